@@ -1,0 +1,223 @@
+#include "connection.h"
+
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+namespace lodestore {
+
+namespace {
+
+std::atomic<ServerState> g_ServerState{ServerState::NotStarted};
+
+// Says which statement failed without echoing its values, which may hold
+// names or passwords.
+void ReportFailure(MYSQL* handle, std::string_view sql)
+{
+    std::string_view verb = sql.substr(0, sql.find_first_of(" \t(`"));
+    std::fprintf(stderr, "Lodestore: %.*s failed (%u): %s\n", static_cast<int>(verb.size()),
+                 verb.data(), mysql_errno(handle), mysql_error(handle));
+}
+
+struct ThreadGuard {
+    bool initialised = false;
+    ~ThreadGuard()
+    {
+        if (initialised && g_ServerState.load() == ServerState::Running)
+            mysql_thread_end();
+    }
+};
+thread_local ThreadGuard t_ThreadGuard;
+
+}  // namespace
+
+ServerState CurrentServerState() { return g_ServerState.load(); }
+void SetServerState(ServerState state) { g_ServerState.store(state); }
+
+void EnsureThreadInit()
+{
+    if (!t_ThreadGuard.initialised) {
+        mysql_thread_init();
+        t_ThreadGuard.initialised = true;
+    }
+}
+
+void EndThread()
+{
+    if (t_ThreadGuard.initialised) {
+        mysql_thread_end();
+        t_ThreadGuard.initialised = false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+Rows::Rows(MYSQL_RES* result) : m_result(result)
+{
+    if (result)
+        m_columns = mysql_num_fields(result);
+}
+
+bool Rows::Next()
+{
+    if (!m_result)
+        return false;
+    m_row = mysql_fetch_row(m_result.get());
+    m_lengths = m_row ? mysql_fetch_lengths(m_result.get()) : nullptr;
+    return m_row != nullptr;
+}
+
+uint64_t Rows::Count() const { return m_result ? mysql_num_rows(m_result.get()) : 0; }
+
+bool Rows::IsNull(unsigned column) const
+{
+    return !m_row || column >= m_columns || m_row[column] == nullptr;
+}
+
+std::string Rows::Text(unsigned column) const
+{
+    if (IsNull(column))
+        return {};
+    return std::string(m_row[column], m_lengths[column]);
+}
+
+int64_t Rows::Int(unsigned column) const
+{
+    if (IsNull(column))
+        return 0;
+    int64_t value = 0;
+    const char* begin = m_row[column];
+    std::from_chars(begin, begin + m_lengths[column], value);
+    return value;
+}
+
+// ---------------------------------------------------------------------------
+
+bool Connection::IsOpen()
+{
+    std::lock_guard lock(m_mutex);
+    return m_handle != nullptr;
+}
+
+void Connection::Attach(MYSQL* handle)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_handle && m_handle != handle)
+        mysql_close(m_handle);
+    m_handle = handle;
+}
+
+void Connection::Close()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_handle)
+        mysql_close(m_handle);
+    m_handle = nullptr;
+}
+
+bool Connection::SendLocked(std::string_view sql)
+{
+    if (!m_handle || CurrentServerState() != ServerState::Running)
+        return false;
+    EnsureThreadInit();
+    if (mysql_real_query(m_handle, sql.data(), sql.size()) != 0) {
+        ReportFailure(m_handle, sql);
+        return false;
+    }
+    return true;
+}
+
+std::optional<uint64_t> Connection::Execute(std::string_view sql)
+{
+    std::lock_guard lock(m_mutex);
+    if (!SendLocked(sql))
+        return std::nullopt;
+    // A statement that unexpectedly returns rows must not leave them pending.
+    if (MYSQL_RES* result = mysql_store_result(m_handle))
+        mysql_free_result(result);
+    return static_cast<uint64_t>(mysql_affected_rows(m_handle));
+}
+
+int64_t Connection::Insert(std::string_view sql)
+{
+    std::lock_guard lock(m_mutex);
+    if (!SendLocked(sql))
+        return 0;
+    return static_cast<int64_t>(mysql_insert_id(m_handle));
+}
+
+std::optional<Rows> Connection::Query(std::string_view sql)
+{
+    MYSQL_RES* result = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!SendLocked(sql))
+            return std::nullopt;
+        result = mysql_store_result(m_handle);
+        if (!result) {
+            if (mysql_field_count(m_handle) != 0) {
+                ReportFailure(m_handle, sql);
+                return std::nullopt;
+            }
+        }
+    }
+    return Rows(result);
+}
+
+std::optional<int64_t> Connection::QueryInt(std::string_view sql)
+{
+    auto rows = Query(sql);
+    if (!rows || !rows->Next() || rows->IsNull(0))
+        return std::nullopt;
+    return rows->Int(0);
+}
+
+std::string Connection::Escape(std::string_view text)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_handle)
+        return EscapeText(text);
+    std::string out(text.size() * 2 + 1, '\0');
+    unsigned long n = mysql_real_escape_string(m_handle, out.data(), text.data(), text.size());
+    out.resize(n);
+    return out;
+}
+
+std::string EscapeText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        switch (c) {
+        case '\0': out += "\\0"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\\': out += "\\\\"; break;
+        case '\'': out += "\\'"; break;
+        case '"': out += "\\\""; break;
+        case '\032': out += "\\Z"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string Quoted(Connection& connection, std::string_view text)
+{
+    return "'" + connection.Escape(text) + "'";
+}
+
+Connection& MainConnection()
+{
+    static Connection connection;
+    return connection;
+}
+
+Connection& WorkerConnection()
+{
+    static Connection connection;
+    return connection;
+}
+
+}  // namespace lodestore

@@ -1,0 +1,103 @@
+// The one way the plug-in talks to the embedded server: a connection with
+// the mutex that serialises its statements, and the result rows it returns.
+#pragma once
+
+#include <mysql.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Every export is compiled into the plug-in's interface with this mark; all
+// else stays hidden.
+#define LODESTORE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace lodestore {
+
+// A stored result set. Rows are read after the connection's lock has been
+// released; the result lives on the client side. NULL columns read as empty.
+class Rows {
+public:
+    Rows() = default;
+    explicit Rows(MYSQL_RES* result);
+
+    // Moves to the next row; false after the last one.
+    bool Next();
+    uint64_t Count() const;
+
+    bool IsNull(unsigned column) const;
+    std::string Text(unsigned column) const;
+    // The column parsed as a decimal integer; 0 for NULL or text that is not
+    // a number.
+    int64_t Int(unsigned column) const;
+
+private:
+    struct Free {
+        void operator()(MYSQL_RES* r) const { mysql_free_result(r); }
+    };
+    std::unique_ptr<MYSQL_RES, Free> m_result;
+    MYSQL_ROW m_row = nullptr;
+    unsigned long* m_lengths = nullptr;
+    unsigned m_columns = 0;
+};
+
+class Connection {
+public:
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool IsOpen();
+    // Takes over a connected handle, closing the one held before.
+    void Attach(MYSQL* handle);
+    // Closes and forgets the handle; later statements fail cleanly.
+    void Close();
+
+    // A statement that returns no rows: its affected rows, or nothing when it
+    // failed or there is no connection.
+    std::optional<uint64_t> Execute(std::string_view sql);
+    bool Run(std::string_view sql) { return Execute(sql).has_value(); }
+    // An insert into a table with an auto-increment key: the new row's id,
+    // taken under the same lock, or 0 when it failed.
+    int64_t Insert(std::string_view sql);
+    // A read: its rows, or nothing when it failed.
+    std::optional<Rows> Query(std::string_view sql);
+    // The first column of the first row as an integer, or nothing when the
+    // read failed or gave no row.
+    std::optional<int64_t> QueryInt(std::string_view sql);
+
+    // The text escaped for use between single quotes.
+    std::string Escape(std::string_view text);
+
+private:
+    // Sends one statement; the caller holds m_mutex.
+    bool SendLocked(std::string_view sql);
+
+    std::mutex m_mutex;  // guards m_handle and every statement sent on it
+    MYSQL* m_handle = nullptr;
+};
+
+Connection& MainConnection();
+Connection& WorkerConnection();
+
+// Escapes without a server handle; the same rules as the client library for
+// UTF-8 text (backslash before \, ', ", NUL, newline, return and ^Z).
+std::string EscapeText(std::string_view text);
+
+// A string literal for SQL: the text escaped and put between single quotes.
+std::string Quoted(Connection& connection, std::string_view text);
+
+// The client library needs every thread that uses a connection to announce
+// itself first; these do it once per thread, and end it at thread exit.
+void EnsureThreadInit();
+void EndThread();
+
+// The embedded server's life: it can start once and stop once per process.
+enum class ServerState { NotStarted, Running, Ended };
+ServerState CurrentServerState();
+void SetServerState(ServerState state);
+
+}  // namespace lodestore

@@ -1,0 +1,291 @@
+// Starting and stopping the embedded server, opening the main and worker
+// connections, and the small server-level exports.
+#include "server.h"
+
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+#include "exports.h"
+
+namespace lodestore {
+
+namespace {
+
+// mysql_library_init may keep pointers into its argument vector for the life
+// of the process, so every vector handed to it stays allocated.
+std::deque<std::vector<std::string>> g_ServerArgumentStore;
+std::deque<std::vector<char*>> g_ServerArgumentPointers;
+const char* g_ServerGroups[] = {"embedded", nullptr};
+std::mutex g_ServerStartMutex;  // guards the two stores and the start itself
+
+bool StartServer(const std::string& home_folder, const std::string& base_folder)
+{
+    std::lock_guard lock(g_ServerStartMutex);
+    switch (CurrentServerState()) {
+    case ServerState::Running: return true;
+    case ServerState::Ended: return false;  // a second start after the end crashes
+    case ServerState::NotStarted: break;
+    }
+    auto& args = g_ServerArgumentStore.emplace_back(std::vector<std::string>{
+        "embedded",
+        "--defaults-file=" + base_folder + "/my.ini",
+        "--datadir=" + home_folder + "/velmora.docs/datafiles",
+        "--language=" + base_folder,
+    });
+    auto& argv = g_ServerArgumentPointers.emplace_back();
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (mysql_library_init(static_cast<int>(args.size()), argv.data(),
+                           const_cast<char**>(g_ServerGroups)) != 0)
+        return false;
+    SetServerState(ServerState::Running);
+    return true;
+}
+
+// A new client handle connected to the running server, or null.
+MYSQL* ConnectEmbedded()
+{
+    EnsureThreadInit();
+    MYSQL* handle = mysql_init(nullptr);
+    if (!handle)
+        return nullptr;
+    mysql_options(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(handle, nullptr, nullptr, nullptr, "information_schema", 0, nullptr,
+                            0)) {
+        mysql_close(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+// Whether the database is listed, compared byte for byte; nothing when the
+// list cannot be read.
+std::optional<bool> DatabaseExists(Connection& connection, const std::string& name)
+{
+    auto rows = connection.Query("SHOW DATABASES;");
+    if (!rows)
+        return std::nullopt;
+    while (rows->Next())
+        if (rows->Text(0) == name)
+            return true;
+    return false;
+}
+
+std::string Backquoted(const std::string& name) { return "`" + name + "`"; }
+
+// Runs the creation script one line at a time. Blank lines and comment lines
+// are skipped; any other line that fails ends the run.
+enum class ScriptOutcome { Done, Missing, Failed };
+ScriptOutcome RunCreationScript(Connection& connection, const std::string& path)
+{
+    std::ifstream script(path, std::ios::binary);
+    if (!script)
+        return ScriptOutcome::Missing;
+    std::string line;
+    while (std::getline(script, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line.compare(first, 2, "--") == 0 || line[first] == '#')
+            continue;
+        if (!connection.Run(line))
+            return ScriptOutcome::Failed;
+    }
+    return ScriptOutcome::Done;
+}
+
+}  // namespace
+
+bool IsSafeDatabaseName(const std::string& name)
+{
+    if (name.empty() || name.size() > 64)
+        return false;
+    for (unsigned char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '$' || c == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::string ReadServerVariable(const std::string& name)
+{
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || c == '_'))
+            return name;
+    auto rows = MainConnection().Query("select @@" + name);
+    if (!rows || !rows->Next())
+        return name;
+    return rows->Text(0);
+}
+
+}  // namespace lodestore
+
+using namespace lodestore;
+
+LODESTORE_EXPORT int TestConnection(const char* database, const char*, const char*, const char*,
+                                    std::string* expected_version, std::string*, bool test_only,
+                                    const std::string*, std::string, std::string home_folder,
+                                    bool create_if_missing, std::string base_folder)
+{
+    const std::string name = database ? database : "";
+    if (!IsSafeDatabaseName(name) || !expected_version)
+        return 1;
+    if (!StartServer(home_folder, base_folder))
+        return 1;
+
+    Connection& connection = MainConnection();
+    MYSQL* handle = ConnectEmbedded();
+    if (!handle) {
+        connection.Close();
+        return 1;
+    }
+    connection.Attach(handle);
+
+    auto exists = DatabaseExists(connection, name);
+    if (!exists) {
+        connection.Close();
+        return 1;
+    }
+    if (!*exists) {
+        if (!create_if_missing)
+            return 2;
+        if (!connection.Run("create database " + Backquoted(name) +
+                            " character set utf8mb4 collate utf8mb4_unicode_ci;") ||
+            !connection.Run("use " + Backquoted(name) + ";")) {
+            connection.Close();
+            return 1;
+        }
+        if (RunCreationScript(connection, base_folder + "/initMysqldb.sql") != ScriptOutcome::Done) {
+            // A half-made repository would later pass for an old one; drop it
+            // so that the next attempt starts clean.
+            connection.Run("drop database " + Backquoted(name) + ";");
+            connection.Run("use information_schema;");
+            return 4;
+        }
+    } else if (!connection.Run("use " + Backquoted(name) + ";")) {
+        connection.Close();
+        return 1;
+    }
+
+    auto rows = connection.Query("select * from version");
+    if (!rows || rows->Count() != 1) {
+        connection.Close();
+        return 3;
+    }
+    rows->Next();
+    std::string found = rows->Text(0);
+    if (found != *expected_version) {
+        *expected_version = found;
+        return 3;
+    }
+    if (test_only)
+        connection.Close();
+    return 0;
+}
+
+LODESTORE_EXPORT void ShutdownEmbeddedServer()
+{
+    WorkerConnection().Close();
+    MainConnection().Close();
+    std::lock_guard lock(g_ServerStartMutex);
+    if (CurrentServerState() == ServerState::Running) {
+        mysql_library_end();
+        SetServerState(ServerState::Ended);
+    }
+}
+
+LODESTORE_EXPORT int KeepAlive(int64_t* wait_timeout)
+{
+    int64_t value = 0;
+    int result = 1;
+    if (MainConnection().IsOpen()) {
+        std::string text = ReadServerVariable("wait_timeout");
+        if (text != "wait_timeout") {
+            value = std::strtoll(text.c_str(), nullptr, 10);
+            result = 0;
+        }
+    }
+    if (wait_timeout)
+        *wait_timeout = value;
+    return result;
+}
+
+LODESTORE_EXPORT void Mysql_Real_Escape(char* text, int length)
+{
+    if (!text || length < 0)
+        return;
+    std::string escaped = MainConnection().Escape(std::string_view(text, length));
+    std::memcpy(text, escaped.c_str(), escaped.size() + 1);
+}
+
+LODESTORE_EXPORT void GetStatistics(int64_t* users, int64_t* memberships, int64_t* admins,
+                                    int64_t* topics, int64_t* documents, int64_t* associations,
+                                    int64_t* scopes, int64_t* roles, int64_t* assoc_types,
+                                    int64_t* class_memberships)
+{
+    Connection& c = MainConnection();
+    auto count = [&c](int64_t* out, const std::string& sql) {
+        if (!out)
+            return;
+        if (auto value = c.QueryInt(sql))
+            *out = *value;
+    };
+    auto subclassesOf = [](int64_t cls) {
+        return "select count(*) from association as t1 , assoc_member as t2 where t2.member_id = " +
+               std::to_string(cls) + " and t2.role_id = " + std::to_string(NodeIdClassRole) +
+               " and t1.assoc_id = t2.assoc_id and t1.assoc_type = " +
+               std::to_string(NodeIdClassLinkType);
+    };
+    count(users, "select count(*) from user");
+    count(memberships, "select count(*) from user_group");
+    count(admins, "select count(*) from user where admin=1");
+    count(topics, "select count(*) from node");
+    count(documents, "select count(*) from documents where doctype != 'note'");
+    count(associations, "select count(*) from association");
+    count(scopes, subclassesOf(NodeIdScopeClass));
+    count(roles, subclassesOf(NodeIdRoleClass));
+    count(assoc_types, subclassesOf(NodeIdAssocTypeClass));
+    count(class_memberships,
+          "select count(*) from assoc_member as t1, association as t2 where t1.role_id = " +
+              std::to_string(NodeIdClassRole) +
+              " and t1.assoc_id = t2.assoc_id and t2.assoc_type = " +
+              std::to_string(NodeIdClassLinkType));
+}
+
+LODESTORE_EXPORT int NewThreadedDbConnection(const char* database, const char*, const char*,
+                                             const char*, std::string, std::string, std::string)
+{
+    const std::string name = database ? database : "";
+    if (CurrentServerState() != ServerState::Running)
+        return 1;
+    if (!IsSafeDatabaseName(name))
+        return 2;
+    Connection& connection = WorkerConnection();
+    MYSQL* handle = ConnectEmbedded();
+    if (!handle)
+        return 1;
+    connection.Attach(handle);
+    auto exists = DatabaseExists(connection, name);
+    if (!exists || !*exists) {
+        connection.Close();
+        return exists ? 2 : 1;
+    }
+    if (!connection.Run("use " + Backquoted(name) + ";")) {
+        connection.Close();
+        return 1;
+    }
+    return 0;
+}
+
+LODESTORE_EXPORT int CloseThreadedDbConnection()
+{
+    WorkerConnection().Close();
+    EndThread();
+    return 0;
+}

@@ -1,0 +1,214 @@
+#include <fstream>
+#include <thread>
+
+#include "store_fixture.h"
+
+using namespace testsupport;
+
+namespace {
+
+class ServerTest : public StoreTest {
+protected:
+    // A base folder with the real server options and a creation script of
+    // the test's own (none when script is empty).
+    std::string BaseWithScript(const std::string& script)
+    {
+        auto dir = m_bases.emplace_back(std::make_unique<TempDir>())->path();
+        std::filesystem::copy_file(std::filesystem::path(PluginDir()) / "my.ini", dir / "my.ini");
+        if (!script.empty())
+            std::ofstream(dir / "initMysqldb.sql") << script;
+        return dir.string();
+    }
+    std::vector<std::unique_ptr<TempDir>> m_bases;
+};
+
+bool StatisticsAnswer()
+{
+    int64_t v[10];
+    std::fill(std::begin(v), std::end(v), -7);
+    STORE(GetStatistics)(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9]);
+    return v[3] != -7;
+}
+
+}  // namespace
+
+TEST_F(ServerTest, ExportsOfTheFrameAreFoundByName)
+{
+#define CHECK_EXPORT(name) EXPECT_NE(FindExport(#name), nullptr) << #name;
+    LODESTORE_EXPORTS(CHECK_EXPORT)
+#undef CHECK_EXPORT
+    // Internal routines stay hidden.
+    EXPECT_EQ(FindExport("ReadServerVariable"), nullptr);
+    EXPECT_EQ(FindExport("_ZN9lodestore14MainConnectionEv"), nullptr);
+}
+
+TEST_F(ServerTest, ResultsOfTestConnection)
+{
+    const std::string script = std::string(
+        std::istreambuf_iterator<char>(std::ifstream(PluginDir() + "/initMysqldb.sql").rdbuf()), {});
+    const std::string head = "CREATE TABLE version (versnum varchar(20)) ENGINE=MyISAM;\n";
+    struct Case {
+        const char* label;
+        std::string database;
+        std::string script;  // empty: the installed one; "-": none at all
+        bool create;
+        int expected;
+        std::string version_out;
+        bool exists_after;
+    };
+    const Case cases[] = {
+        {"missing, no creation", "missing_one", "", false, 2, "1.0", false},
+        {"missing, created", "created_one", "", true, 0, "1.0", true},
+        {"no creation script", "no_script", "-", true, 4, "1.0", false},
+        {"script statement fails", "bad_script", head + "INSERT INTO nowhere VALUES (1);\n", true, 4,
+         "1.0", false},
+        {"older version", "older", head + "INSERT INTO version VALUES ('0.9');\n", true, 3, "0.9",
+         true},
+        {"two version rows", "two_rows",
+         head + "INSERT INTO version VALUES ('1.0');\nINSERT INTO version VALUES ('1.0');\n", true, 3,
+         "1.0", true},
+        {"empty version table", "no_rows", head, true, 3, "1.0", true},
+        {"unsafe name", "x`; drop database mysql; --", "", true, 1, "1.0", false},
+        {"empty name", "", "", true, 1, "1.0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string base = c.script.empty() ? PluginDir() : BaseWithScript(c.script == "-" ? "" : c.script);
+        std::string version = "1.0";
+        EXPECT_EQ(Test(c.database, true, c.create, &version, base), c.expected);
+        EXPECT_EQ(version, c.version_out);
+        Db("information_schema");  // after the plug-in has started the server
+        Table listed = Select("select schema_name from information_schema.schemata where schema_name = '" + c.database + "'");
+        EXPECT_EQ(!listed.empty(), c.exists_after);
+    }
+    // A blank line and a comment line in a script are not statements.
+    std::string version = "1.0";
+    EXPECT_EQ(Test("with_blanks", true, true, &version,
+                   BaseWithScript("\n-- comment\n" + script + "\n\n")),
+              0);
+}
+
+TEST_F(ServerTest, NamesDifferingInCaseAreDifferentDatabases)
+{
+    OpenRepository("velmora_case");
+    std::string version = "1.0";
+    EXPECT_EQ(Test("Velmora_Case", true, false, &version), 2);
+    EXPECT_EQ(Test("velmora_case", true, false, &version), 0);
+}
+
+TEST_F(ServerTest, TestOnlyLeavesNoConnectionAndASecondCallOpensAgain)
+{
+    std::string version = "1.0";
+    ASSERT_EQ(Test(kDatabase, true, true, &version), 0);
+    EXPECT_FALSE(StatisticsAnswer());
+    int64_t timeout = 5;
+    EXPECT_EQ(STORE(KeepAlive)(&timeout), 1);
+    EXPECT_EQ(timeout, 0);
+
+    ASSERT_EQ(Test(kDatabase, false, false, &version), 0);
+    EXPECT_TRUE(StatisticsAnswer());
+    ASSERT_EQ(Test(kDatabase, false, false, &version), 0);
+    EXPECT_TRUE(StatisticsAnswer());
+}
+
+TEST_F(ServerTest, OlderVersionLeavesTheConnectionOpenForTheUpgrade)
+{
+    OpenRepository();
+    Exec("update version set versnum='2.5'");
+    std::string version = "1.0";
+    EXPECT_EQ(Test(kDatabase, true, false, &version), 3);
+    EXPECT_EQ(version, "2.5");
+    EXPECT_TRUE(StatisticsAnswer());
+}
+
+TEST_F(ServerTest, KeepAliveReportsTheServerTimeout)
+{
+    OpenRepository();
+    Exec("set global wait_timeout = 600");
+    OpenRepository();  // a new session takes the new value
+    int64_t timeout = 0;
+    EXPECT_EQ(STORE(KeepAlive)(&timeout), 0);
+    EXPECT_EQ(timeout, 600);
+}
+
+TEST_F(ServerTest, EscapeMakesEveryTextALiteral)
+{
+    OpenRepository();
+    const std::string texts[] = {
+        "it's", "back\\slash", std::string("nul\0byte", 8), "four \xF0\x9F\x98\x80 bytes",
+        "\"double\"", "line\nbreak\r", std::string(1, '\032'), "",
+    };
+    Exec("create table echo (v longblob) engine=MyISAM");
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        std::vector<char> buffer(text.size() * 2 + 1, 'x');
+        std::copy(text.begin(), text.end(), buffer.begin());
+        STORE(Mysql_Real_Escape)(buffer.data(), static_cast<int>(text.size()));
+        std::string escaped(buffer.data());
+        EXPECT_EQ(escaped.find('\0'), std::string::npos);
+        Exec("delete from echo");
+        Exec("insert into echo values ('" + escaped + "')");
+        Table t = Select("select v from echo");
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_EQ(t[0][0], text);
+    }
+}
+
+TEST_F(ServerTest, StatisticsOfAFreshAndAFilledRepository)
+{
+    OpenRepository();
+    int64_t v[10];
+    STORE(GetStatistics)(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9]);
+    // users, memberships, administrators, topics, documents, associations,
+    // scopes, roles, association types, class memberships
+    EXPECT_EQ(std::vector<int64_t>(v, v + 10),
+              (std::vector<int64_t>{1, 1, 0, 19, 0, 17, 1, 7, 3, 16}));
+
+    Exec("insert into user (name, admin) values ('ann', 1)");
+    Exec("insert into user_group values (2, 1, 1)");
+    Exec("insert into node (name) values ('Paris')");
+    Exec("insert into documents (doctype, title) values ('pdf', 'a.pdf'), ('note', '20')");
+    Exec("insert into association (assoc_id, assoc_type) values (40, 14)");
+    Exec("insert into assoc_member values (40, 5, 16), (40, 20, 18)");
+    STORE(GetStatistics)(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9]);
+    EXPECT_EQ(std::vector<int64_t>(v, v + 10),
+              (std::vector<int64_t>{2, 2, 1, 20, 1, 18, 2, 7, 3, 17}));
+}
+
+TEST_F(ServerTest, WorkerConnectionOnASecondThreadBesideTheMainOne)
+{
+    OpenRepository();
+    int opened = -1, missing = -1, closed = -1;
+    int64_t timeout = 0;
+    std::thread worker([&] {
+        missing = STORE(NewThreadedDbConnection)("no_such_db", "", "", "", "", "", "");
+        opened = STORE(NewThreadedDbConnection)(kDatabase, "", "", "", "", "", "");
+        STORE(KeepAlive)(&timeout);  // the main connection, from this thread
+        closed = STORE(CloseThreadedDbConnection)();
+    });
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(StatisticsAnswer());
+    worker.join();
+    EXPECT_EQ(missing, 2);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(closed, 0);
+    EXPECT_GT(timeout, 0);
+    EXPECT_TRUE(StatisticsAnswer());
+}
+
+TEST_F(ServerTest, ShutdownIsFinal)
+{
+    OpenRepository();
+    STORE(ShutdownEmbeddedServer)();
+    std::string version = "1.0";
+    EXPECT_EQ(Test(kDatabase, false, false, &version), 1);
+    EXPECT_FALSE(StatisticsAnswer());
+    int64_t timeout = 9;
+    EXPECT_EQ(STORE(KeepAlive)(&timeout), 1);
+    EXPECT_EQ(STORE(UpgradeDb)(), 1);
+    EXPECT_EQ(STORE(NewThreadedDbConnection)(kDatabase, "", "", "", "", "", ""), 1);
+    char text[16] = "a'b";
+    STORE(Mysql_Real_Escape)(text, 3);
+    EXPECT_STREQ(text, "a\\'b");
+    STORE(ShutdownEmbeddedServer)();
+}

@@ -1,0 +1,148 @@
+#include "store_fixture.h"
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <cstring>
+
+namespace testsupport {
+
+void* PluginHandle()
+{
+    static void* handle = [] {
+        std::string path = std::string(LODESTORE_PLUGIN_DIR) + "/Lodestore.so";
+        void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (!h)
+            ADD_FAILURE() << "cannot load " << path << ": " << dlerror();
+        return h;
+    }();
+    return handle;
+}
+
+void* FindExport(const char* name)
+{
+    void* handle = PluginHandle();
+    return handle ? dlsym(handle, name) : nullptr;
+}
+
+void FixedNow(char* buffer) { std::strcpy(buffer, kFixedNow); }
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void StoreTest::SetUp()
+{
+    ASSERT_NE(PluginHandle(), nullptr);
+    std::filesystem::create_directories(m_home.path() / "velmora.docs" / "datafiles");
+}
+
+void StoreTest::TearDown()
+{
+    if (m_db)
+        mysql_close(m_db);
+    m_db = nullptr;
+    if (auto* shutdown = STORE(ShutdownEmbeddedServer))
+        shutdown();
+}
+
+int StoreTest::Test(const std::string& database, bool test_only, bool create, std::string* version,
+                    const std::string& base_folder)
+{
+    std::string further;
+    std::string prefix;
+    return STORE(TestConnection)(database.c_str(), "", "quandrilpox", "quandrilpox", version,
+                                 &further, test_only, &prefix, "/", Home(), create,
+                                 base_folder.empty() ? PluginDir() : base_folder);
+}
+
+void StoreTest::OpenRepository(const std::string& database)
+{
+    std::string version = kSchemaVersion;
+    int first = Test(database, true, false, &version);
+    if (first == 2)
+        ASSERT_EQ(Test(database, true, true, &version), 0);
+    else
+        ASSERT_EQ(first, 0);
+    version = kSchemaVersion;
+    ASSERT_EQ(Test(database, false, false, &version), 0);
+}
+
+MYSQL* StoreTest::Db(const std::string& database)
+{
+    if (m_db && m_dbName == database)
+        return m_db;
+    if (m_db)
+        mysql_close(m_db);
+    // Only ever after the plug-in has started the server: mysql_init would
+    // otherwise start it with the library's defaults.
+    m_db = mysql_init(nullptr);
+    if (!m_db) {
+        ADD_FAILURE() << "the embedded server is not running";
+        return nullptr;
+    }
+    mysql_options(m_db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(m_db, nullptr, nullptr, nullptr, database.c_str(), 0, nullptr, 0)) {
+        ADD_FAILURE() << "test connection: " << mysql_error(m_db);
+        mysql_close(m_db);
+        m_db = nullptr;
+        return nullptr;
+    }
+    m_dbName = database;
+    return m_db;
+}
+
+void StoreTest::Exec(const std::string& sql)
+{
+    MYSQL* db = Db(m_dbName.empty() ? kDatabase : m_dbName);
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(mysql_real_query(db, sql.data(), sql.size()), 0) << sql << ": " << mysql_error(db);
+    if (MYSQL_RES* r = mysql_store_result(db))
+        mysql_free_result(r);
+}
+
+Table StoreTest::Select(const std::string& sql)
+{
+    Table table;
+    MYSQL* db = Db(m_dbName.empty() ? kDatabase : m_dbName);
+    if (!db)
+        return table;
+    if (mysql_real_query(db, sql.data(), sql.size()) != 0) {
+        ADD_FAILURE() << sql << ": " << mysql_error(db);
+        return table;
+    }
+    MYSQL_RES* r = mysql_store_result(db);
+    if (!r)
+        return table;
+    unsigned columns = mysql_num_fields(r);
+    while (MYSQL_ROW row = mysql_fetch_row(r)) {
+        unsigned long* lengths = mysql_fetch_lengths(r);
+        auto& out = table.emplace_back();
+        for (unsigned i = 0; i < columns; ++i)
+            out.push_back(row[i] ? std::string(row[i], lengths[i]) : "NULL");
+    }
+    mysql_free_result(r);
+    return table;
+}
+
+int64_t StoreTest::Count(const std::string& sql)
+{
+    Table t = Select(sql);
+    if (t.empty() || t[0].empty()) {
+        ADD_FAILURE() << "no count from " << sql;
+        return -1;
+    }
+    return std::stoll(t[0][0]);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,86 @@
+// Store tests load the built Lodestore.so with dlopen, as the program does,
+// and run it against the real embedded server in a fresh home folder.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <mysql.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lodestore.h"
+
+namespace testsupport {
+
+// The plug-in's handle, loaded once per process and never unloaded: the
+// embedded server's threads live in it.
+void* PluginHandle();
+
+// The export of that name, or null.
+void* FindExport(const char* name);
+
+template <typename Fn>
+Fn* Export(const char* name)
+{
+    void* symbol = FindExport(name);
+    if (!symbol)
+        ADD_FAILURE() << "Lodestore.so does not export " << name;
+    return reinterpret_cast<Fn*>(symbol);
+}
+
+// STORE(GetStatistics)(...) calls an export through its interface type.
+#define STORE(name) ::testsupport::Export<name##Fn>(#name)
+
+// A fixed clock for the exports that take the now callback.
+void FixedNow(char* buffer);
+inline constexpr const char* kFixedNow = "20261214101500";
+
+// A temporary folder removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Rows as text; NULL reads as "NULL".
+using Table = std::vector<std::vector<std::string>>;
+
+class StoreTest : public ::testing::Test {
+protected:
+    static constexpr const char* kDatabase = "velmora_test";
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // TestConnection with the arguments the login road passes; the version
+    // text is in and out.
+    int Test(const std::string& database, bool test_only, bool create, std::string* version,
+             const std::string& base_folder = {});
+    // Creates (when missing) and opens the test's database as a login does.
+    void OpenRepository(const std::string& database = kDatabase);
+
+    // A connection of the test's own, on the given database, for seeding and
+    // inspecting rows.
+    MYSQL* Db(const std::string& database = kDatabase);
+    void Exec(const std::string& sql);
+    Table Select(const std::string& sql);
+    int64_t Count(const std::string& sql);
+
+    std::string Home() const { return m_home.path().string(); }
+    static std::string PluginDir() { return LODESTORE_PLUGIN_DIR; }
+
+private:
+    TempDir m_home;
+    MYSQL* m_db = nullptr;
+    std::string m_dbName;
+};
+
+}  // namespace testsupport
