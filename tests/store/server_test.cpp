@@ -34,9 +34,10 @@ bool StatisticsAnswer()
 
 TEST_F(ServerTest, ExportsOfTheFrameAreFoundByName)
 {
-#define CHECK_EXPORT(name) EXPECT_NE(FindExport(#name), nullptr) << #name;
-    LODESTORE_EXPORTS(CHECK_EXPORT)
-#undef CHECK_EXPORT
+    for (const char* name : {"TestConnection", "ShutdownEmbeddedServer", "KeepAlive",
+                             "Mysql_Real_Escape", "GetStatistics", "NewThreadedDbConnection",
+                             "CloseThreadedDbConnection", "UpgradeDb"})
+        EXPECT_NE(FindExport(name), nullptr) << name;
     // Internal routines stay hidden.
     EXPECT_EQ(FindExport("ReadServerVariable"), nullptr);
     EXPECT_EQ(FindExport("_ZN9lodestore14MainConnectionEv"), nullptr);

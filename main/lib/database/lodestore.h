@@ -116,6 +116,51 @@ struct TopicRecord {
     std::vector<int64_t> ancestor_ids;
 };
 
+// One search hit: a topic (kind 1) or a document (kind 2). The search exports
+// return them in one list sorted by name.
+struct SearchRecord {
+    int32_t kind = 0;
+    int64_t id = 0;
+    int64_t lock_user = 0;
+    int64_t size = 0;
+    std::string name;
+    std::string date_cre;
+    std::string date_upd;
+    std::string lock_descr;
+    std::string lock_timestamp;
+    int64_t user_id = 0;
+    int64_t group_id = 0;
+    char rights[4] = {};
+};
+inline constexpr int32_t SearchKindTopic = 1;
+inline constexpr int32_t SearchKindDocument = 2;
+
+// One constraint association: the topic that plays the constraint role and
+// the other members with their roles (parallel lists, in the order read).
+struct ConstraintRecord {
+    int64_t topic_id = 0;
+    std::vector<int64_t> member_ids;
+    std::vector<int64_t> role_ids;
+};
+
+// The rectangle and state of one window; every user has sixteen slots.
+struct WindowLayout {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t status = 0;  // 1: the window is open
+};
+inline constexpr int LayoutMainFrame = 0;
+inline constexpr int LayoutShortcuts = 1;
+inline constexpr int LayoutScopeEditor = 2;
+inline constexpr int LayoutAssociation = 3;
+inline constexpr int LayoutSearchFirst = 4;  // slots 4 to 13: the first ten search windows
+inline constexpr int LayoutSearchCount = 10;
+inline constexpr int LayoutUsers = 14;
+inline constexpr int LayoutGroups = 15;
+inline constexpr int LayoutSlotCount = 16;
+
 // ---------------------------------------------------------------------------
 // Callbacks the program hands in.
 
@@ -188,15 +233,368 @@ using CloseThreadedDbConnectionFn = int();
 // left as it was and the steps before it stay done).
 using UpgradeDbFn = int();
 
+
 // ---------------------------------------------------------------------------
-// Every export of the plug-in, by name. X(name) is expanded once per export;
-// each has the function type name##Fn above.
-#define LODESTORE_EXPORTS(X)      \
-    X(TestConnection)             \
-    X(ShutdownEmbeddedServer)     \
-    X(KeepAlive)                  \
-    X(Mysql_Real_Escape)          \
-    X(GetStatistics)              \
-    X(NewThreadedDbConnection)    \
-    X(CloseThreadedDbConnection)  \
-    X(UpgradeDb)
+// Common argument groups, named once here:
+// - user context: (int64_t user_id, std::string groups_sql, bool is_admin).
+//   groups_sql is exactly the text Login produced: "(" ids joined by ","
+//   ") "; any other form is refused and the read then finds nothing. An
+//   administrator reads without the access-rights filter.
+// - caches: the program's lookup lists, refilled in place by the exports
+//   that change them: role, scope and association-type ids with their names
+//   (parallel vectors), and the class tree (levels, ids, names, note flags).
+// - text: unless a comment says otherwise, the plug-in escapes every text it
+//   puts into a statement; the caller passes plain text.
+
+// ---------------------------------------------------------------------------
+// Login, per-user data.
+
+// Fetches the user's row and everything the program keeps of it: admin flag,
+// id, history position, language, readable shortcuts (appended), groups_sql
+// and group ids, main group, creation rights on scopes, association types and
+// roles (only ever set to true), window layouts (appended), the server's
+// packet limit and the pane perspective. Stamps the last login.
+// 0 found, 1 no such user (the main connection is then closed).
+using LoginFn = int(std::string name, bool* is_admin, int64_t* user_id,
+                    int64_t* history_position, std::string* language,
+                    std::vector<int64_t>* shortcut_topic_ids,
+                    std::vector<int64_t>* shortcut_scope_ids,
+                    std::vector<std::string>* shortcut_titles, std::string* groups_sql,
+                    std::vector<int64_t>* group_ids, int64_t* main_group,
+                    bool* may_create_scopes, bool* may_create_assoc_types,
+                    bool* may_create_roles, IsMemberOfGroupFn* is_member_of_group, NowFn* now,
+                    std::vector<WindowLayout>* window_layouts, int64_t* packet_limit,
+                    std::string* perspective);
+
+// Stores the history position, the sixteen window layouts and the pane
+// perspective of a user.
+using UpdateUserParmsFn = void(int64_t user_id, int64_t history_position,
+                               std::vector<WindowLayout>* layouts, std::string perspective);
+// Stores the history pairs and position.
+using SaveHistoryFn = void(std::vector<int64_t> topic_ids, std::vector<int64_t> scope_ids,
+                           int64_t history_position, int64_t user_id);
+// Appends the user's history pairs whose topics the user may read, with titles.
+using GetHistoryFn = void(std::vector<int64_t>* topic_ids, std::vector<int64_t>* scope_ids,
+                          std::vector<std::string>* titles, int64_t user_id,
+                          std::string groups_sql, bool is_admin);
+using UpdateShortcutsFn = void(std::vector<int64_t> topic_ids, std::vector<int64_t> scope_ids,
+                               int64_t user_id);
+using UpdateLanguageFn = void(int64_t user_id, std::string language);
+
+// ---------------------------------------------------------------------------
+// Reading a topic.
+
+// Fills the head record (whose old chain the caller has freed) with the
+// topic's row, documents, note data, scopes, properties and ancestors, and a
+// chain of link records (allocated with new) for the readable members of its
+// associations that pass the scope filter (0: any scope). note_text receives
+// the note. The role cache gains roles it lacked. unused is not read.
+// 0 read, 1 missing or not readable.
+using GetNodeFn = int(int64_t topic_id, TopicRecord* record, int unused, std::string* note_text,
+                      std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
+                      int64_t user_id, std::string groups_sql, bool is_admin,
+                      int64_t scope_filter);
+// One topic's row, and with_documents also its documents, note and own
+// properties. 0 read, 1 not exactly one readable row.
+using recup_nodeFn = int(int64_t topic_id, TopicRecord* record, std::string* note_text,
+                         bool with_documents, int64_t user_id, std::string groups_sql,
+                         bool is_admin);
+
+// ---------------------------------------------------------------------------
+// Topics.
+
+// Creates a topic (or, unless always_create, takes a readable topic of that
+// name): an instance of class_id when not 0, with the scopes given and a copy
+// of the note of note_source_id when not 0. name is escaped by the caller
+// (Mysql_Real_Escape). The new or taken id, or 0 on failure.
+using NewNodeFn = int64_t(int64_t user_id, int64_t group_id, const char* rights,
+                          const char* name, int64_t unused_scope, TopicRecord topic,
+                          bool always_create, int64_t note_source_id, int64_t class_id,
+                          std::vector<int64_t> scopes, std::vector<int64_t>* role_ids,
+                          std::vector<std::string>* role_names, std::string groups_sql,
+                          bool is_admin, std::vector<int64_t>* scope_ids,
+                          std::vector<std::string>* scope_names, std::vector<int64_t>* type_ids,
+                          std::vector<std::string>* type_names, NowFn* now);
+using ModifTitleFn = void(int64_t* node_id, std::string name, NowFn* now);
+// Sets the topic's update date to now and hands the text back.
+using UpdateTopicDateFn = void(int64_t node_id, NowFn* now, std::string* date);
+// The topic's name, unfiltered; unchanged when there is no such topic.
+using GetTopicTitleFn = void(int64_t node_id, std::string* name);
+// How many topics the user may read are named exactly name (escaped by the
+// caller with Mysql_Real_Escape).
+using CheckNodeExistenceByNameFn = int(int64_t user_id, int64_t unused_group, const char* name,
+                                       std::string groups_sql, bool is_admin);
+// The first topic id not below *node_id, or 0.
+using GetFirstNodeFn = void(int64_t* node_id);
+// Deletes a topic with its associations, scopes and document links.
+using NukeNodeFn = void(int64_t unused_assoc_id, int64_t node_id);
+
+// ---------------------------------------------------------------------------
+// Associations and classes.
+
+// Creates an association of two members under the topic-map rules. *role_a
+// receives the role actually stored. The new or existing association's id;
+// 1 refused (class root as instance or subclass, or a class-link cycle);
+// 0 nothing created.
+using NewAssocFn = int64_t(int64_t user_id, int64_t assoc_type, int64_t member_a,
+                           int64_t* role_a, int64_t member_b, int64_t role_b,
+                           std::vector<int64_t> scopes, TopicRecord topic,
+                           std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
+                           std::string groups_sql, bool is_admin,
+                           std::vector<int64_t>* scope_ids,
+                           std::vector<std::string>* scope_names,
+                           std::vector<int64_t>* type_ids, std::vector<std::string>* type_names);
+// 1 when candidate is a class of topic, directly or further up.
+using check_circular_inheritanceFn = int(int64_t topic, int64_t candidate);
+// Deletes the topic's link to the orphans holder, if it has one.
+using UnOrphanFn = void(int64_t topic);
+// Reads an association's type and its readable members with roles and the
+// user's access character per member ('w', 'r', '-'); *hidden_members counts
+// the others. false read, true not found or no readable member.
+using GetAssociationFn = bool(int64_t assoc_id, int64_t* type_id, std::string* type_name,
+                              std::vector<int64_t>* member_ids,
+                              std::vector<std::string>* member_names,
+                              std::vector<int64_t>* role_ids,
+                              std::vector<std::string>* role_names,
+                              std::vector<char>* access_chars, int* hidden_members,
+                              int64_t user_id, std::string groups_sql, bool is_admin,
+                              IsMemberOfGroupFn* is_member_of_group);
+// Rewrites an association: type and roles given by id, or by name (0 id;
+// created when missing, names passed plain); members given; the class tree
+// refilled when a class link changed. Refuses a class-link cycle and lists
+// of unequal length.
+using UpdateAssociationFn = void(
+    int64_t user_id, int64_t assoc_id, int64_t* type_id, std::string* type_name,
+    std::vector<int64_t>* member_ids, std::vector<int64_t>* roles,
+    std::vector<std::string>* role_names_in, std::vector<int64_t> scopes,
+    int64_t scope_for_new_topics, TopicRecord topic, std::vector<int64_t>* role_ids,
+    std::vector<std::string>* role_names, int64_t main_group, std::string groups_sql,
+    bool is_admin, std::vector<int64_t>* scope_ids, std::vector<std::string>* scope_names,
+    std::vector<int64_t>* type_ids, std::vector<std::string>* type_names, NowFn* now,
+    std::vector<int>* class_levels, std::vector<int64_t>* class_ids,
+    std::vector<std::string>* class_names, std::vector<bool>* class_note_inheritable);
+// Removes member_id from the association (or the whole association) under
+// the topic-map rules, refilling the caches.
+using DelAssocFn = void(int64_t assoc_id, int64_t member_id, TopicRecord topic,
+                        std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
+                        int64_t user_id, std::string groups_sql, bool is_admin,
+                        std::vector<int64_t>* scope_ids, std::vector<std::string>* scope_names,
+                        std::vector<int64_t>* type_ids, std::vector<std::string>* type_names);
+
+// The direct instances and subclasses of a class, sorted by name.
+using FillBufferFn = void(int64_t class_id, std::vector<int64_t>* ids,
+                          std::vector<std::string>* names, int64_t user_id,
+                          std::string groups_sql, bool is_admin);
+// The class tree below class_id in pre-order; level 1 starts a new listing
+// at the class root. Non-administrators do not see the hidden class.
+using GetClassesFn = void(std::vector<int>* levels, std::vector<int64_t>* ids,
+                          std::vector<std::string>* names, std::vector<bool>* note_inheritable,
+                          int level, int64_t class_id, bool is_admin);
+using GetClassesFromTopicFn = void(int64_t topic, std::vector<int64_t>* classes);
+using GetSubClassesFromTopicFn = void(int64_t topic, std::vector<int64_t>* ids,
+                                      std::vector<std::string>* names);
+using LoadConstraintsFn = void(std::vector<ConstraintRecord>* constraints);
+
+// ---------------------------------------------------------------------------
+// Properties. The topic id as text must be decimal digits only.
+
+using GetTopicPropertiesFn = int(const char* topic_id, std::vector<PropertyCategory>* properties);
+using GetInheritedPropertiesFn = int(const char* topic_id,
+                                     std::vector<PropertyCategory>* inherited);
+using GetPropertiesForReportingFn = int(int64_t topic_id, std::vector<PropertyCategory>* own,
+                                        std::vector<PropertyCategory>* inherited);
+// Replaces the topic's own properties; entries with inheritable_loaded set
+// are not stored.
+using SavePropsFn = void(int64_t topic_id, std::vector<PropertyCategory>* categories);
+
+// ---------------------------------------------------------------------------
+// Documents and notes. Document bodies are stored as the program escaped them
+// with its EscapeSqlText; the plug-in escapes them once more for the statement.
+
+// The body (malloc'd, length + 1 bytes, freed by the caller with free), title,
+// inheritable flag and length of a document.
+using DownloadFileFn = void(int64_t unused_user, int64_t doc_id, char** body, std::string* title,
+                            bool* inheritable, int64_t* length);
+// Links a document to a topic. connection and mutex null: the main
+// connection; the upload worker passes its own connection.
+using LinkDocFn = void(int64_t topic_id, int64_t doc_id, void* connection, void* mutex);
+using UnlinkDocFn = void(int64_t topic_id, int64_t doc_id);
+// Writes a new body; when it would not fit the server's packet limit nothing
+// is written and *limit receives the limit.
+using UpdateDocumentFn = int(int64_t unused_user, int64_t doc_id, int64_t length,
+                             const char* text, int64_t* limit, int64_t size, NowFn* now);
+using RenameDocumentFn = int(int64_t doc_id, std::string title, std::string* date, NowFn* now);
+using InheritDocFn = void(int64_t topic_id, int64_t doc_id, bool inheritable);
+// Updates the topic's note, or creates it (rights "www"). The note's id, or 0.
+using SaveNoteFn = int64_t(int64_t owner, int64_t group_id, int64_t topic_id,
+                           std::vector<int64_t> scopes, const char* rich_text,
+                           const char* plain_text, bool inheritable, NowFn* now);
+using GetNoteTemplatesFn = void(int64_t topic_id, std::vector<std::string>* texts,
+                                std::vector<std::string>* class_names);
+using GetTopicsFromDocumentFn = void(int64_t doc_id, int64_t user_id, std::string groups_sql,
+                                     bool is_admin, std::vector<int64_t>* topic_ids,
+                                     std::vector<std::string>* names,
+                                     std::vector<int64_t>* owner_ids,
+                                     std::vector<int64_t>* group_ids,
+                                     std::vector<std::string>* rights);
+// Appends one document to the sixteen parallel lists, from a row of thirteen
+// column texts: title, id, type, owner, size, last change, group, rights,
+// lock user, lock date, lock description, creation date, owner's name.
+using InsertDocumentIntoVEctorFn = void(
+    char** row, bool inherited, std::string inherited_from, bool inheritable,
+    std::vector<std::string>* doc_titles, std::vector<int64_t>* doc_ids,
+    std::vector<int64_t>* doc_owner_ids, std::vector<std::string>* doc_owner_names,
+    std::vector<int64_t>* doc_group_ids, std::vector<std::string>* doc_rights,
+    std::vector<int64_t>* doc_sizes, std::vector<std::string>* doc_dates_modified,
+    std::vector<std::string>* doc_dates_created, std::vector<int64_t>* doc_lock_user_ids,
+    std::vector<std::string>* doc_lock_user_names,
+    std::vector<std::string>* doc_lock_timestamps, std::vector<std::string>* doc_lock_descrs,
+    std::vector<std::string>* doc_inherited_from, std::vector<bool>* doc_inheritable,
+    std::vector<bool>* doc_inherited);
+
+// ---------------------------------------------------------------------------
+// Locks and background upload.
+
+// Takes (or, with release, drops) the check-out lock of a document, or of a
+// topic's note (created when missing). 0 done, 1 locked by another user,
+// 2 the statement failed.
+using lock_documentFn = int(bool is_document, int64_t id, std::string* lock_date, bool release,
+                            std::string description, TopicRecord topic, int64_t user_id,
+                            int64_t group_id, NowFn* now);
+// Stores one file on a worker connection on a thread of its own, waiting for
+// it, and links it to the topic. *status: 0 stored, 1 the title exists,
+// 2 failed, 3 out of memory, more than 3 too large (the escaped length).
+// Always returns 0.
+using Threaded_UploadFn = int64_t(
+    const char* database, const char* server, const char* user, const char* password,
+    std::string password_prefix, std::string root_folder, std::string home_folder,
+    int64_t user_id, int64_t group_id, const char* rights, int64_t packet_limit,
+    int64_t topic_id, const char* body, int64_t body_length, std::string doc_type,
+    std::string title, int64_t size, int* status, bool use_topic_scopes, int64_t scope_id,
+    TopicRecord topic, NowFn* now, std::string groups_sql, bool is_admin,
+    std::string* rights_out, int64_t* new_id, int64_t* group_out, int64_t* size_out,
+    std::string* date_out, int64_t* limit_or_code);
+
+// ---------------------------------------------------------------------------
+// Searches. The three share one signature; arguments 9 to 16 are not used.
+// results is emptied and filled sorted by name; scope_id 0 is any scope; the
+// metadata scope is left out unless include_metadata.
+
+using SearchFn = void(std::vector<SearchRecord>* results, std::string text, bool search_titles,
+                      bool search_notes, bool search_document_names, bool search_property_names,
+                      bool search_property_values, bool include_metadata, int64_t unused9,
+                      int64_t unused10, int64_t unused11, int64_t unused12,
+                      std::string unused13, std::string unused14, std::string unused15,
+                      std::string unused16, int64_t scope_id, int64_t user_id,
+                      std::string groups_sql, bool is_admin);
+using WildcardSearchFn = SearchFn;
+using ExactSearchFn = SearchFn;
+// rows is the plug-in's own stored result; the program never calls these.
+using ProcessTopicSearchResultFn = void(std::vector<SearchRecord>* results, void* rows,
+                                        bool include_metadata, int64_t scope_id, int64_t user_id,
+                                        std::string groups_sql, bool is_admin);
+using ProcessDocumentSearchResultFn = void(std::vector<SearchRecord>* results, void* rows,
+                                           bool include_metadata, int64_t scope_id);
+using ProcessPropertySearchResultFn = void(std::vector<SearchRecord>* results, void* rows,
+                                           bool include_metadata, int64_t scope_id);
+// Inserts the record at its place by name (a topic before a document of the
+// same name); *position receives the place.
+using DichotomicSearchAndInsertFn = int(size_t* position, std::vector<SearchRecord>* results,
+                                        SearchRecord record);
+
+// ---------------------------------------------------------------------------
+// Scopes.
+
+using ReplaceTopicScopeFn = void(std::vector<int64_t> scopes, int64_t topic_id);
+using UpdateTopicScopeFn = void(std::vector<int64_t> scopes, int64_t topic_id);
+using GetAssocScopeFn = void(std::vector<int64_t>* scopes, int64_t assoc_id);
+using GetDocScopeFn = void(std::vector<int64_t>* scopes, int64_t doc_id);
+using SaveAssocScopeFn = void(std::vector<int64_t>* scopes, int64_t assoc_id);
+using SaveDocScopeFn = void(std::vector<int64_t>* scopes, int64_t doc_id);
+// Adds the missing scopes; the list keeps only the scopes it added.
+using UpdateDocScopeFn = void(std::vector<int64_t>* scopes, int64_t doc_id);
+
+// ---------------------------------------------------------------------------
+// Users, groups and rights. Passwords are kept only as salted hashes; rights
+// strings must match [wr-]{3}.
+
+// The new user's id, or -1 (name taken, or failed).
+using AddUserFn = int64_t(std::string name, std::string password, bool admin, int64_t main_group,
+                          const char* database, std::string password_prefix);
+// An empty password leaves the password as it was.
+using UpdateUserFn = int(int64_t user_id, std::string name, std::string password, bool admin,
+                         int64_t main_group, const char* database, std::string password_prefix);
+// Deletes a user; what the user owned passes to new_owner and new_group.
+using DelUserFn = void(int64_t user_id, int64_t new_owner, int64_t new_group, std::string name);
+// The new group's id, or -1 (name taken, or failed).
+using AddGroupFn = int64_t(std::string name, std::vector<int64_t> members);
+using UpdateGroupFn = int(int64_t group_id, std::string name, std::vector<int64_t> members);
+using DelGroupFn = void(int64_t group_id, int64_t replacement_group);
+using GetGroupsFn = void(std::vector<std::string>* names, std::vector<int64_t>* ids);
+using GetUserFn = void(int64_t user_id, std::string* name, bool* admin, int64_t* main_group,
+                       std::vector<int64_t>* group_ids);
+using GetUsersFn = void(std::vector<std::string>* names, std::vector<int64_t>* ids,
+                        std::vector<bool>* admin_flags);
+using GetUsersFromGroupFn = void(int64_t group_id, std::vector<int64_t>* user_ids,
+                                 std::vector<bool>* main_flags);
+// 0 found, 1 not found (the name is then "Unknown").
+using GetGroupNameFn = int(int64_t group_id, std::string* name);
+using GetTheUserNameFn = int(int64_t user_id, std::string* name);
+using Get_UserNameFn = void(int64_t user_id, std::string* name);
+// Changes the logged-in user's password.
+using ModifPasswordFn = void(const char* new_password, std::string password_prefix);
+using SaveTopicRightsFn = void(int64_t topic_id, int64_t owner, int64_t group_id,
+                               const char* rights);
+using SaveDocumentRightsFn = void(int64_t doc_id, int64_t owner, int64_t group_id,
+                                  const char* rights);
+
+// ---------------------------------------------------------------------------
+// Lists for export.
+
+// Appends the ids, ascending and unique, of all topics or of those of one
+// scope (with their roles and types), readable by the user.
+using GetAllTopicsFn = int(std::vector<int64_t>* topics, int64_t scope_id, int64_t user_id,
+                           std::string groups_sql, bool is_admin);
+using GetAllAssocsFn = int(std::vector<int64_t>* assocs, int64_t scope_id);
+// Merges the sorted src into the sorted dest; src's length.
+using MergeVectorsFn = int(std::vector<int64_t>* dest, std::vector<int64_t>* src);
+
+// ---------------------------------------------------------------------------
+// Every export of the plug-in, by name: X(name) is expanded once per export,
+// whose function type is name##Fn.
+#define LODESTORE_EXPORTS(X)                                                                      \
+    X(TestConnection) X(ShutdownEmbeddedServer) X(KeepAlive) X(Mysql_Real_Escape)                 \
+    X(GetStatistics) X(NewThreadedDbConnection) X(CloseThreadedDbConnection) X(UpgradeDb)         \
+    X(Login) X(UpdateUserParms) X(SaveHistory) X(GetHistory) X(UpdateShortcuts)                   \
+    X(UpdateLanguage) X(GetNode) X(recup_node) X(NewNode) X(ModifTitle) X(UpdateTopicDate)        \
+    X(GetTopicTitle) X(CheckNodeExistenceByName) X(GetFirstNode) X(NukeNode) X(NewAssoc)          \
+    X(check_circular_inheritance) X(UnOrphan) X(GetAssociation) X(UpdateAssociation)              \
+    X(DelAssoc) X(FillBuffer) X(GetClasses) X(GetClassesFromTopic) X(GetSubClassesFromTopic)      \
+    X(LoadConstraints) X(GetTopicProperties) X(GetInheritedProperties)                            \
+    X(GetPropertiesForReporting) X(SaveProps) X(DownloadFile) X(LinkDoc) X(UnlinkDoc)             \
+    X(UpdateDocument) X(RenameDocument) X(InheritDoc) X(SaveNote) X(GetNoteTemplates)             \
+    X(GetTopicsFromDocument) X(InsertDocumentIntoVEctor) X(lock_document) X(Threaded_Upload)      \
+    X(Search) X(WildcardSearch) X(ExactSearch) X(ProcessTopicSearchResult)                        \
+    X(ProcessDocumentSearchResult) X(ProcessPropertySearchResult) X(DichotomicSearchAndInsert)    \
+    X(ReplaceTopicScope) X(UpdateTopicScope) X(GetAssocScope) X(GetDocScope) X(SaveAssocScope)    \
+    X(SaveDocScope) X(UpdateDocScope) X(AddUser) X(UpdateUser) X(DelUser) X(AddGroup)             \
+    X(UpdateGroup) X(DelGroup) X(GetGroups) X(GetUser) X(GetUsers) X(GetUsersFromGroup)           \
+    X(GetGroupName) X(GetTheUserName) X(Get_UserName) X(ModifPassword) X(SaveTopicRights)         \
+    X(SaveDocumentRights) X(GetAllTopics) X(GetAllAssocs) X(MergeVectors)
+
+// The 69 exports the program binds, in the order it looks them up.
+#define LODESTORE_BOUND_EXPORTS(X)                                                                \
+    X(TestConnection) X(Login) X(GetNode) X(NewNode) X(NewAssoc) X(UpdateUserParms)               \
+    X(GetUsersFromGroup) X(DelGroup) X(AddGroup) X(UpdateGroup) X(AddUser) X(DelUser)             \
+    X(UpdateUser) X(SaveNote) X(Threaded_Upload) X(LinkDoc) X(UnlinkDoc) X(SaveTopicRights)       \
+    X(SaveDocumentRights) X(DownloadFile) X(GetUsers) X(GetUser) X(GetTheUserName) X(GetGroups)   \
+    X(GetGroupName) X(Search) X(WildcardSearch) X(ExactSearch) X(DelAssoc) X(FillBuffer)          \
+    X(GetAssociation) X(UpdateAssociation) X(ReplaceTopicScope) X(UpdateTopicScope)               \
+    X(GetAssocScope) X(GetDocScope) X(SaveAssocScope) X(SaveDocScope) X(UpdateDocScope)           \
+    X(GetFirstNode) X(NukeNode) X(SaveProps) X(ModifTitle) X(SaveHistory) X(GetHistory)           \
+    X(RenameDocument) X(UpdateShortcuts) X(GetAllTopics) X(GetAllAssocs) X(lock_document)         \
+    X(UpdateDocument) X(GetStatistics) X(InheritDoc) X(GetNoteTemplates) X(GetClasses)            \
+    X(LoadConstraints) X(GetClassesFromTopic) X(GetSubClassesFromTopic)                           \
+    X(CheckNodeExistenceByName) X(UpdateTopicDate) X(ModifPassword) X(ShutdownEmbeddedServer)     \
+    X(GetPropertiesForReporting) X(GetTopicTitle) X(KeepAlive) X(GetTopicsFromDocument)           \
+    X(UpdateLanguage) X(Mysql_Real_Escape) X(UpgradeDb)
