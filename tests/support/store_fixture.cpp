@@ -59,9 +59,20 @@ void StoreTest::TearDown()
 int StoreTest::Test(const std::string& database, bool test_only, bool create, std::string* version,
                     const std::string& base_folder)
 {
+    // The login road tests with the test account first and logs in last;
+    // single-user connections log in as the built-in account.
+    std::string user = test_only ? "quandrilpox" : "mhwarirw_vdkm";
+    std::string password = test_only ? "quandrilpox" : kSingleUserAccount;
+    return TestAs(database, user, password, test_only, create, version, base_folder);
+}
+
+int StoreTest::TestAs(const std::string& database, const std::string& user,
+                      const std::string& password, bool test_only, bool create,
+                      std::string* version, const std::string& base_folder)
+{
     std::string further;
     std::string prefix;
-    return STORE(TestConnection)(database.c_str(), "", "quandrilpox", "quandrilpox", version,
+    return STORE(TestConnection)(database.c_str(), "", user.c_str(), password.c_str(), version,
                                  &further, test_only, &prefix, "/", Home(), create,
                                  base_folder.empty() ? PluginDir() : base_folder);
 }

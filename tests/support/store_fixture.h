@@ -64,6 +64,9 @@ protected:
     // text is in and out.
     int Test(const std::string& database, bool test_only, bool create, std::string* version,
              const std::string& base_folder = {});
+    int TestAs(const std::string& database, const std::string& user, const std::string& password,
+               bool test_only, bool create, std::string* version,
+               const std::string& base_folder = {});
     // Creates (when missing) and opens the test's database as a login does.
     void OpenRepository(const std::string& database = kDatabase);
 
