@@ -176,8 +176,11 @@ using IsMemberOfGroupFn = int(int64_t group_id);
 // Starts the embedded server (once per process), opens the main connection
 // and finds, or creates from base_folder/initMysqldb.sql, the database.
 // database must be a plain identifier ([A-Za-z0-9_$-], at most 64); it is
-// compared with the existing names byte for byte. Arguments 2 to 4, 6, 8 and
-// 9 are not used by this plug-in. Results:
+// compared with the existing names byte for byte. Without test_only the call
+// is the login itself: user and password_prefix + password must match a
+// user of the repository (the built-in single-user account has no password).
+// The server address, the further text and the root folder are not used.
+// Results:
 //   0 open and current (closed again when test_only)
 //   1 the server cannot be started, or the name is not a safe identifier
 //   2 the database does not exist and create_if_missing is false
@@ -186,6 +189,8 @@ using IsMemberOfGroupFn = int(int64_t group_id);
 //     left open for UpgradeDb, *expected_version = the version found)
 //   4 the creation script could not be opened or one of its statements
 //     failed; the half-made database is dropped again
+// and, without test_only, 1 no such user and 2 wrong password (the
+// connection is then closed).
 using TestConnectionFn = int(const char* database, const char* server, const char* user,
                              const char* password, std::string* expected_version,
                              std::string* further, bool test_only,

@@ -3,12 +3,14 @@
 #include "server.h"
 
 #include <cstring>
+#include <string.h>
 #include <deque>
 #include <fstream>
 #include <mutex>
 #include <vector>
 
 #include "exports.h"
+#include "password.h"
 
 namespace lodestore {
 
@@ -128,9 +130,11 @@ std::string ReadServerVariable(const std::string& name)
 
 using namespace lodestore;
 
-LODESTORE_EXPORT int TestConnection(const char* database, const char*, const char*, const char*,
+LODESTORE_EXPORT int TestConnection(const char* database, const char*, const char* user,
+                                    const char* password,
                                     std::string* expected_version, std::string*, bool test_only,
-                                    const std::string*, std::string, std::string home_folder,
+                                    const std::string* password_prefix, std::string,
+                                    std::string home_folder,
                                     bool create_if_missing, std::string base_folder)
 {
     const std::string name = database ? database : "";
@@ -184,8 +188,20 @@ LODESTORE_EXPORT int TestConnection(const char* database, const char*, const cha
         *expected_version = found;
         return 3;
     }
-    if (test_only)
+    if (test_only) {
         connection.Close();
+        return 0;
+    }
+    // The last call of a login: the account must be ours.
+    int64_t user_id = 0;
+    std::string secret = (password_prefix ? *password_prefix : std::string()) + (password ? password : "");
+    int account = AuthenticateUser(connection, user ? user : "", secret, &user_id);
+    explicit_bzero(secret.data(), secret.size());
+    if (account != 0) {
+        connection.Close();
+        return account;
+    }
+    SetLoggedInUser(user_id);
     return 0;
 }
 
