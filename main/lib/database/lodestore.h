@@ -523,13 +523,20 @@ using DichotomicSearchAndInsertFn = int(size_t* position, std::vector<SearchReco
 // ---------------------------------------------------------------------------
 // Scopes.
 
+// A scope list is written in its order; no access rights are checked.
+
+// The topic and each of its notes get exactly the listed scopes.
 using ReplaceTopicScopeFn = void(std::vector<int64_t> scopes, int64_t topic_id);
+// The topic and each of its notes gain the listed scopes they lack.
 using UpdateTopicScopeFn = void(std::vector<int64_t> scopes, int64_t topic_id);
+// The readers append to the list as they find it.
 using GetAssocScopeFn = void(std::vector<int64_t>* scopes, int64_t assoc_id);
 using GetDocScopeFn = void(std::vector<int64_t>* scopes, int64_t doc_id);
+// The object gets exactly the listed scopes.
 using SaveAssocScopeFn = void(std::vector<int64_t>* scopes, int64_t assoc_id);
 using SaveDocScopeFn = void(std::vector<int64_t>* scopes, int64_t doc_id);
-// Adds the missing scopes; the list keeps only the scopes it added.
+// Adds the missing scopes; the list keeps only the scopes it added (none
+// when the write failed).
 using UpdateDocScopeFn = void(std::vector<int64_t>* scopes, int64_t doc_id);
 
 // ---------------------------------------------------------------------------
