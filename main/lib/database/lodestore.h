@@ -396,15 +396,24 @@ using GetSubClassesFromTopicFn = void(int64_t topic, std::vector<int64_t>* ids,
 using LoadConstraintsFn = void(std::vector<ConstraintRecord>* constraints);
 
 // ---------------------------------------------------------------------------
-// Properties. The topic id as text must be decimal digits only.
+// Properties. No access rights are checked. The topic id as text must be
+// decimal digits only; any other text reads nothing and gives 1. Results: 0
+// read, 1 refused or failed.
 
+// Appends the topic's own categories; inheritable_loaded copies inheritable.
 using GetTopicPropertiesFn = int(const char* topic_id, std::vector<PropertyCategory>* properties);
+// Adds the topic's inheritable properties to the first category of the same
+// name (or a new one), with inheritable_loaded set.
 using GetInheritedPropertiesFn = int(const char* topic_id,
                                      std::vector<PropertyCategory>* inherited);
+// Appends the own categories, and the inheritable properties of the topic
+// and of its classes upwards, each class once, breadth-first.
 using GetPropertiesForReportingFn = int(int64_t topic_id, std::vector<PropertyCategory>* own,
                                         std::vector<PropertyCategory>* inherited);
-// Replaces the topic's own properties; entries with inheritable_loaded set
-// are not stored.
+// Replaces the topic's own properties; entries with inheritable_loaded set,
+// and entries whose name and value are both empty, are not stored. Each
+// stored property's inheritable flag passes down to the same property of the
+// topic's subclasses and instances, as far as each of them holds it.
 using SavePropsFn = void(int64_t topic_id, std::vector<PropertyCategory>* categories);
 
 // ---------------------------------------------------------------------------
