@@ -1,9 +1,7 @@
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 
-#include "map_builder.h"
-#include "store_fixture.h"
+#include "map_test.h"
 
 using namespace testsupport;
 
@@ -47,20 +45,8 @@ struct Download {
     bool terminated = false;
 };
 
-class DocumentsTest : public StoreTest {
+class DocumentsTest : public MapTest {
 protected:
-    void SetUp() override
-    {
-        StoreTest::SetUp();
-        if (!DelayOpen()) {
-            OpenRepository();
-            m_map = std::make_unique<MapBuilder>(Db());
-        }
-    }
-    virtual bool DelayOpen() const { return false; }
-    MapBuilder& Map() { return *m_map; }
-    void UseMap() { m_map = std::make_unique<MapBuilder>(Db()); }
-
     Download Get(int64_t doc)
     {
         Download d;
@@ -79,8 +65,6 @@ protected:
         return Select("select id_node, inheritable from node_doc where id_doc = " + std::to_string(doc) +
                       " order by id_node");
     }
-
-    std::unique_ptr<MapBuilder> m_map;
 };
 
 const std::string kGroups = "(1) ";
@@ -358,10 +342,9 @@ namespace {
 class SmallPacketTest : public DocumentsTest {
 protected:
     static constexpr int64_t kPacket = 1 << 20;
-    bool DelayOpen() const override { return true; }
     void SetUp() override
     {
-        DocumentsTest::SetUp();
+        StoreTest::SetUp();
         const auto base = m_base.path();
         std::ifstream in(PluginDir() + "/my.ini");
         std::ofstream out(base / "my.ini");

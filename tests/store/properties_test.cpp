@@ -1,7 +1,4 @@
-#include <memory>
-
-#include "map_builder.h"
-#include "store_fixture.h"
+#include "map_test.h"
 
 using namespace testsupport;
 
@@ -42,16 +39,8 @@ std::vector<std::string> Show(const Categories& list)
 
 using Texts = std::vector<std::string>;
 
-class PropertiesTest : public StoreTest {
+class PropertiesTest : public MapTest {
 protected:
-    void SetUp() override
-    {
-        StoreTest::SetUp();
-        OpenRepository();
-        m_map = std::make_unique<MapBuilder>(Db());
-    }
-    MapBuilder& Map() { return *m_map; }
-
     Categories Own(int64_t topic)
     {
         Categories list;
@@ -67,8 +56,6 @@ protected:
             out.push_back(r[0] + "/" + r[1] + "=" + r[2] + "(" + r[3] + ")");
         return out;
     }
-
-    std::unique_ptr<MapBuilder> m_map;
 };
 
 }  // namespace
