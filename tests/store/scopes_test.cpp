@@ -20,7 +20,8 @@ protected:
     Ids Stored(const std::string& table, const std::string& key, int64_t id)
     {
         Ids ids;
-        for (auto& row : Select("select scope_id from " + table + " where " + key + " = " + std::to_string(id)))
+        for (auto& row :
+             Select("select scope_id from " + table + " where " + key + " = " + std::to_string(id)))
             ids.push_back(std::stoll(row[0]));
         return ids;
     }

@@ -26,25 +26,14 @@ struct Read {
     }
 };
 
-// Frees the chain as the program does before it reads the topic again.
-void FreeChain(TopicRecord& head)
-{
-    for (TopicRecord* l = head.first_link; l;) {
-        TopicRecord* next = l->next_link;
-        delete l;
-        l = next;
-    }
-    head.first_link = nullptr;
-}
-
 class TopicReadTest : public MapTest {
 protected:
     Read Get(int64_t topic, bool admin = false, int64_t scope_filter = 0,
              const std::string& groups = kGroups)
     {
         Read r;
-        r.result = STORE(GetNode)(topic, &r.head, 1, &r.note, &m_roleIds, &m_roleNames, 1, groups, admin,
-                                  scope_filter);
+        r.result = STORE(GetNode)(topic, &r.head, 1, &r.note, &m_roleIds, &m_roleNames, 1, groups,
+                                  admin, scope_filter);
         for (TopicRecord* l = r.head.first_link; l; l = l->next_link) {
             EXPECT_EQ(l->first_link, nullptr);
             r.links.push_back(*l);
@@ -75,7 +64,8 @@ TEST_F(TopicReadTest, TheHeadAndItsLinksCarryTheirRows)
 {
     int64_t topic = Map().Topic("Topic", "wr-", 1, 1);
     int64_t other = Map().Topic("Other", "wrr", 1, 1);
-    int64_t assoc = Map().Assoc(NodeIdDefaultAssocType, {{topic, NodeIdDefaultRole}, {other, NodeIdUpperTopicRole}});
+    int64_t assoc = Map().Assoc(NodeIdDefaultAssocType,
+                                {{topic, NodeIdDefaultRole}, {other, NodeIdUpperTopicRole}});
     Map().TopicScope(topic, NodeIdMetadataScope);
     m_roleIds = {NodeIdDefaultRole};
     m_roleNames = {"cached name"};
@@ -156,7 +146,8 @@ TEST_F(TopicReadTest, TheScopeFilterShowsUnscopedAssociationsAndThoseOfTheFilter
 TEST_F(TopicReadTest, TheTopicIsNeverInItsOwnChain)
 {
     int64_t topic = Map().Topic("Self"), other = Map().Topic("Other");
-    Map().Assoc(NodeIdSubTopicType, {{topic, NodeIdUpperTopicRole}, {topic, NodeIdSubTopicRole}, {other, 12}});
+    Map().Assoc(NodeIdSubTopicType,
+                {{topic, NodeIdUpperTopicRole}, {topic, NodeIdSubTopicRole}, {other, 12}});
     Map().Assoc(NodeIdDefaultAssocType, {{topic, 12}, {topic, 12}});
 
     Read r = Get(topic);
@@ -193,8 +184,9 @@ TEST_F(TopicReadTest, AnUnreadableTopicFailsAndLeavesNoChainPointers)
         head.next_link = &stale;
         head.doc_titles = {"old"};
         std::string note = "old note";
-        EXPECT_EQ(STORE(GetNode)(topic, &head, 1, &note, &m_roleIds, &m_roleNames, 1, groups, false, 0),
-                  1)
+        EXPECT_EQ(
+            STORE(GetNode)(topic, &head, 1, &note, &m_roleIds, &m_roleNames, 1, groups, false, 0),
+            1)
             << topic << groups;
         EXPECT_EQ(head.first_link, nullptr);
         EXPECT_EQ(head.next_link, nullptr);
@@ -219,8 +211,10 @@ TEST_F(TopicReadTest, DocumentsAndPropertiesAreInheritedOverTwoLevelsAndADiamond
     Map().ClassLink(r, topic);
 
     auto doc = [&](int64_t owner_topic, const std::string& title, bool inheritable,
-                   const std::string& type = "txt", const std::string& rights = "wr-", int64_t owner = 1) {
-        Map().LinkDoc(owner_topic, Map().Document(title, "x", type, rights, owner, owner), inheritable);
+                   const std::string& type = "txt", const std::string& rights = "wr-",
+                   int64_t owner = 1) {
+        Map().LinkDoc(owner_topic, Map().Document(title, "x", type, rights, owner, owner),
+                      inheritable);
     };
     doc(topic, "own-b.txt", false);
     doc(topic, "own-a.txt", true);
@@ -240,7 +234,8 @@ TEST_F(TopicReadTest, DocumentsAndPropertiesAreInheritedOverTwoLevelsAndADiamond
 
     Read got = Get(topic);
     ASSERT_EQ(got.result, 0);
-    EXPECT_EQ(got.head.doc_titles, (Texts{"own-b.txt", "own-a.txt", "l.txt", "top.txt", "super.txt"}));
+    EXPECT_EQ(got.head.doc_titles,
+              (Texts{"own-b.txt", "own-a.txt", "l.txt", "top.txt", "super.txt"}));
     EXPECT_EQ(got.head.doc_inherited_from, (Texts{"", "", "L", "Top", "Super"}));
     EXPECT_EQ(got.head.doc_inherited, (std::vector<bool>{false, false, true, true, true}));
     EXPECT_EQ(got.head.doc_inheritable, (std::vector<bool>{false, true, true, true, true}));
@@ -274,7 +269,8 @@ TEST_F(TopicReadTest, NoteTextAndLockData)
     const Case cases[] = {
         {"no note", false, "", "", "", false, "", ""},
         {"empty note", true, "", "", "", false, empty_note, ""},
-        {"note with text", true, "<richtext>hi</richtext>", "", "", true, "<richtext>hi</richtext>", ""},
+        {"note with text", true, "<richtext>hi</richtext>", "", "", true, "<richtext>hi</richtext>",
+         ""},
         {"locked note", true, "x", "20260105120000", "editing", false, "x", kSingleUserAccount},
         {"short lock stamp", true, "x", "12", "odd", false, "x", ""},
     };
@@ -283,8 +279,9 @@ TEST_F(TopicReadTest, NoteTextAndLockData)
         if (c.has_note) {
             int64_t note = Map().Document(std::to_string(topic), c.data, "note", "www");
             Map().LinkDoc(topic, note, c.inheritable);
-            Map().Exec("update documents set lock_user = 1, lock_timestamp = " + Map().Quote(c.lock_timestamp) +
-                       ", lock_descr = " + Map().Quote(c.lock_descr) + " where id = " + std::to_string(note));
+            Map().Exec("update documents set lock_user = 1, lock_timestamp = " +
+                       Map().Quote(c.lock_timestamp) + ", lock_descr = " +
+                       Map().Quote(c.lock_descr) + " where id = " + std::to_string(note));
         }
         Read r = Get(topic);
         ASSERT_EQ(r.result, 0) << c.label;
@@ -314,7 +311,9 @@ TEST_F(TopicReadTest, TheChainSortsByNameIgnoringCaseAndCategoriesByBytes)
     TopicRecord head;
     std::string note;
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(STORE(GetNode)(topic, &head, 1, &note, &m_roleIds, &m_roleNames, 1, kGroups, false, 0), 0);
+        ASSERT_EQ(
+            STORE(GetNode)(topic, &head, 1, &note, &m_roleIds, &m_roleNames, 1, kGroups, false, 0),
+            0);
         FreeChain(head);
     }
     EXPECT_EQ(head.properties.size(), 3u);

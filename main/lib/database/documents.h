@@ -52,8 +52,8 @@ inline constexpr const char* kDocumentRowFrom =
 inline constexpr int64_t kStatementReserve = 1024;
 
 // Appends one document to the lists; row holds the columns above.
-void AppendDocument(const DocumentLists& lists, const std::vector<std::string>& row,
-                    bool inherited, std::string inherited_from, bool inheritable);
+void AppendDocument(const DocumentLists& lists, const std::vector<std::string>& row, bool inherited,
+                    std::string inherited_from, bool inheritable);
 
 // The program's own escaping of document bodies: a backslash before
 // backslash, single quote and double quote, and NUL as backslash + '0'.

@@ -3,8 +3,8 @@
 // of the readable members of its associations.
 //
 // The chain is read with a fixed number of statements however many
-// associations the topic has: the associations, their scopes and all their
-// members (with their owners and roles) come in one statement each.
+// associations the topic has: all its members, with their associations,
+// owners and roles, come in one statement, and their scopes in another.
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -78,7 +78,8 @@ void ReadDocuments(Connection& c, int64_t topic, TopicRecord& record, std::strin
     };
     std::vector<Link> links;
     std::string ids;
-    if (auto rows = c.Query("select id_doc, inheritable from node_doc where id_node = " + Id(topic)))
+    if (auto rows =
+            c.Query("select id_doc, inheritable from node_doc where id_node = " + Id(topic)))
         while (rows->Next()) {
             links.push_back({rows->Int(0), rows->Int(1) != 0});
             ids += (ids.empty() ? "" : ", ") + Id(links.back().doc);
@@ -103,7 +104,8 @@ void ReadDocuments(Connection& c, int64_t topic, TopicRecord& record, std::strin
             continue;
         }
         if (note_text) {
-            if (auto data = c.Query("select data from documents where id = " + Id(link.doc)); data && data->Next())
+            if (auto data = c.Query("select data from documents where id = " + Id(link.doc));
+                data && data->Next())
                 *note_text = data->Text(0);
             if (note_text->empty())
                 *note_text = kEmptyNote;
@@ -122,7 +124,8 @@ int ReadTopic(Connection& c, int64_t topic, TopicRecord& record, std::string* no
     {
         auto rows = c.Query(std::string("select ") + kTopicRowSelect +
                             " from node as t2 left join user as u on u.user_id = t2.user_id"
-                            " where t2.node_id = " + Id(topic) + ReadFilter(user, "t2"));
+                            " where t2.node_id = " +
+                            Id(topic) + ReadFilter(user, "t2"));
         if (!rows || rows->Count() != 1 || !rows->Next())
             return 1;
         FillTopicRow(record, *rows, 0);
@@ -170,7 +173,8 @@ void SortChain(TopicRecord& head)
 // roles read here.
 class RoleCache {
 public:
-    RoleCache(std::vector<int64_t>* ids, std::vector<std::string>* names) : m_ids(ids), m_names(names)
+    RoleCache(std::vector<int64_t>* ids, std::vector<std::string>* names)
+        : m_ids(ids), m_names(names)
     {
         if (!ids || !names)
             return;
@@ -212,20 +216,9 @@ public:
     void ReadScopes();
 
 private:
-    struct Assoc {
-        int64_t id, type;
-        std::string type_name;
-    };
-
     bool PassesScopeFilter(int64_t assoc, int64_t scope_filter,
                            const std::unordered_map<int64_t, std::vector<int64_t>>& scopes) const;
     void InheritFromClass(const ClassRef& cls);
-    // Every association of the topic, by the subquery that names them.
-    std::string OfTopicAssocs() const
-    {
-        return "(select assoc_id from assoc_member where member_id = " + Id(m_topic) + ")";
-    }
-
     Connection& m_c;
     const int64_t m_topic;
     TopicRecord& m_head;
@@ -235,22 +228,25 @@ private:
     std::unordered_set<int64_t> m_seen;
 };
 
-bool TopicReader::PassesScopeFilter(int64_t assoc, int64_t scope_filter,
-                                    const std::unordered_map<int64_t, std::vector<int64_t>>& scopes) const
+bool TopicReader::PassesScopeFilter(
+    int64_t assoc, int64_t scope_filter,
+    const std::unordered_map<int64_t, std::vector<int64_t>>& scopes) const
 {
     if (scope_filter == 0)
         return true;
     auto it = scopes.find(assoc);
-    return it == scopes.end() || std::find(it->second.begin(), it->second.end(), scope_filter) != it->second.end();
+    return it == scopes.end() ||
+           std::find(it->second.begin(), it->second.end(), scope_filter) != it->second.end();
 }
 
 void TopicReader::InheritFromClass(const ClassRef& k)
 {
     ReadInheritedProperties(m_c, k.id, m_head.inherited_properties);
     m_head.ancestor_ids.push_back(k.id);
-    auto rows = m_c.Query(std::string("select ") + kDocumentRowSelect + kDocumentRowFrom +
-                          " join node_doc as t2 on t2.id_doc = t1.id where t2.id_node = " + Id(k.id) +
-                          " and t2.inheritable = 1" + DocumentReadFilter(m_user, "t1"));
+    auto rows =
+        m_c.Query(std::string("select ") + kDocumentRowSelect + kDocumentRowFrom +
+                  " join node_doc as t2 on t2.id_doc = t1.id where t2.id_node = " + Id(k.id) +
+                  " and t2.inheritable = 1" + DocumentReadFilter(m_user, "t1"));
     if (!rows)
         return;
     const DocumentLists lists = ListsOf(m_head);
@@ -261,73 +257,61 @@ void TopicReader::InheritFromClass(const ClassRef& k)
 
 void TopicReader::ReadChain(int64_t scope_filter, RoleCache& roles)
 {
-    std::vector<Assoc> assocs;
-    if (auto rows = m_c.Query("select t1.assoc_id, t2.assoc_type, t3.name from assoc_member as t1,"
-                              " association as t2, node as t3 where t1.member_id = " + Id(m_topic) +
-                              " and t1.assoc_id = t2.assoc_id and t2.assoc_type = t3.node_id"))
-        while (rows->Next())
-            assocs.push_back({rows->Int(0), rows->Int(1), rows->Text(2)});
-    if (assocs.empty())
-        return;
-
+    const std::string topic = Id(m_topic);
+    // Scopes of the topic's associations, when the filter needs them.
     std::unordered_map<int64_t, std::vector<int64_t>> scopes;
     if (scope_filter != 0)
-        if (auto rows = m_c.Query("select assoc_id, scope_id from assoc_scope where assoc_id in " + OfTopicAssocs()))
+        if (auto rows = m_c.Query(
+                "select straight_join s.assoc_id, s.scope_id from assoc_member as t0"
+                " join assoc_scope as s on s.assoc_id = t0.assoc_id where t0.member_id = " +
+                topic))
             while (rows->Next())
                 scopes[rows->Int(0)].push_back(rows->Int(1));
 
-    // Every readable member other than the topic, grouped by association in
-    // the order the server returns them.
-    struct Member {
-        TopicRecord row;
-        std::optional<std::string> role_name;
-        const TopicRecord* placed = nullptr;  // the link made from row, once it is
-    };
-    std::unordered_map<int64_t, std::vector<Member>> members;
-    {
-        constexpr unsigned kRow = 2, kRoleName = kRow + kTopicRowColumns;
-        auto rows = m_c.Query(std::string("select t1.assoc_id, t1.role_id, ") + kTopicRowSelect +
-                              ", r.name from assoc_member as t1 join node as t2 on t2.node_id = t1.member_id"
-                              " left join user as u on u.user_id = t2.user_id"
-                              " left join node as r on r.node_id = t1.role_id"
-                              " where t1.assoc_id in " + OfTopicAssocs() +
-                              " and t1.member_id <> " + Id(m_topic) + ReadFilter(m_user, "t2"));
-        if (!rows)
-            return;
-        while (rows->Next()) {
-            Member& m = members[rows->Int(0)].emplace_back();
-            FillTopicRow(m.row, *rows, kRow);
-            m.row.role_id = rows->Int(1);
-            if (!rows->IsNull(kRoleName))
-                m.role_name = rows->Text(kRoleName);
-        }
-    }
-
+    // One row per membership of the topic (t0, an association whose type
+    // topic exists) and readable member other than the topic (t1, t2). The
+    // tables are read in the order written, so the rows of each membership
+    // come together, in the order of the memberships: the chain is built in
+    // the order of the rows. A topic that plays two roles in one association
+    // lists its members once per role.
+    constexpr unsigned kAssoc = 0, kType = 1, kTypeName = 2, kRole = 3, kRow = 4,
+                       kRoleName = kRow + kTopicRowColumns;
+    auto rows = m_c.Query(
+        std::string("select straight_join t0.assoc_id, a.assoc_type, tn.name, t1.role_id, ") +
+        kTopicRowSelect +
+        ", r.name from assoc_member as t0"
+        " join association as a on a.assoc_id = t0.assoc_id"
+        " join node as tn on tn.node_id = a.assoc_type"
+        " join assoc_member as t1 on t1.assoc_id = t0.assoc_id"
+        " join node as t2 on t2.node_id = t1.member_id"
+        " left join user as u on u.user_id = t2.user_id"
+        " left join node as r on r.node_id = t1.role_id"
+        " where t0.member_id = " +
+        topic + " and t1.member_id <> " + topic + ReadFilter(m_user, "t2"));
+    if (!rows)
+        return;
     TopicRecord* tail = nullptr;
-    for (const Assoc& a : assocs) {
-        if (!PassesScopeFilter(a.id, scope_filter, scopes))
+    while (rows->Next()) {
+        const int64_t assoc = rows->Int(kAssoc);
+        if (!PassesScopeFilter(assoc, scope_filter, scopes))
             continue;
-        auto found = members.find(a.id);
-        if (found == members.end())
-            continue;
-        for (Member& m : found->second) {
-            // A topic that plays two roles in one association lists its
-            // members once per role: only then is a row used twice.
-            auto* link = m.placed ? new TopicRecord(*m.placed) : new TopicRecord(std::move(m.row));
-            link->next_link = nullptr;
-            m.placed = link;
-            (tail ? tail->next_link : m_head.first_link) = link;
-            tail = link;
-            link->assoc_type = a.type;
-            link->assoc_type_name = a.type_name;
-            link->assoc_id = a.id;
-            if (a.type == NodeIdClassLinkType && link->role_id == NodeIdClassRole) {
-                m_head.ancestor_ids.push_back(m_topic);
-                WalkClassesUp(m_c, {link->node_id, link->name}, m_seen,
-                              [this](const ClassRef& k) { InheritFromClass(k); });
-            }
-            link->role_name = roles.Name(link->role_id, m.role_name);
+        auto* link = new TopicRecord();
+        (tail ? tail->next_link : m_head.first_link) = link;
+        tail = link;
+        FillTopicRow(*link, *rows, kRow);
+        link->assoc_id = assoc;
+        link->assoc_type = rows->Int(kType);
+        link->assoc_type_name = rows->Text(kTypeName);
+        link->role_id = rows->Int(kRole);
+        if (link->assoc_type == NodeIdClassLinkType && link->role_id == NodeIdClassRole) {
+            m_head.ancestor_ids.push_back(m_topic);
+            WalkClassesUp(m_c, {link->node_id, link->name}, m_seen,
+                          [this](const ClassRef& k) { InheritFromClass(k); });
         }
+        link->role_name =
+            roles.Name(link->role_id, rows->IsNull(kRoleName)
+                                          ? std::nullopt
+                                          : std::optional<std::string>(rows->Text(kRoleName)));
     }
 }
 
@@ -335,8 +319,9 @@ void TopicReader::ReadScopes()
 {
     m_head.scope_ids.clear();
     m_head.scope_names.clear();
-    if (auto rows = m_c.Query("select a.scope_id, b.name from node_scope as a, node as b where a.node_id = " +
-                              Id(m_topic) + " and a.scope_id = b.node_id"))
+    if (auto rows = m_c.Query(
+            "select a.scope_id, b.name from node_scope as a, node as b where a.node_id = " +
+            Id(m_topic) + " and a.scope_id = b.node_id"))
         while (rows->Next()) {
             m_head.scope_ids.push_back(rows->Int(0));
             m_head.scope_names.push_back(rows->Text(1));
@@ -368,9 +353,9 @@ LODESTORE_EXPORT int GetNode(int64_t topic_id, TopicRecord* record, int, std::st
         return 1;
     TopicRecord& head = *record;
     for (const DocumentLists lists = ListsOf(head);
-         auto* list : {lists.titles, lists.owner_names, lists.rights, lists.dates_modified,
-                       lists.dates_created, lists.lock_user_names, lists.lock_timestamps,
-                       lists.lock_descrs, lists.inherited_from})
+         auto* list :
+         {lists.titles, lists.owner_names, lists.rights, lists.dates_modified, lists.dates_created,
+          lists.lock_user_names, lists.lock_timestamps, lists.lock_descrs, lists.inherited_from})
         list->clear();
     for (auto* list : {&head.doc_ids, &head.doc_owner_ids, &head.doc_group_ids, &head.doc_sizes,
                        &head.doc_lock_user_ids, &head.ancestor_ids})
@@ -399,6 +384,8 @@ LODESTORE_EXPORT int GetNode(int64_t topic_id, TopicRecord* record, int, std::st
     reader.ReadScopes();
     SortChain(head);
     std::stable_sort(head.properties.begin(), head.properties.end(),
-                     [](const PropertyCategory& a, const PropertyCategory& b) { return a.category < b.category; });
+                     [](const PropertyCategory& a, const PropertyCategory& b) {
+                         return a.category < b.category;
+                     });
     return 0;
 }
