@@ -59,6 +59,26 @@ void FillTopicRow(TopicRecord& r, const Rows& rows, unsigned first)
     r.next_link = nullptr;
 }
 
+void ClearDocuments(TopicRecord& r)
+{
+    r.doc_titles.clear();
+    r.doc_ids.clear();
+    r.doc_owner_ids.clear();
+    r.doc_owner_names.clear();
+    r.doc_group_ids.clear();
+    r.doc_rights.clear();
+    r.doc_sizes.clear();
+    r.doc_dates_modified.clear();
+    r.doc_dates_created.clear();
+    r.doc_lock_user_ids.clear();
+    r.doc_lock_user_names.clear();
+    r.doc_lock_timestamps.clear();
+    r.doc_lock_descrs.clear();
+    r.doc_inherited_from.clear();
+    r.doc_inheritable.clear();
+    r.doc_inherited.clear();
+}
+
 std::vector<std::string> DocumentRow(const Rows& rows)
 {
     std::vector<std::string> row;
@@ -352,16 +372,8 @@ LODESTORE_EXPORT int GetNode(int64_t topic_id, TopicRecord* record, int, std::st
     if (!record)
         return 1;
     TopicRecord& head = *record;
-    for (const DocumentLists lists = ListsOf(head);
-         auto* list :
-         {lists.titles, lists.owner_names, lists.rights, lists.dates_modified, lists.dates_created,
-          lists.lock_user_names, lists.lock_timestamps, lists.lock_descrs, lists.inherited_from})
-        list->clear();
-    for (auto* list : {&head.doc_ids, &head.doc_owner_ids, &head.doc_group_ids, &head.doc_sizes,
-                       &head.doc_lock_user_ids, &head.ancestor_ids})
-        list->clear();
-    head.doc_inheritable.clear();
-    head.doc_inherited.clear();
+    ClearDocuments(head);
+    head.ancestor_ids.clear();
     head.properties.clear();
     head.inherited_properties.clear();
     head.has_superclass = false;
