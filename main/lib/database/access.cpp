@@ -1,6 +1,6 @@
 #include "access.h"
 
-#include <charconv>
+#include "id_list.h"
 
 namespace lodestore {
 
@@ -27,13 +27,10 @@ std::optional<std::vector<int64_t>> ParseGroupsSql(std::string_view text)
     while (true) {
         size_t end = inner.find(',', pos);
         std::string_view token = inner.substr(pos, end == std::string_view::npos ? end : end - pos);
-        if (token.empty() || token.find_first_not_of("0123456789") != std::string_view::npos)
+        auto id = ParseId(token);
+        if (!id)
             return std::nullopt;
-        int64_t id = 0;
-        auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), id);
-        if (ec != std::errc() || ptr != token.data() + token.size())
-            return std::nullopt;
-        groups.push_back(id);
+        groups.push_back(*id);
         if (end == std::string_view::npos)
             break;
         pos = end + 1;
