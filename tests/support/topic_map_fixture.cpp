@@ -12,42 +12,35 @@ void TopicMapTest::SetUp()
 {
     StoreTest::SetUp();
     OpenRepository();
+    m_map.emplace(Db());
 }
 
 int64_t TopicMapTest::Topic(const std::string& name, const std::string& rights, int64_t owner,
                             int64_t group)
 {
-    Exec("insert into node (name, user_id, group_id, rights, date_cre, date_upd) values ('" + name +
-         "', " + S(owner) + ", " + S(group) + ", '" + rights + "', '20260101000000', '20260101000000')");
-    return Count("select last_insert_id()");
+    return m_map->Topic(name, rights, owner, group);
 }
 
 int64_t TopicMapTest::Assoc(int64_t type, std::initializer_list<std::pair<int64_t, int64_t>> members,
                             std::initializer_list<int64_t> scopes)
 {
-    Exec("insert into association (assoc_type) values (" + S(type) + ")");
-    int64_t id = Count("select last_insert_id()");
-    for (auto [member, role] : members)
-        Exec("insert into assoc_member (assoc_id, member_id, role_id) values (" + S(id) + ", " +
-             S(member) + ", " + S(role) + ")");
+    int64_t id = m_map->Assoc(type, members);
     for (int64_t scope : scopes)
-        Exec("insert into assoc_scope (assoc_id, scope_id) values (" + S(id) + ", " + S(scope) + ")");
+        m_map->AssocScope(id, scope);
     return id;
 }
 
 int64_t TopicMapTest::ClassLink(int64_t cls, int64_t member, int64_t role)
 {
-    return Assoc(NodeIdClassLinkType, {{cls, NodeIdClassRole}, {member, role}});
+    return m_map->Assoc(NodeIdClassLinkType, {{cls, NodeIdClassRole}, {member, role}});
 }
 
 int64_t TopicMapTest::Note(int64_t topic, const std::string& rich, const std::string& plain,
                            bool inheritable)
 {
-    Exec("insert into documents (user, group_id, rights, doctype, title, data, textsearch) values "
-         "(1, 1, 'www', 'note', '" + S(topic) + "', '" + rich + "', '" + plain + "')");
-    int64_t id = Count("select last_insert_id()");
-    Exec("insert into node_doc (id_node, id_doc, inheritable) values (" + S(topic) + ", " + S(id) +
-         ", " + (inheritable ? "1" : "0") + ")");
+    int64_t id = m_map->Document(S(topic), rich, "note", "www");
+    m_map->Exec("update documents set textsearch = " + m_map->Quote(plain) + " where id = " + S(id));
+    m_map->LinkDoc(topic, id, inheritable);
     return id;
 }
 

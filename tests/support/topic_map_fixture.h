@@ -1,11 +1,14 @@
 // A repository with a small topic map built row by row through the test's
-// own connection, and the program's lookup caches to hand to the exports.
+// own connection (MapBuilder), and the program's lookup caches to hand to
+// the exports.
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "map_builder.h"
 #include "store_fixture.h"
 
 namespace testsupport {
@@ -24,10 +27,12 @@ struct Caches {
 inline constexpr int64_t kUser = 1;
 inline constexpr const char* kGroups = "(1) ";
 
+// Helpers are public so that tables of cases can use them from lambdas.
 class TopicMapTest : public StoreTest {
 protected:
     void SetUp() override;
 
+public:
     // A topic row; its id.
     int64_t Topic(const std::string& name, const std::string& rights = "wr-", int64_t owner = kUser,
                   int64_t group = 1);
@@ -55,6 +60,7 @@ protected:
     void DelAssoc(int64_t assoc, int64_t member, int64_t on_display = 1);
 
     Caches m_caches;
+    std::optional<MapBuilder> m_map;
 };
 
 }  // namespace testsupport

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "checked_sql.h"
+#include "class_walk.h"
 #include "exports.h"
 
 using namespace lodestore;
@@ -169,29 +170,17 @@ LODESTORE_EXPORT void GetClassesFromTopic(int64_t topic, std::vector<int64_t>* c
 {
     if (!classes)
         return;
-    StopOnFailure([&] {
-        // Breadth-first upwards; each class is listed once, and a cycle in
-        // the stored links ends the walk.
-        std::vector<int64_t> found;
-        std::unordered_set<int64_t> seen{topic};
-        std::vector<int64_t> queue{topic};
-        for (size_t next = 0; next < queue.size(); ++next) {
-            auto above = ReadIds(
-                "select t1.member_id from assoc_member as t1, assoc_member as t2, node as t3 "
-                "where t2.member_id = " + Id(queue[next]) + " and (t2.role_id = " +
-                Id(NodeIdInstanceRole) + " or t2.role_id = " + Id(NodeIdSubclassRole) +
-                ") and t1.assoc_id = t2.assoc_id and t1.role_id = " + Id(NodeIdClassRole) +
-                " and t3.node_id = t1.member_id");
-            for (int64_t c : above)
-                if (seen.insert(c).second) {
-                    found.push_back(c);
-                    queue.push_back(c);
-                }
-        }
-        if (!found.empty())
-            found.push_back(topic);
-        *classes = std::move(found);
+    // Breadth-first upwards; each class is listed once, and a cycle in the
+    // stored links ends the walk.
+    std::vector<int64_t> found;
+    std::unordered_set<int64_t> seen;
+    WalkClassesUp(MainConnection(), {topic, {}}, seen, [&](const ClassRef& c) {
+        if (c.id != topic)
+            found.push_back(c.id);
     });
+    if (!found.empty())
+        found.push_back(topic);
+    *classes = std::move(found);
 }
 
 LODESTORE_EXPORT void GetSubClassesFromTopic(int64_t topic, std::vector<int64_t>* ids,
