@@ -317,7 +317,8 @@ using recup_nodeFn = int(int64_t topic_id, TopicRecord* record, std::string* not
 // Creates a topic (or, unless always_create, takes a readable topic of that
 // name): an instance of class_id when not 0, with the scopes given and a copy
 // of the note of note_source_id when not 0. name is escaped by the caller
-// (Mysql_Real_Escape). The new or taken id, or 0 on failure.
+// (Mysql_Real_Escape); a name that would end its literal early, or rights
+// not of [wr-]{3}, make nothing. The new or taken id, or 0 on failure.
 using NewNodeFn = int64_t(int64_t user_id, int64_t group_id, const char* rights,
                           const char* name, int64_t unused_scope, TopicRecord topic,
                           bool always_create, int64_t note_source_id, int64_t class_id,
@@ -332,12 +333,15 @@ using UpdateTopicDateFn = void(int64_t node_id, NowFn* now, std::string* date);
 // The topic's name, unfiltered; unchanged when there is no such topic.
 using GetTopicTitleFn = void(int64_t node_id, std::string* name);
 // How many topics the user may read are named exactly name (escaped by the
-// caller with Mysql_Real_Escape).
+// caller with Mysql_Real_Escape; 0 for a name that is not).
 using CheckNodeExistenceByNameFn = int(int64_t user_id, int64_t unused_group, const char* name,
                                        std::string groups_sql, bool is_admin);
-// The first topic id not below *node_id, or 0.
+// The smallest topic id not below *node_id, or 0.
 using GetFirstNodeFn = void(int64_t* node_id);
-// Deletes a topic with its associations, scopes and document links.
+// Deletes a topic with every association it is in (whole, without tying
+// the other members to the orphans holder), its scopes and its document
+// links; its documents take its rights and go to the orphans holder when no
+// other topic links them.
 using NukeNodeFn = void(int64_t unused_assoc_id, int64_t node_id);
 
 // ---------------------------------------------------------------------------
@@ -346,7 +350,8 @@ using NukeNodeFn = void(int64_t unused_assoc_id, int64_t node_id);
 // Creates an association of two members under the topic-map rules. *role_a
 // receives the role actually stored. The new or existing association's id;
 // 1 refused (class root as instance or subclass, or a class-link cycle);
-// 0 nothing created.
+// 0 nothing created (a topic linked to itself, or a failed statement). A
+// refused call writes nothing; a failed statement ends the call.
 using NewAssocFn = int64_t(int64_t user_id, int64_t assoc_type, int64_t member_a,
                            int64_t* role_a, int64_t member_b, int64_t role_b,
                            std::vector<int64_t> scopes, TopicRecord topic,
@@ -355,9 +360,11 @@ using NewAssocFn = int64_t(int64_t user_id, int64_t assoc_type, int64_t member_a
                            std::vector<int64_t>* scope_ids,
                            std::vector<std::string>* scope_names,
                            std::vector<int64_t>* type_ids, std::vector<std::string>* type_names);
-// 1 when candidate is a class of topic, directly or further up.
+// 1 when candidate is a class of topic, directly or further up (also when
+// the walk failed); 0 otherwise. Ends on stored cycles.
 using check_circular_inheritanceFn = int(int64_t topic, int64_t candidate);
-// Deletes the topic's link to the orphans holder, if it has one.
+// Deletes the topic's link to the orphans holder (with its scopes), if it
+// has one; never the root's.
 using UnOrphanFn = void(int64_t topic);
 // Reads an association's type and its readable members with roles and the
 // user's access character per member ('w', 'r', '-'); *hidden_members counts
@@ -384,26 +391,38 @@ using UpdateAssociationFn = void(
     std::vector<int64_t>* type_ids, std::vector<std::string>* type_names, NowFn* now,
     std::vector<int>* class_levels, std::vector<int64_t>* class_ids,
     std::vector<std::string>* class_names, std::vector<bool>* class_note_inheritable);
-// Removes member_id from the association (or the whole association) under
-// the topic-map rules, refilling the caches.
+// Removes member_id from an association of three or more, or deletes an
+// association of one or two, under the topic-map rules, refilling the
+// caches. Deleting an orphan link (type 9, the holder in role 10) deletes
+// the orphaned topic instead; the holder and the built-in topics are never
+// deleted, and built-in topics are never retired as scopes, roles or types.
+// Only topic.node_id is read.
 using DelAssocFn = void(int64_t assoc_id, int64_t member_id, TopicRecord topic,
                         std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
                         int64_t user_id, std::string groups_sql, bool is_admin,
                         std::vector<int64_t>* scope_ids, std::vector<std::string>* scope_names,
                         std::vector<int64_t>* type_ids, std::vector<std::string>* type_names);
 
-// The direct instances and subclasses of a class, sorted by name.
+// The direct instances and subclasses of a class, sorted by name ignoring
+// the case of A to Z. A failed read leaves the lists as they were.
 using FillBufferFn = void(int64_t class_id, std::vector<int64_t>* ids,
                           std::vector<std::string>* names, int64_t user_id,
                           std::string groups_sql, bool is_admin);
 // The class tree below class_id in pre-order; level 1 starts a new listing
-// at the class root. Non-administrators do not see the hidden class.
+// headed by class_id itself, another level appends. A class with two
+// superclasses is listed under each. Non-administrators do not see the
+// hidden class. A failed read leaves the lists as they were.
 using GetClassesFn = void(std::vector<int>* levels, std::vector<int64_t>* ids,
                           std::vector<std::string>* names, std::vector<bool>* note_inheritable,
                           int level, int64_t class_id, bool is_admin);
+// The classes above the topic, breadth-first and each once, then the topic
+// itself; empty for a topic without classes.
 using GetClassesFromTopicFn = void(int64_t topic, std::vector<int64_t>* classes);
+// The direct subclasses of the topic, then the topic itself in ids only:
+// names is one shorter than a non-empty ids.
 using GetSubClassesFromTopicFn = void(int64_t topic, std::vector<int64_t>* ids,
                                       std::vector<std::string>* names);
+// Every constraint association; consecutive ones of one topic share a record.
 using LoadConstraintsFn = void(std::vector<ConstraintRecord>* constraints);
 
 // ---------------------------------------------------------------------------

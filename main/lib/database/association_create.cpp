@@ -1,0 +1,289 @@
+// Creating associations under the rules that keep the class tree sound: the
+// class root is never an instance or a subclass, no association is stored
+// twice, class links form no cycle, a topic used as a class becomes a
+// subclass wherever it was an instance, every class hangs under a
+// superclass or the class root, and a topic that gains a link stops being
+// an orphan.
+#include <algorithm>
+#include <unordered_set>
+
+#include "exports.h"
+#include "topic_map.h"
+
+using namespace lodestore;
+
+namespace {
+
+// The class plays 16; the other member is an instance (15) or a subclass
+// (18). First match wins.
+void NormaliseClassLinkRoles(int64_t& role_a, int64_t& role_b)
+{
+    if (role_a == NodeIdClassRole) {
+        if (!IsMemberRole(role_b))
+            role_b = NodeIdInstanceRole;
+    } else if (IsMemberRole(role_a)) {
+        role_b = NodeIdClassRole;
+    } else if (role_b == NodeIdClassRole) {
+        role_a = NodeIdInstanceRole;
+    } else if (IsMemberRole(role_b)) {
+        role_a = NodeIdClassRole;
+    }
+}
+
+// A topic that is a subclass somewhere joins further class links as one.
+void PromoteInstance(int64_t topic, int64_t& role)
+{
+    if (role == NodeIdInstanceRole &&
+        HasRow("select member_id from assoc_member where member_id = " + Id(topic) +
+               " and role_id = " + Id(NodeIdSubclassRole)))
+        role = NodeIdSubclassRole;
+}
+
+void PutScopeInItself(int64_t scope)
+{
+    if (!HasRow("select node_id from node_scope where node_id = " + Id(scope) +
+                " and scope_id = " + Id(scope)))
+        Write("insert into node_scope (node_id, scope_id) values (" + Id(scope) + ", " + Id(scope) +
+              ")");
+}
+
+// The association of this type in which a plays role_a and b plays role_b,
+// whichever order its member rows were stored in.
+std::optional<int64_t> FindSameAssociation(int64_t type, int64_t a, int64_t role_a, int64_t b,
+                                           int64_t role_b)
+{
+    return ReadFirstId(
+        "select t1.assoc_id from association as t1, assoc_member as t2, assoc_member as t3 "
+        "where t2.member_id = " + Id(a) + " and t2.role_id = " + Id(role_a) +
+        " and t3.member_id = " + Id(b) + " and t3.role_id = " + Id(role_b) +
+        " and t2.assoc_id = t3.assoc_id and t1.assoc_id = t2.assoc_id and t1.assoc_type = " +
+        Id(type) + " order by t1.assoc_id");
+}
+
+void AddMissingScopes(int64_t assoc, const std::vector<int64_t>& scopes)
+{
+    for (int64_t scope : scopes)
+        if (!HasRow("select assoc_id from assoc_scope where scope_id = " + Id(scope) +
+                    " and assoc_id = " + Id(assoc)))
+            Write("insert into assoc_scope (assoc_id, scope_id) values (" + Id(assoc) + ", " +
+                  Id(scope) + ")");
+}
+
+int64_t InsertAssociation(int64_t type, int64_t a, int64_t role_a, int64_t b, int64_t role_b,
+                          const std::vector<int64_t>& scopes)
+{
+    const int64_t id = InsertRow("insert into association (assoc_type) values (" + Id(type) + ")");
+    try {
+        for (auto [member, role] : {std::pair{a, role_a}, std::pair{b, role_b}})
+            Write("insert into assoc_member (assoc_id, member_id, role_id) values (" + Id(id) +
+                  ", " + Id(member) + ", " + Id(role) + ")");
+        for (int64_t scope : scopes)
+            Write("insert into assoc_scope (assoc_id, scope_id) values (" + Id(id) + ", " +
+                  Id(scope) + ")");
+    } catch (const StatementFailed&) {
+        // Leave no half-made association behind when that is still possible.
+        StopOnFailure([id] { DeleteAssociationRows(id); });
+        throw;
+    }
+    return id;
+}
+
+// cls has just become the class of other: hang cls under the class root
+// unless it has a place in the tree (then every instance membership of cls
+// becomes a subclass membership), and drop other's direct link to the root.
+void PlaceClass(const MapSession& session, int64_t cls, int64_t other,
+                const std::vector<int64_t>& scopes)
+{
+    const bool placed = HasRow(
+        "select t1.assoc_id from association as t1, assoc_member as t2 where t2.member_id = " +
+        Id(cls) + " and (t2.role_id = " + Id(NodeIdInstanceRole) + " or t2.role_id = " +
+        Id(NodeIdSubclassRole) + ") and t2.assoc_id = t1.assoc_id and t1.assoc_type = " +
+        Id(NodeIdClassLinkType));
+    if (!placed) {
+        int64_t root_role = NodeIdClassRole;
+        CreateAssociation(session, NodeIdClassLinkType, NodeIdClassRoot, root_role, cls,
+                          NodeIdSubclassRole, scopes);
+    } else {
+        Write("update assoc_member set role_id = " + Id(NodeIdSubclassRole) +
+              " where role_id = " + Id(NodeIdInstanceRole) + " and member_id = " + Id(cls));
+    }
+    auto root_link = ReadFirstId(
+        "select t1.assoc_id from assoc_member as t1, assoc_member as t2 where t2.member_id = " +
+        Id(other) + " and (t2.role_id = " + Id(NodeIdInstanceRole) + " or t2.role_id = " +
+        Id(NodeIdSubclassRole) + ") and t1.member_id = " + Id(NodeIdClassRoot) +
+        " and t2.assoc_id = t1.assoc_id");
+    if (root_link)
+        DeleteAssociation(session, *root_link, other);
+}
+
+}  // namespace
+
+namespace lodestore {
+
+int64_t CreateAssociation(const MapSession& session, int64_t type, int64_t a, int64_t& role_a,
+                          int64_t b, int64_t role_b, std::vector<int64_t> scopes)
+{
+    if ((a == NodeIdClassRoot && IsMemberRole(role_a)) ||
+        (b == NodeIdClassRoot && IsMemberRole(role_b)))
+        return 1;
+    if (a == b)
+        return 0;
+
+    const bool class_link = type == NodeIdClassLinkType;
+    int64_t new_scope = 0;
+    if (class_link) {
+        // A class link to the root always makes the other member a subclass.
+        if (a == NodeIdClassRoot) {
+            role_b = NodeIdSubclassRole;
+            role_a = NodeIdClassRole;
+        }
+        if (b == NodeIdClassRoot) {
+            role_a = NodeIdSubclassRole;
+            role_b = NodeIdClassRole;
+        }
+        NormaliseClassLinkRoles(role_a, role_b);
+        PromoteInstance(a, role_a);
+        PromoteInstance(b, role_b);
+        // A topic linked under the scope class is a scope: the link lies in
+        // it, and so does the topic itself.
+        if (a == NodeIdScopeClass && role_a == NodeIdClassRole)
+            new_scope = b;
+        else if (b == NodeIdScopeClass && role_b == NodeIdClassRole)
+            new_scope = a;
+        if (new_scope && std::find(scopes.begin(), scopes.end(), new_scope) == scopes.end())
+            scopes.push_back(new_scope);
+    }
+
+    if (auto existing = FindSameAssociation(type, a, role_a, b, role_b)) {
+        AddMissingScopes(*existing, scopes);
+        if (new_scope)
+            PutScopeInItself(new_scope);
+        return *existing;
+    }
+
+    const bool under_root = a == NodeIdClassRoot || b == NodeIdClassRoot;
+    if (class_link && !under_root && (IsAncestor(a, b) || IsAncestor(b, a)))
+        return 1;
+
+    const int64_t id = InsertAssociation(type, a, role_a, b, role_b, scopes);
+    if (new_scope)
+        PutScopeInItself(new_scope);
+
+    if (class_link && !under_root) {
+        if (role_a == NodeIdClassRole)
+            PlaceClass(session, a, b, scopes);
+        if (role_b == NodeIdClassRole)
+            PlaceClass(session, b, a, scopes);
+    }
+    if (a != NodeIdOrphans && b != NodeIdOrphans) {
+        RemoveOrphanLink(a);
+        RemoveOrphanLink(b);
+    }
+    auto is_class = [&](int64_t cls) {
+        return (a == cls && role_a == NodeIdClassRole) || (b == cls && role_b == NodeIdClassRole);
+    };
+    RefillCaches(session, is_class(NodeIdScopeClass), is_class(NodeIdRoleClass),
+                 is_class(NodeIdAssocTypeClass));
+    return id;
+}
+
+bool IsAncestor(int64_t topic, int64_t candidate, int64_t ignored_assoc)
+{
+    std::string ignored;
+    if (ignored_assoc)
+        ignored = " and t1.assoc_id != " + Id(ignored_assoc);
+    std::unordered_set<int64_t> seen{topic};
+    std::vector<int64_t> pending{topic};
+    while (!pending.empty()) {
+        const int64_t current = pending.back();
+        pending.pop_back();
+        auto classes = ReadIds(
+            "select t3.member_id from assoc_member as t1, association as t2, assoc_member as t3 "
+            "where t1.member_id = " + Id(current) + " and (t1.role_id = " +
+            Id(NodeIdInstanceRole) + " or t1.role_id = " + Id(NodeIdSubclassRole) +
+            ") and t1.assoc_id = t2.assoc_id and t2.assoc_type = " + Id(NodeIdClassLinkType) +
+            " and t3.assoc_id = t1.assoc_id and t3.role_id = " + Id(NodeIdClassRole) + ignored);
+        for (int64_t cls : classes) {
+            if (cls == candidate)
+                return true;
+            if (seen.insert(cls).second)
+                pending.push_back(cls);
+        }
+    }
+    return false;
+}
+
+void RemoveOrphanLink(int64_t topic)
+{
+    if (topic == NodeIdRoot)
+        return;
+    auto links = ReadIds(
+        "select t2.assoc_id from assoc_member as t2, assoc_member as t3, association as t1 "
+        "where t2.member_id = " + Id(topic) + " and t2.role_id = " + Id(NodeIdSubTopicRole) +
+        " and t3.member_id = " + Id(NodeIdOrphans) + " and t3.role_id = " +
+        Id(NodeIdUpperTopicRole) + " and t2.assoc_id = t3.assoc_id and t1.assoc_id = t2.assoc_id "
+        "and t1.assoc_type = " + Id(NodeIdSubTopicType));
+    for (int64_t link : links)
+        DeleteAssociationRows(link);
+}
+
+void DeleteAssociationRows(int64_t assoc)
+{
+    Write("delete from assoc_member where assoc_id = " + Id(assoc));
+    Write("delete from assoc_scope where assoc_id = " + Id(assoc));
+    Write("delete from association where assoc_id = " + Id(assoc));
+}
+
+bool ShareAssociation(int64_t a, int64_t b)
+{
+    return HasRow("select t1.member_id from assoc_member as t1, assoc_member as t2 where "
+                  "t1.member_id = " + Id(a) + " and t2.member_id = " + Id(b) +
+                  " and t1.assoc_id = t2.assoc_id");
+}
+
+void RefillCaches(const MapSession& session, bool scopes, bool roles, bool types)
+{
+    if (scopes)
+        FillBuffer(NodeIdScopeClass, session.scope_ids, session.scope_names, session.user_id,
+                   session.groups_sql, session.is_admin);
+    if (roles)
+        FillBuffer(NodeIdRoleClass, session.role_ids, session.role_names, session.user_id,
+                   session.groups_sql, session.is_admin);
+    if (types)
+        FillBuffer(NodeIdAssocTypeClass, session.type_ids, session.type_names, session.user_id,
+                   session.groups_sql, session.is_admin);
+}
+
+}  // namespace lodestore
+
+LODESTORE_EXPORT int64_t NewAssoc(int64_t user_id, int64_t assoc_type, int64_t member_a,
+                                  int64_t* role_a, int64_t member_b, int64_t role_b,
+                                  std::vector<int64_t> scopes, TopicRecord topic,
+                                  std::vector<int64_t>* role_ids,
+                                  std::vector<std::string>* role_names, std::string groups_sql,
+                                  bool is_admin, std::vector<int64_t>* scope_ids,
+                                  std::vector<std::string>* scope_names,
+                                  std::vector<int64_t>* type_ids,
+                                  std::vector<std::string>* type_names)
+{
+    if (!role_a)
+        return 0;
+    const MapSession session{user_id,   std::move(groups_sql), is_admin,    &topic,
+                             role_ids,  role_names,            scope_ids,   scope_names,
+                             type_ids,  type_names};
+    return OrOnFailure<int64_t>(0, [&] {
+        return CreateAssociation(session, assoc_type, member_a, *role_a, member_b, role_b,
+                                 std::move(scopes));
+    });
+}
+
+LODESTORE_EXPORT int check_circular_inheritance(int64_t topic, int64_t candidate)
+{
+    // A walk that could not be finished cannot rule the link out.
+    return OrOnFailure(1, [&] { return IsAncestor(topic, candidate) ? 1 : 0; });
+}
+
+LODESTORE_EXPORT void UnOrphan(int64_t topic)
+{
+    StopOnFailure([&] { RemoveOrphanLink(topic); });
+}
