@@ -45,13 +45,13 @@ int LeadingDecimal(const wxString& text)
 }
 
 // Calls visit on every per-connection list.
-template <typename Visit>
-void ForEachConnectionList(Visit visit)
+template <typename Visit> void ForEachConnectionList(Visit visit)
 {
     for (auto* list : {&g_ConnectionNames, &g_ConnectionPlugins, &g_ConnectionServers,
                        &g_ConnectionDatabases, &g_ConnectionLastLogins})
         visit(*list);
-    for (auto* list : {&g_ConnectionSingleUser, &g_ConnectionCustomColors, &g_ConnectionColorBitmap})
+    for (auto* list :
+         {&g_ConnectionSingleUser, &g_ConnectionCustomColors, &g_ConnectionColorBitmap})
         visit(*list);
     for (auto* list : ConnectionColorLists())
         visit(*list);
@@ -59,9 +59,8 @@ void ForEachConnectionList(Visit visit)
         visit(*list);
 }
 
-void AppendConnectionTexts(const wxString& name, const wxString& pluginFile,
-                           const wxString& server, const wxString& database,
-                           const wxString& lastLogin)
+void AppendConnectionTexts(const wxString& name, const wxString& pluginFile, const wxString& server,
+                           const wxString& database, const wxString& lastLogin)
 {
     g_ConnectionNames.push_back(name);
     g_ConnectionSingleUser.push_back(IsSingleUserPlugin(pluginFile));
@@ -142,8 +141,8 @@ int ReadLastConnection(const wxConfigBase& config)
 void WriteFirstRun(wxConfigBase& config)
 {
     ForEachConnectionList([](auto& list) { list.clear(); });
-    AppendConnectionTexts(DefaultConnectionName, DefaultPluginFile, DefaultServer,
-                          DefaultDatabase, kSingleUserAccount);
+    AppendConnectionTexts(DefaultConnectionName, DefaultPluginFile, DefaultServer, DefaultDatabase,
+                          kSingleUserAccount);
     g_ConnectionCustomColors.push_back(false);
     g_ConnectionColorBitmap.push_back(false);
     SetDefaultConnectionColours(DefaultColor);
@@ -210,21 +209,24 @@ void WriteConnectionColours(wxConfigBase& config, size_t index)
     const size_t number = index + 1;
     config.Write(ConnectionKey(number, "DEFAULTSYSTEMCOLORS_CUSTOMIZE"),
                  long(g_ConnectionCustomColors[index] ? 1 : 0));
-    config.Write(ConnectionKey(number, "COLOR_BITMAP"), long(g_ConnectionColorBitmap[index] ? 1 : 0));
+    config.Write(ConnectionKey(number, "COLOR_BITMAP"),
+                 long(g_ConnectionColorBitmap[index] ? 1 : 0));
     auto colors = ConnectionColorLists();
     for (int i = 0; i < ColorKeyCount; ++i)
         config.Write(ConnectionKey(number, g_ColorKeyNames[i]), long((*colors[i])[index]));
     auto bitmaps = ConnectionBitmapLists();
     for (int i = 0; i < BitmapKeyCount; ++i)
-        config.Write(ConnectionKey(number, g_ColorKeyNames[ColorKeyCount + i]), (*bitmaps[i])[index]);
+        config.Write(ConnectionKey(number, g_ColorKeyNames[ColorKeyCount + i]),
+                     (*bitmaps[i])[index]);
 }
 
 bool InitConfiguration()
 {
     g_Config = OpenConfigStore(g_ProfileName);
     if (!g_Config) {
-        wxLogError(_("The profile name \"%s\" is not allowed: it may hold neither \"/\" nor \"..\"."),
-                   g_ProfileName);
+        wxLogError(
+            _("The profile name \"%s\" is not allowed: it may hold neither \"/\" nor \"..\"."),
+            g_ProfileName);
         return false;
     }
     g_PluginPath.clear();

@@ -45,8 +45,8 @@ std::vector<int> g_InstancesColorRed, g_InstancesColorGreen, g_InstancesColorBlu
 std::vector<int> g_AssociationsColorRed, g_AssociationsColorGreen, g_AssociationsColorBlue;
 std::vector<int> g_NotesColorRed, g_NotesColorGreen, g_NotesColorBlue;
 std::vector<int> g_DefaultColorRed, g_DefaultColorGreen, g_DefaultColorBlue;
-std::vector<wxString> g_HeaderBitmaps, g_ClassesBitmaps, g_InstancesBitmaps,
-    g_AssociationsBitmaps, g_NotesBitmaps, g_DefaultBitmaps;
+std::vector<wxString> g_HeaderBitmaps, g_ClassesBitmaps, g_InstancesBitmaps, g_AssociationsBitmaps,
+    g_NotesBitmaps, g_DefaultBitmaps;
 
 std::vector<wxString> g_MimeTypes;
 std::vector<wxString> g_MimeApplications;

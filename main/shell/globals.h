@@ -92,8 +92,7 @@ extern std::vector<int> g_LabelsColorRed, g_LabelsColorGreen, g_LabelsColorBlue;
 extern std::vector<int> g_HeaderColorRed, g_HeaderColorGreen, g_HeaderColorBlue;
 extern std::vector<int> g_ClassesColorRed, g_ClassesColorGreen, g_ClassesColorBlue;
 extern std::vector<int> g_InstancesColorRed, g_InstancesColorGreen, g_InstancesColorBlue;
-extern std::vector<int> g_AssociationsColorRed, g_AssociationsColorGreen,
-    g_AssociationsColorBlue;
+extern std::vector<int> g_AssociationsColorRed, g_AssociationsColorGreen, g_AssociationsColorBlue;
 extern std::vector<int> g_NotesColorRed, g_NotesColorGreen, g_NotesColorBlue;
 extern std::vector<int> g_DefaultColorRed, g_DefaultColorGreen, g_DefaultColorBlue;
 extern std::vector<wxString> g_HeaderBitmaps, g_ClassesBitmaps, g_InstancesBitmaps,
@@ -104,6 +103,7 @@ extern std::vector<wxString> g_HeaderBitmaps, g_ClassesBitmaps, g_InstancesBitma
 // green, blue), then the six images.
 inline constexpr int ColorKeyCount = 21;
 inline constexpr int BitmapKeyCount = 6;
+// clang-format off
 inline constexpr std::array<const char*, ColorKeyCount + BitmapKeyCount> g_ColorKeyNames = {
     "LABELSCOLOR_RED",       "LABELSCOLOR_GREEN",       "LABELSCOLOR_BLUE",
     "HEADERCOLOR_RED",       "HEADERCOLOR_GREEN",       "HEADERCOLOR_BLUE",
@@ -115,6 +115,7 @@ inline constexpr std::array<const char*, ColorKeyCount + BitmapKeyCount> g_Color
     "HEADERBITMAP",          "CLASSESBITMAP",           "INSTANCESBITMAP",
     "ASSOCIATIONSBITMAP",    "NOTESBITMAP",             "DEFAULTBITMAP",
 };
+// clang-format on
 
 // File types and the applications that open them, parallel.
 extern std::vector<wxString> g_MimeTypes;

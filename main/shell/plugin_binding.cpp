@@ -54,9 +54,9 @@ void* OpenPluginLibrary(const wxString& path, wxString* error)
 std::vector<std::string> BindStoreExports(void* library)
 {
     std::vector<std::string> missing;
-#define VELMORA_BIND_EXPORT(name)                                                                 \
-    store::name = reinterpret_cast<name##Fn*>(dlsym(library, #name));                             \
-    if (!store::name)                                                                             \
+#define VELMORA_BIND_EXPORT(name)                                                                  \
+    store::name = reinterpret_cast<name##Fn*>(dlsym(library, #name));                              \
+    if (!store::name)                                                                              \
         missing.push_back(#name);
     LODESTORE_BOUND_EXPORTS(VELMORA_BIND_EXPORT)
 #undef VELMORA_BIND_EXPORT

@@ -27,7 +27,6 @@ int CheckRights(int64_t ownerId, int64_t groupId, const std::string& rights)
 
 int IsInUserGroups(int64_t groupId)
 {
-    return std::find(g_UserGroupIds.begin(), g_UserGroupIds.end(), groupId) != g_UserGroupIds.end()
-               ? 1
-               : 0;
+    const auto found = std::find(g_UserGroupIds.begin(), g_UserGroupIds.end(), groupId);
+    return found != g_UserGroupIds.end() ? 1 : 0;
 }

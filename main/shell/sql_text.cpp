@@ -20,7 +20,8 @@ bool MemoryAvailable(uint64_t bytes)
 
 char* EscapeSqlText(const char* data, size_t length, bool releaseInput)
 {
-    if (length > (std::numeric_limits<size_t>::max() - 1) / 2 || !MemoryAvailable(2 * uint64_t(length)))
+    if (length > (std::numeric_limits<size_t>::max() - 1) / 2 ||
+        !MemoryAvailable(2 * uint64_t(length)))
         return nullptr;
     char* escaped = static_cast<char*>(std::malloc(2 * length + 1));
     if (!escaped)

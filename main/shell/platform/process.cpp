@@ -1,6 +1,8 @@
 #include "shell/platform/process.h"
 
 #include <wx/config.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <atomic>
@@ -12,6 +14,26 @@
 namespace {
 
 std::atomic<ProcessEndHandler*> g_endHandler{nullptr};
+
+// The executable file a program name stands for, as execvp would find it,
+// or empty. The child's own failure to start cannot be told from a
+// successful start, so a missing program is caught here.
+wxString FindProgram(const wxString& program)
+{
+    wxString found;
+    if (program.empty()) {
+        return {};
+    } else if (program.Contains("/")) {
+        found = program;
+    } else {
+        wxPathList path;
+        path.AddEnvList("PATH");
+        found = path.FindAbsoluteValidPath(program);
+    }
+    if (found.empty() || !wxFileName::FileExists(found) || !wxFileName::IsFileExecutable(found))
+        return {};
+    return found;
+}
 
 }  // namespace
 
@@ -28,12 +50,16 @@ void SetProcessEndHandler(ProcessEndHandler* handler) { g_endHandler.store(handl
 
 long RunCommand(const std::vector<wxString>& arguments)
 {
-    if (arguments.empty() || arguments.front().empty())
+    if (arguments.empty())
+        return 0;
+    const wxString program = FindProgram(arguments.front());
+    if (program.empty())
         return 0;
     std::vector<std::wstring> owned;
     owned.reserve(arguments.size());
-    for (const wxString& argument : arguments)
-        owned.push_back(argument.ToStdWstring());
+    owned.push_back(program.ToStdWstring());
+    for (size_t i = 1; i < arguments.size(); ++i)
+        owned.push_back(arguments[i].ToStdWstring());
     std::vector<const wchar_t*> argv;
     argv.reserve(owned.size() + 1);
     for (const std::wstring& argument : owned)
