@@ -27,20 +27,6 @@ void* FindExport(const char* name)
 
 void FixedNow(char* buffer) { std::strcpy(buffer, kFixedNow); }
 
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
 void StoreTest::SetUp()
 {
     ASSERT_NE(PluginHandle(), nullptr);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lodestore.h"
+#include "temp_dir.h"
 
 namespace testsupport {
 
@@ -36,19 +37,6 @@ Fn* Export(const char* name)
 // A fixed clock for the exports that take the now callback.
 void FixedNow(char* buffer);
 inline constexpr const char* kFixedNow = "20261214101500";
-
-// A temporary folder removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Rows as text; NULL reads as "NULL".
 using Table = std::vector<std::vector<std::string>>;

@@ -1,0 +1,64 @@
+// The configuration store at start-up: the connections with their colours
+// and background images, the file types and the clean-up settings, kept
+// under the profile name (g_ProfileName) and read into the process-wide
+// lists of globals.h. GUI thread only.
+//
+// Keys lie flat. Per connection (numbered from 1): "CON<n>_" + NAME, DBTYPE
+// (the plug-in's bare file name), ADRSRV, DBNAME, LASTLOGIN (texts),
+// DEFAULTSYSTEMCOLORS_CUSTOMIZE and COLOR_BITMAP (0 or 1), the 27 suffixes of
+// g_ColorKeyNames (colour components, then image files), and the legacy
+// BACKGROUNDCOLOUR_RED/_GREEN/_BLUE, read only when
+// DEFAULTSYSTEMCOLORS_CUSTOMIZE is absent. Global: NB_CONNECTIONS and
+// LAST_CONNECTION (1-based) as decimal text, NB_MIMETYPES with the rows
+// MIMETYPE<k> and MIMEAPPLICATION<k> (from 0), TmpFilesCleanupType and
+// TmpFilesCleanupLimit.
+#pragma once
+
+#include <wx/string.h>
+
+#include <array>
+#include <vector>
+
+#include "shell/globals.h"
+
+class wxConfigBase;
+
+// The in-process plug-in: a connection whose plug-in file name begins with
+// this (exact case) is single-user.
+inline constexpr const char* InProcessPluginName = "Lodestore";
+inline constexpr const char* DefaultPluginFile = "Lodestore.so";
+
+// Opens the store of g_ProfileName into g_Config and reads it; on the very
+// first run (no NB_CONNECTIONS) writes one default connection instead. False
+// only when the profile name is refused (it holds "/" or "..").
+bool InitConfiguration();
+
+// Reads every connection, the file types and the clean-up settings from
+// g_Config into the lists, replacing what they held.
+void ReadConfiguration();
+
+// Orders the connections by name without regard to case, stably, each
+// connection keeping all its values.
+void SortConnections();
+
+// Appends value to each of the 21 colour lists and an empty text to each of
+// the six image lists.
+void SetDefaultConnectionColours(int value);
+
+// The colour lists in the order of g_ColorKeyNames' first 21 entries, and
+// the image lists in the order of its last six.
+std::array<std::vector<int>*, ColorKeyCount> ConnectionColorLists();
+std::array<std::vector<wxString>*, BitmapKeyCount> ConnectionBitmapLists();
+
+// Write the keys of connection index (0-based) from the lists: its five
+// texts (DBTYPE as the plug-in's bare file name), and its two flags with its
+// colours and images. The caller flushes.
+void WriteConnectionTexts(wxConfigBase& config, size_t index);
+void WriteConnectionColours(wxConfigBase& config, size_t index);
+
+// Whether a plug-in file name names the in-process plug-in.
+bool IsSingleUserPlugin(const wxString& pluginFileName);
+
+// Writes g_MimeTypes and g_MimeApplications as the file-type keys, through
+// a store of the program's profile opened for the purpose, and flushes it.
+void SaveFileTypes();

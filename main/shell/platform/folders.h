@@ -1,0 +1,24 @@
+// Where the program's files are: the installation root comes from the
+// executable's own location, never from the working directory, so that no
+// library is ever loaded from a folder the caller chose.
+#pragma once
+
+#include <wx/string.h>
+
+// The file of the running program, as the kernel names it (/proc/self/exe).
+wxString ExecutablePath();
+
+// The installation root: the parent of the folder that holds the program,
+// with a trailing "/"; empty when the program's place is unknown.
+wxString InstallationRoot();
+
+// The user's home folder.
+wxString HomeFolder();
+
+// Tests put other places in; an empty text restores the real one.
+void OverrideExecutablePath(const wxString& path);
+void OverrideHomeFolder(const wxString& path);
+
+// Fills g_RootFolder, g_PluginFolder, g_BitmapsFolder, g_LocaleFolder and
+// g_DocsFolder from the places above.
+void ComputeFolders();

@@ -1,0 +1,91 @@
+#include "shell/sql_text.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "shell/platform/memory.h"
+
+namespace {
+
+// Whether the system reports at least bytes of physical memory available;
+// an unknown amount does not refuse.
+bool MemoryAvailable(uint64_t bytes)
+{
+    std::optional<uint64_t> available = AvailablePhysicalMemory();
+    return !available || *available >= bytes;
+}
+
+}  // namespace
+
+char* EscapeSqlText(const char* data, size_t length, bool releaseInput)
+{
+    if (length > (std::numeric_limits<size_t>::max() - 1) / 2 ||
+        !MemoryAvailable(2 * uint64_t(length)))
+        return nullptr;
+    char* escaped = static_cast<char*>(std::malloc(2 * length + 1));
+    if (!escaped)
+        return nullptr;
+    char* out = escaped;
+    for (size_t i = 0; i < length; ++i) {
+        char c = data[i];
+        switch (c) {
+        case '\\':
+        case '\'':
+        case '"':
+            *out++ = '\\';
+            *out++ = c;
+            break;
+        case '\0':
+            *out++ = '\\';
+            *out++ = '0';
+            break;
+        default:
+            *out++ = c;
+        }
+    }
+    *out = '\0';
+    if (releaseInput)
+        std::free(const_cast<char*>(data));
+    return escaped;
+}
+
+char* UnescapeSqlText(const char* data, size_t* size)
+{
+    const size_t length = *size;
+    if (!MemoryAvailable(length))
+        return nullptr;
+    // malloc(0) may answer null; one spare byte keeps an empty text a success.
+    char* decoded = static_cast<char*>(std::malloc(length > 0 ? length : 1));
+    if (!decoded)
+        return nullptr;
+    size_t written = 0;
+    for (size_t i = 0; i < length; ++i) {
+        char c = data[i];
+        if (c == '\\' && i + 1 < length) {
+            switch (data[i + 1]) {
+            case '"':
+                c = '"';
+                ++i;
+                break;
+            case '\'':
+                c = '\'';
+                ++i;
+                break;
+            case '0':
+                c = '\0';
+                ++i;
+                break;
+            case '\\':
+                c = '\\';
+                ++i;
+                break;
+            default:
+                break;
+            }
+        }
+        decoded[written++] = c;
+    }
+    *size = written;
+    return decoded;
+}

@@ -1,0 +1,11 @@
+// User names from the user cache.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The name of the user with that id, or "Unknown". Fills the user cache
+// (g_UserIds, g_UserNames, g_UserAdminFlags) through the plug-in's GetUsers
+// the first time it is empty; afterwards only the user and group windows
+// refill it. GUI thread.
+void GetUserNameById(int64_t userId, std::string* name);

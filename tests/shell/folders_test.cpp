@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "shell/globals.h"
+#include "shell/platform/folders.h"
+
+namespace {
+
+class FoldersTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        OverrideExecutablePath("");
+        OverrideHomeFolder("");
+    }
+};
+
+TEST_F(FoldersTest, TheRootIsTheParentOfTheProgramsFolder)
+{
+    OverrideExecutablePath("/opt/velmora/bin/velmora");
+    OverrideHomeFolder("/home/ada");
+    EXPECT_EQ(InstallationRoot(), "/opt/velmora/");
+    ComputeFolders();
+    EXPECT_EQ(g_RootFolder, "/opt/velmora/");
+    EXPECT_EQ(g_PluginFolder, "/opt/velmora/lib/database/");
+    EXPECT_EQ(g_BitmapsFolder, "/opt/velmora/bitmaps/");
+    EXPECT_EQ(g_LocaleFolder, "/opt/velmora/bin/locale");
+    EXPECT_EQ(g_DocsFolder, "/home/ada/velmora.docs");
+}
+
+TEST_F(FoldersTest, NoRootWithoutTheProgramsOwnPlace)
+{
+    // A relative place would make the working directory choose the plug-in.
+    OverrideExecutablePath("bin/velmora");
+    EXPECT_EQ(InstallationRoot(), "");
+}
+
+TEST_F(FoldersTest, TheRealProgramIsFoundThroughTheKernel)
+{
+    std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
+    EXPECT_EQ(ExecutablePath(), self.string());
+    EXPECT_EQ(InstallationRoot(), self.parent_path().parent_path().string() + "/");
+}
+
+}  // namespace

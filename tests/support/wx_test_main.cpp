@@ -1,0 +1,51 @@
+// The main of test programs that use wxWidgets. With WX_TEST_GUI it starts
+// the toolkit's GUI (a display is needed: ctest runs under xvfb-run), else
+// only its base. Failed toolkit assertions fail the test; log messages go to
+// stderr instead of message boxes.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <cstdio>
+
+namespace {
+
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str().data(), line)
+        << "wxWidgets assertion " << cond << " failed in " << func << ": " << msg;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // The build lists the tests without a display.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+#ifdef WX_TEST_GUI
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "cannot start the toolkit: no display?\n");
+        return 1;
+    }
+#else
+    if (!wxInitialize(argc, argv)) {
+        std::fprintf(stderr, "cannot start the toolkit\n");
+        return 1;
+    }
+#endif
+    wxSetAssertHandler(FailOnAssert);
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    int result = RUN_ALL_TESTS();
+#ifdef WX_TEST_GUI
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+#else
+    wxUninitialize();
+#endif
+    return result;
+}
