@@ -1,0 +1,11 @@
+#include "shell/main_window_seam.h"
+
+namespace {
+MainWindowSeam g_Seam;  // GUI thread only
+}
+
+void SetMainWindowSeam(const MainWindowSeam& seam) { g_Seam = seam; }
+
+int64_t CurrentScopeFilter() { return g_Seam.scope_filter ? *g_Seam.scope_filter : 0; }
+
+TopicRecord* CurrentTopic() { return g_Seam.current_topic; }
