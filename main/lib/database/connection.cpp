@@ -75,11 +75,13 @@ bool Rows::IsNull(unsigned column) const
     return !m_row || column >= m_columns || m_row[column] == nullptr;
 }
 
-std::string Rows::Text(unsigned column) const
+std::string Rows::Text(unsigned column) const { return std::string(View(column)); }
+
+std::string_view Rows::View(unsigned column) const
 {
     if (IsNull(column))
         return {};
-    return std::string(m_row[column], m_lengths[column]);
+    return std::string_view(m_row[column], m_lengths[column]);
 }
 
 int64_t Rows::Int(unsigned column) const

@@ -30,6 +30,8 @@ public:
 
     bool IsNull(unsigned column) const;
     std::string Text(unsigned column) const;
+    // The same bytes without a copy, valid until the next Next().
+    std::string_view View(unsigned column) const;
     // The column parsed as a decimal integer; 0 for NULL or text that is not
     // a number.
     int64_t Int(unsigned column) const;

@@ -44,4 +44,15 @@ IdListForm DetectIdListForm(std::string_view text)
     return !text.empty() && text.back() == ';' ? IdListForm::Terminated : IdListForm::Joined;
 }
 
+std::optional<int64_t> ParseId(std::string_view text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    int64_t value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
 }  // namespace lodestore

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +22,9 @@ std::string FormatIdList(const std::vector<int64_t>& ids, IdListForm form);
 
 // Whether a stored text ends with ';' after its last number.
 IdListForm DetectIdListForm(std::string_view text);
+
+// An id given as text: decimal digits only, within int64_t; nothing for any
+// other text (signs, blanks, letters, overflow).
+std::optional<int64_t> ParseId(std::string_view text);
 
 }  // namespace lodestore

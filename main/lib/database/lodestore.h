@@ -396,41 +396,68 @@ using GetSubClassesFromTopicFn = void(int64_t topic, std::vector<int64_t>* ids,
 using LoadConstraintsFn = void(std::vector<ConstraintRecord>* constraints);
 
 // ---------------------------------------------------------------------------
-// Properties. The topic id as text must be decimal digits only.
+// Properties. No access rights are checked. The topic id as text must be
+// decimal digits only; any other text reads nothing and gives 1. Results: 0
+// read, 1 refused or failed.
 
+// Appends the topic's own categories; inheritable_loaded copies inheritable.
 using GetTopicPropertiesFn = int(const char* topic_id, std::vector<PropertyCategory>* properties);
+// Adds the topic's inheritable properties to the first category of the same
+// name (or a new one), with inheritable_loaded set.
 using GetInheritedPropertiesFn = int(const char* topic_id,
                                      std::vector<PropertyCategory>* inherited);
+// Appends the own categories, and the inheritable properties of the topic
+// and of its classes upwards, each class once, breadth-first.
 using GetPropertiesForReportingFn = int(int64_t topic_id, std::vector<PropertyCategory>* own,
                                         std::vector<PropertyCategory>* inherited);
-// Replaces the topic's own properties; entries with inheritable_loaded set
-// are not stored.
+// Replaces the topic's own properties; entries with inheritable_loaded set,
+// and entries whose name and value are both empty, are not stored. Each
+// stored property's inheritable flag passes down to the same property of the
+// topic's subclasses and instances, as far as each of them holds it.
 using SavePropsFn = void(int64_t topic_id, std::vector<PropertyCategory>* categories);
 
 // ---------------------------------------------------------------------------
 // Documents and notes. Document bodies are stored as the program escaped them
 // with its EscapeSqlText; the plug-in escapes them once more for the statement.
 
-// The body (malloc'd, length + 1 bytes, freed by the caller with free), title,
-// inheritable flag and length of a document.
+// The body (malloc'd, length + 1 bytes with a NUL after the stored bytes,
+// freed by the caller with free), title and inheritable flag of its first
+// topic link, and length of a document. Outputs whose row is missing are not
+// written.
 using DownloadFileFn = void(int64_t unused_user, int64_t doc_id, char** body, std::string* title,
                             bool* inheritable, int64_t* length);
-// Links a document to a topic. connection and mutex null: the main
-// connection; the upload worker passes its own connection.
+// Links a document to a topic once, and takes it from the orphans holder
+// unless topic_id is 7. connection null: the main connection; otherwise it
+// points at a lodestore::Connection (the upload worker passes its own).
+// mutex is not used: every connection serialises its statements itself.
 using LinkDocFn = void(int64_t topic_id, int64_t doc_id, void* connection, void* mutex);
+// Removes one link. A document left without links moves to the orphans
+// holder (a note first becomes "note_from_<topic>.txt" holding its plain
+// text as a body); unlinked from the orphans holder it is deleted with its
+// scopes. A document another topic still links is never deleted.
 using UnlinkDocFn = void(int64_t topic_id, int64_t doc_id);
-// Writes a new body; when it would not fit the server's packet limit nothing
-// is written and *limit receives the limit.
+// Writes a new body: the first length bytes of text, up to a NUL (the
+// program counts the terminator). When the body escaped for the statement
+// leaves less than 1 KiB of the server's packet limit, nothing is written
+// and *limit receives the limit (the caller sets it to 0 first). 0 written
+// or refused for its size, 1 the statement failed.
 using UpdateDocumentFn = int(int64_t unused_user, int64_t doc_id, int64_t length,
                              const char* text, int64_t* limit, int64_t size, NowFn* now);
+// Stores the title, the type (the text after the last dot not at the start,
+// "???" without one) and the date, handed back in *date. 0 done, 1 failed.
 using RenameDocumentFn = int(int64_t doc_id, std::string title, std::string* date, NowFn* now);
 using InheritDocFn = void(int64_t topic_id, int64_t doc_id, bool inheritable);
-// Updates the topic's note, or creates it (rights "www"). The note's id, or 0.
+// Updates the topic's note (scopes untouched), or creates it with rights
+// "www" and the scopes given. The note's id, or 0 when nothing was stored.
 using SaveNoteFn = int64_t(int64_t owner, int64_t group_id, int64_t topic_id,
                            std::vector<int64_t> scopes, const char* rich_text,
                            const char* plain_text, bool inheritable, NowFn* now);
+// The notes of the nearest classes upwards that have one inheritable note,
+// with the classes' names; each class at most once.
 using GetNoteTemplatesFn = void(int64_t topic_id, std::vector<std::string>* texts,
                                 std::vector<std::string>* class_names);
+// Appends the topics the document is linked to that the user may read,
+// ordered by name.
 using GetTopicsFromDocumentFn = void(int64_t doc_id, int64_t user_id, std::string groups_sql,
                                      bool is_admin, std::vector<int64_t>* topic_ids,
                                      std::vector<std::string>* names,
@@ -505,13 +532,20 @@ using DichotomicSearchAndInsertFn = int(size_t* position, std::vector<SearchReco
 // ---------------------------------------------------------------------------
 // Scopes.
 
+// A scope list is written in its order; no access rights are checked.
+
+// The topic and each of its notes get exactly the listed scopes.
 using ReplaceTopicScopeFn = void(std::vector<int64_t> scopes, int64_t topic_id);
+// The topic and each of its notes gain the listed scopes they lack.
 using UpdateTopicScopeFn = void(std::vector<int64_t> scopes, int64_t topic_id);
+// The readers append to the list as they find it.
 using GetAssocScopeFn = void(std::vector<int64_t>* scopes, int64_t assoc_id);
 using GetDocScopeFn = void(std::vector<int64_t>* scopes, int64_t doc_id);
+// The object gets exactly the listed scopes.
 using SaveAssocScopeFn = void(std::vector<int64_t>* scopes, int64_t assoc_id);
 using SaveDocScopeFn = void(std::vector<int64_t>* scopes, int64_t doc_id);
-// Adds the missing scopes; the list keeps only the scopes it added.
+// Adds the missing scopes; the list keeps only the scopes it added (none
+// when the write failed).
 using UpdateDocScopeFn = void(std::vector<int64_t>* scopes, int64_t doc_id);
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,183 @@
+// A topic's properties: name and value pairs in named categories, some of
+// them inherited by the topic's subclasses and instances.
+#include "properties.h"
+
+#include <algorithm>
+#include <deque>
+#include <unordered_set>
+
+#include "class_walk.h"
+#include "exports.h"
+#include "id_list.h"
+
+namespace lodestore {
+
+namespace {
+
+// Categories are grouped by their exact bytes, so the rows of one category
+// must come together: the column's own collation would mix "Été", "ete"
+// and "Ete".
+std::string PropertiesOf(int64_t topic, bool inheritable_only)
+{
+    return "select category, name, inheritable, value from properties where node_id = " +
+           std::to_string(topic) + (inheritable_only ? " and inheritable = 1" : "") +
+           " order by category collate utf8mb4_bin, name";
+}
+
+bool IsSet(const Rows& rows, unsigned column) { return rows.View(column).substr(0, 1) == "1"; }
+
+void AppendProperty(PropertyCategory& category, const Rows& rows, bool loaded)
+{
+    category.names.push_back(rows.Text(1));
+    category.values.push_back(rows.Text(3));
+    category.inheritable.push_back(IsSet(rows, 2));
+    category.inheritable_loaded.push_back(loaded);
+}
+
+PropertyCategory& NewCategory(std::vector<PropertyCategory>& out, std::string name)
+{
+    PropertyCategory& category = out.emplace_back();
+    category.category = std::move(name);
+    return category;
+}
+
+template <typename T>
+T At(const std::vector<T>& list, size_t i)
+{
+    return i < list.size() ? list[i] : T();
+}
+
+// One property of the list as it is stored.
+struct StoredProperty {
+    std::string category, name, value;
+    bool inheritable;
+};
+
+// Sets the inheritable flag of the same property on the topic's children,
+// and further down as long as each child holds the property too.
+void PassFlagDown(Connection& c, int64_t topic, const StoredProperty& p)
+{
+    const std::string category = Quoted(c, p.category), name = Quoted(c, p.name);
+    std::unordered_set<int64_t> seen{topic};
+    std::deque<int64_t> work{topic};
+    for (; !work.empty(); work.pop_front()) {
+        auto rows = c.Query(
+            "select t4.member_id from node as t1, assoc_member as t2, association as t3,"
+            " assoc_member as t4, properties as t5 where t1.node_id = " + std::to_string(work.front()) +
+            " and t1.node_id = t2.member_id and t2.assoc_id = t3.assoc_id and t3.assoc_type = " +
+            std::to_string(NodeIdClassLinkType) + " and t2.role_id = " + std::to_string(NodeIdClassRole) +
+            " and t4.assoc_id = t2.assoc_id and (t4.role_id = " + std::to_string(NodeIdInstanceRole) +
+            " or t4.role_id = " + std::to_string(NodeIdSubclassRole) +
+            ") and t5.node_id = t1.node_id and t5.category = " + category + " and t5.name = " + name);
+        if (!rows)
+            continue;
+        std::string children;
+        while (rows->Next()) {
+            const int64_t child = rows->Int(0);
+            if (!seen.insert(child).second)
+                continue;
+            children += (children.empty() ? "" : ", ") + std::to_string(child);
+            work.push_back(child);
+        }
+        if (!children.empty())
+            c.Run("update properties set inheritable = " + std::string(p.inheritable ? "1" : "0") +
+                  " where node_id in (" + children + ") and category = " + category + " and name = " + name);
+    }
+}
+
+}  // namespace
+
+bool ReadTopicProperties(Connection& c, int64_t topic, std::vector<PropertyCategory>& out)
+{
+    auto rows = c.Query(PropertiesOf(topic, false));
+    if (!rows)
+        return false;
+    while (rows->Next()) {
+        std::string_view category = rows->View(0);
+        PropertyCategory& entry = !out.empty() && out.back().category == category
+                                      ? out.back()
+                                      : NewCategory(out, std::string(category));
+        AppendProperty(entry, *rows, IsSet(*rows, 2));
+    }
+    return true;
+}
+
+bool ReadInheritedProperties(Connection& c, int64_t topic, std::vector<PropertyCategory>& out)
+{
+    auto rows = c.Query(PropertiesOf(topic, true));
+    if (!rows)
+        return false;
+    while (rows->Next()) {
+        std::string_view category = rows->View(0);
+        auto it = std::find_if(out.begin(), out.end(),
+                               [category](const PropertyCategory& p) { return p.category == category; });
+        PropertyCategory& entry = it != out.end() ? *it : NewCategory(out, std::string(category));
+        AppendProperty(entry, *rows, true);
+    }
+    return true;
+}
+
+}  // namespace lodestore
+
+using namespace lodestore;
+
+LODESTORE_EXPORT int GetTopicProperties(const char* topic_id, std::vector<PropertyCategory>* properties)
+{
+    auto topic = ParseId(topic_id ? topic_id : "");
+    if (!topic || !properties)
+        return 1;
+    return ReadTopicProperties(MainConnection(), *topic, *properties) ? 0 : 1;
+}
+
+LODESTORE_EXPORT int GetInheritedProperties(const char* topic_id, std::vector<PropertyCategory>* inherited)
+{
+    auto topic = ParseId(topic_id ? topic_id : "");
+    if (!topic || !inherited)
+        return 1;
+    return ReadInheritedProperties(MainConnection(), *topic, *inherited) ? 0 : 1;
+}
+
+LODESTORE_EXPORT int GetPropertiesForReporting(int64_t topic_id, std::vector<PropertyCategory>* own,
+                                               std::vector<PropertyCategory>* inherited)
+{
+    if (!own || !inherited)
+        return 1;
+    Connection& c = MainConnection();
+    bool ok = ReadTopicProperties(c, topic_id, *own);
+    // The topic's own inheritable properties first, then its classes'.
+    std::unordered_set<int64_t> seen;
+    WalkClassesUp(c, {topic_id, {}}, seen, [&](const ClassRef& k) {
+        ok = ReadInheritedProperties(c, k.id, *inherited) && ok;
+    });
+    return ok ? 0 : 1;
+}
+
+LODESTORE_EXPORT void SaveProps(int64_t topic_id, std::vector<PropertyCategory>* categories)
+{
+    if (!categories)
+        return;
+    std::vector<StoredProperty> stored;
+    for (const PropertyCategory& category : *categories)
+        for (size_t j = 0; j < category.names.size(); ++j) {
+            StoredProperty p{category.category, category.names[j], At(category.values, j),
+                             At(category.inheritable, j)};
+            if (At(category.inheritable_loaded, j) || (p.name.empty() && p.value.empty()))
+                continue;
+            stored.push_back(std::move(p));
+        }
+
+    Connection& c = MainConnection();
+    const std::string x = std::to_string(topic_id);
+    if (!c.Run("delete from properties where node_id = " + x))
+        return;
+    if (stored.empty())
+        return;
+    std::string rows;
+    for (const StoredProperty& p : stored)
+        rows += (rows.empty() ? "(" : ", (") + x + ", " + Quoted(c, p.category) + ", " + Quoted(c, p.name) +
+                ", " + Quoted(c, p.value) + ", " + (p.inheritable ? "1" : "0") + ")";
+    if (!c.Run("insert into properties (node_id, category, name, value, inheritable) values " + rows))
+        return;
+    for (const StoredProperty& p : stored)
+        PassFlagDown(c, topic_id, p);
+}
