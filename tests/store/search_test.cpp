@@ -118,8 +118,8 @@ TEST_F(SearchTest, HitsCarryTheRowsOfTheirTopicOrDocument)
     EXPECT_EQ(t.user_id, 1);
     EXPECT_EQ(t.group_id, 1);
     EXPECT_STREQ(t.rights, "wr-");
-    EXPECT_EQ(t.date_cre, "20250101000000");
-    EXPECT_EQ(t.date_upd, "20250102000000");
+    EXPECT_EQ(t.date_cre, "20260101000000");
+    EXPECT_EQ(t.date_upd, "20260102000000");
     EXPECT_EQ(t.lock_user, 0);
     EXPECT_EQ(t.size, 0);
     EXPECT_EQ(t.lock_descr, "");
@@ -132,8 +132,8 @@ TEST_F(SearchTest, HitsCarryTheRowsOfTheirTopicOrDocument)
     EXPECT_EQ(d.lock_user, 1);
     EXPECT_EQ(d.lock_descr, "checked out");
     EXPECT_EQ(d.lock_timestamp, "20250107000000");
-    EXPECT_EQ(d.date_cre, "20250105000000");
-    EXPECT_EQ(d.date_upd, "20250106000000");
+    EXPECT_EQ(d.date_cre, "20260103000000");
+    EXPECT_EQ(d.date_upd, "20260104000000");
     EXPECT_STREQ(d.rights, "wr-");
 
     // A note is never a document hit, whatever its text.

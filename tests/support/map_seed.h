@@ -1,9 +1,12 @@
-// A small topic map seeded in a few lines through the test's own connection:
-// topics, notes, documents, properties, scopes and a second user.
+// A test on an open repository with a small topic map seeded in a few lines:
+// topics that others may read, notes, documents, properties, scopes and a
+// second user.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "map_builder.h"
 #include "store_fixture.h"
 
 namespace testsupport {
@@ -14,88 +17,58 @@ protected:
     {
         StoreTest::SetUp();
         OpenRepository();
+        m_map = std::make_unique<MapBuilder>(Db());
     }
 
-    int64_t LastId() { return std::stoll(Select("select last_insert_id()")[0][0]); }
+    MapBuilder& Map() { return *m_map; }
 
-    // A topic owned by user 1 in group 1 unless told otherwise.
     int64_t Topic(const std::string& name, const std::string& rights = "wrr", int64_t owner = 1,
                   int64_t group = 1)
     {
-        Exec("insert into node (name, group_id, user_id, rights, date_cre, date_upd) values ('" +
-             Esc(name) + "', " + std::to_string(group) + ", " + std::to_string(owner) + ", '" +
-             rights + "', '20250101000000', '20250102000000')");
-        return LastId();
+        return m_map->Topic(name, rights, owner, group);
     }
-    // The note of a topic, linked to it as the program saves notes.
+    // The note of a topic as the program saves it: titled with the topic id,
+    // its text searchable, linked to the topic.
     int64_t Note(int64_t topic, const std::string& text, const std::string& rights = "www")
     {
-        Exec("insert into documents (user, group_id, doctype, title, rights, data, textsearch, "
-             "date_cre, date_last_modif) values (1, 1, 'note', '" + std::to_string(topic) +
-             "', '" + rights + "', ' ', '" + Esc(text) + "', '20250103000000', '20250104000000')");
-        int64_t id = LastId();
-        Exec("insert into node_doc (id_node, id_doc, inheritable) values (" +
-             std::to_string(topic) + ", " + std::to_string(id) + ", 0)");
-        return id;
+        int64_t note = m_map->Document(std::to_string(topic), text, "note", rights);
+        m_map->LinkDoc(topic, note);
+        return note;
     }
     // A document, linked to the topic when one is given.
     int64_t Document(const std::string& title, int64_t topic = 0, const std::string& rights = "wr-",
                      int64_t owner = 1)
     {
-        Exec("insert into documents (user, group_id, doctype, title, rights, data, size, date_cre, "
-             "date_last_modif) values (" + std::to_string(owner) + ", 1, 'pdf', '" + Esc(title) +
-             "', '" + rights + "', 'body', 4, '20250105000000', '20250106000000')");
-        int64_t id = LastId();
+        int64_t doc = m_map->Document(title, "body", "pdf", rights, owner);
         if (topic)
-            Exec("insert into node_doc (id_node, id_doc) values (" + std::to_string(topic) + ", " +
-                 std::to_string(id) + ")");
-        return id;
+            m_map->LinkDoc(topic, doc);
+        return doc;
     }
     void Property(int64_t topic, const std::string& category, const std::string& name,
                   const std::string& value)
     {
-        Exec("insert into properties (node_id, category, name, inheritable, value) values (" +
-             std::to_string(topic) + ", '" + Esc(category) + "', '" + Esc(name) + "', 0, '" +
-             Esc(value) + "')");
+        m_map->Property(topic, category, name, value);
     }
-    void TopicScope(int64_t topic, int64_t scope)
-    {
-        Exec("insert into node_scope values (" + std::to_string(topic) + ", " +
-             std::to_string(scope) + ")");
-    }
-    void DocScope(int64_t doc, int64_t scope)
-    {
-        Exec("insert into doc_scope values (" + std::to_string(doc) + ", " +
-             std::to_string(scope) + ")");
-    }
-    // An association of the type with (member, role) pairs; its id.
+    void TopicScope(int64_t topic, int64_t scope) { m_map->TopicScope(topic, scope); }
+    void DocScope(int64_t doc, int64_t scope) { m_map->DocScope(doc, scope); }
     int64_t Assoc(int64_t type, std::initializer_list<std::pair<int64_t, int64_t>> members,
                   std::initializer_list<int64_t> scopes = {})
     {
-        Exec("insert into association (assoc_type) values (" + std::to_string(type) + ")");
-        int64_t id = LastId();
-        for (auto [member, role] : members)
-            Exec("insert into assoc_member values (" + std::to_string(id) + ", " +
-                 std::to_string(member) + ", " + std::to_string(role) + ")");
+        int64_t assoc = m_map->Assoc(type, members);
         for (int64_t scope : scopes)
-            Exec("insert into assoc_scope values (" + std::to_string(id) + ", " +
-                 std::to_string(scope) + ")");
-        return id;
+            m_map->AssocScope(assoc, scope);
+        return assoc;
     }
     // User 2, "other", alone in group 2.
     void OtherUser()
     {
-        Exec("insert into groups (group_id, name) values (2, 'Others')");
-        Exec("insert into user (user_id, name) values (2, 'other')");
-        Exec("insert into user_group values (2, 2, 1)");
+        m_map->Exec("insert into groups (group_id, name) values (2, 'Others')");
+        m_map->Exec("insert into user (user_id, name) values (2, 'other')");
+        m_map->Exec("insert into user_group values (2, 2, 1)");
     }
 
-    std::string Esc(const std::string& text)
-    {
-        std::string out(text.size() * 2 + 1, '\0');
-        out.resize(mysql_real_escape_string(Db(), out.data(), text.data(), text.size()));
-        return out;
-    }
+private:
+    std::unique_ptr<MapBuilder> m_map;
 };
 
 }  // namespace testsupport
