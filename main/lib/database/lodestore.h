@@ -483,8 +483,10 @@ using InsertDocumentIntoVEctorFn = void(
 // Locks and background upload.
 
 // Takes (or, with release, drops) the check-out lock of a document, or of a
-// topic's note (created when missing). 0 done, 1 locked by another user,
-// 2 the statement failed.
+// topic's note (created when missing). Taking it again renews its date and
+// description; releasing frees it whoever holds it. description is plain
+// text. 0 done, 1 locked by another user (nothing changed), 2 failed or no
+// such document.
 using lock_documentFn = int(bool is_document, int64_t id, std::string* lock_date, bool release,
                             std::string description, TopicRecord topic, int64_t user_id,
                             int64_t group_id, NowFn* now);
