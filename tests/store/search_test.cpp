@@ -183,6 +183,33 @@ TEST_F(SearchTest, ScopeAndMetadata)
     }
 }
 
+TEST_F(SearchTest, ScopeOfAListLongerThanOneLookUpByIds)
+{
+    // 1,500 topics: every third in the season, every fifth in the metadata.
+    int64_t season = Topic("Season");
+    std::string topics, scopes;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string id = std::to_string(1000 + i);
+        topics += (i ? ", (" : "(") + id + ", 'bulk " + std::to_string(i) + "', 1, 1, 'wrr')";
+        if (i % 3 == 0)
+            scopes += (scopes.empty() ? "(" : ", (") + id + ", " + std::to_string(season) + ")";
+        if (i % 5 == 0)
+            scopes += (scopes.empty() ? "(" : ", (") + id + ", 6)";
+    }
+    Exec("insert into node (node_id, name, group_id, user_id, rights) values " + topics);
+    Exec("insert into node_scope (node_id, scope_id) values " + scopes);
+    auto count_of = [&](int64_t scope, bool metadata) {
+        Ask a;
+        a.scope = scope;
+        a.metadata = metadata;
+        return Find(STORE(Search), "bulk", a).size();
+    };
+    EXPECT_EQ(count_of(0, true), 1500u);
+    EXPECT_EQ(count_of(0, false), 1200u);
+    EXPECT_EQ(count_of(season, true), 500u);
+    EXPECT_EQ(count_of(season, false), 400u);
+}
+
 TEST_F(SearchTest, ReadFilterForUsersAndAdministrators)
 {
     OtherUser();
@@ -397,8 +424,8 @@ TEST_F(SearchTest, StatementsDoNotGrowWithTheHits)
     EXPECT_EQ(many.second, 40u * 4);
     EXPECT_EQ(few.first, many.first);
     EXPECT_EQ(few_exact.first, many_exact.first);
-    // one statement per list and at most two look-ups beside it
-    EXPECT_LE(many.first, 4 * 3);
+    // one statement per list and one scope look-up beside it
+    EXPECT_LE(many.first, 4 * 2);
 }
 
 // Names compare byte by byte; a hit goes before the entries of its name,

@@ -1,9 +1,8 @@
 // The three searches over titles, notes, document names and properties, and
 // the routines that turn their rows into hits.
 //
-// Every list costs one statement for its rows and at most one more to look
-// up what its rows point to (scopes, the topics of properties), whatever the
-// number of hits.
+// Every list costs one statement for its rows and at most one more for the
+// scopes of its hits, whatever the number of hits.
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -90,17 +89,31 @@ std::string IdList(const std::vector<int64_t>& ids)
     return text;
 }
 
-// The ids of the list that lie in the scope (any scope when 0) and, unless
-// include_metadata, not in the metadata scope: one statement for the whole
-// list. Nothing when that statement fails, so that a failure never lets
-// metadata through.
-std::optional<std::unordered_set<int64_t>> IdsInScope(const std::vector<int64_t>& ids,
-                                                     int64_t scope_id, bool include_metadata,
-                                                     int32_t kind)
+constexpr size_t kIdsLookedUpById = 1000;
+
+// Which of a list's objects lie in the scope asked for (any scope when 0)
+// and, unless metadata is included, which lie in the metadata scope.
+struct ScopeMembers {
+    int64_t scope_id = 0;
+    bool include_metadata = true;
+    std::unordered_set<int64_t> in_scope;
+    std::unordered_set<int64_t> in_metadata;
+
+    bool Passes(int64_t id) const
+    {
+        return (scope_id == 0 || in_scope.count(id)) &&
+               (include_metadata || !in_metadata.count(id));
+    }
+};
+
+// One statement for the whole list. Nothing when it fails, so that a failure
+// never lets metadata through.
+std::optional<ScopeMembers> ReadScopeMembers(const std::vector<int64_t>& ids, int64_t scope_id,
+                                             bool include_metadata, int32_t kind)
 {
-    std::unordered_set<int64_t> passed(ids.begin(), ids.end());
-    if ((scope_id == 0 && include_metadata) || ids.empty())
-        return passed;
+    ScopeMembers members{scope_id, include_metadata, {}, {}};
+    if (scope_id == 0 && include_metadata)
+        return members;
     const bool topic = kind == SearchKindTopic;
     const char* table = topic ? "node_scope" : "doc_scope";
     const char* column = topic ? "node_id" : "doc_id";
@@ -109,26 +122,25 @@ std::optional<std::unordered_set<int64_t>> IdsInScope(const std::vector<int64_t>
         scopes = std::to_string(scope_id);
     if (!include_metadata)
         scopes += (scopes.empty() ? "" : ",") + std::to_string(NodeIdMetadataScope);
-    auto rows = MainConnection().Query(std::string("select ") + column + ", scope_id from " +
-                                       table + " where scope_id in (" + scopes + ") and " +
-                                       column + " in (" + IdList(ids) + ")");
+    // A short list is looked up by its ids; a long one by the scopes, whose
+    // rows do not grow with the hits.
+    std::string sql = std::string("select ") + column + ", scope_id from " + table +
+                      " where scope_id in (" + scopes + ")";
+    if (ids.size() <= kIdsLookedUpById)
+        sql += std::string(" and ") + column + " in (" + IdList(ids) + ")";
+    auto rows = MainConnection().Query(sql);
     if (!rows)
         return std::nullopt;
-    std::unordered_set<int64_t> in_scope, in_metadata;
     while (rows->Next()) {
         if (rows->Int(1) == NodeIdMetadataScope)
-            in_metadata.insert(rows->Int(0));
+            members.in_metadata.insert(rows->Int(0));
         if (rows->Int(1) == scope_id)
-            in_scope.insert(rows->Int(0));
+            members.in_scope.insert(rows->Int(0));
     }
-    std::erase_if(passed, [&](int64_t id) {
-        return (scope_id != 0 && !in_scope.count(id)) ||
-               (!include_metadata && in_metadata.count(id));
-    });
-    return passed;
+    return members;
 }
 
-// Inserts the hits whose ids pass the scope test.
+// Inserts the hits that lie in the scope.
 void InsertInScope(std::vector<SearchRecord>* results, std::vector<SearchRecord> hits,
                    bool include_metadata, int64_t scope_id)
 {
@@ -138,10 +150,10 @@ void InsertInScope(std::vector<SearchRecord>* results, std::vector<SearchRecord>
     ids.reserve(hits.size());
     for (const auto& hit : hits)
         ids.push_back(hit.id);
-    auto passed = IdsInScope(ids, scope_id, include_metadata, hits.front().kind);
-    if (!passed)
+    auto members = ReadScopeMembers(ids, scope_id, include_metadata, hits.front().kind);
+    if (!members)
         return;
-    std::erase_if(hits, [&](const SearchRecord& hit) { return !passed->count(hit.id); });
+    std::erase_if(hits, [&](const SearchRecord& hit) { return !members->Passes(hit.id); });
     InsertHits(*results, std::move(hits));
 }
 
@@ -213,18 +225,31 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
     }
 
     if (request.property_names || request.property_values) {
-        // The text may stand in the name, the category or the value asked for.
-        std::string either;
-        if (!match_all) {
-            if (request.property_names)
-                either = condition("t1.name") + " or " + condition("t1.category");
-            if (request.property_values)
-                either += (either.empty() ? "" : " or ") + condition("t1.value");
-            either = "(" + either + ")";
+        // The text may stand in the name, the category or the value asked
+        // for. One select per column lets each use its own full-text index; a
+        // row that matches an earlier column is left to that select, so each
+        // property row counts once.
+        std::vector<std::string> columns;
+        if (request.property_names)
+            columns = {"t1.name", "t1.category"};
+        if (request.property_values)
+            columns.push_back("t1.value");
+        std::string sql;
+        for (size_t i = 0; i < (match_all ? 1 : columns.size()); ++i) {
+            std::string match;
+            if (!match_all) {
+                match = condition(columns[i]);
+                for (size_t earlier = 0; earlier < i; ++earlier)
+                    match += " and not " + condition(columns[earlier]);
+            }
+            sql += std::string(sql.empty() ? "" : " union all ") + "select " + NodeColumns("t2") +
+                   " from properties as t1, node as t2" +
+                   Where({"t1.node_id = t2.node_id", match, topic_filter});
         }
-        if (auto rows = c.Query("select t1.node_id from properties as t1, node as t2" +
-                                Where({"t1.node_id = t2.node_id", either, topic_filter}) + ";"))
-            ProcessPropertySearchResult(results, &*rows, include_metadata, scope_id);
+        // Each row already holds its topic: no look-up per row.
+        if (auto rows = c.Query(sql + ";"))
+            ProcessTopicSearchResult(results, &*rows, include_metadata, scope_id, user_id,
+                                     groups_sql, is_admin);
     }
 
     if (request.document_names) {
