@@ -4,6 +4,7 @@
 // Every list costs one statement for its rows and at most one more for the
 // scopes of its hits, whatever the number of hits.
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -289,10 +290,16 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
         int64_t, int64_t, int64_t, int64_t, std::string, std::string, std::string, std::string,  \
         int64_t scope_id, int64_t user_id, std::string groups_sql, bool is_admin)                \
     {                                                                                            \
-        RunSearch(mode, results, text,                                                           \
-                  {titles, notes, document_names, property_names, property_values,               \
-                   include_metadata, scope_id},                                                  \
-                  user_id, groups_sql, is_admin);                                                \
+        try {                                                                                    \
+            RunSearch(mode, results, text,                                                       \
+                      {titles, notes, document_names, property_names, property_values,           \
+                       include_metadata, scope_id},                                              \
+                      user_id, groups_sql, is_admin);                                            \
+        } catch (const std::bad_alloc&) {                                                        \
+            /* nothing may leave an export; a list too large for memory is none */               \
+            if (results)                                                                         \
+                results->clear();                                                                \
+        }                                                                                        \
     }
 LODESTORE_SEARCH_EXPORT(Search, SearchMode::FullText)
 LODESTORE_SEARCH_EXPORT(WildcardSearch, SearchMode::Wildcard)
