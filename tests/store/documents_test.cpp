@@ -1,10 +1,8 @@
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 
 #include "body_text.h"
-#include "map_builder.h"
-#include "store_fixture.h"
+#include "map_test.h"
 
 using namespace testsupport;
 
@@ -18,20 +16,8 @@ struct Download {
     bool terminated = false;
 };
 
-class DocumentsTest : public StoreTest {
+class DocumentsTest : public MapTest {
 protected:
-    void SetUp() override
-    {
-        StoreTest::SetUp();
-        if (!DelayOpen()) {
-            OpenRepository();
-            m_map = std::make_unique<MapBuilder>(Db());
-        }
-    }
-    virtual bool DelayOpen() const { return false; }
-    MapBuilder& Map() { return *m_map; }
-    void UseMap() { m_map = std::make_unique<MapBuilder>(Db()); }
-
     Download Get(int64_t doc)
     {
         Download d;
@@ -47,11 +33,9 @@ protected:
 
     Table LinksOf(int64_t doc)
     {
-        return Select("select id_node, inheritable from node_doc where id_doc = " + std::to_string(doc) +
-                      " order by id_node");
+        return Select("select id_node, inheritable from node_doc where id_doc = " +
+                      std::to_string(doc) + " order by id_node");
     }
-
-    std::unique_ptr<MapBuilder> m_map;
 };
 
 const std::string kGroups = "(1) ";
@@ -73,7 +57,8 @@ TEST_F(DocumentsTest, LinkingTakesTheDocumentFromTheOrphansAndLinksOnce)
 
     // Linking to the orphans holder itself keeps the other links.
     STORE(LinkDoc)(NodeIdOrphans, doc, nullptr, nullptr);
-    EXPECT_EQ(LinksOf(doc), (Table{{"7", "0"}, {std::to_string(a), "0"}, {std::to_string(b), "0"}}));
+    EXPECT_EQ(LinksOf(doc),
+              (Table{{"7", "0"}, {std::to_string(a), "0"}, {std::to_string(b), "0"}}));
 }
 
 TEST_F(DocumentsTest, TheLastUnlinkMovesTheDocumentToTheOrphansAndUnlinkingThereDeletesIt)
@@ -115,15 +100,16 @@ TEST_F(DocumentsTest, AnOrphanedNoteBecomesATextDocumentWithItsPlainText)
     const std::string name = "O'Brien \"quoted\" \\ topic é";
     const std::string plain = "It's a \"note\" with \\ and \\\\ and \\0 and ü\nsecond line";
     int64_t topic = Map().Topic(name);
-    int64_t note = STORE(SaveNote)(1, 1, topic, {}, "<richtext>x</richtext>", plain.c_str(), false,
-                                   FixedNow);
+    int64_t note =
+        STORE(SaveNote)(1, 1, topic, {}, "<richtext>x</richtext>", plain.c_str(), false, FixedNow);
     ASSERT_GT(note, 0);
 
     STORE(UnlinkDoc)(topic, note);
     EXPECT_EQ(LinksOf(note), (Table{{"7", "0"}}));
     const std::string stored = EscapeSqlText(plain);
-    EXPECT_EQ(Select("select doctype, title, size from documents where id = " + std::to_string(note)),
-              (Table{{"txt", "note_from_" + name + ".txt", std::to_string(stored.size() + 1)}}));
+    EXPECT_EQ(
+        Select("select doctype, title, size from documents where id = " + std::to_string(note)),
+        (Table{{"txt", "note_from_" + name + ".txt", std::to_string(stored.size() + 1)}}));
     Download d = Get(note);
     EXPECT_EQ(d.body, stored);
     EXPECT_EQ(UnescapeSqlText(d.body), plain);
@@ -141,7 +127,8 @@ TEST_F(DocumentsTest, SaveNoteCreatesThenUpdatesTheTopicsOneNote)
     ASSERT_GT(note, 0);
     const std::string n = std::to_string(note);
     EXPECT_EQ(Select("select user, group_id, rights, doctype, title, data, textsearch, size,"
-                     " date_last_modif from documents where id = " + n),
+                     " date_last_modif from documents where id = " +
+                     n),
               (Table{{"1", "1", "www", "note", std::to_string(topic), rich, plain,
                       std::to_string(rich.size()), kFixedNow}}));
     EXPECT_EQ(LinksOf(note), (Table{{std::to_string(topic), "1"}}));
@@ -170,13 +157,15 @@ TEST_F(DocumentsTest, DownloadReturnsTheStoredBytesOfABodyHoldingEveryByteValue)
 
     // The program counts the escaped text's terminating NUL in the length.
     int64_t limit = 0;
-    EXPECT_EQ(STORE(UpdateDocument)(1, doc, static_cast<int64_t>(escaped.size() + 1), escaped.c_str(),
-                                    &limit, static_cast<int64_t>(escaped.size() + 1), FixedNow),
-              0);
+    EXPECT_EQ(
+        STORE(UpdateDocument)(1, doc, static_cast<int64_t>(escaped.size() + 1), escaped.c_str(),
+                              &limit, static_cast<int64_t>(escaped.size() + 1), FixedNow),
+        0);
     EXPECT_EQ(limit, 0);
-    EXPECT_EQ(Select("select length(data), size, date_last_modif from documents where id = " +
-                     std::to_string(doc)),
-              (Table{{std::to_string(escaped.size()), std::to_string(escaped.size() + 1), kFixedNow}}));
+    EXPECT_EQ(
+        Select("select length(data), size, date_last_modif from documents where id = " +
+               std::to_string(doc)),
+        (Table{{std::to_string(escaped.size()), std::to_string(escaped.size() + 1), kFixedNow}}));
 
     Download d = Get(doc);
     EXPECT_EQ(d.body, escaped);
@@ -258,13 +247,15 @@ TEST_F(DocumentsTest, NoteTemplatesComeFromTheNearestClassesWithAnInheritableNot
 TEST_F(DocumentsTest, TopicsOfADocumentAreTheReadableOnesByName)
 {
     int64_t doc = Map().Document("d.txt");
-    for (int64_t t : {Map().Topic("beta"), Map().Topic("Alpha"), Map().Topic("secret", "---", 2, 2)})
+    for (int64_t t :
+         {Map().Topic("beta"), Map().Topic("Alpha"), Map().Topic("secret", "---", 2, 2)})
         Map().LinkDoc(t, doc);
 
     auto names = [&](const std::string& groups, bool admin) {
         std::vector<int64_t> ids, owners, groups_out;
         std::vector<std::string> names, rights;
-        STORE(GetTopicsFromDocument)(doc, 1, groups, admin, &ids, &names, &owners, &groups_out, &rights);
+        STORE(GetTopicsFromDocument)
+        (doc, 1, groups, admin, &ids, &names, &owners, &groups_out, &rights);
         EXPECT_EQ(ids.size(), names.size());
         EXPECT_EQ(rights.size(), names.size());
         return names;
@@ -275,7 +266,8 @@ TEST_F(DocumentsTest, TopicsOfADocumentAreTheReadableOnesByName)
 
     std::vector<int64_t> ids, owners, groups_out;
     std::vector<std::string> topic_names, rights;
-    STORE(GetTopicsFromDocument)(doc, 1, kGroups, true, &ids, &topic_names, &owners, &groups_out, &rights);
+    STORE(GetTopicsFromDocument)
+    (doc, 1, kGroups, true, &ids, &topic_names, &owners, &groups_out, &rights);
     ASSERT_EQ(owners.size(), 3u);
     EXPECT_EQ(owners[2], 2);
     EXPECT_EQ(groups_out[2], 2);
@@ -285,29 +277,29 @@ TEST_F(DocumentsTest, TopicsOfADocumentAreTheReadableOnesByName)
 TEST_F(DocumentsTest, InsertDocumentIntoVectorAppendsOneEntryToEveryList)
 {
     TopicRecord r;
-    auto append = [&r](std::vector<const char*> row, bool inherited, const char* from, bool inheritable) {
-        STORE(InsertDocumentIntoVEctor)(const_cast<char**>(row.data()), inherited, from, inheritable,
-                                        &r.doc_titles, &r.doc_ids, &r.doc_owner_ids, &r.doc_owner_names,
-                                        &r.doc_group_ids, &r.doc_rights, &r.doc_sizes,
-                                        &r.doc_dates_modified, &r.doc_dates_created,
-                                        &r.doc_lock_user_ids, &r.doc_lock_user_names,
-                                        &r.doc_lock_timestamps, &r.doc_lock_descrs,
-                                        &r.doc_inherited_from, &r.doc_inheritable, &r.doc_inherited);
+    auto append = [&r](std::vector<const char*> row, bool inherited, const char* from,
+                       bool inheritable) {
+        STORE(InsertDocumentIntoVEctor)
+        (const_cast<char**>(row.data()), inherited, from, inheritable, &r.doc_titles, &r.doc_ids,
+         &r.doc_owner_ids, &r.doc_owner_names, &r.doc_group_ids, &r.doc_rights, &r.doc_sizes,
+         &r.doc_dates_modified, &r.doc_dates_created, &r.doc_lock_user_ids, &r.doc_lock_user_names,
+         &r.doc_lock_timestamps, &r.doc_lock_descrs, &r.doc_inherited_from, &r.doc_inheritable,
+         &r.doc_inherited);
     };
     append({"a.txt", "41", "txt", "1", "1234", "20260101000000", "3", "wr-", "1", "20260105000000",
             "editing", "20251231000000", "Owner"},
            false, "", true);
-    append({"b.pdf", "42", "pdf", "5000000000", "7", "m", "6000000000", "r--", "0", "", nullptr, "c",
-            "Someone"},
+    append({"b.pdf", "42", "pdf", "5000000000", "7", "m", "6000000000", "r--", "0", "", nullptr,
+            "c", "Someone"},
            true, "Class", false);
 
     ASSERT_EQ(r.doc_titles, (std::vector<std::string>{"a.txt", "b.pdf"}));
-    for (size_t n : {r.doc_ids.size(), r.doc_owner_ids.size(), r.doc_owner_names.size(),
-                     r.doc_group_ids.size(), r.doc_rights.size(), r.doc_sizes.size(),
-                     r.doc_dates_modified.size(), r.doc_dates_created.size(),
-                     r.doc_lock_user_ids.size(), r.doc_lock_user_names.size(),
-                     r.doc_lock_timestamps.size(), r.doc_lock_descrs.size(),
-                     r.doc_inherited_from.size(), r.doc_inheritable.size(), r.doc_inherited.size()})
+    for (size_t n :
+         {r.doc_ids.size(), r.doc_owner_ids.size(), r.doc_owner_names.size(),
+          r.doc_group_ids.size(), r.doc_rights.size(), r.doc_sizes.size(),
+          r.doc_dates_modified.size(), r.doc_dates_created.size(), r.doc_lock_user_ids.size(),
+          r.doc_lock_user_names.size(), r.doc_lock_timestamps.size(), r.doc_lock_descrs.size(),
+          r.doc_inherited_from.size(), r.doc_inheritable.size(), r.doc_inherited.size()})
         EXPECT_EQ(n, 2u);
     EXPECT_EQ(r.doc_ids, (std::vector<int64_t>{41, 42}));
     EXPECT_EQ(r.doc_owner_ids, (std::vector<int64_t>{1, 5000000000}));
@@ -329,10 +321,9 @@ namespace {
 class SmallPacketTest : public DocumentsTest {
 protected:
     static constexpr int64_t kPacket = 1 << 20;
-    bool DelayOpen() const override { return true; }
     void SetUp() override
     {
-        DocumentsTest::SetUp();
+        StoreTest::SetUp();
         const auto base = m_base.path();
         std::ifstream in(PluginDir() + "/my.ini");
         std::ofstream out(base / "my.ini");
@@ -363,16 +354,16 @@ TEST_F(SmallPacketTest, UpdateDocumentWritesABodyAtTheLimitAndRefusesOneByteMore
     ASSERT_EQ(static_cast<int64_t>(body.size()) + 1, fits);
 
     int64_t limit = 0;
-    EXPECT_EQ(STORE(UpdateDocument)(1, doc, static_cast<int64_t>(body.size()), body.c_str(), &limit, 5,
-                                    FixedNow),
+    EXPECT_EQ(STORE(UpdateDocument)(1, doc, static_cast<int64_t>(body.size()), body.c_str(), &limit,
+                                    5, FixedNow),
               0);
     EXPECT_EQ(limit, 0);
     EXPECT_EQ(Select("select length(data), size from documents where id = " + std::to_string(doc)),
               (Table{{std::to_string(body.size()), "5"}}));
 
     body += 'b';
-    EXPECT_EQ(STORE(UpdateDocument)(1, doc, static_cast<int64_t>(body.size()), body.c_str(), &limit, 6,
-                                    FixedNow),
+    EXPECT_EQ(STORE(UpdateDocument)(1, doc, static_cast<int64_t>(body.size()), body.c_str(), &limit,
+                                    6, FixedNow),
               0);
     EXPECT_EQ(limit, kPacket);
     EXPECT_EQ(Select("select length(data), size from documents where id = " + std::to_string(doc)),

@@ -1,7 +1,4 @@
-#include <memory>
-
-#include "map_builder.h"
-#include "store_fixture.h"
+#include "map_test.h"
 
 using namespace testsupport;
 
@@ -18,7 +15,8 @@ PropertyCategory Category(std::string name, std::vector<std::string> names,
     c.names = std::move(names);
     c.values = std::move(values);
     c.inheritable = std::move(inheritable);
-    c.inheritable_loaded = loaded.empty() ? std::vector<bool>(c.names.size(), false) : std::move(loaded);
+    c.inheritable_loaded =
+        loaded.empty() ? std::vector<bool>(c.names.size(), false) : std::move(loaded);
     return c;
 }
 
@@ -27,8 +25,8 @@ std::string Show(const PropertyCategory& c)
 {
     std::string text = c.category + ":";
     for (size_t i = 0; i < c.names.size(); ++i)
-        text += " " + c.names[i] + "=" + c.values.at(i) + "(" + (c.inheritable.at(i) ? "1" : "0") + "," +
-                (c.inheritable_loaded.at(i) ? "1" : "0") + ")";
+        text += " " + c.names[i] + "=" + c.values.at(i) + "(" + (c.inheritable.at(i) ? "1" : "0") +
+                "," + (c.inheritable_loaded.at(i) ? "1" : "0") + ")";
     return text;
 }
 
@@ -42,16 +40,8 @@ std::vector<std::string> Show(const Categories& list)
 
 using Texts = std::vector<std::string>;
 
-class PropertiesTest : public StoreTest {
+class PropertiesTest : public MapTest {
 protected:
-    void SetUp() override
-    {
-        StoreTest::SetUp();
-        OpenRepository();
-        m_map = std::make_unique<MapBuilder>(Db());
-    }
-    MapBuilder& Map() { return *m_map; }
-
     Categories Own(int64_t topic)
     {
         Categories list;
@@ -62,13 +52,12 @@ protected:
     Texts Rows(int64_t topic)
     {
         Texts out;
-        for (auto& r : Select("select category, name, value, inheritable from properties where node_id = " +
-                              std::to_string(topic) + " order by category, name, value"))
+        for (auto& r :
+             Select("select category, name, value, inheritable from properties where node_id = " +
+                    std::to_string(topic) + " order by category, name, value"))
             out.push_back(r[0] + "/" + r[1] + "=" + r[2] + "(" + r[3] + ")");
         return out;
     }
-
-    std::unique_ptr<MapBuilder> m_map;
 };
 
 }  // namespace
@@ -78,8 +67,8 @@ TEST_F(PropertiesTest, SaveAndReadRoundTripWithQuotesBackslashesAndAccents)
     int64_t topic = Map().Topic("Topic");
     Map().Property(topic, "Old", "gone", "x");
     Categories list{
-        Category("Général \"A\"", {"it's", "back\\slash", "", ""}, {"va\"lue", "x\\'y", "only value", ""},
-                 {true, false, false, true}),
+        Category("Général \"A\"", {"it's", "back\\slash", "", ""},
+                 {"va\"lue", "x\\'y", "only value", ""}, {true, false, false, true}),
         Category("Zéro", {"ß"}, {"Ünïcode"}, {false}),
         Category("Empty", {}, {}, {}),
     };
@@ -98,7 +87,8 @@ TEST_F(PropertiesTest, CategoriesAreGroupedByTheirExactText)
     Map().Property(topic, "ete", "a", "2");
     Map().Property(topic, "Ete", "c", "3");
     Map().Property(topic, "Été", "d", "4");
-    EXPECT_EQ(Show(Own(topic)), (Texts{"Ete: c=3(0,0)", "ete: a=2(0,0)", "Été: b=1(0,0) d=4(0,0)"}));
+    EXPECT_EQ(Show(Own(topic)),
+              (Texts{"Ete: c=3(0,0)", "ete: a=2(0,0)", "Été: b=1(0,0) d=4(0,0)"}));
 }
 
 TEST_F(PropertiesTest, TheTopicIdTextMustBeDigitsOnly)
@@ -176,7 +166,8 @@ TEST_F(PropertiesTest, InheritedPropertiesJoinTheFirstCategoryOfTheSameName)
 TEST_F(PropertiesTest, ReportingListsOwnAndInheritedPropertiesOfEveryClassOnce)
 {
     // Topic is an instance of L and R, both subclasses of Top: a diamond.
-    int64_t top = Map().Topic("Top"), l = Map().Topic("L"), r = Map().Topic("R"), topic = Map().Topic("T");
+    int64_t top = Map().Topic("Top"), l = Map().Topic("L"), r = Map().Topic("R"),
+            topic = Map().Topic("T");
     Map().ClassLink(top, l, true);
     Map().ClassLink(top, r, true);
     Map().ClassLink(l, topic);

@@ -1,7 +1,4 @@
-#include <memory>
-
-#include "map_builder.h"
-#include "store_fixture.h"
+#include "map_test.h"
 
 using namespace testsupport;
 
@@ -9,24 +6,22 @@ namespace {
 
 using Ids = std::vector<int64_t>;
 
-class ScopesTest : public StoreTest {
+class ScopesTest : public MapTest {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
-        OpenRepository();
-        m_map = std::make_unique<MapBuilder>(Db());
-        a = m_map->Topic("Scope A");
-        b = m_map->Topic("Scope B");
-        c = m_map->Topic("Scope C");
+        MapTest::SetUp();
+        a = Map().Topic("Scope A");
+        b = Map().Topic("Scope B");
+        c = Map().Topic("Scope C");
     }
-    MapBuilder& Map() { return *m_map; }
 
     // The scopes stored for one object, in the order the rows were written.
     Ids Stored(const std::string& table, const std::string& key, int64_t id)
     {
         Ids ids;
-        for (auto& row : Select("select scope_id from " + table + " where " + key + " = " + std::to_string(id)))
+        for (auto& row :
+             Select("select scope_id from " + table + " where " + key + " = " + std::to_string(id)))
             ids.push_back(std::stoll(row[0]));
         return ids;
     }
@@ -40,7 +35,6 @@ protected:
         return note;
     }
 
-    std::unique_ptr<MapBuilder> m_map;
     int64_t a = 0, b = 0, c = 0;
 };
 

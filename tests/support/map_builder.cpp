@@ -18,6 +18,21 @@ int64_t MapBuilder::Insert(const std::string& sql)
     return static_cast<int64_t>(mysql_insert_id(m_db));
 }
 
+int64_t MapBuilder::Value(const std::string& sql)
+{
+    if (mysql_real_query(m_db, sql.data(), sql.size()) != 0)
+        throw std::runtime_error(sql + ": " + mysql_error(m_db));
+    MYSQL_RES* r = mysql_store_result(m_db);
+    MYSQL_ROW row = r ? mysql_fetch_row(r) : nullptr;
+    const bool found = row && row[0];
+    const int64_t value = found ? std::stoll(row[0]) : 0;
+    if (r)
+        mysql_free_result(r);
+    if (!found)
+        throw std::runtime_error(sql + ": no value");
+    return value;
+}
+
 std::string MapBuilder::Quote(const std::string& text)
 {
     std::string out(text.size() * 2 + 1, '\0');
@@ -28,17 +43,20 @@ std::string MapBuilder::Quote(const std::string& text)
 int64_t MapBuilder::Topic(const std::string& name, const std::string& rights, int64_t owner,
                           int64_t group)
 {
-    return Insert("insert into node (name, group_id, user_id, rights, date_cre, date_upd) values (" +
-                  Quote(name) + ", " + std::to_string(group) + ", " + std::to_string(owner) + ", " +
-                  Quote(rights) + ", '20260101000000', '20260102000000')");
+    return Insert(
+        "insert into node (name, group_id, user_id, rights, date_cre, date_upd) values (" +
+        Quote(name) + ", " + std::to_string(group) + ", " + std::to_string(owner) + ", " +
+        Quote(rights) + ", '20260101000000', '20260102000000')");
 }
 
 int64_t MapBuilder::Assoc(int64_t type, std::initializer_list<std::pair<int64_t, int64_t>> members)
 {
-    int64_t id = Insert("insert into association (assoc_type) values (" + std::to_string(type) + ")");
+    int64_t id =
+        Insert("insert into association (assoc_type) values (" + std::to_string(type) + ")");
     for (auto [member, role] : members)
-        Exec("insert into assoc_member (assoc_id, member_id, role_id) values (" + std::to_string(id) +
-             ", " + std::to_string(member) + ", " + std::to_string(role) + ")");
+        Exec("insert into assoc_member (assoc_id, member_id, role_id) values (" +
+             std::to_string(id) + ", " + std::to_string(member) + ", " + std::to_string(role) +
+             ")");
     return id;
 }
 
@@ -64,10 +82,11 @@ int64_t MapBuilder::Document(const std::string& title, const std::string& body,
                              int64_t group)
 {
     return Insert("insert into documents (user, group_id, rights, doctype, title, data, textsearch,"
-                  " size, date_cre, date_last_modif) values (" + std::to_string(owner) + ", " +
-                  std::to_string(group) + ", " + Quote(rights) + ", " + Quote(doctype) + ", " +
-                  Quote(title) + ", " + Quote(body) + ", " + Quote(body) + ", " +
-                  std::to_string(body.size()) + ", '20260103000000', '20260104000000')");
+                  " size, date_cre, date_last_modif) values (" +
+                  std::to_string(owner) + ", " + std::to_string(group) + ", " + Quote(rights) +
+                  ", " + Quote(doctype) + ", " + Quote(title) + ", " + Quote(body) + ", " +
+                  Quote(body) + ", " + std::to_string(body.size()) +
+                  ", '20260103000000', '20260104000000')");
 }
 
 void MapBuilder::LinkDoc(int64_t topic, int64_t doc, bool inheritable)
@@ -88,6 +107,16 @@ void MapBuilder::Property(int64_t topic, const std::string& category, const std:
     Exec("insert into properties (node_id, category, name, value, inheritable) values (" +
          std::to_string(topic) + ", " + Quote(category) + ", " + Quote(name) + ", " + Quote(value) +
          ", " + (inheritable ? "1" : "0") + ")");
+}
+
+void FreeChain(TopicRecord& head)
+{
+    for (TopicRecord* link = head.first_link; link;) {
+        TopicRecord* next = link->next_link;
+        delete link;
+        link = next;
+    }
+    head.first_link = nullptr;
 }
 
 }  // namespace testsupport

@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "lodestore.h"
+
 namespace testsupport {
 
 class MapBuilder {
@@ -37,10 +39,16 @@ public:
 
     void Exec(const std::string& sql);
     int64_t Insert(const std::string& sql);
+    // The first column of the first row as a number.
+    int64_t Value(const std::string& sql);
     std::string Quote(const std::string& text);
 
 private:
     MYSQL* m_db;
 };
+
+// Deletes the link records of a head's chain, as the program does before it
+// reads the topic again.
+void FreeChain(TopicRecord& head);
 
 }  // namespace testsupport

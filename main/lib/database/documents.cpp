@@ -54,7 +54,8 @@ bool LinkDocument(Connection& c, int64_t topic, int64_t doc)
 bool NoteToTextDocument(Connection& c, int64_t topic, int64_t doc, const std::string& plain)
 {
     std::string name;
-    if (auto rows = c.Query("select name from node where node_id = " + Id(topic)); rows && rows->Next())
+    if (auto rows = c.Query("select name from node where node_id = " + Id(topic));
+        rows && rows->Next())
         name = rows->Text(0);
     const std::string body = EscapeBody(plain);
     // Uploads store the escaped length plus one as the size; so does this.
@@ -67,16 +68,18 @@ bool NoteToTextDocument(Connection& c, int64_t topic, int64_t doc, const std::st
 
 DocumentLists ListsOf(TopicRecord& r)
 {
-    return {&r.doc_titles,         &r.doc_ids,           &r.doc_owner_ids,
-            &r.doc_owner_names,    &r.doc_group_ids,     &r.doc_rights,
-            &r.doc_sizes,          &r.doc_dates_modified, &r.doc_dates_created,
-            &r.doc_lock_user_ids,  &r.doc_lock_user_names, &r.doc_lock_timestamps,
-            &r.doc_lock_descrs,    &r.doc_inherited_from, &r.doc_inheritable,
-            &r.doc_inherited};
+    return {&r.doc_titles,          &r.doc_ids,
+            &r.doc_owner_ids,       &r.doc_owner_names,
+            &r.doc_group_ids,       &r.doc_rights,
+            &r.doc_sizes,           &r.doc_dates_modified,
+            &r.doc_dates_created,   &r.doc_lock_user_ids,
+            &r.doc_lock_user_names, &r.doc_lock_timestamps,
+            &r.doc_lock_descrs,     &r.doc_inherited_from,
+            &r.doc_inheritable,     &r.doc_inherited};
 }
 
-void AppendDocument(const DocumentLists& lists, const std::vector<std::string>& row,
-                    bool inherited, std::string inherited_from, bool inheritable)
+void AppendDocument(const DocumentLists& lists, const std::vector<std::string>& row, bool inherited,
+                    std::string inherited_from, bool inheritable)
 {
     auto column = [&row](size_t i) -> const std::string& {
         static const std::string empty;
@@ -127,7 +130,8 @@ LODESTORE_EXPORT void DownloadFile(int64_t, int64_t doc_id, char** body, std::st
     Connection& c = MainConnection();
     const std::string d = Id(doc_id);
     if (auto rows = c.Query("select t1.title, t2.inheritable from documents as t1, node_doc as t2"
-                            " where t1.id = " + d + " and t1.id = t2.id_doc");
+                            " where t1.id = " +
+                            d + " and t1.id = t2.id_doc");
         rows && rows->Next()) {
         if (title)
             *title = rows->Text(0);
@@ -189,9 +193,9 @@ LODESTORE_EXPORT int UpdateDocument(int64_t, int64_t doc_id, int64_t length, con
             *limit = packet;
         return 0;
     }
-    return c.Run("update documents set data = '" + escaped + "', date_last_modif = " +
-                 Quoted(c, Timestamp(now)) + ", size = " + std::to_string(size) +
-                 " where id = " + Id(doc_id))
+    return c.Run("update documents set data = '" + escaped +
+                 "', date_last_modif = " + Quoted(c, Timestamp(now)) +
+                 ", size = " + std::to_string(size) + " where id = " + Id(doc_id))
                ? 0
                : 1;
 }
@@ -215,8 +219,9 @@ LODESTORE_EXPORT int RenameDocument(int64_t doc_id, std::string title, std::stri
 
 LODESTORE_EXPORT void InheritDoc(int64_t topic_id, int64_t doc_id, bool inheritable)
 {
-    MainConnection().Run("update node_doc set inheritable = " + std::string(inheritable ? "1" : "0") +
-                         " where id_doc = " + Id(doc_id) + " and id_node = " + Id(topic_id));
+    MainConnection().Run(
+        "update node_doc set inheritable = " + std::string(inheritable ? "1" : "0") +
+        " where id_doc = " + Id(doc_id) + " and id_node = " + Id(topic_id));
 }
 
 LODESTORE_EXPORT int64_t SaveNote(int64_t owner, int64_t group_id, int64_t topic_id,
@@ -230,15 +235,17 @@ LODESTORE_EXPORT int64_t SaveNote(int64_t owner, int64_t group_id, int64_t topic
     const std::string t = Id(topic_id);
     const std::string flag = inheritable ? "1" : "0";
 
-    auto existing = c.Query("select t1.id from documents as t1, node_doc as t2 where t1.id = t2.id_doc"
-                            " and t2.id_node = " + t + " and t1.doctype = 'note'");
+    auto existing =
+        c.Query("select t1.id from documents as t1, node_doc as t2 where t1.id = t2.id_doc"
+                " and t2.id_node = " +
+                t + " and t1.doctype = 'note'");
     if (!existing)
         return 0;
     if (existing->Next()) {
         const int64_t note = existing->Int(0);
         const std::string n = Id(note);
-        if (!c.Run("update documents set date_last_modif = " + stamp + ", size = " +
-                   std::to_string(rich.size()) + ", data = " + Quoted(c, rich) +
+        if (!c.Run("update documents set date_last_modif = " + stamp +
+                   ", size = " + std::to_string(rich.size()) + ", data = " + Quoted(c, rich) +
                    ", textsearch = " + Quoted(c, plain) + " where id = " + n) ||
             !c.Run("update node_doc set inheritable = " + flag + " where id_node = " + t +
                    " and id_doc = " + n))
@@ -248,9 +255,10 @@ LODESTORE_EXPORT int64_t SaveNote(int64_t owner, int64_t group_id, int64_t topic
 
     const int64_t note = c.Insert(
         "insert into documents (user, group_id, doctype, title, date_cre, date_last_modif, rights,"
-        " data, textsearch, size) values (" + Id(owner) + ", " + Id(group_id) + ", 'note', '" + t +
-        "', " + stamp + ", " + stamp + ", 'www', " + Quoted(c, rich) + ", " + Quoted(c, plain) +
-        ", " + std::to_string(rich.size()) + ")");
+        " data, textsearch, size) values (" +
+        Id(owner) + ", " + Id(group_id) + ", 'note', '" + t + "', " + stamp + ", " + stamp +
+        ", 'www', " + Quoted(c, rich) + ", " + Quoted(c, plain) + ", " +
+        std::to_string(rich.size()) + ")");
     if (note <= 0)
         return 0;
     const std::string n = Id(note);
@@ -259,7 +267,8 @@ LODESTORE_EXPORT int64_t SaveNote(int64_t owner, int64_t group_id, int64_t topic
         scope_rows += (scope_rows.empty() ? "(" : ", (") + n + ", " + Id(scope) + ")";
     if (c.Run("insert into node_doc (id_node, id_doc, inheritable) values (" + t + ", " + n + ", " +
               flag + ")") &&
-        (scope_rows.empty() || c.Run("insert into doc_scope (doc_id, scope_id) values " + scope_rows)))
+        (scope_rows.empty() ||
+         c.Run("insert into doc_scope (doc_id, scope_id) values " + scope_rows)))
         return note;
     // Leave no half-made note behind a failure.
     c.Run("delete from doc_scope where doc_id = " + n);
@@ -287,8 +296,11 @@ LODESTORE_EXPORT void GetNoteTemplates(int64_t topic_id, std::vector<std::string
                 const std::string id = Id(k.id);
                 auto rows = c.Query(
                     "select t2.data, t3.name from node_doc as t1, documents as t2, node as t3"
-                    " where t1.id_node = " + id + " and t1.inheritable = 1 and t1.id_doc = t2.id"
-                    " and t2.doctype = 'note' and t3.node_id = " + id);
+                    " where t1.id_node = " +
+                    id +
+                    " and t1.inheritable = 1 and t1.id_doc = t2.id"
+                    " and t2.doctype = 'note' and t3.node_id = " +
+                    id);
                 if (rows && rows->Count() == 1 && rows->Next()) {
                     texts->push_back(rows->Text(0));
                     class_names->push_back(rows->Text(1));
@@ -301,9 +313,8 @@ LODESTORE_EXPORT void GetNoteTemplates(int64_t topic_id, std::vector<std::string
     }
 }
 
-LODESTORE_EXPORT void GetTopicsFromDocument(int64_t doc_id, int64_t user_id,
-                                            std::string groups_sql, bool is_admin,
-                                            std::vector<int64_t>* topic_ids,
+LODESTORE_EXPORT void GetTopicsFromDocument(int64_t doc_id, int64_t user_id, std::string groups_sql,
+                                            bool is_admin, std::vector<int64_t>* topic_ids,
                                             std::vector<std::string>* names,
                                             std::vector<int64_t>* owner_ids,
                                             std::vector<int64_t>* group_ids,
@@ -313,9 +324,10 @@ LODESTORE_EXPORT void GetTopicsFromDocument(int64_t doc_id, int64_t user_id,
     if (!user || !topic_ids || !names || !owner_ids || !group_ids || !rights)
         return;
     auto rows = MainConnection().Query(
-        "select t1.node_id, t1.name, t1.user_id, t1.group_id, t1.rights from node as t1, node_doc as t2"
-        " where t1.node_id = t2.id_node and t2.id_doc = " + Id(doc_id) + ReadFilter(*user, "t1") +
-        " order by t1.name asc");
+        "select t1.node_id, t1.name, t1.user_id, t1.group_id, t1.rights from node as t1, node_doc "
+        "as t2"
+        " where t1.node_id = t2.id_node and t2.id_doc = " +
+        Id(doc_id) + ReadFilter(*user, "t1") + " order by t1.name asc");
     if (!rows)
         return;
     while (rows->Next()) {
@@ -338,12 +350,14 @@ LODESTORE_EXPORT void InsertDocumentIntoVEctor(
     std::vector<std::string>* doc_lock_descrs, std::vector<std::string>* doc_inherited_from,
     std::vector<bool>* doc_inheritable, std::vector<bool>* doc_inherited)
 {
-    const DocumentLists lists{doc_titles,          doc_ids,           doc_owner_ids,
-                              doc_owner_names,     doc_group_ids,     doc_rights,
-                              doc_sizes,           doc_dates_modified, doc_dates_created,
-                              doc_lock_user_ids,   doc_lock_user_names, doc_lock_timestamps,
-                              doc_lock_descrs,     doc_inherited_from, doc_inheritable,
-                              doc_inherited};
+    const DocumentLists lists{doc_titles,          doc_ids,
+                              doc_owner_ids,       doc_owner_names,
+                              doc_group_ids,       doc_rights,
+                              doc_sizes,           doc_dates_modified,
+                              doc_dates_created,   doc_lock_user_ids,
+                              doc_lock_user_names, doc_lock_timestamps,
+                              doc_lock_descrs,     doc_inherited_from,
+                              doc_inheritable,     doc_inherited};
     if (!row || !doc_titles || !doc_ids || !doc_owner_ids || !doc_owner_names || !doc_group_ids ||
         !doc_rights || !doc_sizes || !doc_dates_modified || !doc_dates_created ||
         !doc_lock_user_ids || !doc_lock_user_names || !doc_lock_timestamps || !doc_lock_descrs ||
@@ -354,7 +368,8 @@ LODESTORE_EXPORT void InsertDocumentIntoVEctor(
         columns.push_back(row[i] ? row[i] : "");
     std::string lock_user_name;
     if (const int64_t lock_user = ToInt(columns[8]); lock_user > 0) {
-        if (auto rows = MainConnection().Query("select name from user where user_id = " + Id(lock_user));
+        if (auto rows =
+                MainConnection().Query("select name from user where user_id = " + Id(lock_user));
             rows && rows->Next())
             lock_user_name = rows->Text(0);
     }

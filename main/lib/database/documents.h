@@ -38,13 +38,13 @@ DocumentLists ListsOf(TopicRecord& record);
 // size, last change, group, rights, lock user, lock date, lock description,
 // creation date, owner's name, lock user's name. kDocumentRowFrom names the
 // tables: documents as t1, its owner and its lock holder; a document whose
-// owner is gone is not listed.
+// owner's row is gone is still listed, with an empty owner's name.
 inline constexpr int kDocumentRowColumns = 14;
 inline constexpr const char* kDocumentRowSelect =
     "t1.title, t1.id, t1.doctype, t1.user, t1.size, t1.date_last_modif, t1.group_id, t1.rights, "
     "t1.lock_user, t1.lock_timestamp, t1.lock_descr, t1.date_cre, owner.name, locker.name";
 inline constexpr const char* kDocumentRowFrom =
-    " from documents as t1 join user as owner on owner.user_id = t1.user"
+    " from documents as t1 left join user as owner on owner.user_id = t1.user"
     " left join user as locker on locker.user_id = t1.lock_user";
 
 // UpdateDocument refuses a body whose escaped form does not leave this much
@@ -52,8 +52,8 @@ inline constexpr const char* kDocumentRowFrom =
 inline constexpr int64_t kStatementReserve = 1024;
 
 // Appends one document to the lists; row holds the columns above.
-void AppendDocument(const DocumentLists& lists, const std::vector<std::string>& row,
-                    bool inherited, std::string inherited_from, bool inheritable);
+void AppendDocument(const DocumentLists& lists, const std::vector<std::string>& row, bool inherited,
+                    std::string inherited_from, bool inheritable);
 
 // The program's own escaping of document bodies: a backslash before
 // backslash, single quote and double quote, and NUL as backslash + '0'.

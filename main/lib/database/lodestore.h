@@ -285,11 +285,17 @@ using UpdateLanguageFn = void(int64_t user_id, std::string language);
 // Reading a topic.
 
 // Fills the head record (whose old chain the caller has freed) with the
-// topic's row, documents, note data, scopes, properties and ancestors, and a
-// chain of link records (allocated with new) for the readable members of its
-// associations that pass the scope filter (0: any scope). note_text receives
-// the note. The role cache gains roles it lacked. unused is not read.
-// 0 read, 1 missing or not readable.
+// topic's row, documents (its own in link order, then those its classes pass
+// down), note data, scopes, own properties (sorted by category, byte-wise),
+// inherited properties and ancestors, and a chain of link records
+// (allocated with new) for the readable members other than the topic of its
+// associations that pass the scope filter (0: any scope; else associations
+// without a scope or with this one), sorted by name ignoring the case of
+// A-Z, equal names in the order read. Each class upwards passes its
+// inheritable documents and properties down once. note_text receives the
+// note (empty without one). The role cache gains the roles it lacked.
+// unused is not read. 0 read; 1 missing or not readable, with both chain
+// pointers null.
 using GetNodeFn = int(int64_t topic_id, TopicRecord* record, int unused, std::string* note_text,
                       std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
                       int64_t user_id, std::string groups_sql, bool is_admin,

@@ -63,12 +63,15 @@ void PassFlagDown(Connection& c, int64_t topic, const StoredProperty& p)
     for (; !work.empty(); work.pop_front()) {
         auto rows = c.Query(
             "select t4.member_id from node as t1, assoc_member as t2, association as t3,"
-            " assoc_member as t4, properties as t5 where t1.node_id = " + std::to_string(work.front()) +
+            " assoc_member as t4, properties as t5 where t1.node_id = " +
+            std::to_string(work.front()) +
             " and t1.node_id = t2.member_id and t2.assoc_id = t3.assoc_id and t3.assoc_type = " +
-            std::to_string(NodeIdClassLinkType) + " and t2.role_id = " + std::to_string(NodeIdClassRole) +
-            " and t4.assoc_id = t2.assoc_id and (t4.role_id = " + std::to_string(NodeIdInstanceRole) +
+            std::to_string(NodeIdClassLinkType) + " and t2.role_id = " +
+            std::to_string(NodeIdClassRole) + " and t4.assoc_id = t2.assoc_id and (t4.role_id = " +
+            std::to_string(NodeIdInstanceRole) +
             " or t4.role_id = " + std::to_string(NodeIdSubclassRole) +
-            ") and t5.node_id = t1.node_id and t5.category = " + category + " and t5.name = " + name);
+            ") and t5.node_id = t1.node_id and t5.category = " + category +
+            " and t5.name = " + name);
         if (!rows)
             continue;
         std::string children;
@@ -81,7 +84,8 @@ void PassFlagDown(Connection& c, int64_t topic, const StoredProperty& p)
         }
         if (!children.empty())
             c.Run("update properties set inheritable = " + std::string(p.inheritable ? "1" : "0") +
-                  " where node_id in (" + children + ") and category = " + category + " and name = " + name);
+                  " where node_id in (" + children + ") and category = " + category +
+                  " and name = " + name);
     }
 }
 
@@ -109,8 +113,9 @@ bool ReadInheritedProperties(Connection& c, int64_t topic, std::vector<PropertyC
         return false;
     while (rows->Next()) {
         std::string_view category = rows->View(0);
-        auto it = std::find_if(out.begin(), out.end(),
-                               [category](const PropertyCategory& p) { return p.category == category; });
+        auto it = std::find_if(out.begin(), out.end(), [category](const PropertyCategory& p) {
+            return p.category == category;
+        });
         PropertyCategory& entry = it != out.end() ? *it : NewCategory(out, std::string(category));
         AppendProperty(entry, *rows, true);
     }
@@ -121,7 +126,8 @@ bool ReadInheritedProperties(Connection& c, int64_t topic, std::vector<PropertyC
 
 using namespace lodestore;
 
-LODESTORE_EXPORT int GetTopicProperties(const char* topic_id, std::vector<PropertyCategory>* properties)
+LODESTORE_EXPORT int GetTopicProperties(const char* topic_id,
+                                        std::vector<PropertyCategory>* properties)
 {
     auto topic = ParseId(topic_id ? topic_id : "");
     if (!topic || !properties)
@@ -129,7 +135,8 @@ LODESTORE_EXPORT int GetTopicProperties(const char* topic_id, std::vector<Proper
     return ReadTopicProperties(MainConnection(), *topic, *properties) ? 0 : 1;
 }
 
-LODESTORE_EXPORT int GetInheritedProperties(const char* topic_id, std::vector<PropertyCategory>* inherited)
+LODESTORE_EXPORT int GetInheritedProperties(const char* topic_id,
+                                            std::vector<PropertyCategory>* inherited)
 {
     auto topic = ParseId(topic_id ? topic_id : "");
     if (!topic || !inherited)
@@ -174,9 +181,11 @@ LODESTORE_EXPORT void SaveProps(int64_t topic_id, std::vector<PropertyCategory>*
         return;
     std::string rows;
     for (const StoredProperty& p : stored)
-        rows += (rows.empty() ? "(" : ", (") + x + ", " + Quoted(c, p.category) + ", " + Quoted(c, p.name) +
-                ", " + Quoted(c, p.value) + ", " + (p.inheritable ? "1" : "0") + ")";
-    if (!c.Run("insert into properties (node_id, category, name, value, inheritable) values " + rows))
+        rows += (rows.empty() ? "(" : ", (") + x + ", " + Quoted(c, p.category) + ", " +
+                Quoted(c, p.name) + ", " + Quoted(c, p.value) + ", " + (p.inheritable ? "1" : "0") +
+                ")";
+    if (!c.Run("insert into properties (node_id, category, name, value, inheritable) values " +
+               rows))
         return;
     for (const StoredProperty& p : stored)
         PassFlagDown(c, topic_id, p);

@@ -24,13 +24,16 @@ bool InsertScopes(Connection& c, ScopeTable t, int64_t id, const std::vector<int
         return true;
     std::string rows;
     for (int64_t scope : scopes)
-        rows += (rows.empty() ? "(" : ", (") + std::to_string(id) + ", " + std::to_string(scope) + ")";
-    return c.Run(std::string("insert into ") + t.table + " (" + t.key + ", scope_id) values " + rows);
+        rows +=
+            (rows.empty() ? "(" : ", (") + std::to_string(id) + ", " + std::to_string(scope) + ")";
+    return c.Run(std::string("insert into ") + t.table + " (" + t.key + ", scope_id) values " +
+                 rows);
 }
 
 bool ReplaceScopes(Connection& c, ScopeTable t, int64_t id, const std::vector<int64_t>& scopes)
 {
-    return c.Run(std::string("delete from ") + t.table + " where " + t.key + " = " + std::to_string(id)) &&
+    return c.Run(std::string("delete from ") + t.table + " where " + t.key + " = " +
+                 std::to_string(id)) &&
            InsertScopes(c, t, id, scopes);
 }
 
@@ -67,8 +70,9 @@ bool AddMissingScopes(Connection& c, ScopeTable t, int64_t id, std::vector<int64
 std::vector<int64_t> NotesOf(Connection& c, int64_t topic)
 {
     std::vector<int64_t> notes;
-    if (auto rows = c.Query("select t1.id_doc from node_doc as t1, documents as t2 where t1.id_node = " +
-                            std::to_string(topic) + " and t1.id_doc = t2.id and t2.doctype = 'note'"))
+    if (auto rows =
+            c.Query("select t1.id_doc from node_doc as t1, documents as t2 where t1.id_node = " +
+                    std::to_string(topic) + " and t1.id_doc = t2.id and t2.doctype = 'note'"))
         while (rows->Next())
             notes.push_back(rows->Int(0));
     return notes;

@@ -1,0 +1,191 @@
+// Measures GetNode on a topic with 10, 1,000 and 10,000 associated topics,
+// each with a few documents and properties, through the real plug-in loaded
+// with dlopen, on a repository in a temporary folder.
+//
+//   build/benchmarks/store_benchmark [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <memory>
+
+#include "map_builder.h"
+#include "store_fixture.h"
+
+using namespace testsupport;
+
+namespace {
+
+constexpr const char* kDatabase = "velmora_benchmark";
+constexpr int kDocumentsPerTopic = 3;
+constexpr int kPropertiesPerTopic = 3;
+constexpr size_t kRowsPerStatement = 2000;
+
+std::unique_ptr<TempDir> g_Home;
+MYSQL* g_Db = nullptr;
+
+// Appends "(...)" rows to an insert and sends it every kRowsPerStatement rows.
+class BulkInsert {
+public:
+    BulkInsert(MapBuilder& map, std::string head) : m_map(map), m_head(std::move(head)) {}
+    ~BulkInsert() { Flush(); }
+    void Add(const std::string& row)
+    {
+        m_rows += (m_count++ ? ", (" : "(") + row + ")";
+        if (m_count == kRowsPerStatement)
+            Flush();
+    }
+    void Flush()
+    {
+        if (m_count)
+            m_map.Exec(m_head + " values " + m_rows);
+        m_rows.clear();
+        m_count = 0;
+    }
+
+private:
+    MapBuilder& m_map;
+    std::string m_head;
+    std::string m_rows;
+    size_t m_count = 0;
+};
+
+int64_t NextId(MapBuilder& map, const char* table, const char* column)
+{
+    return map.Value(std::string("select coalesce(max(") + column + "), 0) + 1 from " + table);
+}
+
+// A hub topic, instance of a class that passes down a document and a
+// property, with a note, documents and properties of its own, associated
+// with n topics that each hold a few documents and properties.
+int64_t FillHub(int n)
+{
+    MapBuilder map(g_Db);
+    const int64_t cls = map.Topic("Hub class " + std::to_string(n));
+    const int64_t hub = map.Topic("Hub " + std::to_string(n));
+    map.ClassLink(cls, hub);
+    map.Property(cls, "Inherited", "colour", "blue", true);
+    map.LinkDoc(cls, map.Document("template.odt"), true);
+    map.LinkDoc(hub, map.Document(std::to_string(hub), "<richtext>note</richtext>", "note", "www"));
+    for (int i = 0; i < kDocumentsPerTopic; ++i)
+        map.LinkDoc(hub, map.Document("hub document " + std::to_string(i) + ".pdf"));
+    for (int i = 0; i < kPropertiesPerTopic; ++i)
+        map.Property(hub, "General", "property " + std::to_string(i), "value");
+
+    int64_t node = NextId(map, "node", "node_id");
+    int64_t assoc = NextId(map, "association", "assoc_id");
+    int64_t doc = NextId(map, "documents", "id");
+    {
+        BulkInsert nodes(
+            map, "insert into node (node_id, name, group_id, user_id, rights, date_cre, date_upd)");
+        BulkInsert assocs(map, "insert into association (assoc_id, assoc_type)");
+        BulkInsert members(map, "insert into assoc_member (assoc_id, member_id, role_id)");
+        BulkInsert docs(
+            map, "insert into documents (id, user, group_id, rights, doctype, title, data, size,"
+                 " date_cre, date_last_modif)");
+        BulkInsert links(map, "insert into node_doc (id_node, id_doc, inheritable)");
+        BulkInsert props(map,
+                         "insert into properties (node_id, category, name, value, inheritable)");
+        for (int i = 0; i < n; ++i, ++node, ++assoc) {
+            const std::string t = std::to_string(node), a = std::to_string(assoc);
+            // Names in no particular order, so that the sort has work to do.
+            char name[32];
+            std::snprintf(name, sizeof name, "Topic %08x", static_cast<unsigned>(i) * 2654435761u);
+            nodes.Add(t + ", '" + name + "', 1, 1, 'wr-', '20260101000000', '20260101000000'");
+            assocs.Add(a + ", " + std::to_string(NodeIdDefaultAssocType));
+            members.Add(a + ", " + std::to_string(hub) + ", " + std::to_string(NodeIdDefaultRole));
+            members.Add(a + ", " + t + ", " + std::to_string(NodeIdUpperTopicRole));
+            for (int d = 0; d < kDocumentsPerTopic; ++d, ++doc) {
+                docs.Add(std::to_string(doc) + ", 1, 1, 'wr-', 'txt', 'doc " + std::to_string(doc) +
+                         ".txt', 'body', 5, '20260101000000', '20260101000000'");
+                links.Add(t + ", " + std::to_string(doc) + ", 0");
+            }
+            for (int p = 0; p < kPropertiesPerTopic; ++p)
+                props.Add(t + ", 'Details', 'name " + std::to_string(p) + "', 'value', 0");
+        }
+    }
+    return hub;
+}
+
+// Every hub lives in the one repository, filled before any measurement, so
+// that each is read among the rows of all the others.
+std::map<int, int64_t> g_Hubs;
+constexpr int kHubSizes[] = {10, 1000, 10000};
+
+void BM_GetNode(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const int64_t hub = g_Hubs.at(n);
+    auto* get_node = reinterpret_cast<GetNodeFn*>(FindExport("GetNode"));
+    TopicRecord head;
+    std::string note;
+    std::vector<int64_t> role_ids;
+    std::vector<std::string> role_names;
+    int64_t links = 0;
+    for (auto _ : state) {
+        if (get_node(hub, &head, 1, &note, &role_ids, &role_names, 1, "(1) ", false, 0) != 0) {
+            state.SkipWithError("GetNode failed");
+            break;
+        }
+        links = 0;
+        for (TopicRecord* l = head.first_link; l; l = l->next_link)
+            ++links;
+        FreeChain(head);
+    }
+    // The associated topics and the hub's class.
+    if (links != n + 1)
+        state.SkipWithError("the chain does not hold every associated topic");
+    state.counters["links"] = static_cast<double>(links);
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_GetNode)
+    ->Arg(kHubSizes[0])
+    ->Arg(kHubSizes[1])
+    ->Arg(kHubSizes[2])
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+bool OpenRepository()
+{
+    g_Home = std::make_unique<TempDir>();
+    std::filesystem::create_directories(g_Home->path() / "velmora.docs" / "datafiles");
+    auto* test_connection = reinterpret_cast<TestConnectionFn*>(FindExport("TestConnection"));
+    if (!test_connection)
+        return false;
+    std::string version = kSchemaVersion, further, prefix;
+    if (test_connection(kDatabase, "", "", "", &version, &further, false, &prefix, "/",
+                        g_Home->path().string(), true, LODESTORE_PLUGIN_DIR) != 0)
+        return false;
+    g_Db = mysql_init(nullptr);
+    mysql_options(g_Db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(g_Db, nullptr, nullptr, nullptr, kDatabase, 0, nullptr, 0))
+        return false;
+    try {
+        for (int n : kHubSizes)
+            g_Hubs[n] = FillHub(n);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!OpenRepository()) {
+        std::fprintf(stderr, "cannot open a repository in a temporary folder\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    mysql_close(g_Db);
+    reinterpret_cast<ShutdownEmbeddedServerFn*>(FindExport("ShutdownEmbeddedServer"))();
+    g_Home.reset();
+    return 0;
+}

@@ -1,0 +1,391 @@
+// Reading a topic as the main window shows it: its row, documents, note,
+// scopes, own and inherited properties, its classes upwards, and the chain
+// of the readable members of its associations.
+//
+// The chain is read with a fixed number of statements however many
+// associations the topic has: all its members, with their associations,
+// owners and roles, come in one statement, and their scopes in another.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "access.h"
+#include "class_walk.h"
+#include "documents.h"
+#include "exports.h"
+#include "properties.h"
+
+namespace lodestore {
+
+namespace {
+
+// The text that stands for a note that exists but is empty.
+constexpr const char* kEmptyNote =
+    "<paragraphlayout textcolor=\"#000000\" fontsize=\"13\" fontstyle=\"90\" fontweight=\"90\" "
+    "fontunderlined=\"0\" fontface=\"Lucida Grande\" alignment=\"1\" parspacingafter=\"10\" "
+    "parspacingbefore=\"0\" linespacing=\"10\"><paragraph><text></text></paragraph>"
+    "</paragraphlayout></richtext>          ";
+
+// The columns of a topic row, from the node table t2 and its owner u.
+constexpr const char* kTopicRowSelect =
+    "t2.node_id, t2.name, t2.group_id, t2.user_id, t2.rights, t2.date_cre, t2.date_upd, u.name";
+constexpr unsigned kTopicRowColumns = 8;
+
+std::string Id(int64_t id) { return std::to_string(id); }
+
+void CopyDate(char (&out)[21], std::string_view text)
+{
+    const size_t n = std::min(text.size(), sizeof out - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+// Fills the row fields of a record from kTopicRowSelect starting at column
+// first.
+void FillTopicRow(TopicRecord& r, const Rows& rows, unsigned first)
+{
+    r.node_id = rows.Int(first);
+    r.name = rows.Text(first + 1);
+    r.group_id = rows.Int(first + 2);
+    r.user_id = rows.Int(first + 3);
+    r.rights = rows.Text(first + 4);
+    CopyDate(r.date_cre, rows.View(first + 5));
+    CopyDate(r.date_upd, rows.View(first + 6));
+    r.owner_name = rows.Text(first + 7);
+    r.title_modified = false;
+    r.first_link = nullptr;
+    r.next_link = nullptr;
+}
+
+std::vector<std::string> DocumentRow(const Rows& rows)
+{
+    std::vector<std::string> row;
+    row.reserve(kDocumentRowColumns);
+    for (int i = 0; i < kDocumentRowColumns; ++i)
+        row.push_back(rows.Text(i));
+    return row;
+}
+
+// The topic's own documents in the order of its links, and its note.
+void ReadDocuments(Connection& c, int64_t topic, TopicRecord& record, std::string* note_text,
+                   const UserContext& user)
+{
+    struct Link {
+        int64_t doc;
+        bool inheritable;
+    };
+    std::vector<Link> links;
+    std::string ids;
+    if (auto rows =
+            c.Query("select id_doc, inheritable from node_doc where id_node = " + Id(topic)))
+        while (rows->Next()) {
+            links.push_back({rows->Int(0), rows->Int(1) != 0});
+            ids += (ids.empty() ? "" : ", ") + Id(links.back().doc);
+        }
+    if (links.empty())
+        return;
+
+    std::unordered_map<int64_t, std::vector<std::string>> documents;
+    if (auto rows = c.Query(std::string("select ") + kDocumentRowSelect + kDocumentRowFrom +
+                            " where t1.id in (" + ids + ")" + DocumentReadFilter(user, "t1")))
+        while (rows->Next())
+            documents.emplace(rows->Int(1), DocumentRow(*rows));
+
+    const DocumentLists lists = ListsOf(record);
+    for (const Link& link : links) {
+        auto it = documents.find(link.doc);
+        if (it == documents.end())
+            continue;
+        const std::vector<std::string>& row = it->second;
+        if (row[2] != "note") {
+            AppendDocument(lists, row, false, {}, link.inheritable);
+            continue;
+        }
+        if (note_text) {
+            if (auto data = c.Query("select data from documents where id = " + Id(link.doc));
+                data && data->Next())
+                *note_text = data->Text(0);
+            if (note_text->empty())
+                *note_text = kEmptyNote;
+        }
+        record.note_lock_descr = row[10];
+        record.note_lock_timestamp = row[9];
+        if (record.note_lock_timestamp.size() > 2)
+            record.note_lock_user_name = row[13];
+        record.note_inheritable = link.inheritable;
+    }
+}
+
+int ReadTopic(Connection& c, int64_t topic, TopicRecord& record, std::string* note_text,
+              bool with_documents, const UserContext& user)
+{
+    {
+        auto rows = c.Query(std::string("select ") + kTopicRowSelect +
+                            " from node as t2 left join user as u on u.user_id = t2.user_id"
+                            " where t2.node_id = " +
+                            Id(topic) + ReadFilter(user, "t2"));
+        if (!rows || rows->Count() != 1 || !rows->Next())
+            return 1;
+        FillTopicRow(record, *rows, 0);
+    }
+    if (!with_documents)
+        return 0;
+    if (note_text)
+        note_text->clear();
+    ReadDocuments(c, topic, record, note_text, user);
+    record.properties.clear();
+    ReadTopicProperties(c, topic, record.properties);
+    return 0;
+}
+
+// Case-insensitive over the letters A to Z, a name that is a prefix of the
+// other first.
+bool NameLess(const TopicRecord* a, const TopicRecord* b)
+{
+    const std::string& x = a->name;
+    const std::string& y = b->name;
+    auto fold = [](unsigned char ch) { return ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch; };
+    const size_t n = std::min(x.size(), y.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int cx = fold(x[i]), cy = fold(y[i]);
+        if (cx != cy)
+            return cx < cy;
+    }
+    return x.size() < y.size();
+}
+
+// Sorts the chain by name; members of equal names keep the order in which
+// they were attached.
+void SortChain(TopicRecord& head)
+{
+    std::vector<TopicRecord*> chain;
+    for (TopicRecord* r = head.first_link; r; r = r->next_link)
+        chain.push_back(r);
+    std::stable_sort(chain.begin(), chain.end(), NameLess);
+    head.first_link = chain.empty() ? nullptr : chain.front();
+    for (size_t i = 0; i < chain.size(); ++i)
+        chain[i]->next_link = i + 1 < chain.size() ? chain[i + 1] : nullptr;
+}
+
+// The role names the caller has cached, found by id, and extended with the
+// roles read here.
+class RoleCache {
+public:
+    RoleCache(std::vector<int64_t>* ids, std::vector<std::string>* names)
+        : m_ids(ids), m_names(names)
+    {
+        if (!ids || !names)
+            return;
+        for (size_t i = 0; i < std::min(ids->size(), names->size()); ++i)
+            m_index.emplace((*ids)[i], i);
+    }
+
+    // The cached name, else the name read with the member (nothing: there
+    // is no such role topic), which the cache then keeps.
+    std::string Name(int64_t role, const std::optional<std::string>& read)
+    {
+        auto it = m_index.find(role);
+        if (it != m_index.end() && !(*m_names)[it->second].empty())
+            return (*m_names)[it->second];
+        if (!read)
+            return {};
+        if (it == m_index.end() && m_ids && m_names) {
+            m_index.emplace(role, m_ids->size());
+            m_ids->push_back(role);
+            m_names->push_back(*read);
+        }
+        return *read;
+    }
+
+private:
+    std::vector<int64_t>* m_ids;
+    std::vector<std::string>* m_names;
+    std::unordered_map<int64_t, size_t> m_index;
+};
+
+class TopicReader {
+public:
+    TopicReader(Connection& c, int64_t topic, TopicRecord& head, const UserContext& user)
+        : m_c(c), m_topic(topic), m_head(head), m_user(user), m_seen{topic}
+    {
+    }
+
+    void ReadChain(int64_t scope_filter, RoleCache& roles);
+    void ReadScopes();
+
+private:
+    bool PassesScopeFilter(int64_t assoc, int64_t scope_filter,
+                           const std::unordered_map<int64_t, std::vector<int64_t>>& scopes) const;
+    void InheritFromClass(const ClassRef& cls);
+    Connection& m_c;
+    const int64_t m_topic;
+    TopicRecord& m_head;
+    const UserContext& m_user;
+    // Classes already walked: each passes down its documents and properties
+    // once, and a cycle in damaged data ends.
+    std::unordered_set<int64_t> m_seen;
+};
+
+bool TopicReader::PassesScopeFilter(
+    int64_t assoc, int64_t scope_filter,
+    const std::unordered_map<int64_t, std::vector<int64_t>>& scopes) const
+{
+    if (scope_filter == 0)
+        return true;
+    auto it = scopes.find(assoc);
+    return it == scopes.end() ||
+           std::find(it->second.begin(), it->second.end(), scope_filter) != it->second.end();
+}
+
+void TopicReader::InheritFromClass(const ClassRef& k)
+{
+    ReadInheritedProperties(m_c, k.id, m_head.inherited_properties);
+    m_head.ancestor_ids.push_back(k.id);
+    auto rows =
+        m_c.Query(std::string("select ") + kDocumentRowSelect + kDocumentRowFrom +
+                  " join node_doc as t2 on t2.id_doc = t1.id where t2.id_node = " + Id(k.id) +
+                  " and t2.inheritable = 1" + DocumentReadFilter(m_user, "t1"));
+    if (!rows)
+        return;
+    const DocumentLists lists = ListsOf(m_head);
+    while (rows->Next())
+        if (rows->View(2) != "note")
+            AppendDocument(lists, DocumentRow(*rows), true, k.name, true);
+}
+
+void TopicReader::ReadChain(int64_t scope_filter, RoleCache& roles)
+{
+    const std::string topic = Id(m_topic);
+    // Scopes of the topic's associations, when the filter needs them.
+    std::unordered_map<int64_t, std::vector<int64_t>> scopes;
+    if (scope_filter != 0)
+        if (auto rows = m_c.Query(
+                "select straight_join s.assoc_id, s.scope_id from assoc_member as t0"
+                " join assoc_scope as s on s.assoc_id = t0.assoc_id where t0.member_id = " +
+                topic))
+            while (rows->Next())
+                scopes[rows->Int(0)].push_back(rows->Int(1));
+
+    // One row per membership of the topic (t0, an association whose type
+    // topic exists) and readable member other than the topic (t1, t2). The
+    // tables are read in the order written, so the rows of each membership
+    // come together, in the order of the memberships: the chain is built in
+    // the order of the rows. A topic that plays two roles in one association
+    // lists its members once per role.
+    constexpr unsigned kAssoc = 0, kType = 1, kTypeName = 2, kRole = 3, kRow = 4,
+                       kRoleName = kRow + kTopicRowColumns;
+    auto rows = m_c.Query(
+        std::string("select straight_join t0.assoc_id, a.assoc_type, tn.name, t1.role_id, ") +
+        kTopicRowSelect +
+        ", r.name from assoc_member as t0"
+        " join association as a on a.assoc_id = t0.assoc_id"
+        " join node as tn on tn.node_id = a.assoc_type"
+        " join assoc_member as t1 on t1.assoc_id = t0.assoc_id"
+        " join node as t2 on t2.node_id = t1.member_id"
+        " left join user as u on u.user_id = t2.user_id"
+        " left join node as r on r.node_id = t1.role_id"
+        " where t0.member_id = " +
+        topic + " and t1.member_id <> " + topic + ReadFilter(m_user, "t2"));
+    if (!rows)
+        return;
+    TopicRecord* tail = nullptr;
+    while (rows->Next()) {
+        const int64_t assoc = rows->Int(kAssoc);
+        if (!PassesScopeFilter(assoc, scope_filter, scopes))
+            continue;
+        auto* link = new TopicRecord();
+        (tail ? tail->next_link : m_head.first_link) = link;
+        tail = link;
+        FillTopicRow(*link, *rows, kRow);
+        link->assoc_id = assoc;
+        link->assoc_type = rows->Int(kType);
+        link->assoc_type_name = rows->Text(kTypeName);
+        link->role_id = rows->Int(kRole);
+        if (link->assoc_type == NodeIdClassLinkType && link->role_id == NodeIdClassRole) {
+            m_head.ancestor_ids.push_back(m_topic);
+            WalkClassesUp(m_c, {link->node_id, link->name}, m_seen,
+                          [this](const ClassRef& k) { InheritFromClass(k); });
+        }
+        link->role_name =
+            roles.Name(link->role_id, rows->IsNull(kRoleName)
+                                          ? std::nullopt
+                                          : std::optional<std::string>(rows->Text(kRoleName)));
+    }
+}
+
+void TopicReader::ReadScopes()
+{
+    m_head.scope_ids.clear();
+    m_head.scope_names.clear();
+    if (auto rows = m_c.Query(
+            "select a.scope_id, b.name from node_scope as a, node as b where a.node_id = " +
+            Id(m_topic) + " and a.scope_id = b.node_id"))
+        while (rows->Next()) {
+            m_head.scope_ids.push_back(rows->Int(0));
+            m_head.scope_names.push_back(rows->Text(1));
+        }
+}
+
+}  // namespace
+
+}  // namespace lodestore
+
+using namespace lodestore;
+
+LODESTORE_EXPORT int recup_node(int64_t topic_id, TopicRecord* record, std::string* note_text,
+                                bool with_documents, int64_t user_id, std::string groups_sql,
+                                bool is_admin)
+{
+    auto user = MakeUserContext(user_id, groups_sql, is_admin);
+    if (!record || !user)
+        return 1;
+    return ReadTopic(MainConnection(), topic_id, *record, note_text, with_documents, *user);
+}
+
+LODESTORE_EXPORT int GetNode(int64_t topic_id, TopicRecord* record, int, std::string* note_text,
+                             std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
+                             int64_t user_id, std::string groups_sql, bool is_admin,
+                             int64_t scope_filter)
+{
+    if (!record)
+        return 1;
+    TopicRecord& head = *record;
+    for (const DocumentLists lists = ListsOf(head);
+         auto* list :
+         {lists.titles, lists.owner_names, lists.rights, lists.dates_modified, lists.dates_created,
+          lists.lock_user_names, lists.lock_timestamps, lists.lock_descrs, lists.inherited_from})
+        list->clear();
+    for (auto* list : {&head.doc_ids, &head.doc_owner_ids, &head.doc_group_ids, &head.doc_sizes,
+                       &head.doc_lock_user_ids, &head.ancestor_ids})
+        list->clear();
+    head.doc_inheritable.clear();
+    head.doc_inherited.clear();
+    head.properties.clear();
+    head.inherited_properties.clear();
+    head.has_superclass = false;
+    head.note_lock_timestamp.clear();
+    head.note_lock_user_name.clear();
+    head.note_lock_descr.clear();
+    head.note_inheritable = false;
+
+    Connection& c = MainConnection();
+    auto user = MakeUserContext(user_id, groups_sql, is_admin);
+    if (!user || ReadTopic(c, topic_id, head, note_text, true, *user) != 0) {
+        // The caller freed the old chain; leave nothing pointing into it.
+        head.first_link = nullptr;
+        head.next_link = nullptr;
+        return 1;
+    }
+    TopicReader reader(c, topic_id, head, *user);
+    RoleCache roles(role_ids, role_names);
+    reader.ReadChain(scope_filter, roles);
+    reader.ReadScopes();
+    SortChain(head);
+    std::stable_sort(head.properties.begin(), head.properties.end(),
+                     [](const PropertyCategory& a, const PropertyCategory& b) {
+                         return a.category < b.category;
+                     });
+    return 0;
+}
