@@ -1,6 +1,6 @@
-// The plug-in's dynamic symbol table holds the interface and nothing else:
-// no internal routine and no standard-library copy that a program's own
-// symbol of the same name could collide with.
+// The plug-in exports every name of the interface, and its dynamic symbol
+// table holds nothing else: no internal routine and no standard-library copy
+// that a program's own symbol of the same name could collide with.
 #include <elf.h>
 
 #include <algorithm>
@@ -62,4 +62,13 @@ TEST(PluginExports, NothingBesideTheInterface)
     EXPECT_FALSE(defined.empty());
     for (const auto& name : defined)
         EXPECT_TRUE(interface.count(name)) << "Lodestore.so also exports " << name;
+}
+
+TEST(PluginExports, EveryInterfaceNameIsFound)
+{
+    std::string missing;
+    for (const auto& name : InterfaceNames())
+        if (!FindExport(name.c_str()))
+            missing += " " + name;
+    EXPECT_EQ(missing, "") << "Lodestore.so lacks these exports";
 }
