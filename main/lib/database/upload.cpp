@@ -139,19 +139,19 @@ int Store(Connection& c, UploadJob& job)
 
 void UploadThreadProc(UploadJob* job)
 {
-    // Opened here so that the client library knows this thread; closed, and
-    // the thread's client state ended, on every way out.
-    const int opened = NewThreadedDbConnection(job->database.c_str(), job->server.c_str(),
-                                               job->user.c_str(), nullptr, job->password_prefix,
-                                               job->root_folder, job->home_folder);
+    // The worker connection is opened on this thread, so that the client
+    // library knows it; closed, and the thread's client state ended, on
+    // every way out.
     struct CloseOnExit {
         ~CloseOnExit() { CloseThreadedDbConnection(); }
     } close_on_exit;
-    if (opened != 0) {
-        job->status = UploadFailed;
-        return;
-    }
     try {
+        if (NewThreadedDbConnection(job->database.c_str(), job->server.c_str(), job->user.c_str(),
+                                    nullptr, job->password_prefix, job->root_folder,
+                                    job->home_folder) != 0) {
+            job->status = UploadFailed;
+            return;
+        }
         job->status = Store(WorkerConnection(), *job);
     } catch (const std::bad_alloc&) {
         job->status = UploadNoMemory;
