@@ -180,7 +180,7 @@ void DlgPrefs::BuildTmpFilesPage()
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(m_cleanupTypeChoice, wxSizerFlags(2).Border(wxALL, 5));
     row->Add(m_cleanupLimit, wxSizerFlags(1).Border(wxALL, 5));
-    row->Add(m_cleanupUnit, wxSizerFlags(1).Border(wxALL, 5));
+    row->Add(m_cleanupUnit, wxSizerFlags(1).Border(wxALL, 5).CenterVertical());
     page->Add(row, wxSizerFlags(0).Center());
     m_tmpFilesPage->SetSizer(page);
 

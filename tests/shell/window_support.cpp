@@ -1,16 +1,14 @@
 #include "window_support.h"
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/filename.h>
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
-#include <wx/evtloop.h>
-#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <filesystem>
@@ -134,23 +132,37 @@ std::vector<wxString> StaticTexts(wxWindow* window)
 
 void SaveScreenshot(wxWindow* window, const std::string& name)
 {
-    window->Raise();
-    window->Refresh();
-    window->Update();
-    // GTK draws on the frames of a running event loop: run one a while.
-    wxGUIEventLoop loop;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
-    timer.StartOnce(300);
-    loop.Run();
-    const wxRect rect = window->GetScreenRect();
-    wxBitmap picture(rect.GetSize());
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(picture);
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    window->Layout();
+    // Let GTK allocate the sizes that changed.
+    for (int i = 0; i < 20; ++i) {
+        wxYield();
+        wxMilliSleep(5);
     }
+    // The window draws itself into an image through GTK (reached by name,
+    // as the toolkit has loaded it): the screen itself may lag behind.
+    using CreateSurface = void*(int format, int width, int height);
+    using CreateContext = void*(void* surface);
+    using Draw = void(void* widget, void* context);
+    using WritePng = int(void* surface, const char* file);
+    using Release = void(void* object);
+    auto* createSurface =
+        reinterpret_cast<CreateSurface*>(dlsym(RTLD_DEFAULT, "cairo_image_surface_create"));
+    auto* createContext = reinterpret_cast<CreateContext*>(dlsym(RTLD_DEFAULT, "cairo_create"));
+    auto* draw = reinterpret_cast<Draw*>(dlsym(RTLD_DEFAULT, "gtk_widget_draw"));
+    auto* writePng =
+        reinterpret_cast<WritePng*>(dlsym(RTLD_DEFAULT, "cairo_surface_write_to_png"));
+    auto* destroyContext = reinterpret_cast<Release*>(dlsym(RTLD_DEFAULT, "cairo_destroy"));
+    auto* destroySurface = reinterpret_cast<Release*>(dlsym(RTLD_DEFAULT, "cairo_surface_destroy"));
+    ASSERT_TRUE(createSurface && createContext && draw && writePng && destroyContext &&
+                destroySurface);
+    const wxSize size = window->GetSize();
+    constexpr int ArgbFormat = 0;
+    void* surface = createSurface(ArgbFormat, size.x, size.y);
+    void* context = createContext(surface);
+    draw(window->GetHandle(), context);
     std::filesystem::create_directories(TEST_OUTPUT_DIR);
-    const wxString file = wxString(TEST_OUTPUT_DIR) + "/" + name + ".png";
-    EXPECT_TRUE(picture.SaveFile(file, wxBITMAP_TYPE_PNG)) << file;
+    const std::string file = std::string(TEST_OUTPUT_DIR) + "/" + name + ".png";
+    EXPECT_EQ(writePng(surface, file.c_str()), 0) << file;
+    destroyContext(context);
+    destroySurface(surface);
 }
