@@ -9,3 +9,5 @@ void SetMainWindowSeam(const MainWindowSeam& seam) { g_Seam = seam; }
 int64_t CurrentScopeFilter() { return g_Seam.scope_filter ? *g_Seam.scope_filter : 0; }
 
 TopicRecord* CurrentTopic() { return g_Seam.current_topic; }
+
+wxFrame* MainFrameWindow() { return g_Seam.frame; }

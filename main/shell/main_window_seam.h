@@ -1,5 +1,6 @@
-// What the shell reads of the main window: the scope filter in force and the
-// topic on display. The main window fills the seam when it is built and
+// What the shell reads of the main window: the scope filter in force, the
+// topic on display, and the window itself as a toolkit frame (for posting it
+// events and laying it out without the main window's own declaration). The main window fills the seam when it is built and
 // empties it when it goes; without one, the filter reads 0 (any scope) and
 // there is no topic on display.
 #pragma once
@@ -8,9 +9,12 @@
 
 #include "lodestore.h"
 
+class wxFrame;
+
 struct MainWindowSeam {
     const int64_t* scope_filter = nullptr;  // the main window's scope filter
     TopicRecord* current_topic = nullptr;   // the main window's topic on display
+    wxFrame* frame = nullptr;               // the main window (g_MainFrame)
 };
 
 // Called by the main window: with its members when built, with {} when gone.
@@ -19,3 +23,5 @@ void SetMainWindowSeam(const MainWindowSeam& seam);
 int64_t CurrentScopeFilter();
 // Null while no main window exists.
 TopicRecord* CurrentTopic();
+// Null while no main window exists.
+wxFrame* MainFrameWindow();

@@ -1,5 +1,10 @@
 #include "dialog_testing.h"
 
+#include <dlfcn.h>
+#include <filesystem>
+
+#include <wx/radiobox.h>
+
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/dcclient.h>
@@ -55,6 +60,9 @@ void Choose(wxWindow* window, int id, int entry)
     } else if (auto* list = dynamic_cast<wxListBox*>(control)) {
         list->SetSelection(entry);
         type = wxEVT_LISTBOX;
+    } else if (auto* radio = dynamic_cast<wxRadioBox*>(control)) {
+        radio->SetSelection(entry);
+        type = wxEVT_RADIOBOX;
     }
     wxCommandEvent event(type, id);
     event.SetInt(entry);
@@ -86,24 +94,40 @@ void WithMessages(const std::vector<ExpectedMessage>& messages, const std::funct
 
 bool SaveScreenshot(wxWindow* window, const wxString& name)
 {
-    // In the corner of the virtual screen, where nothing else lies over it.
-    window->Move(0, 0);
     window->Show();
     window->Raise();
-    for (int i = 0; i < 30; ++i) {
-        window->Refresh();
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
+    window->Layout();
+    // Let GTK allocate the sizes that changed.
+    for (int i = 0; i < 20; ++i) {
+        wxYield();
+        wxMilliSleep(5);
     }
-    const wxRect area = window->GetScreenRect();
-    wxBitmap shot(area.GetSize(), 24);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(shot);
-        memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-    }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxFileName::Mkdir(VELMORA_TEST_OUTPUT_DIR, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    return shot.SaveFile(wxString(VELMORA_TEST_OUTPUT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    // The window draws itself into an image through GTK (reached by name,
+    // as the toolkit has loaded it): the screen itself may lag behind.
+    using CreateSurface = void*(int format, int width, int height);
+    using CreateContext = void*(void* surface);
+    using Draw = void(void* widget, void* context);
+    using WritePng = int(void* surface, const char* file);
+    using Release = void(void* object);
+    auto* createSurface =
+        reinterpret_cast<CreateSurface*>(dlsym(RTLD_DEFAULT, "cairo_image_surface_create"));
+    auto* createContext = reinterpret_cast<CreateContext*>(dlsym(RTLD_DEFAULT, "cairo_create"));
+    auto* draw = reinterpret_cast<Draw*>(dlsym(RTLD_DEFAULT, "gtk_widget_draw"));
+    auto* writePng =
+        reinterpret_cast<WritePng*>(dlsym(RTLD_DEFAULT, "cairo_surface_write_to_png"));
+    auto* destroyContext = reinterpret_cast<Release*>(dlsym(RTLD_DEFAULT, "cairo_destroy"));
+    auto* destroySurface = reinterpret_cast<Release*>(dlsym(RTLD_DEFAULT, "cairo_surface_destroy"));
+    if (!(createSurface && createContext && draw && writePng && destroyContext && destroySurface))
+        return false;
+    const wxSize size = window->GetSize();
+    constexpr int ArgbFormat = 0;
+    void* surface = createSurface(ArgbFormat, size.x, size.y);
+    void* context = createContext(surface);
+    draw(window->GetHandle(), context);
+    std::filesystem::create_directories(VELMORA_TEST_OUTPUT_DIR);
+    const std::string file = std::string(VELMORA_TEST_OUTPUT_DIR) + "/" + name.ToStdString() + ".png";
+    const bool written = writePng(surface, file.c_str()) == 0;
+    destroyContext(context);
+    destroySurface(surface);
+    return written;
 }

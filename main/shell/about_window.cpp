@@ -1,0 +1,103 @@
+#include "shell/about_window.h"
+
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include "shell/bitmap_panel.h"
+#include "shell/globals.h"
+#include "shell/plugin_binding.h"
+
+namespace {
+
+enum Count { Users, Memberships, Admins, Topics, Documents, Associations, Scopes, Roles, AssocTypes };
+
+wxString Decimal(int64_t value) { return wxString::Format("%lld", static_cast<long long>(value)); }
+
+}  // namespace
+
+AboutFacts ReadAboutFacts()
+{
+    AboutFacts facts;
+    auto& c = facts.counts;
+    store::GetStatistics(&c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9]);
+    store::GetTheUserName(g_CurrentUserId, &facts.userName);
+    store::GetGroupName(g_MainGroupId, &facts.groupName);
+    return facts;
+}
+
+AboutWindow::AboutWindow(wxWindow* parent, wxString title)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
+    , m_escapeKey(this, [this](wxKeyEvent& event) { OnEscapeHotKey(event); })
+{
+    const AboutFacts facts = ReadAboutFacts();
+    const auto& count = facts.counts;
+
+    const size_t connection = static_cast<size_t>(g_ConnectionIndex);
+    m_background = new BitmapPanel(this, wxID_ANY, &g_DefaultBitmaps[connection],
+                                   &g_DefaultColorRed[connection],
+                                   &g_DefaultColorGreen[connection],
+                                   &g_DefaultColorBlue[connection]);
+    auto text = [this](const wxString& label) { return new wxStaticText(m_background, wxID_ANY, label); };
+    auto centredRow = [&](const wxString& label) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(text(label), wxSizerFlags(0).Border(wxALL, 3));
+        return row;
+    };
+
+    auto* panel = new wxBoxSizer(wxVERTICAL);
+    panel->Add(centredRow("Velmora " + _("Release") + " 1.0 ( February 2012 )"),
+               wxSizerFlags(0).Center());
+    panel->Add(centredRow(_("Questions and reports: see the README that comes with the program.")),
+               wxSizerFlags(0).Center());
+
+    auto* repository = new wxStaticBoxSizer(wxVERTICAL, m_background, wxEmptyString);
+    repository->Add(text(_("Database namespace : ") + g_DatabaseName),
+                    wxSizerFlags(0).Expand().Border(wxALL, 3));
+    repository->Add(text(_("Current User : ") + wxString::FromUTF8(facts.userName) +
+                         _(" / Current Group : ") + wxString::FromUTF8(facts.groupName)),
+                    wxSizerFlags(0).Expand().Border(wxALL, 3));
+    panel->Add(repository, wxSizerFlags(0).Expand().Border(wxALL, 3));
+
+    auto* countsRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* users = new wxStaticBoxSizer(wxVERTICAL, m_background, wxEmptyString);
+    users->Add(text(Decimal(count[Users]) + _(" user(s) spread over ") +
+                    Decimal(count[Memberships]) + _(" group(s)")));
+    countsRow->Add(users, wxSizerFlags(1).Expand().Border(wxALL, 3));
+    auto* contents = new wxStaticBoxSizer(wxVERTICAL, m_background, wxEmptyString);
+    const std::pair<Count, wxString> lines[] = {
+        {Topics, _(" topics")},  {Documents, _(" documents")}, {Associations, _(" associations")},
+        {Scopes, _(" scopes")}, {Roles, _(" roles")},          {AssocTypes, _(" association types")},
+    };
+    for (const auto& [which, suffix] : lines)
+        contents->Add(text(Decimal(count[which]) + suffix), wxSizerFlags(0).Border(wxALL, 3));
+    countsRow->Add(contents, wxSizerFlags(0).Border(wxALL, 3));
+    panel->Add(countsRow, wxSizerFlags(0).Border(wxALL, 3));
+    m_background->SetSizer(panel);
+
+    auto* dialog = new wxBoxSizer(wxVERTICAL);
+    dialog->Add(m_background, wxSizerFlags(1).Expand());
+    SetSizer(dialog);
+
+    Bind(wxEVT_CLOSE_WINDOW, &AboutWindow::OnClose, this);
+    m_escapeKey.Register();
+    Fit();
+    Centre(wxBOTH);
+    Show();
+}
+
+AboutWindow::~AboutWindow() = default;
+
+void AboutWindow::OnEscapeHotKey(wxKeyEvent&)
+{
+    m_escapeKey.Unregister();
+    Close();
+}
+
+void AboutWindow::OnClose(wxCloseEvent&)
+{
+    m_escapeKey.Unregister();
+    // A modeless dialog is not destroyed by its default close handling.
+    Destroy();
+}

@@ -1,0 +1,76 @@
+#include "shell/preferences.h"
+
+#include <wx/dir.h>
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <climits>
+#include <numeric>
+
+#include "shell/globals.h"
+
+wxString LanguageDescription(const wxString& name)
+{
+    if (name.empty())
+        return {};
+    const wxLanguageInfo* info = wxLocale::FindLanguageInfo(name);
+    return info ? info->Description : wxString();
+}
+
+LanguageList ListLanguages(const wxString& catalogFolder)
+{
+    LanguageList found;
+    wxDir folder;
+    if (!wxDir::Exists(catalogFolder) || !folder.Open(catalogFolder))
+        return found;
+    wxString name;
+    for (bool more = folder.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more;
+         more = folder.GetNext(&name)) {
+        wxString description = LanguageDescription(name);
+        if (description.empty())
+            continue;
+        found.descriptions.push_back(description);
+        found.names.push_back(name);
+    }
+    // Stable: languages of one description keep the folder listing's order.
+    std::vector<size_t> order(found.names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return found.descriptions[a].compare(found.descriptions[b]) < 0;
+    });
+    LanguageList sorted;
+    for (size_t i : order) {
+        sorted.descriptions.push_back(found.descriptions[i]);
+        sorted.names.push_back(found.names[i]);
+    }
+    return sorted;
+}
+
+int FindLanguage(const LanguageList& languages, const std::string& userLanguage)
+{
+    const wxString description = LanguageDescription(wxString::FromUTF8(userLanguage));
+    if (description.empty())
+        return -1;
+    auto it = std::find(languages.descriptions.begin(), languages.descriptions.end(), description);
+    return it == languages.descriptions.end()
+               ? -1
+               : static_cast<int>(it - languages.descriptions.begin());
+}
+
+int ParseCleanupLimit(const wxString& text)
+{
+    long value = 0;
+    if (text.empty() || !text.ToLong(&value) || value < 0 || value > INT_MAX)
+        return 0;
+    return static_cast<int>(value);
+}
+
+void SwitchLanguage(const wxString& canonicalName)
+{
+    if (!g_AppLocale)
+        return;
+    const wxLanguageInfo* info = wxLocale::FindLanguageInfo(canonicalName);
+    delete *g_AppLocale;
+    *g_AppLocale = new wxLocale(info ? info->Language : wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
+    (*g_AppLocale)->AddCatalog("velmora");
+}

@@ -1,0 +1,38 @@
+// What the preferences dialog works out without a window: the languages it
+// offers, the clean-up limits it reads, and how it puts a new language in
+// place. GUI thread only.
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+// The languages of the catalog folder: one per sub-folder (hidden ones left
+// out) whose name the toolkit's language table knows, as its description
+// and its canonical name (the folder's name), parallel and sorted by
+// description, code unit by code unit. A folder the table does not know
+// could not become a locale and is not offered.
+struct LanguageList {
+    std::vector<wxString> descriptions;
+    std::vector<wxString> names;
+};
+LanguageList ListLanguages(const wxString& catalogFolder);
+
+// The toolkit's description of a language name (a canonical name such as
+// "fr_FR", a description, or the part of a canonical name before "_");
+// empty when the table does not know it.
+wxString LanguageDescription(const wxString& name);
+
+// The position of the user's language (UTF-8, as the store keeps it) in the
+// list by its description; -1 when it is not there.
+int FindLanguage(const LanguageList& languages, const std::string& userLanguage);
+
+// A clean-up limit as typed: the decimal number the field holds, 0 when it
+// is empty or holds anything else.
+int ParseCleanupLimit(const wxString& text);
+
+// Replaces the application's locale (through g_AppLocale) by one for the
+// language of that canonical name, with the toolkit's catalog and the
+// program's own "velmora". Nothing without an application locale.
+void SwitchLanguage(const wxString& canonicalName);

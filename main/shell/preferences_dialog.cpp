@@ -1,0 +1,349 @@
+#include "shell/preferences_dialog.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/config.h>
+#include <wx/frame.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/thread.h>
+#include <wx/utils.h>
+#include <wx/valtext.h>
+
+#include <cstdint>
+
+#include "shell/background_threads.h"
+#include "shell/bitmap_panel.h"
+#include "shell/colors_panel.h"
+#include "shell/globals.h"
+#include "shell/main_window_seam.h"
+#include "shell/platform/config_store.h"
+#include "shell/plugin_binding.h"
+#include "shell/preferences.h"
+
+namespace {
+
+constexpr int CleanupLimitDigits = 9;
+
+// A background panel of the Default family of the connection.
+BitmapPanel* DefaultPanel(wxWindow* parent)
+{
+    const size_t i = static_cast<size_t>(g_ConnectionIndex);
+    return new BitmapPanel(parent, wxID_ANY, &g_DefaultBitmaps[i], &g_DefaultColorRed[i],
+                           &g_DefaultColorGreen[i], &g_DefaultColorBlue[i]);
+}
+
+void ShowRefusal(const wxString& message, const wxString& caption, wxWindow* parent)
+{
+    wxMessageBox(message, caption, wxOK | wxCENTRE | wxICON_ERROR, parent);
+}
+
+wxString FormatLimit(int limit) { return wxString::Format("%d", limit); }
+
+// Holds g_TmpFilesCleanupMutex, which start-up makes; one is made when it
+// has not. A lock that reports an error is tried again after 10 ms.
+class CleanupSettingsLock {
+public:
+    CleanupSettingsLock()
+    {
+        if (!g_TmpFilesCleanupMutex)
+            g_TmpFilesCleanupMutex = new wxMutex();
+        while (g_TmpFilesCleanupMutex->Lock() != wxMUTEX_NO_ERROR)
+            wxMilliSleep(10);
+    }
+    ~CleanupSettingsLock() { g_TmpFilesCleanupMutex->Unlock(); }
+    CleanupSettingsLock(const CleanupSettingsLock&) = delete;
+    CleanupSettingsLock& operator=(const CleanupSettingsLock&) = delete;
+};
+
+// The main window, when there is one.
+wxFrame* MainFrame() { return g_MainFrame ? MainFrameWindow() : nullptr; }
+
+void PostToMainFrame(const wxCommandEvent* event)
+{
+    if (wxFrame* frame = MainFrame(); frame && event)
+        wxPostEvent(frame, *event);
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(DlgPrefs, wxDialog)
+    EVT_CHECKBOX(PrefsCleanupCheckId, DlgPrefs::OnCleanupCheck)
+    EVT_CHOICE(PrefsCleanupTypeId, DlgPrefs::OnCleanupTypeChoice)
+wxEND_EVENT_TABLE()
+
+DlgPrefs::DlgPrefs(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, _("User Preferences"), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX)
+    , m_escapeKey(this, [this](wxKeyEvent& event) { OnEscapeHotKey(event); })
+{
+    m_background = DefaultPanel(this);
+    auto* dialogSizer = new wxBoxSizer(wxVERTICAL);
+    dialogSizer->Add(m_background, wxSizerFlags(1).Expand());
+
+    m_notebook = new wxNotebook(m_background, wxID_ANY);
+    BuildPasswordPage();
+    BuildTmpFilesPage();
+    m_colorsPanel = new ColorsPanel(m_notebook);
+    m_notebook->AddPage(m_colorsPanel, _("Colors"));
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* ok = new wxButton(m_background, PrefsOkId, _("OK"));
+    auto* cancel = new wxButton(m_background, wxID_CANCEL, _("Cancel"));
+    buttons->Add(ok, wxSizerFlags(1).Border(wxALL, 5));
+    buttons->Add(cancel, wxSizerFlags(1).Border(wxALL, 5));
+    // OK runs the dialog's own checks and apply, never the toolkit's
+    // validation and transfer.
+    ok->Bind(wxEVT_BUTTON, &DlgPrefs::OnOK, this);
+    Bind(wxEVT_BUTTON, &DlgPrefs::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, &DlgPrefs::OnClose, this);
+
+    auto* backgroundSizer = new wxBoxSizer(wxVERTICAL);
+    backgroundSizer->Add(m_notebook, wxSizerFlags(1).Border(wxALL, 3));
+    backgroundSizer->Add(buttons, wxSizerFlags(0).Border(wxALL, 3).Center());
+    m_background->SetSizer(backgroundSizer);
+    SetSizer(dialogSizer);
+
+    m_escapeKey.Register();
+    Fit();
+    Centre(wxBOTH);
+}
+
+DlgPrefs::~DlgPrefs() = default;
+
+void DlgPrefs::BuildPasswordPage()
+{
+    m_passwordPage = DefaultPanel(m_notebook);
+    auto* grid = new wxFlexGridSizer(2, 0, 0);
+    auto addRow = [&](wxWindow* label, wxWindow* field) {
+        grid->Add(label, wxSizerFlags(1).Expand().Border(wxALL, 3));
+        grid->Add(field, wxSizerFlags(1).Expand().Border(wxALL, 3));
+    };
+    auto* passwordLabel = new wxStaticText(m_passwordPage, wxID_ANY, _("Type new password :"));
+    m_password = new wxTextCtrl(m_passwordPage, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                wxDefaultSize, wxTE_PASSWORD);
+    auto* confirmLabel = new wxStaticText(m_passwordPage, wxID_ANY, _("Re-type new password :"));
+    m_passwordConfirm = new wxTextCtrl(m_passwordPage, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                       wxDefaultSize, wxTE_PASSWORD);
+    m_languageChoice = new wxChoice(m_passwordPage, wxID_ANY);
+    addRow(passwordLabel, m_password);
+    addRow(confirmLabel, m_passwordConfirm);
+    addRow(new wxStaticText(m_passwordPage, wxID_ANY, _("Language :")), m_languageChoice);
+    m_passwordPage->SetSizer(grid);
+    // The single-user account has no password of its own.
+    if (g_SingleUser) {
+        for (wxWindow* control : {static_cast<wxWindow*>(passwordLabel),
+                                  static_cast<wxWindow*>(m_password),
+                                  static_cast<wxWindow*>(confirmLabel),
+                                  static_cast<wxWindow*>(m_passwordConfirm)})
+            control->Disable();
+    }
+
+    LanguageList languages = ListLanguages(g_LocaleFolder);
+    const int current = FindLanguage(languages, g_UserLanguage);
+    m_languageDescriptions = std::move(languages.descriptions);
+    m_languageNames = std::move(languages.names);
+    for (const wxString& description : m_languageDescriptions)
+        m_languageChoice->Append(description);
+    if (current >= 0)
+        m_languageChoice->SetSelection(current);
+    m_initialLanguage = m_languageChoice->GetSelection();
+    m_notebook->AddPage(m_passwordPage, _("Password / Language"));
+}
+
+void DlgPrefs::BuildTmpFilesPage()
+{
+    m_tmpFilesPage = DefaultPanel(m_notebook);
+    m_cleanupLimits = g_TmpFilesCleanupLimits;
+
+    m_cleanupCheck = new wxCheckBox(m_tmpFilesPage, PrefsCleanupCheckId,
+                                    _("Automatic cleanup of the temporary files directory"));
+    m_cleanupTypeChoice = new wxChoice(m_tmpFilesPage, PrefsCleanupTypeId);
+    m_cleanupTypeChoice->Append(_("Limit directory size to .."),
+                                reinterpret_cast<void*>(intptr_t(TmpFilesCleanupBySize)));
+    m_cleanupTypeChoice->Append(_("Delete files older than .."),
+                                reinterpret_cast<void*>(intptr_t(TmpFilesCleanupByAge)));
+    wxTextValidator digits(wxFILTER_INCLUDE_CHAR_LIST);
+    digits.SetCharIncludes("0123456789");
+    m_cleanupLimit = new wxTextCtrl(m_tmpFilesPage, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                    wxDefaultSize, 0, digits);
+    m_cleanupLimit->SetMaxLength(CleanupLimitDigits);
+    m_cleanupUnit = new wxStaticText(m_tmpFilesPage, wxID_ANY, "MB");
+
+    auto* page = new wxBoxSizer(wxVERTICAL);
+    page->Add(m_cleanupCheck, wxSizerFlags(0).Border(wxALL, 5));
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(m_cleanupTypeChoice, wxSizerFlags(2).Border(wxALL, 5));
+    row->Add(m_cleanupLimit, wxSizerFlags(1).Border(wxALL, 5));
+    row->Add(m_cleanupUnit, wxSizerFlags(1).Border(wxALL, 5).CenterVertical());
+    page->Add(row, wxSizerFlags(0).Center());
+    m_tmpFilesPage->SetSizer(page);
+
+    // Only the two rules have a limit; any other stored value shows as no
+    // clean-up.
+    const int rule = g_TmpFilesCleanupType;
+    m_selectedCleanupType = -1;
+    wxCommandEvent none;
+    if (rule == TmpFilesCleanupBySize || rule == TmpFilesCleanupByAge) {
+        m_cleanupCheck->SetValue(true);
+        m_cleanupTypeChoice->SetSelection(rule - 1);
+        m_cleanupLimit->ChangeValue(FormatLimit(m_cleanupLimits[rule]));
+        OnCleanupTypeChoice(none);
+    } else {
+        m_cleanupTypeChoice->SetSelection(0);
+        OnCleanupTypeChoice(none);
+        m_cleanupCheck->SetValue(false);
+        OnCleanupCheck(none);
+    }
+    m_notebook->AddPage(m_tmpFilesPage, _("Temporary Files"));
+}
+
+void DlgPrefs::OnEscapeHotKey(wxKeyEvent&)
+{
+    // The first Escape only releases the key; the next one cancels.
+    m_escapeKey.Unregister();
+}
+
+void DlgPrefs::OnCleanupCheck(wxCommandEvent&)
+{
+    const bool on = m_cleanupCheck->IsChecked();
+    m_cleanupTypeChoice->Enable(on);
+    m_cleanupLimit->Enable(on);
+    m_cleanupUnit->Enable(on);
+    if (on)
+        m_selectedCleanupType = m_cleanupTypeChoice->GetSelection() + 1;
+    m_cleanupTypeChoice->SetFocus();
+}
+
+void DlgPrefs::OnCleanupTypeChoice(wxCommandEvent&)
+{
+    const int rule = m_cleanupTypeChoice->GetSelection() + 1;
+    if (m_selectedCleanupType == -1) {
+        m_selectedCleanupType = rule;
+    } else {
+        // Each rule keeps the last value typed for it.
+        m_cleanupLimits[m_selectedCleanupType] = ParseCleanupLimit(m_cleanupLimit->GetValue());
+        m_selectedCleanupType = rule;
+        m_cleanupLimit->ChangeValue(FormatLimit(m_cleanupLimits[rule]));
+    }
+    m_cleanupUnit->SetLabel(rule == TmpFilesCleanupBySize ? wxString("MB") : _("days"));
+    m_cleanupLimit->SetFocus();
+    m_cleanupLimit->SelectAll();
+}
+
+bool DlgPrefs::CheckBeforeApplying()
+{
+    if (!g_SingleUser && !m_password->IsEmpty() &&
+        m_passwordConfirm->GetValue() != m_password->GetValue()) {
+        ShowRefusal(_("The Passwords don't match !"), _("Error"), this);
+        return false;
+    }
+    if (m_cleanupCheck->IsChecked() && ParseCleanupLimit(m_cleanupLimit->GetValue()) == 0) {
+        ShowRefusal(_("The value entered must be > 0"), _("Temporary files automatic cleanup"),
+                    this);
+        return false;
+    }
+    return true;
+}
+
+void DlgPrefs::OnOK(wxCommandEvent&)
+{
+    // Every check comes before the first change, so a refused OK leaves
+    // everything as it was.
+    if (!CheckBeforeApplying())
+        return;
+    g_Config = OpenConfigStore(g_ProfileName);
+    m_colorsPanel->Apply(g_Config.get());
+    ApplyPassword();
+    ApplyLanguage();
+    ApplyTmpFiles();
+    RefreshMainWindow();
+    if (g_Config)
+        g_Config->Flush();
+    g_Config.reset();
+    m_escapeKey.Unregister();
+    EndModal(0);
+}
+
+void DlgPrefs::ApplyPassword()
+{
+    if (g_SingleUser || m_password->IsEmpty())
+        return;
+    store::ModifPassword(m_password->GetValue().utf8_str(), g_PasswordPrefix);
+}
+
+void DlgPrefs::ApplyLanguage()
+{
+    const int selection = m_languageChoice->GetSelection();
+    if (selection == wxNOT_FOUND || static_cast<size_t>(selection) >= m_languageNames.size())
+        return;
+    if (selection == m_initialLanguage && !g_UserLanguage.empty())
+        return;
+    const wxString& name = m_languageNames[selection];
+    g_UserLanguage = name.utf8_string();
+    store::UpdateLanguage(g_CurrentUserId, g_UserLanguage);
+    SwitchLanguage(name);
+    PostToMainFrame(g_LanguageChangedEvent);
+    wxMessageBox(_("The language has been updated on all your open windows. But updating the "
+                   "menus requires a restart of the program"),
+                 _("Restart Velmora"), wxOK | wxCENTRE | wxICON_INFORMATION, this);
+}
+
+void DlgPrefs::ApplyTmpFiles()
+{
+    const bool on = m_cleanupCheck->IsChecked();
+    {
+        CleanupSettingsLock lock;
+        if (on) {
+            const int rule = m_selectedCleanupType;
+            g_TmpFilesCleanupType = rule;
+            g_TmpFilesCleanupLimits[TmpFilesCleanupBySize] = m_cleanupLimits[TmpFilesCleanupBySize];
+            g_TmpFilesCleanupLimits[TmpFilesCleanupByAge] = m_cleanupLimits[TmpFilesCleanupByAge];
+            g_TmpFilesCleanupLimits[rule] = ParseCleanupLimit(m_cleanupLimit->GetValue());
+        } else {
+            g_TmpFilesCleanupType = TmpFilesCleanupNone;
+            g_TmpFilesCleanupLimits[TmpFilesCleanupBySize] = 0;
+            g_TmpFilesCleanupLimits[TmpFilesCleanupByAge] = 0;
+        }
+    }
+    // Starts the clean-up for a rule, and has a running one read the new
+    // settings at once (a rule of 0 ends it).
+    StartTmpFilesCleanupThread();
+    if (g_Config) {
+        g_Config->Write("TmpFilesCleanupType", long(g_TmpFilesCleanupType));
+        g_Config->Write("TmpFilesCleanupLimit",
+                        long(g_TmpFilesCleanupLimits[g_TmpFilesCleanupType]));
+    }
+}
+
+void DlgPrefs::RefreshMainWindow()
+{
+    if (wxFrame* frame = MainFrame()) {
+        PostToMainFrame(g_RefreshTopicEvent);
+        // A size change makes the main window lay out and paint everything
+        // again with the new colours.
+        const wxSize size = frame->GetSize();
+        frame->SetSize(size + wxSize(1, 1));
+        frame->Layout();
+        frame->SetSize(size);
+        frame->Layout();
+    }
+    RefreshBackgroundPanels();
+}
+
+void DlgPrefs::OnCancel(wxCommandEvent& event)
+{
+    m_escapeKey.Unregister();
+    event.Skip();
+}
+
+void DlgPrefs::OnClose(wxCloseEvent& event)
+{
+    m_escapeKey.Unregister();
+    event.Skip();
+}

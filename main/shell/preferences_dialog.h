@@ -1,0 +1,74 @@
+// The modal "User Preferences" dialog: the password and language of the
+// logged-in user, the clean-up of the temporary folder and the colours of
+// the connection. Nothing is applied before OK, and OK applies nothing until
+// every page has passed its checks. GUI thread only.
+#pragma once
+
+#include <wx/dialog.h>
+
+#include <array>
+#include <vector>
+
+#include "shell/platform/escape_key.h"
+
+class BitmapPanel;
+class ColorsPanel;
+class wxCheckBox;
+class wxChoice;
+class wxNotebook;
+class wxStaticText;
+class wxTextCtrl;
+
+inline constexpr int PrefsOkId = 1000;
+inline constexpr int PrefsCleanupCheckId = 118;
+inline constexpr int PrefsCleanupTypeId = 119;
+
+class DlgPrefs : public wxDialog {
+public:
+    // Builds the dialog; the caller runs it modally. It ends with 0 after
+    // OK, or with wxID_CANCEL.
+    explicit DlgPrefs(wxWindow* parent);
+    ~DlgPrefs() override;
+
+    void OnEscapeHotKey(wxKeyEvent& event);
+    void OnCleanupCheck(wxCommandEvent& event);
+    void OnCleanupTypeChoice(wxCommandEvent& event);
+    void OnOK(wxCommandEvent& event);
+
+    BitmapPanel* m_background = nullptr;
+    wxNotebook* m_notebook = nullptr;
+    BitmapPanel* m_passwordPage = nullptr;
+    BitmapPanel* m_tmpFilesPage = nullptr;
+    wxTextCtrl* m_password = nullptr;
+    wxTextCtrl* m_cleanupLimit = nullptr;
+    wxTextCtrl* m_passwordConfirm = nullptr;
+    wxChoice* m_cleanupTypeChoice = nullptr;
+    wxChoice* m_languageChoice = nullptr;
+    wxStaticText* m_cleanupUnit = nullptr;
+    wxCheckBox* m_cleanupCheck = nullptr;
+    ColorsPanel* m_colorsPanel = nullptr;
+    // The rule whose limit the field shows: 1 by folder size, 2 by file age;
+    // -1 until the page is first set up.
+    int m_selectedCleanupType = -1;
+    int m_initialLanguage = -1;
+    // The last value typed for each rule.
+    std::array<int, 3> m_cleanupLimits = {0, 0, 0};
+    std::vector<wxString> m_languageDescriptions;
+    std::vector<wxString> m_languageNames;
+
+private:
+    void BuildPasswordPage();
+    void BuildTmpFilesPage();
+    // Shows why OK cannot go on, if it cannot; true when it can.
+    bool CheckBeforeApplying();
+    void ApplyPassword();
+    void ApplyLanguage();
+    void ApplyTmpFiles();
+    void RefreshMainWindow();
+    void OnCancel(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    EscapeKey m_escapeKey;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "shell/preferences.h"
+#include "test_files.h"
+
+namespace {
+
+TEST(ListLanguages, OneLanguagePerKnownFolderSortedByDescription)
+{
+    TempDir catalogs;
+    for (const char* folder : {"fr", "de", "en_GB", "pt_BR", "xx_nowhere", ".hidden_it"})
+        std::filesystem::create_directories(catalogs.path() / folder / "LC_MESSAGES");
+    WriteWholeFile(catalogs.path() / "es", "a file, not a folder");
+
+    LanguageList languages = ListLanguages(PathText(catalogs.path()));
+    EXPECT_EQ(languages.names, (std::vector<wxString>{"en_GB", "fr", "de", "pt_BR"}));
+    ASSERT_EQ(languages.descriptions.size(), 4u);
+    EXPECT_EQ(languages.descriptions[1], "French");
+    EXPECT_TRUE(std::is_sorted(languages.descriptions.begin(), languages.descriptions.end(),
+                               [](const wxString& a, const wxString& b) { return a.compare(b) < 0; }));
+
+    EXPECT_EQ(FindLanguage(languages, "fr"), 1);
+    EXPECT_EQ(FindLanguage(languages, "de"), 2);
+    EXPECT_EQ(FindLanguage(languages, "French"), 1) << "a description names its language too";
+    EXPECT_EQ(FindLanguage(languages, "de_DE"), -1) << "German (Germany) is not offered";
+    EXPECT_EQ(FindLanguage(languages, "es"), -1) << "not offered";
+    EXPECT_EQ(FindLanguage(languages, ""), -1);
+    EXPECT_EQ(FindLanguage(languages, "xx_nowhere"), -1);
+}
+
+TEST(ListLanguages, NoneOrOneFolder)
+{
+    TempDir catalogs;
+    EXPECT_TRUE(ListLanguages(PathText(catalogs.path())).names.empty());
+    EXPECT_TRUE(ListLanguages(PathText(catalogs.path() / "missing")).names.empty());
+    std::filesystem::create_directories(catalogs.path() / "fr");
+    EXPECT_EQ(ListLanguages(PathText(catalogs.path())).names, std::vector<wxString>{"fr"});
+}
+
+TEST(ParseCleanupLimit, DecimalOrZero)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"500", 500}, {"0", 0}, {"", 0}, {"007", 7}, {"999999999", 999999999},
+        {"12a", 0}, {"abc", 0}, {"-5", 0}, {"99999999999", 0},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ParseCleanupLimit(text), expected) << text;
+}
+
+}  // namespace
