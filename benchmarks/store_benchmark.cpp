@@ -1,6 +1,8 @@
 // Measures GetNode on a topic with 10, 1,000 and 10,000 associated topics,
-// each with a few documents and properties, through the real plug-in loaded
-// with dlopen, on a repository in a temporary folder.
+// each with a few documents and properties; Search over 100,000 topics with
+// a note and three properties each; and the upload of a 10 MiB file. All
+// through the real plug-in loaded with dlopen, on a repository in a
+// temporary folder.
 //
 //   build/benchmarks/store_benchmark [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -9,7 +11,9 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <random>
 
+#include "body_text.h"
 #include "map_builder.h"
 #include "store_fixture.h"
 
@@ -145,6 +149,133 @@ BENCHMARK(BM_GetNode)
     ->Arg(kHubSizes[2])
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// 100,000 topics named after one of eight words each, with a note naming
+// another and three properties holding a third; every thousandth topic has
+// a "lantern" property, and one topic and its note are "quixotic".
+constexpr int kSearchTopics = 100000;
+
+void FillSearchMap()
+{
+    static bool filled = false;
+    if (filled)
+        return;
+    filled = true;
+    MapBuilder map(g_Db);
+    const char* const words[] = {"river", "mountain", "lake",  "forest",
+                                 "desert", "ocean",   "valley", "island"};
+    int64_t node = NextId(map, "node", "node_id");
+    int64_t doc = NextId(map, "documents", "id");
+    BulkInsert nodes(map, "insert into node (node_id, name, group_id, user_id, rights, date_cre, date_upd)");
+    BulkInsert notes(map, "insert into documents (id, user, group_id, rights, doctype, title, data, textsearch,"
+                          " size, date_cre, date_last_modif)");
+    BulkInsert links(map, "insert into node_doc (id_node, id_doc, inheritable)");
+    BulkInsert props(map, "insert into properties (node_id, category, name, value, inheritable)");
+    for (int i = 0; i < kSearchTopics; ++i, ++node, ++doc) {
+        const std::string t = std::to_string(node), d = std::to_string(doc);
+        char name[48];
+        std::snprintf(name, sizeof name, "Place %08x %s", static_cast<unsigned>(i) * 2654435761u,
+                      words[i % 8]);
+        nodes.Add(t + ", '" + name + "', 1, 1, 'wr-', '20260101000000', '20260101000000'");
+        const std::string text = std::string("about the ") + words[(i + 3) % 8] + " " + std::to_string(i);
+        notes.Add(d + ", 1, 1, 'www', 'note', '" + t + "', '<p>" + text + "</p>', '" + text + "', " +
+                  std::to_string(text.size() + 7) + ", '20260101000000', '20260101000000'");
+        links.Add(t + ", " + d + ", 0");
+        for (int p = 0; p < kPropertiesPerTopic; ++p)
+            props.Add(t + ", 'Details', 'name " + std::to_string(p) + "', '" +
+                      (p == 0 && i % 1000 == 0 ? std::string("lantern") : words[(i + p) % 8]) +
+                      " " + std::to_string(i % 977) + "', 0");
+    }
+    nodes.Flush();
+    notes.Flush();
+    links.Flush();
+    props.Flush();
+    const int64_t rare = map.Topic("Quixotic expedition");
+    map.LinkDoc(rare, map.Document(std::to_string(rare), "quixotic", "note", "www"));
+}
+
+int64_t SelectStatements()
+{
+    return MapBuilder(g_Db).Value(
+        "select variable_value from information_schema.global_status where variable_name = 'COM_SELECT'");
+}
+
+struct SearchCase {
+    const char* text;
+    bool every_list;  // titles only, or titles, notes, documents and properties
+};
+
+void BM_Search(benchmark::State& state, SearchCase c)
+{
+    try {
+        FillSearchMap();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    auto* search = reinterpret_cast<SearchFn*>(FindExport("Search"));
+    const bool all = c.every_list;
+    std::vector<SearchRecord> hits;
+    auto run = [&] {
+        search(&hits, c.text, true, all, all, all, all, false, 0, 1, 0, 0, " ", " ", " ", " ", 0, 1,
+               "(1) ", false);
+    };
+    for (auto _ : state)
+        run();
+    const int64_t before = SelectStatements();
+    run();
+    state.counters["hits"] = static_cast<double>(hits.size());
+    // Less the statement that reads the counter itself.
+    state.counters["statements"] = static_cast<double>(SelectStatements() - before - 1);
+}
+BENCHMARK_CAPTURE(BM_Search, rare_word_every_list, SearchCase{"quixotic", true})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, word_of_100_topics_every_list, SearchCase{"lantern", true})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, word_of_one_title_in_eight, SearchCase{"river", false})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, word_of_one_topic_in_eight_every_list, SearchCase{"river", true})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, percent_every_list, SearchCase{"%", true})
+    ->Unit(benchmark::kMillisecond);
+
+// One 10 MiB file of random bytes, escaped as the program escapes it, stored
+// and linked on the worker connection; each stored copy is deleted again
+// outside the measured time.
+void BM_Upload(benchmark::State& state)
+{
+    constexpr size_t kFileSize = 10 << 20;
+    std::mt19937 rng(11);
+    std::string bytes(kFileSize, '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(rng());
+    const std::string body = EscapeSqlText(bytes);
+    MapBuilder map(g_Db);
+    const int64_t topic = map.Topic("Uploads");
+    auto* upload = reinterpret_cast<Threaded_UploadFn*>(FindExport("Threaded_Upload"));
+    int serial = 0;
+    for (auto _ : state) {
+        int status = -1;
+        std::string rights, date;
+        int64_t id = 0, group = 0, size = 0, limit = 0;
+        upload(kDatabase, "", "", "", "", "/", g_Home->path().string(), 1, 1, "wr-", 256 << 20,
+               topic, body.c_str(), static_cast<int64_t>(body.size()), "bin",
+               "file " + std::to_string(++serial) + ".bin", static_cast<int64_t>(kFileSize), &status,
+               false, 0, TopicRecord{}, FixedNow, "(1) ", false, &rights, &id, &group, &size, &date,
+               &limit);
+        state.PauseTiming();
+        if (status != 0) {
+            state.SkipWithError("the upload failed");
+            break;
+        }
+        map.Exec("delete from node_doc where id_doc = " + std::to_string(id));
+        map.Exec("delete from documents where id = " + std::to_string(id));
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
+}
+// The work happens on the worker thread: wall-clock time is the measure.
+BENCHMARK(BM_Upload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 bool OpenRepository()
 {

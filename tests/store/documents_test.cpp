@@ -1,41 +1,12 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "body_text.h"
 #include "map_test.h"
 
 using namespace testsupport;
 
 namespace {
-
-// The program's escaping of document bodies, and its reverse.
-std::string EscapeSqlText(std::string_view bytes)
-{
-    std::string out;
-    for (char c : bytes) {
-        if (c == '\0') {
-            out += "\\0";
-            continue;
-        }
-        if (c == '\\' || c == '\'' || c == '"')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
-
-std::string UnescapeSqlText(std::string_view text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            ++i;
-            out += text[i] == '0' ? '\0' : text[i];
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 struct Download {
     std::string body;

@@ -32,7 +32,6 @@ std::vector<int64_t> ReadIds(std::string_view sql);
 std::optional<int64_t> ReadFirstId(std::string_view sql);
 bool HasRow(std::string_view sql);
 
-inline std::string Id(int64_t id) { return std::to_string(id); }
 
 // Runs body and returns what it returns, or failure when a statement failed.
 template <typename R, typename Body>

@@ -85,6 +85,9 @@ private:
 Connection& MainConnection();
 Connection& WorkerConnection();
 
+// An id as it stands in a statement: always formatted from the integer.
+inline std::string Id(int64_t id) { return std::to_string(id); }
+
 // Escapes without a server handle; the same rules as the client library for
 // UTF-8 text (backslash before \, ', ", NUL, newline, return and ^Z).
 std::string EscapeText(std::string_view text);

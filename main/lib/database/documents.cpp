@@ -33,7 +33,6 @@ std::string Timestamp(NowFn* now)
     return std::string(buffer, strnlen(buffer, 20));
 }
 
-std::string Id(int64_t id) { return std::to_string(id); }
 
 // Links a document to a topic once; linking it anywhere else takes it from
 // the orphans holder. One statement adds the link, so two connections

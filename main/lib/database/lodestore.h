@@ -513,14 +513,21 @@ using InsertDocumentIntoVEctorFn = void(
 // Locks and background upload.
 
 // Takes (or, with release, drops) the check-out lock of a document, or of a
-// topic's note (created when missing). 0 done, 1 locked by another user,
-// 2 the statement failed.
+// topic's note (created when missing). Taking it again renews its date and
+// description; releasing frees it whoever holds it. description is plain
+// text. 0 done, 1 locked by another user (nothing changed), 2 failed or no
+// such document.
 using lock_documentFn = int(bool is_document, int64_t id, std::string* lock_date, bool release,
                             std::string description, TopicRecord topic, int64_t user_id,
                             int64_t group_id, NowFn* now);
 // Stores one file on a worker connection on a thread of its own, waiting for
-// it, and links it to the topic. *status: 0 stored, 1 the title exists,
-// 2 failed, 3 out of memory, more than 3 too large (the escaped length).
+// it, and links it to the topic with the topic's scopes (use_topic_scopes)
+// or the one scope given. body is the program's escaped text of the file;
+// title, type and rights are plain. The password is not used or kept; one
+// upload runs at a time. *status: 0 stored (the other outputs written),
+// 1 a document (not a note) has the title, 2 failed, 3 out of memory, more
+// than 3 too large for packet_limit (the escaped length; *limit_or_code :=
+// packet_limit). On any status but 0 nothing is left stored or linked.
 // Always returns 0.
 using Threaded_UploadFn = int64_t(
     const char* database, const char* server, const char* user, const char* password,

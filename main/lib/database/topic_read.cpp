@@ -33,7 +33,6 @@ constexpr const char* kTopicRowSelect =
     "t2.node_id, t2.name, t2.group_id, t2.user_id, t2.rights, t2.date_cre, t2.date_upd, u.name";
 constexpr unsigned kTopicRowColumns = 8;
 
-std::string Id(int64_t id) { return std::to_string(id); }
 
 void CopyDate(char (&out)[21], std::string_view text)
 {

@@ -15,7 +15,6 @@ using namespace lodestore;
 
 namespace {
 
-std::string Id(int64_t id) { return std::to_string(id); }
 
 // The two accounts of a user: any host and localhost.
 std::string Account(Connection& c, const std::string& name, const char* host)

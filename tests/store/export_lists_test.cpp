@@ -1,0 +1,110 @@
+#include "map_seed.h"
+
+using namespace testsupport;
+
+namespace {
+
+using Ids = std::vector<int64_t>;
+
+class ExportListsTest : public MapSeedTest {
+protected:
+    Ids Topics(int64_t scope, int64_t user = 1, const std::string& groups = "(1) ", bool admin = false)
+    {
+        Ids ids;
+        EXPECT_EQ(STORE(GetAllTopics)(&ids, scope, user, groups, admin), 0);
+        return ids;
+    }
+    Ids Assocs(int64_t scope)
+    {
+        Ids ids;
+        EXPECT_EQ(STORE(GetAllAssocs)(&ids, scope), 0);
+        return ids;
+    }
+    Ids AllIds(const std::string& sql)
+    {
+        Ids ids;
+        for (auto& row : Select(sql))
+            ids.push_back(std::stoll(row[0]));
+        return ids;
+    }
+};
+
+}  // namespace
+
+TEST(MergeVectors, MergesSortedListsKeepingEachIdOnce)
+{
+    struct Case {
+        Ids dest, src, expected;
+        int result;
+    };
+    const Case cases[] = {
+        {{3, 7}, {1, 3, 5, 9}, {1, 3, 5, 7, 9}, 4},
+        {{}, {2, 4}, {2, 4}, 2},
+        {{2, 4}, {}, {2, 4}, 0},
+        {{}, {}, {}, 0},
+        {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, 3},
+        {{5}, {1, 1, 5, 5, 8, 8}, {1, 5, 8}, 6},
+        {{10, 20}, {30, 40}, {10, 20, 30, 40}, 2},
+        {{30, 40}, {10, 20}, {10, 20, 30, 40}, 2},
+        {{2, 4, 6, 8}, {1, 4, 9}, {1, 2, 4, 6, 8, 9}, 3},
+        {{}, {7, 7}, {7}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.dest) + " + " + testing::PrintToString(c.src));
+        Ids dest = c.dest;
+        Ids src = c.src;
+        EXPECT_EQ(STORE(MergeVectors)(&dest, &src), c.result);
+        EXPECT_EQ(dest, c.expected);
+        EXPECT_EQ(src, c.src);
+    }
+}
+
+TEST_F(ExportListsTest, WholeMapListsEveryReadableTopicAndEveryAssociation)
+{
+    OtherUser();
+    int64_t mine = Topic("mine", "w--", 1, 1);
+    int64_t shared = Topic("shared", "wr-", 1, 2);
+    int64_t theirs = Topic("theirs", "w--", 2, 2);
+    Assoc(8, {{mine, 12}, {theirs, 12}}, {NodeIdMetadataScope});
+
+    const Ids every = AllIds("select node_id from node order by node_id");
+    EXPECT_EQ(Topics(0, 1, "(1) ", true), every);
+    Ids for_user1 = every;
+    for_user1.erase(std::find(for_user1.begin(), for_user1.end(), theirs));
+    EXPECT_EQ(Topics(0, 1, "(1) "), for_user1);
+    // User 2 reads the built-in topics (others may read them), the shared
+    // topic and its own.
+    Ids for_user2 = AllIds("select node_id from node where node_id < 20 order by node_id");
+    for_user2.push_back(shared);
+    for_user2.push_back(theirs);
+    EXPECT_EQ(Topics(0, 2, "(2) "), for_user2);
+    EXPECT_EQ(Topics(0, 2, "(2) or 1=1"), Ids{});
+
+    EXPECT_EQ(Assocs(0), AllIds("select assoc_id from association order by assoc_id"));
+}
+
+TEST_F(ExportListsTest, ScopedListsHoldMembersRolesAndTypesTheUserMayRead)
+{
+    OtherUser();
+    int64_t season = Topic("Season");
+    int64_t member = Topic("member", "wrr");
+    int64_t partner = Topic("partner", "wrr");
+    int64_t role = Topic("role only", "wrr");
+    int64_t type = Topic("type only", "wrr");
+    int64_t hidden_member = Topic("hidden member", "w--");
+    int64_t hidden_role = Topic("hidden role", "w--");
+    int64_t unscoped = Topic("unscoped", "wrr");
+    int64_t a1 = Assoc(type, {{member, role}, {partner, 12}}, {season});
+    int64_t a2 = Assoc(8, {{hidden_member, hidden_role}, {member, 12}}, {season, NodeIdMetadataScope});
+    Assoc(8, {{unscoped, 12}, {member, 12}});
+
+    Ids everything_in_season = {8, 12, member, partner, role, type, hidden_member, hidden_role};
+    std::sort(everything_in_season.begin(), everything_in_season.end());
+    EXPECT_EQ(Topics(season, 2, "(2) ", true), everything_in_season);
+    EXPECT_EQ(Topics(season, 2, "(2) "), (Ids{8, 12, member, partner, role, type}));
+    EXPECT_EQ(Assocs(season), (Ids{a1, a2}));
+
+    int64_t empty_scope = Topic("Empty scope");
+    EXPECT_EQ(Topics(empty_scope, 1, "(1) ", true), Ids{});
+    EXPECT_EQ(Assocs(empty_scope), Ids{});
+}

@@ -1,0 +1,475 @@
+#include <algorithm>
+
+#include "map_seed.h"
+
+using namespace testsupport;
+
+namespace {
+
+// What a search is asked for; by default topic titles, as user 1 of group 1.
+struct Ask {
+    bool titles = true;
+    bool notes = false;
+    bool documents = false;
+    bool property_names = false;
+    bool property_values = false;
+    bool metadata = false;
+    int64_t scope = 0;
+    int64_t user = 1;
+    std::string groups = "(1) ";
+    bool admin = false;
+};
+
+Ask Everything()
+{
+    Ask a;
+    a.notes = a.documents = a.property_names = a.property_values = true;
+    return a;
+}
+
+std::vector<SearchRecord> Find(SearchFn* search, const std::string& text, const Ask& a)
+{
+    std::vector<SearchRecord> results(2);  // the search empties the list first
+    search(&results, text, a.titles, a.notes, a.documents, a.property_names, a.property_values,
+           a.metadata, 0, a.user, 0, 0, " ", " ", " ", " ", a.scope, a.user, a.groups, a.admin);
+    return results;
+}
+
+// "T name" for a topic hit, "D name" for a document hit, in list order.
+std::vector<std::string> Names(const std::vector<SearchRecord>& hits)
+{
+    std::vector<std::string> names;
+    for (const auto& h : hits)
+        names.push_back((h.kind == SearchKindTopic ? "T " : h.kind == SearchKindDocument ? "D " : "? ") +
+                        h.name);
+    return names;
+}
+
+using List = std::vector<std::string>;
+
+class SearchTest : public MapSeedTest {
+protected:
+    List Search(const std::string& text, const Ask& a = {}) { return Names(Find(STORE(Search), text, a)); }
+    List Wildcard(const std::string& text, const Ask& a = {})
+    {
+        return Names(Find(STORE(WildcardSearch), text, a));
+    }
+    List Exact(const std::string& text, const Ask& a = {}) { return Names(Find(STORE(ExactSearch), text, a)); }
+
+    // Natural-language search ignores words found in half of the rows; a few
+    // unrelated rows keep the searched ones rare.
+    void Fillers()
+    {
+        for (int i = 0; i < 4; ++i) {
+            int64_t t = Topic("filler " + std::to_string(i));
+            Note(t, "nothing to see " + std::to_string(i));
+            Property(t, "misc", "weight", "grey");
+        }
+    }
+
+    int64_t Statements()
+    {
+        return std::stoll(Select("show global status like 'Com_select'")[0][1]);
+    }
+};
+
+}  // namespace
+
+TEST_F(SearchTest, TitlesNotesAndPropertiesInOneListSortedByName)
+{
+    Topic("Zebra river");
+    int64_t beta = Topic("Beta");
+    Note(beta, "down by the river bank");
+    int64_t gamma = Topic("Gamma");
+    Property(gamma, "Geography", "flows into", "river delta");
+    // One hit for the title and one per matching property row.
+    int64_t river = Topic("river");
+    Property(river, "river", "river", "x");
+    Property(river, "Water", "kind", "river");
+    Fillers();
+
+    const List all = {"T Beta", "T Gamma", "T Zebra river", "T river", "T river", "T river"};
+    EXPECT_EQ(Search("river", Everything()), all);
+    Ask titles_only;
+    EXPECT_EQ(Search("river", titles_only), (List{"T Zebra river", "T river"}));
+    // The note found by the other two searches is the note itself, named
+    // with its topic's id.
+    const std::string note = "D " + std::to_string(beta);
+    EXPECT_EQ(Wildcard("river", Everything()),
+              (List{note, "T Gamma", "T Zebra river", "T river", "T river", "T river"}));
+    EXPECT_EQ(Exact("down by the river bank", Everything()), (List{note}));
+    EXPECT_EQ(Exact("river", Everything()), (List{"T river", "T river", "T river"}));
+}
+
+TEST_F(SearchTest, HitsCarryTheRowsOfTheirTopicOrDocument)
+{
+    int64_t topic = Topic("Lighthouse", "wr-", 1, 1);
+    Fillers();
+    int64_t doc = Document("lighthouse plans.pdf", topic);
+    Exec("update documents set size = 1234, lock_user = 1, lock_descr = 'checked out', "
+         "lock_timestamp = '20250107000000' where id = " + std::to_string(doc));
+
+    auto hits = Find(STORE(Search), "lighthouse", Everything());
+    ASSERT_EQ(hits.size(), 2u);
+    const SearchRecord& t = hits[0];
+    EXPECT_EQ(t.kind, SearchKindTopic);
+    EXPECT_EQ(t.id, topic);
+    EXPECT_EQ(t.name, "Lighthouse");
+    EXPECT_EQ(t.user_id, 1);
+    EXPECT_EQ(t.group_id, 1);
+    EXPECT_STREQ(t.rights, "wr-");
+    EXPECT_EQ(t.date_cre, "20260101000000");
+    EXPECT_EQ(t.date_upd, "20260102000000");
+    EXPECT_EQ(t.lock_user, 0);
+    EXPECT_EQ(t.size, 0);
+    EXPECT_EQ(t.lock_descr, "");
+
+    const SearchRecord& d = hits[1];
+    EXPECT_EQ(d.kind, SearchKindDocument);
+    EXPECT_EQ(d.id, doc);
+    EXPECT_EQ(d.name, "lighthouse plans.pdf");
+    EXPECT_EQ(d.size, 1234);
+    EXPECT_EQ(d.lock_user, 1);
+    EXPECT_EQ(d.lock_descr, "checked out");
+    EXPECT_EQ(d.lock_timestamp, "20250107000000");
+    EXPECT_EQ(d.date_cre, "20260103000000");
+    EXPECT_EQ(d.date_upd, "20260104000000");
+    EXPECT_STREQ(d.rights, "wr-");
+
+    // A note is never a document hit, whatever its text.
+    Note(topic, "lighthouse keeper");
+    Ask documents_only;
+    documents_only.titles = false;
+    documents_only.documents = true;
+    for (auto* search : {STORE(Search), STORE(WildcardSearch)})
+        EXPECT_EQ(Names(Find(search, "lighthouse", documents_only)), (List{"D lighthouse plans.pdf"}));
+    EXPECT_EQ(Exact("lighthouse plans.pdf", documents_only), (List{"D lighthouse plans.pdf"}));
+}
+
+TEST_F(SearchTest, ScopeAndMetadata)
+{
+    int64_t season = Topic("Season");
+    TopicScope(Topic("apple inside"), season);
+    Topic("apple outside");
+    int64_t meta = Topic("apple meta");
+    TopicScope(meta, season);
+    TopicScope(meta, NodeIdMetadataScope);
+    DocScope(Document("apple.txt"), season);
+    DocScope(Document("apple-meta.txt"), NodeIdMetadataScope);
+    int64_t noted = Topic("Orchard");
+    TopicScope(noted, season);
+    DocScope(Note(noted, "apple trees"), season);
+
+    struct Case {
+        int64_t scope;
+        bool metadata;
+        List expected;
+    };
+    const Case cases[] = {
+        {0, false, {"T Orchard", "T apple inside", "T apple outside", "D apple.txt"}},
+        {season, false, {"T Orchard", "T apple inside", "D apple.txt"}},
+        {season, true, {"T Orchard", "T apple inside", "T apple meta", "D apple.txt"}},
+        {0, true,
+         {"T Orchard", "T apple inside", "T apple meta", "T apple outside", "D apple-meta.txt",
+          "D apple.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scope " << c.scope << " metadata " << c.metadata);
+        Ask a;
+        a.documents = a.notes = true;
+        a.scope = c.scope;
+        a.metadata = c.metadata;
+        EXPECT_EQ(Search("apple", a), c.expected);
+    }
+}
+
+TEST_F(SearchTest, ScopeOfAListLongerThanOneLookUpByIds)
+{
+    // 1,500 topics: every third in the season, every fifth in the metadata.
+    int64_t season = Topic("Season");
+    std::string topics, scopes;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string id = std::to_string(1000 + i);
+        topics += (i ? ", (" : "(") + id + ", 'bulk " + std::to_string(i) + "', 1, 1, 'wrr')";
+        if (i % 3 == 0)
+            scopes += (scopes.empty() ? "(" : ", (") + id + ", " + std::to_string(season) + ")";
+        if (i % 5 == 0)
+            scopes += (scopes.empty() ? "(" : ", (") + id + ", 6)";
+    }
+    Exec("insert into node (node_id, name, group_id, user_id, rights) values " + topics);
+    Exec("insert into node_scope (node_id, scope_id) values " + scopes);
+    auto count_of = [&](int64_t scope, bool metadata) {
+        Ask a;
+        a.scope = scope;
+        a.metadata = metadata;
+        return Find(STORE(Search), "bulk", a).size();
+    };
+    EXPECT_EQ(count_of(0, true), 1500u);
+    EXPECT_EQ(count_of(0, false), 1200u);
+    EXPECT_EQ(count_of(season, true), 500u);
+    EXPECT_EQ(count_of(season, false), 400u);
+}
+
+TEST_F(SearchTest, ReadFilterForUsersAndAdministrators)
+{
+    OtherUser();
+    int64_t secret = Topic("secret plan", "w--", 1, 1);
+    Topic("group plan", "wr-", 1, 2);
+    Topic("open plan", "wrr", 1, 1);
+    Topic("own plan", "w--", 2, 2);
+    Property(secret, "plan", "plan", "plan");
+    // Notes are made readable by all; the topic's own rights still hide it.
+    Note(secret, "plan");
+    Document("plan.doc", 0, "w--", 1);
+    Fillers();
+
+    Ask other = Everything();
+    other.user = 2;
+    other.groups = "(2) ";
+    const List readable = {"T group plan", "T open plan", "T own plan"};
+    EXPECT_EQ(Search("plan", other), readable);
+    EXPECT_EQ(Wildcard("plan", other), readable);
+    EXPECT_EQ(Exact("plan", other), List{});
+
+    Ask admin = other;
+    admin.admin = true;
+    EXPECT_EQ(Search("plan", admin),
+              (List{"T group plan", "T open plan", "T own plan", "D plan.doc", "T secret plan",
+                    "T secret plan", "T secret plan"}));
+    // the note by its text, the topic by its property
+    EXPECT_EQ(Exact("plan", admin), (List{"D " + std::to_string(secret), "T secret plan"}));
+
+    Ask no_group = other;
+    no_group.user = 3;
+    no_group.groups = "() ";
+    EXPECT_EQ(Search("plan", no_group), (List{"T open plan"}));
+
+    // A group list in any other form than the login's reads nothing.
+    Ask forged = other;
+    forged.groups = "(2) or 1=1";
+    EXPECT_EQ(Search("plan", forged), List{});
+}
+
+TEST_F(SearchTest, NoteOfATopicTheUserMayNotReadIsNotListed)
+{
+    OtherUser();
+    int64_t hidden = Topic("Hidden diary", "w--", 1, 1);
+    int64_t shown = Topic("Shown diary", "wrr", 1, 1);
+    int64_t hidden_note = Note(hidden, "whispered confession");
+    int64_t shown_note = Note(shown, "public confession");
+    Fillers();
+    Ask notes;
+    notes.titles = false;
+    notes.notes = true;
+    notes.user = 2;
+    notes.groups = "(2) ";
+    EXPECT_EQ(Search("confession", notes), (List{"T Shown diary"}));
+    EXPECT_EQ(Wildcard("confession", notes), (List{"D " + std::to_string(shown)}));
+    EXPECT_EQ(Exact("whispered confession", notes), List{});
+    notes.admin = true;
+    EXPECT_EQ(Search("confession", notes), (List{"T Hidden diary", "T Shown diary"}));
+    (void)hidden_note;
+    (void)shown_note;
+}
+
+TEST_F(SearchTest, PercentAloneMatchesAllButNotInTheExactSearch)
+{
+    int64_t star = Topic("a*b");
+    Topic("a%b");
+    Topic("axb");
+    Property(star, "c", "n", "v");
+    Note(star, "some text");
+    Document("file.txt");
+    const int64_t outside_metadata =
+        Count("select count(*) from node where node_id not in "
+              "(select node_id from node_scope where scope_id = 6)");
+
+    auto hits = Find(STORE(Search), "%", Everything());
+    // every topic by title, the one property, the one note and the document
+    EXPECT_EQ(static_cast<int64_t>(hits.size()), outside_metadata + 3);
+    EXPECT_TRUE(std::is_sorted(hits.begin(), hits.end(),
+                               [](auto& a, auto& b) { return a.name < b.name; }));
+
+    // The exact search compares literally: "%" and "*" are plain characters.
+    EXPECT_EQ(Exact("%", Everything()), List{});
+    EXPECT_EQ(Exact("a*b"), (List{"T a*b"}));
+    EXPECT_EQ(Exact("a%b"), (List{"T a%b"}));
+    EXPECT_EQ(Exact("*"), List{});
+    Topic("%");
+    EXPECT_EQ(Exact("%"), (List{"T %"}));
+
+    // The wildcard search of nothing looks for "%%", which is no word.
+    EXPECT_EQ(Wildcard("", Everything()), List{});
+}
+
+TEST_F(SearchTest, QuotesAndBackslashesAreSearchedAsText)
+{
+    const std::string name = "O'Brien's \"quoted\" back\\slash";
+    Topic(name);
+    Topic("unrelated");
+    Fillers();
+    struct Case {
+        const char* text;
+        bool found;
+    };
+    const Case cases[] = {
+        {"O'Brien's", true},  {"\"quoted\"", true}, {"back\\slash", true},
+        {"slash\\", true},    {"'", false},         {"\\", false},
+        {"' or 1=1 -- ", false}, {"\\' or name like '%", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Search(c.text), c.found ? List{"T " + name} : List{});
+    }
+    EXPECT_EQ(Exact(name), List{"T " + name});
+    EXPECT_EQ(Wildcard("O'Brien's"), List{"T " + name});
+}
+
+TEST_F(SearchTest, ShortAndCommonWordsAreFound)
+{
+    Topic("AI lab");
+    Topic("The art of war");
+    Topic("About the house");
+    Topic("Go is a game");
+    Topic("What it is");
+    Fillers();
+    struct Case {
+        const char* word;
+        List expected;
+    };
+    const Case cases[] = {
+        {"AI", {"T AI lab"}},
+        {"art", {"T The art of war"}},
+        {"war", {"T The art of war"}},
+        {"of", {"T The art of war"}},
+        {"go", {"T Go is a game"}},
+        {"about", {"T About the house"}},
+        {"the", {"T About the house", "T The art of war"}},
+        {"is", {"T Go is a game", "T What it is"}},
+        {"what", {"T What it is"}},
+        {"+art +war", {"T The art of war"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(Search(c.word), c.expected);
+        EXPECT_EQ(Wildcard(c.word).size(), c.expected.size());
+    }
+}
+
+TEST_F(SearchTest, PropertyNameOrValueForUsersAndAdministrators)
+{
+    int64_t by_name = Topic("Named");
+    int64_t by_category = Topic("Categorised");
+    int64_t by_value = Topic("Valued");
+    Property(by_name, "misc", "colour", "x");
+    Property(by_category, "colour", "y", "z");
+    Property(by_value, "misc", "tint", "colour");
+    Fillers();
+    struct Case {
+        bool names;
+        bool values;
+        List expected;
+    };
+    const Case cases[] = {
+        {true, false, {"T Categorised", "T Named"}},
+        {false, true, {"T Valued"}},
+        {true, true, {"T Categorised", "T Named", "T Valued"}},
+    };
+    for (bool admin : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "admin " << admin << " names " << c.names
+                                            << " values " << c.values);
+            Ask a;
+            a.titles = false;
+            a.admin = admin;
+            a.property_names = c.names;
+            a.property_values = c.values;
+            EXPECT_EQ(Search("colour", a), c.expected);
+            EXPECT_EQ(Exact("colour", a), c.expected);
+        }
+}
+
+TEST_F(SearchTest, PropertyOrNoteOfAMissingTopicGivesNoHit)
+{
+    Property(999, "ghost", "ghost", "ghost");
+    Exec("insert into documents (doctype, title, textsearch, rights) values ('note', '999', 'ghost', 'www')");
+    Exec("insert into node_doc values (999, last_insert_id(), 0)");
+    EXPECT_EQ(Search("ghost", Everything()), List{});
+    EXPECT_EQ(Exact("ghost", Everything()), List{});
+}
+
+TEST_F(SearchTest, StatementsDoNotGrowWithTheHits)
+{
+    auto seed = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            int64_t t = Topic("needle " + std::to_string(i));
+            Note(t, "needle");
+            Property(t, "needle", "needle", "needle");
+            Document("needle " + std::to_string(i) + ".txt");
+        }
+    };
+    Fillers();
+    seed(0, 3);
+    auto statements_of = [&](SearchFn* search) {
+        int64_t before = Statements();
+        auto hits = Find(search, "needle", Everything());
+        return std::make_pair(Statements() - before, hits.size());
+    };
+    auto few = statements_of(STORE(Search));
+    auto few_exact = statements_of(STORE(ExactSearch));
+    seed(3, 40);
+    auto many = statements_of(STORE(Search));
+    auto many_exact = statements_of(STORE(ExactSearch));
+    EXPECT_EQ(few.second, 3u * 4);
+    EXPECT_EQ(many.second, 40u * 4);
+    EXPECT_EQ(few.first, many.first);
+    EXPECT_EQ(few_exact.first, many_exact.first);
+    // one statement per list and one scope look-up beside it
+    EXPECT_LE(many.first, 4 * 2);
+}
+
+// Names compare byte by byte; a hit goes before the entries of its name,
+// except a document joining a list of one topic of that name.
+TEST(DichotomicSearchAndInsert, PlacesEachRecordByName)
+{
+    struct Step {
+        char kind;  // 'T' or 'D'
+        const char* name;
+        size_t position;
+    };
+    struct Case {
+        const char* label;
+        std::vector<Step> steps;
+        List expected;
+    };
+    const Case cases[] = {
+        {"into an empty list", {{'T', "m", 0}}, {"T m"}},
+        {"before and after", {{'T', "m", 0}, {'T', "a", 0}, {'T', "z", 2}}, {"T a", "T m", "T z"}},
+        {"document after the only topic of its name", {{'T', "a", 0}, {'D', "a", 1}}, {"T a", "D a"}},
+        {"topic before the only document of its name", {{'D', "a", 0}, {'T', "a", 0}}, {"T a", "D a"}},
+        {"document between two topics, before its name",
+         {{'T', "a", 0}, {'T', "b", 1}, {'D', "b", 1}},
+         {"T a", "D b", "T b"}},
+        {"into the middle", {{'T', "a", 0}, {'T', "e", 1}, {'T', "c", 1}, {'T', "d", 2}, {'T', "b", 1}},
+         {"T a", "T b", "T c", "T d", "T e"}},
+        {"upper case, prefixes and multi-byte letters",
+         {{'T', "abc", 0}, {'T', "\xC3\xA9t\xC3\xA9", 1}, {'T', "ab", 0}, {'T', "Zoo", 0}, {'T', "z", 3}},
+         {"T Zoo", "T ab", "T abc", "T z", "T \xC3\xA9t\xC3\xA9"}},
+        {"equal names in a longer list",
+         {{'T', "a", 0}, {'T', "c", 1}, {'T', "b", 1}, {'D', "b", 1}, {'T', "b", 1}},
+         {"T a", "T b", "D b", "T b", "T c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<SearchRecord> list;
+        for (const Step& s : c.steps) {
+            SearchRecord r;
+            r.kind = s.kind == 'T' ? SearchKindTopic : SearchKindDocument;
+            r.name = s.name;
+            size_t position = 99;
+            EXPECT_EQ(STORE(DichotomicSearchAndInsert)(&position, &list, r), 0);
+            EXPECT_EQ(position, s.position) << s.name;
+        }
+        EXPECT_EQ(Names(list), c.expected);
+    }
+}
