@@ -98,6 +98,7 @@ public:
     // frees.
     TopicRecord m_currentTopic;
     int64_t m_selectedRoleId = 0;
+    int m_documentPage = 0;  // the page of the document area, kept across topics
 
 private:
     void BuildToolbarRow();
