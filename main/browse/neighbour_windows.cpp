@@ -16,19 +16,17 @@
 // buttons take their place.
 void MyFrame::BuildHistoryButtons(wxSizer* sizer)
 {
-    const wxSizerFlags item = wxSizerFlags(0).CentreVertical();
-    m_backButton = new wxBitmapButton(m_toolbarPanel, wxID_ANY, ProgramBitmap("back.png"),
-                                      wxDefaultPosition, wxSize(50, -1), wxBU_AUTODRAW,
-                                      wxDefaultValidator, "button");
-    m_backButton->Disable();
-    sizer->Add(m_backButton, item);
-    sizer->AddSpacer(5);
-    m_forwardButton = new wxBitmapButton(m_toolbarPanel, wxID_ANY, ProgramBitmap("forward.png"),
-                                         wxDefaultPosition, wxSize(50, -1), wxBU_AUTODRAW,
-                                         wxDefaultValidator, "button");
-    m_forwardButton->Disable();
-    sizer->Add(m_forwardButton, item);
-    sizer->AddSpacer(8);
+    auto add = [&](const char* image, int spacer) {
+        auto* button = new wxBitmapButton(m_toolbarPanel, wxID_ANY, ProgramBitmap(image),
+                                          wxDefaultPosition, wxSize(50, -1), wxBU_AUTODRAW,
+                                          wxDefaultValidator, "button");
+        button->Disable();
+        sizer->Add(button, wxSizerFlags(0).CentreVertical());
+        sizer->AddSpacer(spacer);
+        return button;
+    };
+    m_backButton = add("back.png", 5);
+    m_forwardButton = add("forward.png", 8);
 }
 
 // The menu bar.
