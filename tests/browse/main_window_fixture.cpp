@@ -2,13 +2,6 @@
 
 #include <wx/app.h>
 #include <wx/control.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/msgdlg.h>
-#include <wx/utils.h>
-
-#include <filesystem>
 
 #include "browse/link_panes.h"
 #include "shell/globals.h"
@@ -99,25 +92,6 @@ std::vector<std::string> MainWindowTest::PaneLabels(int kind)
     for (wxWindow* item : panes[kind]->m_items)
         labels.push_back(wxControl::RemoveMnemonics(item->GetLabel()).utf8_string());
     return labels;
-}
-
-void MainWindowTest::SaveScreenshot(const std::string& name)
-{
-    // Let the window map and paint before it is read back from the screen.
-    for (int i = 0; i < 20; ++i) {
-        wxYield();
-        wxMilliSleep(20);
-    }
-    const wxRect rect = m_frame->GetScreenRect();
-    wxBitmap picture(rect.GetWidth(), rect.GetHeight());
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(picture);
-        memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
-    }
-    const std::filesystem::path folder = VELMORA_TEST_OUTPUT_DIR;
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(picture.SaveFile((folder / (name + ".png")).c_str(), wxBITMAP_TYPE_PNG));
 }
 
 }  // namespace testsupport
