@@ -9,6 +9,7 @@
 
 #include "browse/main_frame.h"
 #include "shell/globals.h"
+#include "shell/history.h"
 #include "shell/plugin_binding.h"
 #include "shell/program_images.h"
 
@@ -33,7 +34,11 @@ void MyFrame::BuildHistoryButtons(wxSizer* sizer)
 void MyFrame::BuildMenus() {}
 
 // Records a visit in the history and stores the history.
-void MyFrame::RecordVisit(int64_t, const wxString&) {}
+void MyFrame::RecordVisit(int64_t topicId, const wxString& title)
+{
+    PushHistory(topicId, title.utf8_string());
+    store::SaveHistory(g_HistoryTopicIds, g_HistoryScopeIds, g_HistoryPosition, g_CurrentUserId);
+}
 
 // Copies the properties grid back into m_currentTopic.
 void MyFrame::StorePropertiesGrid() {}
