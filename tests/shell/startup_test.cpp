@@ -6,6 +6,9 @@
 // starts once per process.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/init.h>
+#include <wx/richtext/richtextprint.h>
+#include <wx/richtext/richtextstyles.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +19,13 @@
 #include "browse/topic_click.h"
 #include "dialog_testing.h"
 #include "shell/app.h"
+#include "shell/background_threads.h"
 #include "shell/globals.h"
 #include "shell/login_dialog.h"
 #include "shell/platform/config_store.h"
 #include "shell/platform/folders.h"
 #include "shell/platform/process.h"
+#include "shell/plugin_binding.h"
 #include "test_files.h"
 
 namespace {
@@ -85,6 +90,7 @@ void FirstStart(const std::filesystem::path& home)
     Require(g_MainFrame->m_currentTopic.node_id == NodeIdRoot, "the root is on display");
     Require(g_MainFrame->m_currentTopic.name == "Root", "the root's name");
     Require(g_HistoryTopicIds == std::vector<int64_t>{NodeIdRoot}, "the history of a new user");
+    Require(!IsKeepAliveRunning(), "no keep-alive thread on a single-user connection");
 
     // A click on the class root's button, and the restore event, as the
     // event loop would handle them.
@@ -118,6 +124,36 @@ void SecondStart(const std::filesystem::path& home)
     Quit();
 }
 
+// The toolkit ends the program itself (its event loop ended without the
+// quit handler): the application's end stores the history and stops the
+// store.
+void StartEndedByTheToolkit(const std::filesystem::path& home)
+{
+    PrepareStart(home);
+    Require(Start({}), "start-up returned false");
+    g_HistoryPosition = 0;  // moved, not yet stored
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    TopicRecord topic;
+    std::string note;
+    Require(store::GetNode(NodeIdRoot, &topic, 1, &note, &g_RoleIds, &g_RoleNames,
+                           g_CurrentUserId, g_GroupsSql, true, 0) != 0,
+            "the store has stopped");
+    std::fprintf(stderr, "ended by the toolkit: ok\n");
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+void StartAfterTheToolkitsEnd(const std::filesystem::path& home)
+{
+    PrepareStart(home);
+    Require(Start({}), "start-up returned false");
+    Require(g_HistoryPosition == 0, "the history position stored at the toolkit's end");
+    Require(g_CurrentTopicId == NodeIdRoot, "the root at that position");
+    std::fprintf(stderr, "start after the toolkit's end: ok\n");
+    Quit();
+}
+
 TEST(StartUp, TheWholeRoadAndASecondStartWhereTheFirstEnded)
 {
     // Each death test's child runs this test again from its start; it finds
@@ -136,7 +172,64 @@ TEST(StartUp, TheWholeRoadAndASecondStartWhereTheFirstEnded)
     EXPECT_EXIT(FirstStart(home), ::testing::ExitedWithCode(0), "first start: ok");
     EXPECT_TRUE(std::filesystem::exists(home / "velmora.docs" / "datafiles"));
     EXPECT_EXIT(SecondStart(home), ::testing::ExitedWithCode(0), "second start: ok");
+    EXPECT_EXIT(StartEndedByTheToolkit(home), ::testing::ExitedWithCode(0),
+                "ended by the toolkit: ok");
+    EXPECT_EXIT(StartAfterTheToolkitsEnd(home), ::testing::ExitedWithCode(0),
+                "start after the toolkit's end: ok");
     unsetenv(SharedHome);
+}
+
+TEST(StartUp, TheStyleSheetOffersTheProgramsStyles)
+{
+    MyApp& app = wxGetApp();
+    app.m_styleSheet = new wxRichTextStyleSheet;
+    app.BuildStyleSheet();
+    wxRichTextStyleSheet& sheet = *app.m_styleSheet;
+    for (const char* name : {"Normal", "Indented", "Red Bold Indented", "First Line Indented"})
+        EXPECT_NE(sheet.FindParagraphStyle(name), nullptr) << name;
+    for (const char* name : {"Bold", "Italic", "Red Bold"})
+        EXPECT_NE(sheet.FindCharacterStyle(name), nullptr) << name;
+    EXPECT_EQ(sheet.GetParagraphStyleCount() + sheet.GetCharacterStyleCount(), 7u);
+    EXPECT_EQ(sheet.GetListStyleCount(), 3u);
+
+    const wxRichTextAttr redIndented = sheet.FindParagraphStyle("Red Bold Indented")->GetStyle();
+    EXPECT_EQ(redIndented.GetTextColour(), wxColour(255, 0, 0));
+    EXPECT_EQ(redIndented.GetLeftIndent(), 100);
+    EXPECT_EQ(redIndented.GetFontSize(), 12);
+    EXPECT_EQ(sheet.FindParagraphStyle("First Line Indented")->GetStyle().GetLeftSubIndent(), -100);
+    EXPECT_EQ(sheet.FindCharacterStyle("Italic")->GetStyle().GetFlags() & wxTEXT_ATTR_FONT,
+              wxTEXT_ATTR_FONT_ITALIC)
+        << "the style applies the italic alone";
+
+    wxRichTextListStyleDefinition* bullets = sheet.FindListStyle("Bullet List 1");
+    ASSERT_NE(bullets, nullptr);
+    EXPECT_EQ(bullets->GetLevelAttributes(1)->GetBulletName(), "standard/square");
+    EXPECT_EQ(bullets->GetLevelAttributes(2)->GetBulletName(), "standard/circle");
+    EXPECT_EQ(bullets->GetLevelAttributes(9)->GetLeftIndent(), 600);
+    wxRichTextListStyleDefinition* numbers = sheet.FindListStyle("Numbered List 1");
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(numbers->GetLevelAttributes(1)->GetBulletStyle(),
+              wxTEXT_ATTR_BULLET_STYLE_LETTERS_LOWER | wxTEXT_ATTR_BULLET_STYLE_PARENTHESES |
+                  wxTEXT_ATTR_BULLET_STYLE_ALIGN_RIGHT);
+    wxRichTextListStyleDefinition* outline = sheet.FindListStyle("Outline List 1");
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->GetLevelAttributes(3)->GetBulletStyle(),
+              wxTEXT_ATTR_BULLET_STYLE_OUTLINE | wxTEXT_ATTR_BULLET_STYLE_PERIOD);
+    EXPECT_EQ(outline->GetLevelAttributes(4)->GetLeftSubIndent(), 120);
+    delete app.m_styleSheet;
+    app.m_styleSheet = nullptr;
+}
+
+TEST(StartUp, ThePrintingTitleIsThePageHeaderAndTheJobsName)
+{
+    MyApp& app = wxGetApp();
+    app.m_printing = new wxRichTextPrinting("Velmora Topic");
+    SetPrintingTitle("Meeting notes");
+    EXPECT_EQ(app.m_printing->GetHeaderText(wxRICHTEXT_PAGE_ODD, wxRICHTEXT_PAGE_CENTRE),
+              "Meeting notes");
+    EXPECT_EQ(app.m_printing->GetTitle(), "Meeting notes");
+    delete app.m_printing;
+    app.m_printing = nullptr;
 }
 
 }  // namespace
