@@ -86,6 +86,8 @@ void FirstStart(const std::filesystem::path& home)
                                  wxICON_NONE, wxID_OK};
     Require(Start({create}), "start-up returned false");
     Require(g_MainFrame && g_MainFrame->IsShown(), "the main window is shown");
+    Require(g_MainFrame->GetTitle() == "Velmora ( Database : velmoradefault )",
+            "the title names the database: " + g_MainFrame->GetTitle().utf8_string());
     Require(!g_StartingUp, "start-up is over");
     Require(g_MainFrame->m_currentTopic.node_id == NodeIdRoot, "the root is on display");
     Require(g_MainFrame->m_currentTopic.name == "Root", "the root's name");
