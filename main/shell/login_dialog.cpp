@@ -17,6 +17,7 @@
 #include "shell/login_road.h"
 #include "shell/main_window_seam.h"
 #include "shell/platform/process.h"
+#include "shell/store_shutdown.h"
 #include "shell/plugin_binding.h"
 #include "shell/topic_tree.h"
 
@@ -232,5 +233,7 @@ void ExitApplication()
         if (TopicRecord* topic = CurrentTopic())
             FreeTopicTree(topic, false);
     }
+    // A failed attempt may have left the store running.
+    ShutdownStore();
     EndProcess(0);
 }

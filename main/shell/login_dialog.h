@@ -63,5 +63,6 @@ private:
 bool RunLoginDialog();
 
 // Ends the program with code 0: frees the link chains of the main window's
-// topic once start-up is over and flushes the settings. Does not return.
+// topic once start-up is over, stops the store when a plug-in is loaded and
+// flushes the settings. Does not return.
 [[noreturn]] void ExitApplication();

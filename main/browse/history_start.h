@@ -1,0 +1,34 @@
+// Where the main window starts, and where it goes when a topic cannot be
+// read: plain functions over the process-wide history, shortcut and scope
+// lists. GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "lodestore.h"
+
+// The name of the scope filter 0; it is not translated.
+inline constexpr const char* AnyScopeName = "Any scope";
+
+// The first topic to show and the scope filter to show it under.
+struct HistoryStart {
+    int64_t topic_id = NodeIdRoot;
+    int64_t scope_id = 0;
+    std::string scope_name = AnyScopeName;
+};
+
+// Places the history cursor at start-up. With a history, the cursor becomes
+// storedPosition (the user's stored cursor), brought into the history when
+// it lies outside it, and the entry there gives the topic and the filter; a
+// scope that is no longer cached becomes 0 (any scope), in the entry too.
+// Without a history, the history starts with the root (topic 1, any scope,
+// "Root") and the cursor 0.
+HistoryStart StartHistory(int64_t storedPosition);
+
+// Forgets a topic that could not be read: every shortcut of it goes (the
+// list is stored when one went), and so does every history entry of it
+// after entry 0, the cursor moving back over the entries it passes. The
+// topic to try instead: the root when the cursor was 0 (the history is then
+// left as it was), else the entry at the cursor.
+int64_t ForgetUnreadableTopic(int64_t topicId);

@@ -1,0 +1,128 @@
+// The program's one main window, reached everywhere through g_MainFrame: the
+// toolbar row, the header, the document area and the three link panes
+// docked by the AUI manager, the status bar, the scope filter and the topic
+// on display. GUI thread only.
+#pragma once
+
+#include <wx/aui/framemanager.h>
+#include <wx/frame.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browse/window_layouts.h"
+#include "lodestore.h"
+
+class CSecurityButton;
+class ScrolledWindowFils;
+class ScrolledWindowFreres;
+class ScrolledWindowPeres;
+class StatusBar;
+class WindowBandeau;
+class wxBitmapButton;
+class wxButton;
+class wxComboBox;
+class wxMenu;
+class wxMenuBar;
+class wxMenuItem;
+class wxPanel;
+class wxSizer;
+
+class MyFrame : public wxFrame {
+public:
+    // Builds the whole window, places the history cursor (the login left the
+    // stored cursor in g_CurrentTopicId, which becomes the topic of that
+    // entry) and applies the user's stored pane layout (g_Perspective).
+    MyFrame(const wxString& title, const wxPoint& position, const wxSize& size, long style);
+    ~MyFrame() override;
+
+    // Binds the handlers that start-up connects once the frame exists.
+    void BindStartupHandlers();
+
+    // The scope filter: "Any scope", then the scope cache in its order.
+    void FillScopeFilter();
+    void OnScopeFilter(wxCommandEvent& event);
+
+    // Puts a topic on display: stores what was edited on the topic being
+    // left, loads the new one and rebuilds every view of it. It does not
+    // record the visit in the history.
+    void ShowTopic(int64_t topicId);
+    // Reads a topic into m_currentTopic and m_noteText, falling back to the
+    // history when it cannot be read. False when not even the root could be
+    // read: m_currentTopic is then empty.
+    bool LoadTopic(int64_t topicId);
+
+    void OnTopicButton(wxCommandEvent& event);
+    void OnRefresh(wxCommandEvent& event);
+    void OnRestoreWindows(wxCommandEvent& event);
+    // The close of the window and the Quit command: the program's orderly
+    // end. Stores the layouts, waits for the uploads, stops the store and
+    // ends the process with code 0, unless duplicated property names keep
+    // the window open.
+    void OnQuit(wxCloseEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    wxButton* m_editScopeButton = nullptr;
+    wxComboBox* m_scopeCombo = nullptr;
+    wxPanel* m_toolbarPanel = nullptr;
+    wxAuiManager m_auiManager;
+    StatusBar* m_statusBar = nullptr;
+    wxMenuItem* m_importXtmItem = nullptr;
+    wxMenuItem* m_exportXtmItem = nullptr;
+    wxMenuItem* m_templateNoteItem = nullptr;
+    wxMenuItem* m_applyTemplateItem = nullptr;
+    wxMenuItem* m_designerViewItem = nullptr;
+    wxMenuItem* m_hideTopicItem = nullptr;
+    wxMenuItem* m_newReportItem = nullptr;
+    wxBitmapButton* m_backButton = nullptr;
+    wxBitmapButton* m_forwardButton = nullptr;
+    CSecurityButton* m_securityButton = nullptr;  // null on single-user connections
+    wxMenuBar* m_menuBar = nullptr;
+    ScrolledWindowPeres* m_classesPane = nullptr;
+    ScrolledWindowFreres* m_linksPane = nullptr;
+    ScrolledWindowFils* m_instancesPane = nullptr;
+    WindowBandeau* m_headerPane = nullptr;
+    wxWindow* m_documentWindow = nullptr;
+    wxMenu* m_editMenu = nullptr;
+    wxMenu* m_formatMenu = nullptr;
+    wxMenu* m_listsMenu = nullptr;
+    wxMenu* m_insertMenu = nullptr;
+    // The note as GetNode gave it: rich-text XML when it begins "<?xml".
+    std::string m_noteText;
+    int64_t m_scopeFilterId = 0;  // 0: any scope
+    std::string m_scopeFilterName;  // UTF-8, names m_scopeFilterId
+    // The topic on display; it owns its link chain, which only FreeTopicTree
+    // frees.
+    TopicRecord m_currentTopic;
+    int64_t m_selectedRoleId = 0;
+    int m_documentPage = 0;  // the page of the document area, kept across topics
+
+private:
+    void BuildToolbarRow();
+    void BuildPanes();
+    void BuildHistoryButtons(wxSizer* sizer);
+    void BuildMenus();
+    void Quit();
+    // Destroys the content panes, each that exists, taking them from the
+    // AUI manager first.
+    void DestroyPanes();
+
+    // The document area's share of leaving, showing and quitting a topic.
+    void StorePropertiesGrid();
+    bool PropertyNamesAllowLeaving(bool onlyAfterAnEdit);
+    void EndDocumentEditing();
+    void ReloadDocumentWindow();
+    // The modeless windows that follow the topic and the history.
+    void RecordVisit(int64_t topicId, const wxString& title);
+    void RepaintModelessWindows();
+    void RebuildShortcutsWindow();
+    std::optional<WindowRect> ShortcutsWindowRect() const;
+    std::vector<std::optional<WindowRect>> SearchWindowRects() const;
+    void ReopenSearchWindow(int slot, const wxPoint& position);
+    void ReopenShortcutsWindow();
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,98 @@
+#include "main_window_fixture.h"
+
+#include <wx/app.h>
+#include <wx/control.h>
+
+#include "browse/link_panes.h"
+#include "shell/globals.h"
+#include "shell/plugin_binding.h"
+#include "shell/rights.h"
+#include "shell/timestamp.h"
+
+namespace testsupport {
+
+void MainWindowTest::SetUp()
+{
+    StoreTest::SetUp();
+    OpenRepository();
+    m_map = std::make_unique<MapBuilder>(Db());
+    // The program binds the plug-in the store fixture has loaded: one
+    // library, one server.
+    g_PluginFolder = wxString::FromUTF8(PluginDir()) + "/";
+    g_PluginPath = g_PluginFolder + "Lodestore.so";
+    g_BitmapsFolder = VELMORA_BITMAPS_DIR;
+    LoadDatabasePlugin();
+    ASSERT_NE(store::GetNode, nullptr);
+}
+
+void MainWindowTest::TearDown()
+{
+    delete m_frame;
+    m_frame = nullptr;
+    m_map.reset();
+    StoreTest::TearDown();
+}
+
+void MainWindowTest::LogIn(bool multiUser)
+{
+    g_SingleUser = !multiUser;
+    g_UserName = "mhwarirw_vdkm";
+    g_WindowLayouts.clear();
+    g_ShortcutTopicIds.clear();
+    g_ShortcutScopeIds.clear();
+    g_ShortcutTitles.clear();
+    ASSERT_EQ(store::Login(kSingleUserAccount, &g_IsAdmin, &g_CurrentUserId, &g_CurrentTopicId,
+                           &g_UserLanguage, &g_ShortcutTopicIds, &g_ShortcutScopeIds,
+                           &g_ShortcutTitles, &g_GroupsSql, &g_UserGroupIds, &g_MainGroupId,
+                           &g_CanCreateScopes, &g_CanCreateAssocTypes, &g_CanCreateRoles,
+                           IsInUserGroups, MakeTimestamp, &g_WindowLayouts, &g_MaxAllowedPacket,
+                           &g_Perspective),
+              0);
+    g_RoleIds.clear();
+    g_RoleNames.clear();
+    g_AssocTypeIds.clear();
+    g_AssocTypeNames.clear();
+    g_ScopeIds.clear();
+    g_ScopeNames.clear();
+    store::FillBuffer(NodeIdRoleClass, &g_RoleIds, &g_RoleNames, g_CurrentUserId, g_GroupsSql,
+                      g_IsAdmin);
+    store::FillBuffer(NodeIdAssocTypeClass, &g_AssocTypeIds, &g_AssocTypeNames, g_CurrentUserId,
+                      g_GroupsSql, g_IsAdmin);
+    store::FillBuffer(NodeIdScopeClass, &g_ScopeIds, &g_ScopeNames, g_CurrentUserId, g_GroupsSql,
+                      g_IsAdmin);
+    g_HistoryTopicIds.clear();
+    g_HistoryScopeIds.clear();
+    g_HistoryTitles.clear();
+    store::GetHistory(&g_HistoryTopicIds, &g_HistoryScopeIds, &g_HistoryTitles, g_CurrentUserId,
+                      g_GroupsSql, g_IsAdmin);
+}
+
+MyFrame& MainWindowTest::OpenMainWindow()
+{
+    g_StartingUp = true;
+    m_frame = new MyFrame("Velmora", wxPoint(0, 50), wxSize(1000, 700), wxDEFAULT_FRAME_STYLE);
+    g_MainFrame = m_frame;
+    m_frame->Show();
+    m_frame->BindStartupHandlers();
+    m_frame->ShowTopic(g_CurrentTopicId);
+    g_StartingUp = false;
+    m_frame->ShowTopic(g_CurrentTopicId);
+    return *m_frame;
+}
+
+void MainWindowTest::HandlePendingEvents()
+{
+    wxTheApp->ProcessPendingEvents();
+}
+
+std::vector<std::string> MainWindowTest::PaneLabels(int kind)
+{
+    WindowBouton* panes[] = {m_frame->m_classesPane, m_frame->m_instancesPane,
+                             m_frame->m_linksPane};
+    std::vector<std::string> labels;
+    for (wxWindow* item : panes[kind]->m_items)
+        labels.push_back(wxControl::RemoveMnemonics(item->GetLabel()).utf8_string());
+    return labels;
+}
+
+}  // namespace testsupport

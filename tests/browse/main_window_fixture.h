@@ -1,0 +1,45 @@
+// Main-window tests: a real repository in a fresh home folder, opened
+// through the program's own binding of the plug-in, the login state filled
+// as a login would (without its dialog), and a real MyFrame under Xvfb.
+#pragma once
+
+#include <wx/string.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browse/main_frame.h"
+#include "map_builder.h"
+#include "store_fixture.h"
+#include "dialog_testing.h"
+
+namespace testsupport {
+
+class MainWindowTest : public StoreTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Logs the built-in account in (as a login does) and fills the caches
+    // and the history as start-up does. multiUser makes the connection count
+    // as multi-user, so that the rights filter and its fallbacks apply.
+    void LogIn(bool multiUser = false);
+    // Builds the main window as start-up does and shows the topic at the
+    // history cursor.
+    MyFrame& OpenMainWindow();
+    // Handles the events waiting in the queue.
+    void HandlePendingEvents();
+
+    MapBuilder& Map() { return *m_map; }
+    MyFrame& Frame() { return *m_frame; }
+
+    // The labels of the buttons of a link pane, in order.
+    std::vector<std::string> PaneLabels(int kind);
+
+    std::unique_ptr<MapBuilder> m_map;
+    MyFrame* m_frame = nullptr;
+};
+
+}  // namespace testsupport
+
