@@ -4,6 +4,7 @@
 
 #include "shell/globals.h"
 #include "shell/platform/folders.h"
+#include "test_files.h"
 
 namespace {
 
@@ -41,6 +42,34 @@ TEST_F(FoldersTest, TheRealProgramIsFoundThroughTheKernel)
     std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
     EXPECT_EQ(ExecutablePath(), self.string());
     EXPECT_EQ(InstallationRoot(), self.parent_path().parent_path().string() + "/");
+}
+
+}  // namespace
+
+namespace {
+
+std::filesystem::perms PermissionsOf(const std::filesystem::path& folder)
+{
+    return std::filesystem::status(folder).permissions() & std::filesystem::perms::all;
+}
+
+TEST(PrivateFolders, AreMadeForTheUserAlone)
+{
+    TempDir home;
+    const auto docs = home.path() / "velmora.docs";
+    ASSERT_TRUE(MakePrivateFolder(PathText(docs / "datafiles")));
+    EXPECT_EQ(PermissionsOf(docs), std::filesystem::perms::owner_all);
+    EXPECT_EQ(PermissionsOf(docs / "datafiles"), std::filesystem::perms::owner_all);
+
+    // A folder that exists keeps its permissions.
+    std::filesystem::permissions(docs, std::filesystem::perms::owner_all |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec);
+    EXPECT_TRUE(MakePrivateFolder(PathText(docs)));
+    EXPECT_NE(PermissionsOf(docs), std::filesystem::perms::owner_all);
+
+    WriteWholeFile(home.path() / "file", "x");
+    EXPECT_FALSE(MakePrivateFolder(PathText(home.path() / "file" / "below")));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/platform/folders.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <filesystem>
@@ -44,6 +45,15 @@ wxString HomeFolder() { return g_homeOverride.empty() ? wxGetHomeDir() : g_homeO
 void OverrideExecutablePath(const wxString& path) { g_executableOverride = path; }
 
 void OverrideHomeFolder(const wxString& path) { g_homeOverride = path; }
+
+bool MakePrivateFolder(const wxString& path)
+{
+    if (wxFileName::DirExists(path))
+        return true;
+    // The callers report, or ignore, a folder that cannot be made.
+    wxLogNull quiet;
+    return wxFileName::Mkdir(path, 0700, wxPATH_MKDIR_FULL);
+}
 
 void ComputeFolders()
 {

@@ -19,6 +19,12 @@ wxString HomeFolder();
 void OverrideExecutablePath(const wxString& path);
 void OverrideHomeFolder(const wxString& path);
 
+// Makes a folder, and any missing folder above it, readable only by the
+// user (mode 0700): they hold the user's database files and documents. A
+// folder that exists already is left as it is. True when the folder exists
+// afterwards.
+bool MakePrivateFolder(const wxString& path);
+
 // Fills g_RootFolder, g_PluginFolder, g_BitmapsFolder, g_LocaleFolder and
 // g_DocsFolder from the places above.
 void ComputeFolders();

@@ -1,0 +1,191 @@
+#include "shell/background_threads.h"
+
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "shell/globals.h"
+#include "shell/platform/clock.h"
+#include "shell/platform/folders.h"
+#include "shell/plugin_binding.h"
+#include "shell/tmp_cleanup.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Guards the clean-up thread's state below. Taken before
+// g_TmpFilesCleanupMutex, never while holding it.
+std::mutex g_cleanupStateMutex;
+std::condition_variable g_cleanupWake;
+bool g_cleanupRunning = false;  // a clean-up thread exists and has not ended
+bool g_cleanupRestart = false;  // the settings changed: read them and pass now
+
+void LockCleanupSettings()
+{
+    while (g_TmpFilesCleanupMutex->Lock() != wxMUTEX_NO_ERROR)
+        wxMilliSleep(10);
+}
+
+void ShowThreadWarning(const wxString& message)
+{
+    wxMessageBox(message, _("Warning"), wxOK | wxICON_ERROR);
+}
+
+// Sleeps in steps of a second, so that a thread deleted when the toolkit
+// shuts down is not waited for long. False when the thread is to end.
+bool SleepUnlessDeleted(wxThread& thread, int64_t seconds)
+{
+    for (int64_t i = 0; i < seconds; ++i) {
+        if (thread.TestDestroy())
+            return false;
+        wxThread::Sleep(1000);
+    }
+    return !thread.TestDestroy();
+}
+
+// Starts a detached thread; the warning to show when it cannot be, else
+// an empty text.
+wxString StartDetached(wxThread* thread, const wxString& cannotCreate, const wxString& cannotStart)
+{
+    if (thread->Create() != wxTHREAD_NO_ERROR) {
+        delete thread;
+        return cannotCreate;
+    }
+    if (thread->Run() != wxTHREAD_NO_ERROR) {
+        delete thread;
+        return cannotStart;
+    }
+    return {};
+}
+
+}  // namespace
+
+int64_t KeepAliveInterval(int64_t timeout)
+{
+    if (timeout <= 0)
+        return 60;
+    return timeout - timeout / 10;
+}
+
+void RunKeepAlive(int64_t* timeout, const std::function<bool(int64_t seconds)>& wait)
+{
+    *timeout = 0;
+    do {
+        // A failed call leaves the time-out it stored, 0 at worst.
+        store::KeepAlive(timeout);
+    } while (wait(KeepAliveInterval(*timeout)));
+}
+
+KeepAliveThread::KeepAliveThread()
+    : wxThread(wxTHREAD_DETACHED)
+{
+}
+
+KeepAliveThread::~KeepAliveThread() = default;
+
+wxThread::ExitCode KeepAliveThread::Entry()
+{
+    RunKeepAlive(&m_timeout, [this](int64_t seconds) { return SleepUnlessDeleted(*this, seconds); });
+    return nullptr;
+}
+
+void KeepAliveThread::OnExit() {}
+
+void StartKeepAliveThread()
+{
+    wxString warning = StartDetached(new KeepAliveThread, _("The KeepAlive thread could not be created"),
+                                     _("The KeepAlive thread could not be started"));
+    if (!warning.empty())
+        ShowThreadWarning(warning);
+}
+
+// ---------------------------------------------------------------------------
+
+TmpFilesCleanupThread::TmpFilesCleanupThread()
+    : wxThread(wxTHREAD_DETACHED)
+    , m_tmpFolder(HomeFolder() + "/velmora.docs/tmp/")
+{
+    // A folder that cannot be made is met by the passes, which then find
+    // nothing to clean.
+    MakePrivateFolder(m_tmpFolder);
+}
+
+TmpFilesCleanupThread::~TmpFilesCleanupThread() = default;
+
+void TmpFilesCleanupThread::ReadSettings()
+{
+    LockCleanupSettings();
+    m_cleanupType = g_TmpFilesCleanupType;
+    m_cleanupLimit = m_cleanupType >= 0 && m_cleanupType < static_cast<int>(g_TmpFilesCleanupLimits.size())
+        ? g_TmpFilesCleanupLimits[m_cleanupType]
+        : 0;
+    g_TmpFilesCleanupMutex->Unlock();
+}
+
+wxThread::ExitCode TmpFilesCleanupThread::Entry()
+{
+    const std::filesystem::path folder(m_tmpFolder.fn_str().data());
+    {
+        std::lock_guard lock(g_cleanupStateMutex);
+        g_cleanupRestart = false;
+        ReadSettings();
+        if (m_cleanupType == TmpFilesCleanupNone) {
+            g_cleanupRunning = false;
+            return nullptr;
+        }
+    }
+    for (;;) {
+        RunCleanupPass(folder, m_cleanupType, m_cleanupLimit, CurrentTime());
+        bool restart = false;
+        for (int minute = 0; minute < 61 && !restart; ++minute) {
+            std::unique_lock lock(g_cleanupStateMutex);
+            for (int second = 0; second < 60 && !g_cleanupRestart && !TestDestroy(); ++second)
+                g_cleanupWake.wait_for(lock, 1s, [] { return g_cleanupRestart; });
+            restart = g_cleanupRestart;
+            g_cleanupRestart = false;
+            ReadSettings();
+            if (m_cleanupType == TmpFilesCleanupNone || TestDestroy()) {
+                g_cleanupRunning = false;
+                return nullptr;
+            }
+        }
+    }
+}
+
+void TmpFilesCleanupThread::OnExit() {}
+
+void StartTmpFilesCleanupThread()
+{
+    if (!g_TmpFilesCleanupMutex)
+        g_TmpFilesCleanupMutex = new wxMutex();
+    wxString warning;
+    {
+        std::lock_guard lock(g_cleanupStateMutex);
+        if (g_cleanupRunning) {
+            g_cleanupRestart = true;
+            g_cleanupWake.notify_all();
+            return;
+        }
+        LockCleanupSettings();
+        const int type = g_TmpFilesCleanupType;
+        g_TmpFilesCleanupMutex->Unlock();
+        if (type <= TmpFilesCleanupNone)
+            return;
+        warning = StartDetached(new TmpFilesCleanupThread,
+                                _("The TmpFilesCleanup thread could not be created"),
+                                _("The TmpFilesCleanup thread could not be started"));
+        g_cleanupRunning = warning.empty();
+    }
+    if (!warning.empty())
+        ShowThreadWarning(warning);
+}
+
+bool IsTmpFilesCleanupRunning()
+{
+    std::lock_guard lock(g_cleanupStateMutex);
+    return g_cleanupRunning;
+}

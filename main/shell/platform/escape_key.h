@@ -1,0 +1,38 @@
+// The Escape key that a dialog holds while it is open. Desktops on Linux
+// have no system hot keys, so the dialog's own key hook stands in: while
+// registered, Escape pressed anywhere in the dialog (no modifier) goes to
+// the dialog's handler for EscapeHotKeyId and nowhere else; while not, the
+// key takes its usual way (the dialog's Cancel). GUI thread.
+#pragma once
+
+#include <wx/event.h>
+
+#include <functional>
+
+class wxWindow;
+
+inline constexpr int EscapeHotKeyId = 27;
+
+class EscapeKey {
+public:
+    // The handler receives the key event, its id set to EscapeHotKeyId.
+    using Handler = std::function<void(wxKeyEvent&)>;
+
+    // Binds the window's key hook; nothing is registered yet. The window
+    // must outlive this object (make it a member of the window).
+    EscapeKey(wxWindow* window, Handler handler);
+    ~EscapeKey();
+    EscapeKey(const EscapeKey&) = delete;
+    EscapeKey& operator=(const EscapeKey&) = delete;
+
+    void Register();
+    void Unregister();
+    bool IsRegistered() const { return m_registered; }
+
+private:
+    void OnCharHook(wxKeyEvent& event);
+
+    wxWindow* m_window;
+    Handler m_handler;
+    bool m_registered = false;
+};
