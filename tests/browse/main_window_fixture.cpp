@@ -91,14 +91,30 @@ void MainWindowTest::HandlePendingEvents()
     wxTheApp->ProcessPendingEvents();
 }
 
-std::vector<std::string> MainWindowTest::PaneLabels(int kind)
+WindowBouton& MainWindowTest::Pane(int kind)
 {
     WindowBouton* panes[] = {m_frame->m_classesPane, m_frame->m_instancesPane,
                              m_frame->m_linksPane};
+    return *panes[kind];
+}
+
+std::vector<std::string> MainWindowTest::PaneLabels(int kind)
+{
     std::vector<std::string> labels;
-    for (wxWindow* item : panes[kind]->m_items)
-        labels.push_back(wxControl::RemoveMnemonics(item->GetLabel()).utf8_string());
+    for (wxWindow* item : Pane(kind).m_items)
+        if (auto* button = dynamic_cast<BoutonNode*>(item))
+            labels.push_back(button->GetLabelText().utf8_string());
     return labels;
+}
+
+BoutonNode* MainWindowTest::PaneButton(int kind, const std::string& label)
+{
+    for (wxWindow* item : Pane(kind).m_items) {
+        auto* button = dynamic_cast<BoutonNode*>(item);
+        if (button && button->GetLabelText().utf8_string() == label)
+            return button;
+    }
+    return nullptr;
 }
 
 void MainWindowTest::SaveScreenshot(const std::string& name)
