@@ -21,7 +21,7 @@ T* EntryOr(std::vector<T>& list, T* standIn)
 
 }  // namespace
 
-ConnectionFamily ConnectionSettings(std::vector<wxString>& images, std::vector<int>& red,
+ConnectionFamily ConnectionBackground(std::vector<wxString>& images, std::vector<int>& red,
                                     std::vector<int>& green, std::vector<int>& blue)
 {
     // Only ever read: one set serves every panel.

@@ -19,7 +19,7 @@ struct ConnectionFamily {
     int* green;
     int* blue;
 };
-ConnectionFamily ConnectionSettings(std::vector<wxString>& images, std::vector<int>& red,
+ConnectionFamily ConnectionBackground(std::vector<wxString>& images, std::vector<int>& red,
                                     std::vector<int>& green, std::vector<int>& blue);
 
 // The connection's colour of a family (the low byte of each component,

@@ -128,21 +128,21 @@ void WindowBouton::FillLinkPane(char kind)
 
 ScrolledWindowPeres::ScrolledWindowPeres(wxWindow* parent)
     : WindowBouton(parent, LinkPaneClasses,
-                   ConnectionSettings(g_ClassesBitmaps, g_ClassesColorRed, g_ClassesColorGreen,
+                   ConnectionBackground(g_ClassesBitmaps, g_ClassesColorRed, g_ClassesColorGreen,
                                       g_ClassesColorBlue))
 {
 }
 
 ScrolledWindowFils::ScrolledWindowFils(wxWindow* parent)
     : WindowBouton(parent, LinkPaneInstances,
-                   ConnectionSettings(g_InstancesBitmaps, g_InstancesColorRed,
+                   ConnectionBackground(g_InstancesBitmaps, g_InstancesColorRed,
                                       g_InstancesColorGreen, g_InstancesColorBlue))
 {
 }
 
 ScrolledWindowFreres::ScrolledWindowFreres(wxWindow* parent)
     : WindowBouton(parent, LinkPaneLinks,
-                   ConnectionSettings(g_AssociationsBitmaps, g_AssociationsColorRed,
+                   ConnectionBackground(g_AssociationsBitmaps, g_AssociationsColorRed,
                                       g_AssociationsColorGreen, g_AssociationsColorBlue))
 {
 }

@@ -9,6 +9,7 @@
 #include "shell/globals.h"
 #include "shell/platform/process.h"
 #include "shell/plugin_binding.h"
+#include "shell/store_shutdown.h"
 #include "shell/timestamp.h"
 #include "shell/topic_tree.h"
 
@@ -61,7 +62,7 @@ void MyFrame::Quit()
         Hide();
         wxMilliSleep(10);
     }
-    store::ShutdownEmbeddedServer();
+    ShutdownStore();
     EndProcess(0);
 }
 

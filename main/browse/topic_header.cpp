@@ -139,7 +139,7 @@ void WindowBandeau::FillTopicHeader()
 
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
     const ConnectionFamily background =
-        ConnectionSettings(g_HeaderBitmaps, g_HeaderColorRed, g_HeaderColorGreen, g_HeaderColorBlue);
+        ConnectionBackground(g_HeaderBitmaps, g_HeaderColorRed, g_HeaderColorGreen, g_HeaderColorBlue);
     auto* panel = new BitmapPanel(this, wxID_ANY, background.image, background.red,
                                   background.green, background.blue);
     mainSizer->Add(panel, wxSizerFlags(1).Expand());

@@ -1,21 +1,191 @@
 #include "shell/app.h"
 
+#include <wx/button.h>
 #include <wx/config.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/richtext/richtextprint.h>
+#include <wx/richtext/richtextstyles.h>
+#include <wx/settings.h>
+#include <wx/splash.h>
+#include <wx/thread.h>
 
+#include "browse/command_ids.h"
+#include "browse/main_frame.h"
+#include "shell/background_threads.h"
 #include "shell/configuration.h"
 #include "shell/globals.h"
+#include "shell/layout_corrections.h"
+#include "shell/login_dialog.h"
+#include "shell/lookup_caches.h"
 #include "shell/platform/folders.h"
+#include "shell/plugin_binding.h"
+#include "shell/program_images.h"
+#include "shell/store_shutdown.h"
+
+namespace {
+
+constexpr int SplashMilliseconds = 6000;
+
+void AddImageHandlers()
+{
+    // Each once, in this order; a handler already there (a second start-up
+    // in one process) is kept.
+    wxImageHandler* handlers[] = {
+        new wxPNGHandler, new wxJPEGHandler, new wxGIFHandler, new wxPCXHandler,
+        new wxPNMHandler, new wxTIFFHandler, new wxTGAHandler, new wxXPMHandler,
+        new wxICOHandler, new wxCURHandler,  new wxANIHandler,
+    };
+    for (wxImageHandler* handler : handlers) {
+        if (wxImage::FindHandler(handler->GetName()))
+            delete handler;
+        else
+            wxImage::AddHandler(handler);
+    }
+}
+
+// The language a stored name stands for: a canonical name such as "fr_FR",
+// a description, or the part of a canonical name before "_"; unknown
+// (wxLANGUAGE_UNKNOWN) for an empty or strange name.
+int LanguageNamed(const wxString& name)
+{
+    if (name.empty())
+        return wxLANGUAGE_UNKNOWN;
+    const wxLanguageInfo* info = wxLocale::FindLanguageInfo(name);
+    if (!info && name.Contains("_"))
+        info = wxLocale::FindLanguageInfo(name.BeforeFirst('_'));
+    return info ? info->Language : wxLANGUAGE_UNKNOWN;
+}
+
+// A locale of that language with the program's catalog. A language the
+// system cannot set up still gives a locale: the texts then stay as they
+// are written, and no message box interrupts the start.
+wxLocale* NewLocale(int language)
+{
+    wxLogNull quiet;
+    auto* locale = new wxLocale(language, wxLOCALE_LOAD_DEFAULT);
+    locale->AddCatalog("velmora");
+    return locale;
+}
+
+void ShowSplashScreen()
+{
+    const wxImage image = LoadProgramImage("splash.png");
+    if (!image.IsOk())
+        return;
+    new wxSplashScreen(wxBitmap(image), wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT,
+                       SplashMilliseconds, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxSIMPLE_BORDER | wxSTAY_ON_TOP);
+    wxYield();
+}
+
+void BuildReadyMadeEvents()
+{
+    g_RefreshTopicEvent = new wxCommandEvent(wxEVT_MENU, IdRefreshTopic);
+    g_LanguageChangedEvent = new wxCommandEvent(wxEVT_MENU, IdLanguageChanged);
+    g_UploadsFinishedEvent = new wxCommandEvent(g_EventTypeUploadsFinished, EventUploadsFinished);
+    g_RefreshPropertiesEvent =
+        new wxCommandEvent(g_EventTypeRefreshProperties, EventRefreshProperties);
+    g_RestoreWindowsEvent = new wxCommandEvent(g_EventTypeRestoreWindows, EventRestoreWindows);
+}
+
+}  // namespace
+
+MyApp::~MyApp()
+{
+    if (!IsDatabasePluginLoaded())
+        return;
+    if (m_started)
+        store::SaveHistory(g_HistoryTopicIds, g_HistoryScopeIds, g_HistoryPosition,
+                           g_CurrentUserId);
+    ShutdownStore();
+}
+
+void MyApp::ReplaceLocale(const std::string& language)
+{
+    const int wanted = LanguageNamed(wxString::FromUTF8(language));
+    // An unknown language keeps the system's.
+    if (wanted == wxLANGUAGE_UNKNOWN)
+        return;
+    delete m_locale;
+    m_locale = NewLocale(wanted);
+}
 
 bool MyApp::OnInit()
 {
+    g_MimeTypes.clear();
+    g_MimeApplications.clear();
+    m_locale = NewLocale(wxLANGUAGE_DEFAULT);
+    g_LastBitmapFolder.clear();
+    g_DefaultCharHeight = wxButton::GetDefaultSize().GetHeight();
+    AddImageHandlers();
+    m_styleSheet = new wxRichTextStyleSheet;
+    BuildStyleSheet();
+    m_printing = new wxRichTextPrinting(_("Velmora Topic"), nullptr);
+    m_printing->SetFooterText("Velmora " + wxString::FromUTF8(g_ClientVersion),
+                              wxRICHTEXT_PAGE_ALL, wxRICHTEXT_PAGE_CENTRE);
+    m_printing->SetFooterText("@PAGENUM@/@PAGESCNT@", wxRICHTEXT_PAGE_ALL, wxRICHTEXT_PAGE_RIGHT);
+    m_printing->SetFooterText("@DATE@ @TIME@", wxRICHTEXT_PAGE_ALL, wxRICHTEXT_PAGE_LEFT);
+    g_PluginExtension = "so";
     ComputeFolders();
+    MakePrivateFolder(g_DocsFolder);
+    wxLocale::AddCatalogLookupPathPrefix(g_LocaleFolder);
+    m_locale->AddCatalog("velmora");
     // The first argument names the configuration profile; others are ignored.
     g_ProfileName = argc > 1 ? argv[1] : wxString("VELMORA");
     g_IsAdmin = false;
-    if (!InitConfiguration())
+    if (!InitConfiguration() || !RunLoginDialog())
         return false;
-    // The login and the main window come next; until they exist, start-up
-    // ends with the configuration read and stored.
-    g_Config.reset();
-    return false;
+
+    ReplaceLocale(g_UserLanguage);
+    g_AppLocale = &m_locale;
+    FillLookupCaches();
+    LoadHistory();
+    ShowSplashScreen();
+
+    g_SearchWindows.clear();
+    const int screenWidth = wxSystemSettings::GetMetric(wxSYS_SCREEN_X);
+    const int screenHeight = wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
+    CorrectWindowLayouts(g_WindowLayouts, screenWidth, screenHeight);
+    const WindowLayout main = g_WindowLayouts[LayoutMainFrame];
+    auto* frame = new MyFrame("Velmora " + _("( Database : ") + g_DatabaseName + " )",
+                              wxPoint(main.x, main.y), wxSize(main.width - 1, main.height - 1),
+                              wxDEFAULT_FRAME_STYLE);
+    g_MainFrame = frame;
+    frame->Show();
+    frame->m_documentPage = 0;
+    frame->BindStartupHandlers();
+    g_UploadMutex = new wxMutex;
+    g_UploadPaths.clear();
+    g_UploadNames.clear();
+    g_UploadTopicIds.clear();
+
+    frame->ShowTopic(g_CurrentTopicId);
+    g_StartingUp = false;
+    frame->SetSize(main.width, main.height);
+    frame->Bind(wxEVT_SIZE, &MyFrame::OnSize, frame);
+    BuildReadyMadeEvents();
+    PlaceUnplacedWindows(g_WindowLayouts);
+    frame->ShowTopic(g_CurrentTopicId);
+    frame->Raise();
+    frame->SetFocus();
+    SetTopWindow(frame);
+    SetExitOnFrameDelete(true);
+    wxPostEvent(frame, *g_RestoreWindowsEvent);
+    if (!g_SingleUser)
+        StartKeepAliveThread();
+    StartTmpFilesCleanupThread();
+    m_started = true;
+    return true;
+}
+
+void SetPrintingTitle(wxString title)
+{
+    wxRichTextPrinting* printing = wxGetApp().m_printing;
+    if (!printing)
+        return;
+    printing->SetHeaderText(title, wxRICHTEXT_PAGE_ALL, wxRICHTEXT_PAGE_CENTRE);
+    printing->SetTitle(title);
 }

@@ -24,6 +24,26 @@ std::condition_variable g_cleanupWake;
 bool g_cleanupRunning = false;  // a clean-up thread exists and has not ended
 bool g_cleanupRestart = false;  // the settings changed: read them and pass now
 
+// Guards the keep-alive thread's two flags below.
+std::mutex g_keepAliveMutex;
+std::condition_variable g_keepAliveWake;
+bool g_keepAliveRunning = false;  // a keep-alive thread exists and has not ended
+bool g_keepAliveStop = false;  // the store is about to stop: end the loop
+
+// Waits the interval in steps of a second, so that a thread deleted when
+// the toolkit shuts down is not waited for long. False when the thread is
+// to end.
+bool WaitForKeepAlive(wxThread& thread, int64_t seconds)
+{
+    std::unique_lock lock(g_keepAliveMutex);
+    for (int64_t i = 0; i < seconds; ++i) {
+        if (g_keepAliveStop || thread.TestDestroy())
+            return false;
+        g_keepAliveWake.wait_for(lock, 1s, [] { return g_keepAliveStop; });
+    }
+    return !g_keepAliveStop && !thread.TestDestroy();
+}
+
 void LockCleanupSettings()
 {
     while (g_TmpFilesCleanupMutex->Lock() != wxMUTEX_NO_ERROR)
@@ -33,18 +53,6 @@ void LockCleanupSettings()
 void ShowThreadWarning(const wxString& message)
 {
     wxMessageBox(message, _("Warning"), wxOK | wxICON_ERROR);
-}
-
-// Sleeps in steps of a second, so that a thread deleted when the toolkit
-// shuts down is not waited for long. False when the thread is to end.
-bool SleepUnlessDeleted(wxThread& thread, int64_t seconds)
-{
-    for (int64_t i = 0; i < seconds; ++i) {
-        if (thread.TestDestroy())
-            return false;
-        wxThread::Sleep(1000);
-    }
-    return !thread.TestDestroy();
 }
 
 // Starts a detached thread; the warning to show when it cannot be, else
@@ -89,7 +97,10 @@ KeepAliveThread::~KeepAliveThread() = default;
 
 wxThread::ExitCode KeepAliveThread::Entry()
 {
-    RunKeepAlive(&m_timeout, [this](int64_t seconds) { return SleepUnlessDeleted(*this, seconds); });
+    RunKeepAlive(&m_timeout, [this](int64_t seconds) { return WaitForKeepAlive(*this, seconds); });
+    std::lock_guard lock(g_keepAliveMutex);
+    g_keepAliveRunning = false;
+    g_keepAliveWake.notify_all();
     return nullptr;
 }
 
@@ -97,10 +108,36 @@ void KeepAliveThread::OnExit() {}
 
 void StartKeepAliveThread()
 {
+    {
+        std::lock_guard lock(g_keepAliveMutex);
+        g_keepAliveRunning = true;
+        g_keepAliveStop = false;
+    }
     wxString warning = StartDetached(new KeepAliveThread, _("The KeepAlive thread could not be created"),
                                      _("The KeepAlive thread could not be started"));
-    if (!warning.empty())
+    if (!warning.empty()) {
+        {
+            std::lock_guard lock(g_keepAliveMutex);
+            g_keepAliveRunning = false;
+        }
         ShowThreadWarning(warning);
+    }
+}
+
+void StopKeepAliveThread()
+{
+    std::unique_lock lock(g_keepAliveMutex);
+    g_keepAliveStop = true;
+    g_keepAliveWake.notify_all();
+    // A KeepAlive call under way ends first: the store must not stop
+    // beneath it.
+    g_keepAliveWake.wait(lock, [] { return !g_keepAliveRunning; });
+}
+
+bool IsKeepAliveRunning()
+{
+    std::lock_guard lock(g_keepAliveMutex);
+    return g_keepAliveRunning;
 }
 
 // ---------------------------------------------------------------------------

@@ -40,6 +40,14 @@ private:
 // it. GUI thread.
 void StartKeepAliveThread();
 
+// Ends the keep-alive thread and returns once it has left its loop (a
+// KeepAlive call under way finishes first); nothing when none runs. Call it
+// before the store stops. GUI thread.
+void StopKeepAliveThread();
+
+// Whether a keep-alive thread is running.
+bool IsKeepAliveRunning();
+
 class TmpFilesCleanupThread : public wxThread {
 public:
     // Makes the folder home + "/velmora.docs/tmp/" (mode 0700) when missing.

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <numeric>
 
 #include "shell/plugin_binding.h"
 #include "shell/platform/config_store.h"
@@ -21,6 +20,9 @@ constexpr const char* DefaultDatabase = "VelmoraDefault";
 constexpr int DefaultColor = 255;
 // Clean-up limits by type when the store holds none: megabytes, days.
 constexpr std::array<int, 3> DefaultCleanupLimits = {0, 100, 30};
+// The account of connection tests, name and password alike, unless the
+// store sets another.
+constexpr const char* DefaultTestAccount = "quandrilpox";
 
 wxString ConnectionKey(size_t number, const char* suffix)
 {
@@ -260,21 +262,106 @@ void ReadConfiguration()
 
 void SortConnections()
 {
+    std::vector<ConnectionSettings> connections = CopyConnections();
+    SortConnectionsByName(&connections);
+    ReplaceConnections(connections);
+}
+
+std::vector<ConnectionSettings> CopyConnections()
+{
+    auto colors = ConnectionColorLists();
+    auto bitmaps = ConnectionBitmapLists();
+    std::vector<ConnectionSettings> connections(g_ConnectionNames.size());
+    for (size_t i = 0; i < connections.size(); ++i) {
+        ConnectionSettings& c = connections[i];
+        c.name = g_ConnectionNames[i];
+        c.plugin = g_ConnectionPlugins[i];
+        c.server = g_ConnectionServers[i];
+        c.database = g_ConnectionDatabases[i];
+        c.lastLogin = g_ConnectionLastLogins[i];
+        c.singleUser = g_ConnectionSingleUser[i];
+        c.customColors = g_ConnectionCustomColors[i];
+        c.colorBitmap = g_ConnectionColorBitmap[i];
+        for (int k = 0; k < ColorKeyCount; ++k)
+            c.colors[k] = (*colors[k])[i];
+        for (int k = 0; k < BitmapKeyCount; ++k)
+            c.bitmaps[k] = (*bitmaps[k])[i];
+        c.origin = static_cast<int>(i);
+    }
+    return connections;
+}
+
+void ReplaceConnections(const std::vector<ConnectionSettings>& connections)
+{
+    ForEachConnectionList([](auto& list) { list.clear(); });
+    auto colors = ConnectionColorLists();
+    auto bitmaps = ConnectionBitmapLists();
+    for (const ConnectionSettings& c : connections) {
+        g_ConnectionNames.push_back(c.name);
+        g_ConnectionPlugins.push_back(c.plugin);
+        g_ConnectionServers.push_back(c.server);
+        g_ConnectionDatabases.push_back(c.database);
+        g_ConnectionLastLogins.push_back(c.lastLogin);
+        g_ConnectionSingleUser.push_back(c.singleUser);
+        g_ConnectionCustomColors.push_back(c.customColors);
+        g_ConnectionColorBitmap.push_back(c.colorBitmap);
+        for (int k = 0; k < ColorKeyCount; ++k)
+            colors[k]->push_back(c.colors[k]);
+        for (int k = 0; k < BitmapKeyCount; ++k)
+            bitmaps[k]->push_back(c.bitmaps[k]);
+    }
+    g_ConnectionCount = static_cast<int>(connections.size());
+}
+
+void SortConnectionsByName(std::vector<ConnectionSettings>* connections)
+{
+    std::stable_sort(connections->begin(), connections->end(),
+                     [](const ConnectionSettings& a, const ConnectionSettings& b) {
+                         return a.name.CmpNoCase(b.name) < 0;
+                     });
+}
+
+void StoreConnections(wxConfigBase& config)
+{
     const size_t count = g_ConnectionNames.size();
-    if (count < 2)
-        return;
-    std::vector<size_t> order(count);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [](size_t a, size_t b) {
-        return g_ConnectionNames[a].CmpNoCase(g_ConnectionNames[b]) < 0;
-    });
-    ForEachConnectionList([&](auto& list) {
-        std::remove_reference_t<decltype(list)> sorted;
-        sorted.reserve(list.size());
-        for (size_t from : order)
-            sorted.push_back(list[from]);
-        list.swap(sorted);
-    });
+    config.Write("NB_CONNECTIONS", wxString::Format("%zu", count));
+    for (size_t index = 0; index < count; ++index) {
+        WriteConnectionTexts(config, index);
+        WriteConnectionColours(config, index);
+    }
+    // Keys under numbers beyond the list would come back as part of a
+    // connection added later.
+    std::vector<wxString> unused;
+    wxString key;
+    long cookie = 0;
+    for (bool more = config.GetFirstEntry(key, cookie); more; more = config.GetNextEntry(key, cookie)) {
+        wxString rest;
+        unsigned long number = 0;
+        if (key.StartsWith("CON", &rest) && rest.BeforeFirst('_').ToULong(&number) &&
+            rest.Contains("_") && (number == 0 || number > count))
+            unused.push_back(key);
+    }
+    for (const wxString& name : unused)
+        config.DeleteEntry(name, false);
+    if (config.Exists("LAST_CONNECTION")) {
+        if (g_LastConnection >= 0 && static_cast<size_t>(g_LastConnection) < count)
+            config.Write("LAST_CONNECTION", wxString::Format("%d", g_LastConnection + 1));
+        else
+            config.DeleteEntry("LAST_CONNECTION", false);
+    }
+    config.Flush();
+}
+
+std::string TestAccountName()
+{
+    return g_Config ? g_Config->Read("TEST_ACCOUNT_NAME", DefaultTestAccount).utf8_string()
+                    : std::string(DefaultTestAccount);
+}
+
+std::string TestAccountPassword()
+{
+    return g_Config ? g_Config->Read("TEST_ACCOUNT_PASSWORD", DefaultTestAccount).utf8_string()
+                    : std::string(DefaultTestAccount);
 }
 
 void SaveFileTypes()

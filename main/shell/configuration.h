@@ -17,6 +17,7 @@
 #include <wx/string.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "shell/globals.h"
@@ -40,6 +41,41 @@ void ReadConfiguration();
 // Orders the connections by name without regard to case, stably, each
 // connection keeping all its values.
 void SortConnections();
+
+// One connection with every value the lists keep of it: a working copy that
+// the connections dialog edits and puts back as a whole.
+struct ConnectionSettings {
+    wxString name;
+    wxString plugin;  // plug-in folder + file name
+    wxString server;
+    wxString database;
+    wxString lastLogin;
+    bool singleUser = false;
+    bool customColors = false;
+    bool colorBitmap = false;
+    std::array<int, ColorKeyCount> colors{};  // in the order of g_ColorKeyNames
+    std::array<wxString, BitmapKeyCount> bitmaps;
+    int origin = -1;  // its index in the lists when copied; -1 for a new one
+};
+
+// The connections of the lists, in their order.
+std::vector<ConnectionSettings> CopyConnections();
+// Makes the lists (and g_ConnectionCount) hold exactly these connections.
+void ReplaceConnections(const std::vector<ConnectionSettings>& connections);
+// Orders by name without regard to case, stably.
+void SortConnectionsByName(std::vector<ConnectionSettings>* connections);
+
+// Rewrites every connection in the store from the lists, under its number
+// there: NB_CONNECTIONS and all keys of each connection. Keys of numbers no
+// longer in use are removed; LAST_CONNECTION, when stored, becomes
+// g_LastConnection + 1, or goes when that is -1. Flushes.
+void StoreConnections(wxConfigBase& config);
+
+// The account that connection tests log in with before the user's own:
+// settings TEST_ACCOUNT_NAME and TEST_ACCOUNT_PASSWORD of g_Config, both
+// "quandrilpox" unless set.
+std::string TestAccountName();
+std::string TestAccountPassword();
 
 // Appends value to each of the 21 colour lists and an empty text to each of
 // the six image lists.

@@ -29,29 +29,6 @@ TEST(HistoryPopupEntries, ListAtMostFortyNineEntriesNearestFirst)
     EXPECT_TRUE(HistoryPopupEntries(4, 5, +1).empty());
 }
 
-// A message box expected with this text and caption, answered as given.
-class AnswerMessage : public wxExpectModalBase<wxMessageDialog> {
-public:
-    AnswerMessage(const wxString& text, const wxString& caption, int answer)
-        : m_text(text), m_caption(caption), m_answer(answer)
-    {
-    }
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        EXPECT_EQ(dialog->GetMessage(), m_text);
-        EXPECT_EQ(dialog->GetCaption(), m_caption);
-        EXPECT_TRUE(dialog->GetMessageDialogStyle() & wxNO_DEFAULT);
-        return m_answer;
-    }
-
-private:
-    wxString m_text;
-    wxString m_caption;
-    int m_answer;
-};
-
 class HistoryButtonsTest : public MainWindowTest {
 protected:
     // Scopes Summer and Winter; Hub linked to Always (no scope), Warm
@@ -101,18 +78,6 @@ protected:
             g_HistoryTitles.push_back("T" + std::to_string(i));
         g_HistoryPosition = cursor;
     }
-    void Click(wxWindow* button)
-    {
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->ProcessWindowEvent(click);
-    }
-    void Choose(wxWindow* button, int id)
-    {
-        wxCommandEvent choose(wxEVT_MENU, id);
-        choose.SetEventObject(button);
-        button->ProcessWindowEvent(choose);
-    }
     struct MenuItem {
         int id;
         std::string label;
@@ -151,7 +116,7 @@ TEST_F(HistoryButtonsTest, VisitsMoveTheCursorOrFollowItAndAreStored)
         {"the root, not next to the cursor", 1, {1, alpha, hub, 1}, 3},
     };
     for (const Visit& v : visits) {
-        EXPECT_NO_DIALOG(frame.ShowTopic(v.topic));
+        WithMessages({}, [&] { frame.ShowTopic(v.topic); });
         frame.m_backButton->GoToTopic(v.topic, wxString::FromUTF8(frame.m_currentTopic.name));
         EXPECT_EQ(g_HistoryTopicIds, v.history) << v.what;
         EXPECT_EQ(g_HistoryPosition, v.cursor) << v.what;
@@ -205,7 +170,7 @@ TEST_F(HistoryButtonsTest, BackAndForwardBringBackTheTopicAndItsScopeFilter)
     for (const Step& s : steps) {
         wxWindow* button = s.back ? static_cast<wxWindow*>(frame.m_backButton)
                                   : static_cast<wxWindow*>(frame.m_forwardButton);
-        EXPECT_NO_DIALOG(Click(button));
+        WithMessages({}, [&] { Click(button, button->GetId()); });
         EXPECT_EQ(g_HistoryPosition, s.cursor) << s.what;
         EXPECT_EQ(g_CurrentTopicId, s.topic) << s.what;
         EXPECT_EQ(frame.m_scopeFilterId, s.scope) << s.what;
@@ -222,8 +187,8 @@ TEST_F(HistoryButtonsTest, BackAndForwardBringBackTheTopicAndItsScopeFilter)
     // An entry whose scope is no longer a scope falls back to any scope.
     g_ScopeIds.pop_back();
     g_ScopeNames.pop_back();
-    Click(frame.m_backButton);
-    Click(frame.m_forwardButton);
+    Click(frame.m_backButton, frame.m_backButton->GetId());
+    Click(frame.m_forwardButton, frame.m_forwardButton->GetId());
     EXPECT_EQ(frame.m_scopeFilterId, 0);
     EXPECT_EQ(frame.m_scopeFilterName, "Any scope");
     EXPECT_EQ(g_HistoryScopeIds.back(), 0);
@@ -263,16 +228,16 @@ TEST_F(HistoryButtonsTest, PopupsListTheNearestEntriesAndChoosingOneShowsIt)
 
     // Choosing an entry: the cursor goes there and the filter follows
     // before the topic is shown.
-    EXPECT_NO_DIALOG(Choose(frame.m_backButton, IdHistoryBackBase + 31));
+    WithMessages({}, [&] { Click(frame.m_backButton, IdHistoryBackBase + 31, wxEVT_MENU); });
     EXPECT_EQ(g_HistoryPosition, 31);
     EXPECT_EQ(g_CurrentTopicId, hub);
     EXPECT_EQ(frame.m_scopeFilterId, 0);
     EXPECT_EQ(PaneLabels(LinkPaneLinks).size(), 3u);
-    EXPECT_NO_DIALOG(Choose(frame.m_backButton, IdHistoryBackBase + 30));
+    WithMessages({}, [&] { Click(frame.m_backButton, IdHistoryBackBase + 30, wxEVT_MENU); });
     EXPECT_EQ(g_HistoryPosition, 30);
     EXPECT_EQ(g_CurrentTopicId, alpha);
     EXPECT_EQ(frame.m_scopeCombo->GetValue(), "Summer");
-    EXPECT_NO_DIALOG(Choose(frame.m_forwardButton, IdHistoryForwardBase + 119));
+    WithMessages({}, [&] { Click(frame.m_forwardButton, IdHistoryForwardBase + 119, wxEVT_MENU); });
     EXPECT_EQ(g_HistoryPosition, 119);
     EXPECT_EQ(g_CurrentTopicId, hub);
     EXPECT_FALSE(frame.m_forwardButton->IsEnabled()) << "its popup does not open";
@@ -280,7 +245,7 @@ TEST_F(HistoryButtonsTest, PopupsListTheNearestEntriesAndChoosingOneShowsIt)
     EXPECT_EQ(g_HistoryTopicIds.size(), 120u);
 
     // An entry that is gone since the menu was built changes nothing.
-    EXPECT_NO_DIALOG(Choose(frame.m_backButton, IdHistoryBackBase + 500));
+    WithMessages({}, [&] { Click(frame.m_backButton, IdHistoryBackBase + 500, wxEVT_MENU); });
     EXPECT_EQ(g_HistoryPosition, 119);
 }
 
@@ -297,15 +262,15 @@ TEST_F(HistoryButtonsTest, ResetAnsweredNoKeepsTheHistoryAndYesKeepsTheTopicShow
 
     // No, or the box closed, changes nothing.
     for (int answer : {wxID_NO, wxID_CANCEL}) {
-        wxTEST_DIALOG(Choose(frame.m_forwardButton, IdHistoryReset),
-                      AnswerMessage(text, caption, answer));
+        WithMessages({{text, caption, wxICON_QUESTION, answer}},
+                     [&] { Click(frame.m_forwardButton, IdHistoryReset, wxEVT_MENU); });
         EXPECT_EQ(g_HistoryTopicIds, (Ids{1, hub, alpha, hub})) << answer;
         EXPECT_EQ(g_HistoryPosition, 1) << answer;
         EXPECT_EQ(StoredHistory(), stored) << answer;
     }
 
-    wxTEST_DIALOG(Choose(frame.m_backButton, IdHistoryReset),
-                  AnswerMessage(text, caption, wxID_YES));
+    WithMessages({{text, caption, wxICON_QUESTION, wxID_YES}},
+                 [&] { Click(frame.m_backButton, IdHistoryReset, wxEVT_MENU); });
     EXPECT_EQ(g_HistoryTopicIds, Ids{hub});
     EXPECT_EQ(g_HistoryScopeIds, Ids{summer});
     EXPECT_EQ(g_HistoryTitles, std::vector<std::string>{"Hub"});

@@ -108,7 +108,7 @@ TEST_F(LinkPanesTest, EachPaneShowsItsLinksGroupedAndCounted)
          {"[ Instances]", "Body", "Event", "Hidden", "Star", "<New>"}, {"<New>"}},
     };
     for (const Case& c : cases) {
-        EXPECT_NO_DIALOG(frame.ShowTopic(c.topic));
+        WithMessages({}, [&] { frame.ShowTopic(c.topic); });
         EXPECT_EQ(PaneContents(LinkPaneClasses), c.classes) << c.what;
         EXPECT_EQ(PaneContents(LinkPaneInstances), c.instances) << c.what;
         EXPECT_EQ(PaneContents(LinkPaneLinks), c.links) << c.what;
@@ -193,13 +193,12 @@ TEST_F(LinkPanesTest, AClickShowsTheTopicAndRecordsTheVisit)
     MyFrame& frame = OpenMainWindow();
     frame.ShowTopic(map["Earth"]);
 
-    auto click = [&](wxWindow* button) {
-        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-        event.SetEventObject(button);
-        button->ProcessWindowEvent(event);
-    };
-    EXPECT_NO_DIALOG(click(PaneButton(LinkPaneLinks, "Sun")));
-    EXPECT_NO_DIALOG(HandlePendingEvents());
+    BoutonNode* sun = PaneButton(LinkPaneLinks, "Sun");
+    ASSERT_NE(sun, nullptr);
+    WithMessages({}, [&] {
+        Click(sun, sun->GetId());
+        HandlePendingEvents();
+    });
     EXPECT_EQ(g_CurrentTopicId, map["Sun"]);
     EXPECT_EQ(frame.m_currentTopic.name, "Sun");
     EXPECT_EQ(g_HistoryTopicIds, (std::vector<int64_t>{NodeIdRoot, map["Sun"]}));
@@ -215,10 +214,12 @@ TEST_F(LinkPanesTest, AClickShowsTheTopicAndRecordsTheVisit)
     ASSERT_NE(earth, nullptr);
     wxMouseEvent doubleClick(wxEVT_LEFT_DCLICK);
     doubleClick.SetEventObject(earth);
-    EXPECT_NO_DIALOG(click(earth));
-    EXPECT_NO_DIALOG(earth->ProcessWindowEvent(doubleClick));
-    EXPECT_NO_DIALOG(click(earth));
-    EXPECT_NO_DIALOG(HandlePendingEvents());
+    WithMessages({}, [&] {
+        Click(earth, earth->GetId());
+        earth->ProcessWindowEvent(doubleClick);
+        Click(earth, earth->GetId());
+        HandlePendingEvents();
+    });
     EXPECT_EQ(g_CurrentTopicId, map["Earth"]);
     EXPECT_EQ(PaneLabels(LinkPaneClasses), Items{"Planet"});
     EXPECT_EQ(g_HistoryTopicIds.at(g_HistoryPosition), map["Earth"]);
@@ -286,7 +287,7 @@ TEST_F(LinkPanesPictureTest, AnInstanceInSeveralRoles)
     auto* label = dynamic_cast<TopicLabel*>(Pane(LinkPaneLinks).m_items.at(0));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetBackgroundColour(), wxColour(0xb4, 200, 230)) << "the low byte of each";
-    SaveScreenshot("link_panes_earth");
+    EXPECT_TRUE(SaveScreenshot(m_frame, "link_panes_earth"));
 }
 
 TEST_F(LinkPanesPictureTest, AClassWithCountedInstances)
@@ -296,7 +297,7 @@ TEST_F(LinkPanesPictureTest, AClassWithCountedInstances)
     LogIn(true);
     MyFrame& frame = OpenMainWindow();
     frame.ShowTopic(map["Planet"]);
-    SaveScreenshot("link_panes_planet");
+    EXPECT_TRUE(SaveScreenshot(m_frame, "link_panes_planet"));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(MainFrameTest, BuildsTheToolbarRowThePanesAndTheStatusBar)
     EXPECT_EQ(CurrentTopic(), &frame.m_currentTopic) << "the shell reads the topic on display";
     frame.m_scopeFilterId = 42;
     EXPECT_EQ(CurrentScopeFilter(), 42);
-    SaveScreenshot("main_window_root");
+    EXPECT_TRUE(SaveScreenshot(m_frame, "main_window_root"));
 }
 
 TEST_F(MainFrameTest, AMultiUserConnectionHasTheAccessRightsButton)

@@ -2,13 +2,6 @@
 
 #include <wx/app.h>
 #include <wx/control.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/msgdlg.h>
-#include <wx/utils.h>
-
-#include <filesystem>
 
 #include "browse/link_panes.h"
 #include "shell/globals.h"
@@ -115,25 +108,6 @@ BoutonNode* MainWindowTest::PaneButton(int kind, const std::string& label)
             return button;
     }
     return nullptr;
-}
-
-void MainWindowTest::SaveScreenshot(const std::string& name)
-{
-    // Let the window map and paint before it is read back from the screen.
-    for (int i = 0; i < 20; ++i) {
-        wxYield();
-        wxMilliSleep(20);
-    }
-    const wxRect rect = m_frame->GetScreenRect();
-    wxBitmap picture(rect.GetWidth(), rect.GetHeight());
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(picture);
-        memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
-    }
-    const std::filesystem::path folder = VELMORA_TEST_OUTPUT_DIR;
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(picture.SaveFile((folder / (name + ".png")).c_str(), wxBITMAP_TYPE_PNG));
 }
 
 }  // namespace testsupport

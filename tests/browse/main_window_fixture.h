@@ -3,7 +3,6 @@
 // as a login would (without its dialog), and a real MyFrame under Xvfb.
 #pragma once
 
-#include <wx/msgdlg.h>
 #include <wx/string.h>
 
 #include <memory>
@@ -14,7 +13,7 @@
 #include "browse/main_frame.h"
 #include "map_builder.h"
 #include "store_fixture.h"
-#include "wx_testing.h"
+#include "dialog_testing.h"
 
 namespace testsupport {
 
@@ -33,10 +32,6 @@ protected:
     // Handles the events waiting in the queue.
     void HandlePendingEvents();
 
-    // Saves a picture of the main window as it stands on the screen into
-    // the test output folder.
-    void SaveScreenshot(const std::string& name);
-
     MapBuilder& Map() { return *m_map; }
     MyFrame& Frame() { return *m_frame; }
 
@@ -51,32 +46,5 @@ protected:
     MyFrame* m_frame = nullptr;
 };
 
-// A message box expected with this text and caption, answered with OK.
-class ExpectMessage : public wxExpectModalBase<wxMessageDialog> {
-public:
-    ExpectMessage(const wxString& text, const wxString& caption) : m_text(text), m_caption(caption)
-    {
-    }
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        EXPECT_EQ(dialog->GetMessage(), m_text);
-        EXPECT_EQ(dialog->GetCaption(), m_caption);
-        return wxID_OK;
-    }
-
-private:
-    wxString m_text;
-    wxString m_caption;
-};
-
 }  // namespace testsupport
 
-// Runs the code; any modal dialog it shows fails the test and is cancelled.
-#define EXPECT_NO_DIALOG(codeToRun)                                  \
-    {                                                                \
-        GtestModalHook wx_hook(__FILE__, __LINE__, __WXFUNCTION__);  \
-        codeToRun;                                                   \
-        wx_hook.CheckUnmetExpectations();                            \
-    }

@@ -60,7 +60,7 @@ protected:
     int EndCodeOf(wxEvent& event)
     {
         try {
-            EXPECT_NO_DIALOG(m_frame->ProcessWindowEvent(event));
+            WithMessages({}, [&] { m_frame->ProcessWindowEvent(event); });
         } catch (const ProcessEnded& ended) {
             return ended.code;
         }

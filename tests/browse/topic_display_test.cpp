@@ -29,8 +29,8 @@ int CountingGetNode(int64_t topic_id, TopicRecord* record, int unused, std::stri
                          groups_sql, is_admin, scope_filter);
 }
 
-const wxString NotFoundText = "This topic has been deleted,\nor you don't have the right to view it";
-const wxString NotFoundCaption = "Topic not found";
+const ExpectedMessage NotFound{"This topic has been deleted,\nor you don't have the right to view it",
+                               "Topic not found"};
 
 class TopicDisplayTest : public MainWindowTest {
 protected:
@@ -86,7 +86,7 @@ TEST_F(TopicDisplayTest, ShowsATopicWithItsLinksOrderedByRole)
     frame.ShowTopic(cls);
     EXPECT_EQ(PaneLabels(LinkPaneClasses), std::vector<std::string>{"Body"});
     EXPECT_EQ(PaneLabels(LinkPaneInstances), std::vector<std::string>{"Earth"});
-    SaveScreenshot("main_window_topic");
+    EXPECT_TRUE(SaveScreenshot(m_frame, "main_window_topic"));
 }
 
 TEST_F(TopicDisplayTest, AClickPostsTheTopicAndTheFrameShowsItAfterTheButtonIsGone)
@@ -103,14 +103,14 @@ TEST_F(TopicDisplayTest, AClickPostsTheTopicAndTheFrameShowsItAfterTheButtonIsGo
     ASSERT_NE(button, nullptr);
     wxCommandEvent click(wxEVT_BUTTON, button->GetId());
     click.SetEventObject(button);
-    EXPECT_NO_DIALOG(button->ProcessWindowEvent(click));
+    WithMessages({}, [&] { button->ProcessWindowEvent(click); });
     EXPECT_EQ(g_CurrentTopicId, NodeIdRoot) << "nothing is shown inside the button's handler";
-    EXPECT_NO_DIALOG(HandlePendingEvents());
+    WithMessages({}, [&] { HandlePendingEvents(); });
     EXPECT_EQ(g_CurrentTopicId, a);
     EXPECT_EQ(PaneLabels(LinkPaneLinks), (std::vector<std::string>{"Banana", "Root"}));
 
     wxPostEvent(&frame, TopicClickEvent(b));
-    EXPECT_NO_DIALOG(HandlePendingEvents());
+    WithMessages({}, [&] { HandlePendingEvents(); });
     EXPECT_EQ(frame.m_currentTopic.name, "Banana");
 }
 
@@ -122,7 +122,7 @@ TEST_F(TopicDisplayTest, TheRefreshShowsTheTopicAgain)
     frame.ShowTopic(a);
     Exec("UPDATE node SET name = 'Final' WHERE node_id = " + std::to_string(a));
     wxPostEvent(&frame, wxCommandEvent(wxEVT_MENU, IdRefreshTopic));
-    EXPECT_NO_DIALOG(HandlePendingEvents());
+    WithMessages({}, [&] { HandlePendingEvents(); });
     EXPECT_EQ(frame.m_headerPane->m_title->GetValue(), "Final");
 }
 
@@ -160,7 +160,7 @@ TEST_F(TopicDisplayTest, ATopicThatCannotBeReadFallsBack)
         g_ShortcutScopeIds = {0, 0, 0};
         g_ShortcutTitles = {"a", "x", "b"};
         g_GetNodeCalls = 0;
-        wxTEST_DIALOG(frame.ShowTopic(c.topic), ExpectMessage(NotFoundText, NotFoundCaption));
+        WithMessages({NotFound}, [&] { frame.ShowTopic(c.topic); });
         EXPECT_EQ(g_CurrentTopicId, c.shown) << c.what;
         EXPECT_EQ(frame.m_currentTopic.node_id, c.shown) << c.what;
         EXPECT_EQ(g_HistoryTopicIds, c.historyAfter) << c.what;
@@ -183,7 +183,7 @@ TEST_F(TopicDisplayTest, ASingleUserConnectionRetriesAsAdministratorOnce)
     MyFrame& frame = OpenMainWindow();
     CountReads();
     ASSERT_FALSE(g_IsAdmin);
-    EXPECT_NO_DIALOG(frame.ShowTopic(secret));
+    WithMessages({}, [&] { frame.ShowTopic(secret); });
     EXPECT_EQ(frame.m_currentTopic.name, "Secret");
     EXPECT_TRUE(g_IsAdmin) << "administrator mode stays on";
     EXPECT_EQ(g_GetNodeCalls, 2);
@@ -193,7 +193,7 @@ TEST_F(TopicDisplayTest, ASingleUserConnectionRetriesAsAdministratorOnce)
     g_IsAdmin = false;
     SetHistory({1}, 0);
     g_GetNodeCalls = 0;
-    wxTEST_DIALOG(frame.ShowTopic(987654), ExpectMessage(NotFoundText, NotFoundCaption));
+    WithMessages({NotFound}, [&] { frame.ShowTopic(987654); });
     EXPECT_EQ(g_CurrentTopicId, NodeIdRoot);
     EXPECT_EQ(g_GetNodeCalls, 3) << "as the user, as administrator, then the root";
 }
@@ -208,7 +208,7 @@ TEST_F(TopicDisplayTest, WhenEvenTheRootCannotBeReadTheDisplayIsEmpty)
          std::to_string(a) + ")");
     CountReads();
     SetHistory({1, a}, 1);
-    wxTEST_DIALOG(frame.ShowTopic(a), ExpectMessage(NotFoundText, NotFoundCaption));
+    WithMessages({NotFound}, [&] { frame.ShowTopic(a); });
     EXPECT_EQ(frame.m_currentTopic.node_id, 0);
     EXPECT_EQ(frame.m_currentTopic.first_link, nullptr);
     EXPECT_TRUE(frame.m_headerPane->m_title->GetValue().empty());

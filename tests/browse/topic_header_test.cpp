@@ -44,18 +44,8 @@ protected:
         Title().ChangeValue(text);
         Title().MarkDirty();
     }
-    void PressEnter()
-    {
-        wxCommandEvent enter(wxEVT_TEXT_ENTER, Title().GetId());
-        enter.SetEventObject(&Title());
-        Title().ProcessWindowEvent(enter);
-    }
-    void ChooseFromMenu(int id)
-    {
-        wxCommandEvent choose(wxEVT_MENU, id);
-        choose.SetEventObject(&Title());
-        Title().ProcessWindowEvent(choose);
-    }
+    void PressEnter() { Click(&Title(), Title().GetId(), wxEVT_TEXT_ENTER); }
+    void ChooseFromMenu(int id) { Click(&Title(), id, wxEVT_MENU); }
     std::vector<int> MenuIds()
     {
         std::vector<int> ids;
@@ -132,10 +122,10 @@ TEST_F(TopicHeaderTest, OnlyAWriterRenamesAndNeverABuiltInTopic)
     MyFrame& frame = OpenMainWindow();
     for (const Case& c : cases) {
         g_SingleUser = !c.multiUser;
-        EXPECT_NO_DIALOG(frame.ShowTopic(c.topic));
+        WithMessages({}, [&] { frame.ShowTopic(c.topic); });
         ASSERT_EQ(frame.m_currentTopic.node_id, c.topic) << c.what;
         const wxString shown = Title().GetValue();
-        EXPECT_NO_DIALOG(DoubleClick());
+        WithMessages({}, [&] { DoubleClick(); });
         EXPECT_EQ(Title().IsEditable(), c.renames) << c.what;
         EXPECT_EQ(frame.m_currentTopic.title_modified, c.renames) << c.what;
         EXPECT_EQ(MenuIds(), c.renames ? (std::vector<int>{IdTitleAddToShortcuts, IdTitleRename})

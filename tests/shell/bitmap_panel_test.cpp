@@ -59,8 +59,6 @@ class BitmapPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxInitAllImageHandlers();
         m_frame = new wxFrame(nullptr, wxID_ANY, "panels");
         g_ConnectionIndex = 0;
         g_ConnectionCustomColors = {true};
@@ -187,14 +185,20 @@ TEST_F(BitmapPanelTest, ShownPanelsPaintOnlyWhenAsked)
     });
     m_frame->SetClientSize(200, 100);
     m_frame->Show();
-    auto settle = [] {
-        for (int i = 0; i < 30; ++i) {
+    // Lets the display deliver its paints: until none came for a while, or
+    // three seconds passed.
+    auto settle = [&paints] {
+        int quiet = 0;
+        for (int i = 0; i < 300 && (paints == 0 || quiet < 20); ++i) {
+            const int before = paints;
             wxYield();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            quiet = paints == before ? quiet + 1 : 0;
         }
     };
     settle();
     const int afterShow = paints;
+    EXPECT_GT(afterShow, 0);
     settle();
     EXPECT_EQ(paints, afterShow) << "the panel kept repainting by itself";
 

@@ -3,20 +3,10 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
+#include "dialog_testing.h"
 #include "shell/platform/escape_key.h"
 
 namespace {
-
-// What pressing a key in the window sends first.
-bool PressKey(wxWindow* window, int keyCode, int modifiers = wxMOD_NONE)
-{
-    wxKeyEvent event(wxEVT_CHAR_HOOK);
-    event.m_keyCode = keyCode;
-    event.SetControlDown(modifiers & wxMOD_CONTROL);
-    event.SetShiftDown(modifiers & wxMOD_SHIFT);
-    event.SetEventObject(window);
-    return window->ProcessWindowEvent(event);
-}
 
 TEST(EscapeKey, GoesToTheHandlerOnlyWhileRegistered)
 {

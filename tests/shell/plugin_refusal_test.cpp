@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include "dialog_testing.h"
 #include "shell/globals.h"
 #include "shell/platform/config_store.h"
 #include "shell/platform/process.h"
 #include "shell/plugin_binding.h"
 #include "test_files.h"
-#include "wx_testing.h"
 
 namespace {
 
@@ -23,26 +23,10 @@ struct ProcessEnded {
 [[noreturn]] void ThrowProcessEnded(int code) { throw ProcessEnded{code}; }
 
 // The message box of a refused plug-in, answered with OK.
-class ExpectRefusal : public wxExpectModalBase<wxMessageDialog> {
-public:
-    explicit ExpectRefusal(const wxString& text)
-        : m_text(text)
-    {
-    }
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        EXPECT_EQ(dialog->GetCaption(), "Error while connecting to the database");
-        EXPECT_TRUE(dialog->GetMessage().Contains(m_text))
-            << dialog->GetMessage().utf8_str().data();
-        EXPECT_TRUE(dialog->GetMessageDialogStyle() & wxICON_ERROR);
-        return wxID_OK;
-    }
-
-private:
-    wxString m_text;
-};
+ExpectedMessage Refusal(const wxString& text)
+{
+    return {text, "Error while connecting to the database"};
+}
 
 class PluginRefusalTest : public ::testing::Test {
 protected:
@@ -84,7 +68,7 @@ TEST_F(PluginRefusalTest, PluginsThatCannotBeLoadedEndTheProgram)
     for (const wxString& path : paths) {
         g_PluginPath = path;
         int code = 0;
-        wxTEST_DIALOG(code = EndCodeOfBinding(), ExpectRefusal("Database plug-in not found"));
+        WithMessages({Refusal("Database plug-in not found")}, [&] { code = EndCodeOfBinding(); });
         EXPECT_EQ(code, 1) << path;
         EXPECT_FALSE(IsDatabasePluginLoaded()) << path;
     }
@@ -95,8 +79,9 @@ TEST_F(PluginRefusalTest, APluginLackingExportsIsRefusedWithTheirNames)
     g_PluginFolder = wxString(FAKE_PLUGIN_DIR) + "/";
     g_PluginPath = g_PluginFolder + "FakePartial.so";
     int code = 0;
-    wxTEST_DIALOG(code = EndCodeOfBinding(),
-                  ExpectRefusal("lacks these functions: GetNode, lock_document, UpgradeDb"));
+    WithMessages({Refusal("The database plug-in \"" + g_PluginPath +
+                          "\" lacks these functions: GetNode, lock_document, UpgradeDb")},
+                 [&] { code = EndCodeOfBinding(); });
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(IsDatabasePluginLoaded());
     EXPECT_EQ(store::Login, nullptr) << "nothing stays half bound";
@@ -124,7 +109,7 @@ TEST_F(PluginRefusalTest, TheProcessReallyEndsWithCodeOneAndTheSettingsAreKept)
             SetProcessEndHandler(nullptr);
             g_Config = OpenConfigStore("Ending");
             g_Config->Write("LAST_CONNECTION", "1");
-            wxTEST_DIALOG(LoadDatabasePlugin(), ExpectRefusal("Database plug-in not found"));
+            WithMessages({Refusal("Database plug-in not found")}, [] { LoadDatabasePlugin(); });
         },
         ::testing::ExitedWithCode(1), "");
     unsetenv(SharedFolder);

@@ -1,6 +1,7 @@
 // The program itself, and the processes it starts.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/process.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -41,7 +42,7 @@ TEST(RunCommand, ReportsWhatCannotStart)
     EXPECT_EQ(RunCommand({"/nonexistent/velmora-program"}), 0);
 }
 
-TEST(Program, FirstStartWritesTheDefaultConnection)
+TEST(Program, FirstStartWritesTheDefaultConnectionAndWaitsForTheLogin)
 {
     TempDir home;
     wxExecuteEnv env;
@@ -50,10 +51,15 @@ TEST(Program, FirstStartWritesTheDefaultConnection)
     env.env.erase("XDG_CONFIG_HOME");
     const wxString program = VELMORA_PROGRAM;
     const wchar_t* argv[] = {program.wc_str(), L"Smoke", nullptr};
-    wxExecute(argv, wxEXEC_SYNC | wxEXEC_NOEVENTS, nullptr, &env);
-    std::string stored = ReadWholeFile(home.path() / ".config" / "velmora" / "Smoke.conf");
-    EXPECT_NE(stored.find("NB_CONNECTIONS=1\n"), std::string::npos) << stored;
-    EXPECT_NE(stored.find("CON1_DBTYPE=Lodestore.so\n"), std::string::npos) << stored;
+    const long pid = wxExecute(argv, wxEXEC_ASYNC, nullptr, &env);
+    ASSERT_GT(pid, 0);
+    const auto stored = home.path() / ".config" / "velmora" / "Smoke.conf";
+    EXPECT_TRUE(AppearsSoon(stored));
+    std::string settings = ReadWholeFile(stored);
+    EXPECT_NE(settings.find("NB_CONNECTIONS=1\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("CON1_DBTYPE=Lodestore.so\n"), std::string::npos) << settings;
+    EXPECT_TRUE(wxProcess::Exists(pid)) << "the login dialog waits for the user";
+    wxKill(pid, wxSIGTERM);
 }
 
 }  // namespace

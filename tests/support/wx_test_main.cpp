@@ -4,12 +4,15 @@
 // stderr instead of message boxes.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
 #include <cstdio>
 
 namespace {
+
+int g_SkipLeakCheck = 0;
 
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                   const wxString& msg)
@@ -19,6 +22,11 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 }
 
 }  // namespace
+
+// Asked by LeakSanitizer at exit, when the test program runs under it.
+extern "C" int __lsan_is_turned_off() { return g_SkipLeakCheck; }
+
+void SkipLeakCheckAtExit() { g_SkipLeakCheck = 1; }
 
 int main(int argc, char** argv)
 {
@@ -32,6 +40,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot start the toolkit: no display?\n");
         return 1;
     }
+    // As the program does at start-up: windows show pictures of any type.
+    wxInitAllImageHandlers();
 #else
     if (!wxInitialize(argc, argv)) {
         std::fprintf(stderr, "cannot start the toolkit\n");

@@ -8,6 +8,11 @@
 
 class wxDialog;
 
+// For a test process that ends on purpose the way the program ends, with
+// exit code 0 and without taking down the toolkit: what the toolkit still
+// holds then is no leak.
+void SkipLeakCheckAtExit();
+
 #include <wx/testing.h>
 
 class GtestModalHook : public wxTestingModalHook {

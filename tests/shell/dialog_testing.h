@@ -1,0 +1,53 @@
+// Driving real dialogs in tests: clicks and keys as the user sends them,
+// modal dialogs run with the test's actions inside their loop, and message
+// boxes answered in turn, each checked against what it must say.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "wx_testing.h"
+
+// The result RunModal gives when the actions left the dialog open.
+inline constexpr int StillOpen = -99;
+
+// Shows the dialog modally and runs the actions inside its modal loop; a
+// dialog the actions leave open is then ended with StillOpen. The dialog's
+// result.
+template <typename Dialog>
+int RunModal(Dialog* dialog, const std::function<void(Dialog&)>& actions)
+{
+    dialog->CallAfter([dialog, actions] {
+        actions(*dialog);
+        if (dialog->IsModal())
+            dialog->EndModal(StillOpen);
+    });
+    return dialog->ShowModal();
+}
+
+// A click on the control with that id (or its text-enter, its choice...).
+void Click(wxWindow* window, int id, wxEventType type = wxEVT_BUTTON);
+// The selection event of a choice or list box after selecting the entry.
+void Choose(wxWindow* window, int id, int entry);
+// A key pressed while the window has the focus.
+void PressKey(wxWindow* window, int keyCode, int modifiers = wxMOD_NONE);
+
+// Saves what the window shows on screen as a PNG in the build's test output
+// folder, for a person to look at. False when it could not be captured.
+bool SaveScreenshot(wxWindow* window, const wxString& name);
+
+struct ExpectedMessage {
+    wxString text;
+    wxString caption;
+    long icon = wxICON_ERROR;  // wxICON_NONE for none
+    int answer = wxID_OK;
+};
+
+// Runs code and answers the message boxes it shows, in order; each must
+// match its expectation, and every one must be shown.
+void WithMessages(const std::vector<ExpectedMessage>& messages, const std::function<void()>& code);
