@@ -160,7 +160,8 @@ void MyFrame::RecordVisit(int64_t topicId, const wxString& title)
 
 void MyFrame::ShowHistoryEntry()
 {
-    if (g_HistoryPosition < 0 || g_HistoryPosition >= HistoryCount())
+    if (g_HistoryPosition < 0 || g_HistoryPosition >= HistoryCount() ||
+        static_cast<size_t>(g_HistoryPosition) >= g_HistoryScopeIds.size())
         return;
     if (g_HistoryScopeIds[g_HistoryPosition] != m_scopeFilterId) {
         const HistoryStart entry = HistoryEntryAtCursor();

@@ -135,7 +135,8 @@ public:
 class TopicLabel : public wxPanel {
 public:
     // text is UTF-8; it is wrapped at wrapWidth pixels and shown as plain
-    // text.
+    // text. clickable marks the labels that offer a new association of their
+    // role on a right click; no menu is attached to them here.
     TopicLabel(wxWindow* parent, std::string text, int64_t roleId, bool clickable, int wrapWidth,
                int64_t assocType);
     ~TopicLabel() override;

@@ -147,6 +147,7 @@ TEST_F(HistoryButtonsTest, BackAndForwardBringBackTheTopicAndItsScopeFilter)
     EXPECT_EQ(PaneLabels(LinkPaneLinks), (std::vector<std::string>{"Always", "Cold"}));
     EXPECT_TRUE(frame.m_backButton->IsEnabled());
     EXPECT_FALSE(frame.m_forwardButton->IsEnabled());
+    EXPECT_TRUE(SaveScreenshot(m_frame, "history_at_the_last_entry"));
 
     struct Step {
         const char* what;

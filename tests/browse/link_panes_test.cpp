@@ -1,7 +1,6 @@
 // The link panes as real windows: what each pane shows of a small solar
 // map, clicks on its buttons, and the fill's conditions.
 #include <wx/button.h>
-#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/tooltip.h>
 
@@ -260,9 +259,6 @@ class LinkPanesPictureTest : public LinkPanesTest {
 protected:
     void UseConnectionColours()
     {
-        g_BitmapsFolder = VELMORA_SOURCE_DIR "/bitmaps/";
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
         g_DefaultCharHeight = 17;
         g_ConnectionIndex = 0;
         SetDefaultConnectionColours(255);

@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include <wx/app.h>
+#include <wx/image.h>
 #include <wx/control.h>
 
 #include "browse/link_panes.h"
@@ -22,6 +23,10 @@ void MainWindowTest::SetUp()
     g_PluginPath = g_PluginFolder + "Lodestore.so";
     LoadDatabasePlugin();
     ASSERT_NE(store::GetNode, nullptr);
+    // The toolbar's images, as start-up finds them.
+    g_BitmapsFolder = VELMORA_SOURCE_DIR "/bitmaps/";
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
 }
 
 void MainWindowTest::TearDown()
