@@ -17,16 +17,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The threads are detached and may still wait when the process ends, so the
+// objects they wait on are never destroyed: a condition variable destroyed
+// under a waiter holds up the end of the process for seconds.
+//
 // Guards the clean-up thread's state below. Taken before
 // g_TmpFilesCleanupMutex, never while holding it.
-std::mutex g_cleanupStateMutex;
-std::condition_variable g_cleanupWake;
+std::mutex& g_cleanupStateMutex = *new std::mutex;
+std::condition_variable& g_cleanupWake = *new std::condition_variable;
 bool g_cleanupRunning = false;  // a clean-up thread exists and has not ended
 bool g_cleanupRestart = false;  // the settings changed: read them and pass now
 
 // Guards the keep-alive thread's two flags below.
-std::mutex g_keepAliveMutex;
-std::condition_variable g_keepAliveWake;
+std::mutex& g_keepAliveMutex = *new std::mutex;
+std::condition_variable& g_keepAliveWake = *new std::condition_variable;
 bool g_keepAliveRunning = false;  // a keep-alive thread exists and has not ended
 bool g_keepAliveStop = false;  // the store is about to stop: end the loop
 

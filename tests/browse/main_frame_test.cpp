@@ -38,6 +38,7 @@ TEST_F(MainFrameTest, BuildsTheToolbarRowThePanesAndTheStatusBar)
     ASSERT_NE(frame.m_backButton, nullptr);
     ASSERT_NE(frame.m_forwardButton, nullptr);
     EXPECT_EQ(frame.m_backButton->GetSize().GetWidth(), 50);
+    EXPECT_EQ(frame.m_backButton->GetBitmap().GetSize(), wxSize(24, 24)) << "back.png";
     EXPECT_EQ(frame.m_editScopeButton->GetId(), IdEditScope);
     EXPECT_EQ(frame.m_editScopeButton->GetLabel(), "Edit Scope");
     EXPECT_EQ(frame.m_securityButton, nullptr) << "no access-rights button on a single-user connection";

@@ -21,6 +21,7 @@ void MainWindowTest::SetUp()
     // library, one server.
     g_PluginFolder = wxString::FromUTF8(PluginDir()) + "/";
     g_PluginPath = g_PluginFolder + "Lodestore.so";
+    g_BitmapsFolder = VELMORA_BITMAPS_DIR;
     LoadDatabasePlugin();
     ASSERT_NE(store::GetNode, nullptr);
     // The toolbar's images, as start-up finds them.

@@ -112,6 +112,33 @@ TEST_F(TopicDisplayTest, AClickPostsTheTopicAndTheFrameShowsItAfterTheButtonIsGo
     wxPostEvent(&frame, TopicClickEvent(b));
     WithMessages({}, [&] { HandlePendingEvents(); });
     EXPECT_EQ(frame.m_currentTopic.name, "Banana");
+
+    // Each visit is recorded and the history stored.
+    EXPECT_EQ(g_HistoryTopicIds, (std::vector<int64_t>{1, a, b}));
+    EXPECT_EQ(g_HistoryPosition, 2);
+    const std::string stored = "1;0;" + std::to_string(a) + ";0;" + std::to_string(b) + ";0;";
+    EXPECT_EQ(Select("SELECT history, lastnode FROM user WHERE user_id = 1").at(0),
+              (std::vector<std::string>{stored, "2"}));
+}
+
+TEST_F(TopicDisplayTest, AClickThatFallsBackRecordsTheTopicShown)
+{
+    const int64_t a = Map().Topic("Apple");
+    const int64_t secret = Map().Topic("Secret", "---", 2, 2);
+    LogIn(true);
+    g_HistoryTopicIds = {1, a};
+    g_HistoryScopeIds = {0, 0};
+    g_HistoryTitles = {"Root", "Apple"};
+    g_CurrentTopicId = 1;
+    MyFrame& frame = OpenMainWindow();
+    ASSERT_EQ(frame.m_currentTopic.node_id, a);
+    wxPostEvent(&frame, TopicClickEvent(secret));
+    WithMessages({NotFound}, [&] { HandlePendingEvents(); });
+    EXPECT_EQ(frame.m_currentTopic.node_id, a);
+    // The topic shown is recorded, not the one clicked; a visit of the entry
+    // at the cursor follows it.
+    EXPECT_EQ(g_HistoryTopicIds, (std::vector<int64_t>{1, a, a}));
+    EXPECT_EQ(g_HistoryPosition, 2);
 }
 
 TEST_F(TopicDisplayTest, TheRefreshShowsTheTopicAgain)

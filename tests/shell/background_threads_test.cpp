@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -56,6 +57,38 @@ bool Soon(Condition condition)
     for (int i = 0; i < 500 && !condition(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return condition();
+}
+
+std::atomic<int> g_KeepAliveCalls{0};
+std::atomic<bool> g_KeepAliveInside{false};
+// A KeepAlive that takes its time, as a call to a slow server does.
+int SlowKeepAlive(int64_t* timeout)
+{
+    g_KeepAliveInside = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    *timeout = 28800;
+    ++g_KeepAliveCalls;
+    g_KeepAliveInside = false;
+    return 0;
+}
+
+TEST(KeepAlive, StopsBeforeTheStoreDoesAndWaitsForACallUnderWay)
+{
+    store::KeepAlive = SlowKeepAlive;
+    StartKeepAliveThread();
+    EXPECT_TRUE(IsKeepAliveRunning());
+    ASSERT_TRUE(Soon([] { return g_KeepAliveInside.load(); }));
+    const auto start = std::chrono::steady_clock::now();
+    StopKeepAliveThread();
+    EXPECT_EQ(g_KeepAliveCalls, 1) << "the call under way ended first";
+    EXPECT_FALSE(g_KeepAliveInside);
+    EXPECT_FALSE(IsKeepAliveRunning());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+        << "not held up by the 7 hours the server allows";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(g_KeepAliveCalls, 1);
+    StopKeepAliveThread();  // none running: returns at once
+    store::KeepAlive = nullptr;
 }
 
 class CleanupThreadTest : public ::testing::Test {

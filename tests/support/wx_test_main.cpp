@@ -1,6 +1,7 @@
 // The main of test programs that use wxWidgets. With WX_TEST_GUI it starts
 // the toolkit's GUI (a display is needed: ctest runs under xvfb-run), else
-// only its base. Failed toolkit assertions fail the test; log messages go to
+// only its base; with WX_TEST_MYAPP too, the application object is the
+// program's own, whose start-up the tests run. Failed toolkit assertions fail the test; log messages go to
 // stderr instead of message boxes.
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -9,6 +10,12 @@
 #include <wx/log.h>
 
 #include <cstdio>
+
+#ifdef WX_TEST_MYAPP
+#include "shell/app.h"
+
+wxIMPLEMENT_APP_NO_MAIN(MyApp);
+#endif
 
 namespace {
 
@@ -34,8 +41,12 @@ int main(int argc, char** argv)
     // The build lists the tests without a display.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
-#ifdef WX_TEST_GUI
+#ifdef WX_TEST_MYAPP
+    wxApp::SetInstance(new MyApp);
+#elif defined(WX_TEST_GUI)
     wxApp::SetInstance(new wxApp);
+#endif
+#ifdef WX_TEST_GUI
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "cannot start the toolkit: no display?\n");
         return 1;

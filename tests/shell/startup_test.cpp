@@ -1,0 +1,235 @@
+// The whole road of the program, against the real plug-in in a home folder
+// of its own: start, log in to a new repository, the main window on the
+// root, a visit, quit with code 0; then a second start that comes back to
+// the history position, the pane layout and the window geometry of the
+// first. Each start runs in a process of its own, as the embedded server
+// starts once per process.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/richtext/richtextprint.h>
+#include <wx/richtext/richtextstyles.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "browse/main_frame.h"
+#include "browse/topic_click.h"
+#include "dialog_testing.h"
+#include "shell/app.h"
+#include "shell/background_threads.h"
+#include "shell/globals.h"
+#include "shell/login_dialog.h"
+#include "shell/platform/config_store.h"
+#include "shell/platform/folders.h"
+#include "shell/platform/process.h"
+#include "shell/plugin_binding.h"
+#include "test_files.h"
+
+namespace {
+
+// Where the first start leaves the main window; inside the smallest screen
+// that xvfb-run gives (640 x 480).
+const wxRect Geometry(30, 40, 600, 420);
+constexpr int LinksWidth = 333;
+
+// A failed check in a child process: names it and ends the child with code
+// 3, which the parent's EXPECT_EXIT reports with this text.
+void Require(bool holds, const std::string& what)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "start-up check failed: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::_Exit(3);
+}
+
+// As a user starts the program with this home folder: the staged program's
+// place, no arguments, and the real end of the process.
+void PrepareStart(const std::filesystem::path& home)
+{
+    OverrideHomeFolder(PathText(home));
+    OverrideExecutablePath(VELMORA_PROGRAM);
+    OverrideConfigFolders(PathText(home / ".config" / "velmora"), PathText(home / "machine"));
+    SetProcessEndHandler(nullptr);
+    SkipLeakCheckAtExit();
+    const char* arguments[] = {"velmora"};
+    wxGetApp().argc = 1;
+    wxGetApp().argv.Init(1, arguments);
+}
+
+// Runs the start-up; the login dialog is answered with OK on the default
+// connection, and the message boxes of the login road as given.
+bool Start(const std::vector<ExpectedMessage>& messages)
+{
+    wxTheApp->CallAfter([messages] {
+        WithMessages(messages, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });
+    });
+    return wxGetApp().OnInit();
+}
+
+void Quit()
+{
+    std::fflush(stderr);
+    wxCloseEvent close(wxEVT_CLOSE_WINDOW, g_MainFrame->GetId());
+    close.SetEventObject(g_MainFrame);
+    g_MainFrame->ProcessWindowEvent(close);
+    Require(false, "the quit handler returned");
+}
+
+void FirstStart(const std::filesystem::path& home)
+{
+    PrepareStart(home);
+    const ExpectedMessage create{"This database doesn't exist. Create it ?", "Connection Error",
+                                 wxICON_NONE, wxID_OK};
+    Require(Start({create}), "start-up returned false");
+    Require(g_MainFrame && g_MainFrame->IsShown(), "the main window is shown");
+    Require(!g_StartingUp, "start-up is over");
+    Require(g_MainFrame->m_currentTopic.node_id == NodeIdRoot, "the root is on display");
+    Require(g_MainFrame->m_currentTopic.name == "Root", "the root's name");
+    Require(g_HistoryTopicIds == std::vector<int64_t>{NodeIdRoot}, "the history of a new user");
+    Require(!IsKeepAliveRunning(), "no keep-alive thread on a single-user connection");
+
+    // A click on the class root's button, and the restore event, as the
+    // event loop would handle them.
+    wxPostEvent(g_MainFrame, TopicClickEvent(NodeIdClassRoot));
+    wxTheApp->ProcessPendingEvents();
+    Require(g_MainFrame->m_currentTopic.name == "Classes", "the second topic is on display");
+    Require(g_HistoryPosition == 1, "the visit is recorded");
+
+    g_MainFrame->SetSize(Geometry);
+    g_MainFrame->m_auiManager.GetPane("Links").BestSize(LinksWidth, 200);
+    g_MainFrame->m_auiManager.Update();
+    Require(g_MainFrame->GetRect() == Geometry, "the window took its new place");
+    std::fprintf(stderr, "first start: ok\n");
+    Quit();
+}
+
+void SecondStart(const std::filesystem::path& home)
+{
+    PrepareStart(home);
+    Require(Start({}), "start-up returned false");
+    Require(g_HistoryPosition == 1, "the history position comes back");
+    Require(g_CurrentTopicId == NodeIdClassRoot, "the topic at that position");
+    Require(g_MainFrame->m_currentTopic.name == "Classes", "that topic on display");
+    const wxRect rect = g_MainFrame->GetRect();
+    Require(rect == Geometry, "the window geometry comes back: " +
+                                  std::to_string(rect.x) + "," + std::to_string(rect.y) + " " +
+                                  std::to_string(rect.width) + "x" + std::to_string(rect.height));
+    Require(g_MainFrame->m_auiManager.GetPane("Links").best_size.GetWidth() == LinksWidth,
+            "the pane layout comes back");
+    std::fprintf(stderr, "second start: ok\n");
+    Quit();
+}
+
+// The toolkit ends the program itself (its event loop ended without the
+// quit handler): the application's end stores the history and stops the
+// store.
+void StartEndedByTheToolkit(const std::filesystem::path& home)
+{
+    PrepareStart(home);
+    Require(Start({}), "start-up returned false");
+    g_HistoryPosition = 0;  // moved, not yet stored
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    TopicRecord topic;
+    std::string note;
+    Require(store::GetNode(NodeIdRoot, &topic, 1, &note, &g_RoleIds, &g_RoleNames,
+                           g_CurrentUserId, g_GroupsSql, true, 0) != 0,
+            "the store has stopped");
+    std::fprintf(stderr, "ended by the toolkit: ok\n");
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+void StartAfterTheToolkitsEnd(const std::filesystem::path& home)
+{
+    PrepareStart(home);
+    Require(Start({}), "start-up returned false");
+    Require(g_HistoryPosition == 0, "the history position stored at the toolkit's end");
+    Require(g_CurrentTopicId == NodeIdRoot, "the root at that position");
+    std::fprintf(stderr, "start after the toolkit's end: ok\n");
+    Quit();
+}
+
+TEST(StartUp, TheWholeRoadAndASecondStartWhereTheFirstEnded)
+{
+    // Each death test's child runs this test again from its start; it finds
+    // the parent's home folder in the environment it inherits.
+    constexpr const char* SharedHome = "VELMORA_TEST_STARTUP_HOME";
+    std::optional<TempDir> ownHome;
+    std::filesystem::path home;
+    if (const char* inherited = std::getenv(SharedHome)) {
+        home = inherited;
+    } else {
+        ownHome.emplace();
+        home = ownHome->path();
+        setenv(SharedHome, home.c_str(), 1);
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FirstStart(home), ::testing::ExitedWithCode(0), "first start: ok");
+    EXPECT_TRUE(std::filesystem::exists(home / "velmora.docs" / "datafiles"));
+    EXPECT_EXIT(SecondStart(home), ::testing::ExitedWithCode(0), "second start: ok");
+    EXPECT_EXIT(StartEndedByTheToolkit(home), ::testing::ExitedWithCode(0),
+                "ended by the toolkit: ok");
+    EXPECT_EXIT(StartAfterTheToolkitsEnd(home), ::testing::ExitedWithCode(0),
+                "start after the toolkit's end: ok");
+    unsetenv(SharedHome);
+}
+
+TEST(StartUp, TheStyleSheetOffersTheProgramsStyles)
+{
+    MyApp& app = wxGetApp();
+    app.m_styleSheet = new wxRichTextStyleSheet;
+    app.BuildStyleSheet();
+    wxRichTextStyleSheet& sheet = *app.m_styleSheet;
+    for (const char* name : {"Normal", "Indented", "Red Bold Indented", "First Line Indented"})
+        EXPECT_NE(sheet.FindParagraphStyle(name), nullptr) << name;
+    for (const char* name : {"Bold", "Italic", "Red Bold"})
+        EXPECT_NE(sheet.FindCharacterStyle(name), nullptr) << name;
+    EXPECT_EQ(sheet.GetParagraphStyleCount() + sheet.GetCharacterStyleCount(), 7u);
+    EXPECT_EQ(sheet.GetListStyleCount(), 3u);
+
+    const wxRichTextAttr redIndented = sheet.FindParagraphStyle("Red Bold Indented")->GetStyle();
+    EXPECT_EQ(redIndented.GetTextColour(), wxColour(255, 0, 0));
+    EXPECT_EQ(redIndented.GetLeftIndent(), 100);
+    EXPECT_EQ(redIndented.GetFontSize(), 12);
+    EXPECT_EQ(sheet.FindParagraphStyle("First Line Indented")->GetStyle().GetLeftSubIndent(), -100);
+    EXPECT_EQ(sheet.FindCharacterStyle("Italic")->GetStyle().GetFlags() & wxTEXT_ATTR_FONT,
+              wxTEXT_ATTR_FONT_ITALIC)
+        << "the style applies the italic alone";
+
+    wxRichTextListStyleDefinition* bullets = sheet.FindListStyle("Bullet List 1");
+    ASSERT_NE(bullets, nullptr);
+    EXPECT_EQ(bullets->GetLevelAttributes(1)->GetBulletName(), "standard/square");
+    EXPECT_EQ(bullets->GetLevelAttributes(2)->GetBulletName(), "standard/circle");
+    EXPECT_EQ(bullets->GetLevelAttributes(9)->GetLeftIndent(), 600);
+    wxRichTextListStyleDefinition* numbers = sheet.FindListStyle("Numbered List 1");
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(numbers->GetLevelAttributes(1)->GetBulletStyle(),
+              wxTEXT_ATTR_BULLET_STYLE_LETTERS_LOWER | wxTEXT_ATTR_BULLET_STYLE_PARENTHESES |
+                  wxTEXT_ATTR_BULLET_STYLE_ALIGN_RIGHT);
+    wxRichTextListStyleDefinition* outline = sheet.FindListStyle("Outline List 1");
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->GetLevelAttributes(3)->GetBulletStyle(),
+              wxTEXT_ATTR_BULLET_STYLE_OUTLINE | wxTEXT_ATTR_BULLET_STYLE_PERIOD);
+    EXPECT_EQ(outline->GetLevelAttributes(4)->GetLeftSubIndent(), 120);
+    delete app.m_styleSheet;
+    app.m_styleSheet = nullptr;
+}
+
+TEST(StartUp, ThePrintingTitleIsThePageHeaderAndTheJobsName)
+{
+    MyApp& app = wxGetApp();
+    app.m_printing = new wxRichTextPrinting("Velmora Topic");
+    SetPrintingTitle("Meeting notes");
+    EXPECT_EQ(app.m_printing->GetHeaderText(wxRICHTEXT_PAGE_ODD, wxRICHTEXT_PAGE_CENTRE),
+              "Meeting notes");
+    EXPECT_EQ(app.m_printing->GetTitle(), "Meeting notes");
+    delete app.m_printing;
+    app.m_printing = nullptr;
+}
+
+}  // namespace
