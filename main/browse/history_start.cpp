@@ -37,13 +37,12 @@ void RemoveFromShortcuts(int64_t topicId)
 
 HistoryStart StartHistory(int64_t storedPosition)
 {
-    HistoryStart start;
     if (g_HistoryTopicIds.empty()) {
         g_HistoryTopicIds = {NodeIdRoot};
         g_HistoryScopeIds = {0};
         g_HistoryTitles = {"Root"};
         g_HistoryPosition = 0;
-        return start;
+        return HistoryStart();
     }
     // The three lists come from one stored text; keep them of one length
     // whatever it held.
@@ -52,17 +51,23 @@ HistoryStart StartHistory(int64_t storedPosition)
     g_HistoryTitles.resize(count);
     const int64_t last = static_cast<int64_t>(count) - 1;
     g_HistoryPosition = static_cast<int>(std::clamp<int64_t>(storedPosition, 0, last));
-    start.topic_id = g_HistoryTopicIds[g_HistoryPosition];
+    return HistoryEntryAtCursor();
+}
+
+HistoryStart HistoryEntryAtCursor()
+{
+    HistoryStart entry;
+    entry.topic_id = g_HistoryTopicIds[g_HistoryPosition];
     const int64_t scope = g_HistoryScopeIds[g_HistoryPosition];
     if (scope == 0)
-        return start;
+        return entry;
     if (const std::string* name = CachedScopeName(scope)) {
-        start.scope_id = scope;
-        start.scope_name = *name;
+        entry.scope_id = scope;
+        entry.scope_name = *name;
     } else {
         g_HistoryScopeIds[g_HistoryPosition] = 0;
     }
-    return start;
+    return entry;
 }
 
 int64_t ForgetUnreadableTopic(int64_t topicId)

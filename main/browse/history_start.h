@@ -26,6 +26,11 @@ struct HistoryStart {
 // "Root") and the cursor 0.
 HistoryStart StartHistory(int64_t storedPosition);
 
+// The topic and the scope filter of the entry at the cursor, which must be
+// in the history; a scope that is no longer cached becomes 0 (any scope), in
+// the entry too.
+HistoryStart HistoryEntryAtCursor();
+
 // Forgets a topic that could not be read: every shortcut of it goes (the
 // list is stored when one went), and so does every history entry of it
 // after entry 0, the cursor moving back over the entries it passes. The

@@ -15,13 +15,14 @@
 #include "browse/window_layouts.h"
 #include "lodestore.h"
 
+class CBackButton;
+class CForwardButton;
 class CSecurityButton;
 class ScrolledWindowFils;
 class ScrolledWindowFreres;
 class ScrolledWindowPeres;
 class StatusBar;
 class WindowBandeau;
-class wxBitmapButton;
 class wxButton;
 class wxComboBox;
 class wxMenu;
@@ -54,6 +55,19 @@ public:
     // read: m_currentTopic is then empty.
     bool LoadTopic(int64_t topicId);
 
+    // Makes the frame agree with the history entry at the cursor: its scope
+    // filter, the back and forward buttons; then stores the history. It
+    // does not load the topic.
+    void ShowHistoryEntry();
+
+    // Copies the properties grid back into m_currentTopic.
+    void StorePropertiesGrid();
+    // False, after highlighting them, while two property names clash; with
+    // onlyAfterAnEdit, only when the properties were edited.
+    bool PropertyNamesAllowLeaving(bool onlyAfterAnEdit);
+    // Rebuilds the open shortcuts window after the shortcuts changed.
+    void RebuildShortcutsWindow();
+
     void OnTopicButton(wxCommandEvent& event);
     void OnRefresh(wxCommandEvent& event);
     void OnRestoreWindows(wxCommandEvent& event);
@@ -77,8 +91,8 @@ public:
     wxMenuItem* m_designerViewItem = nullptr;
     wxMenuItem* m_hideTopicItem = nullptr;
     wxMenuItem* m_newReportItem = nullptr;
-    wxBitmapButton* m_backButton = nullptr;
-    wxBitmapButton* m_forwardButton = nullptr;
+    CBackButton* m_backButton = nullptr;
+    CForwardButton* m_forwardButton = nullptr;
     CSecurityButton* m_securityButton = nullptr;  // null on single-user connections
     wxMenuBar* m_menuBar = nullptr;
     ScrolledWindowPeres* m_classesPane = nullptr;
@@ -111,14 +125,11 @@ private:
     void DestroyPanes();
 
     // The document area's share of leaving, showing and quitting a topic.
-    void StorePropertiesGrid();
-    bool PropertyNamesAllowLeaving(bool onlyAfterAnEdit);
     void EndDocumentEditing();
     void ReloadDocumentWindow();
     // The modeless windows that follow the topic and the history.
     void RecordVisit(int64_t topicId, const wxString& title);
     void RepaintModelessWindows();
-    void RebuildShortcutsWindow();
     std::optional<WindowRect> ShortcutsWindowRect() const;
     std::vector<std::optional<WindowRect>> SearchWindowRects() const;
     void ReopenSearchWindow(int slot, const wxPoint& position);

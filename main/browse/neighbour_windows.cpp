@@ -1,44 +1,14 @@
 // What the main window asks of the windows that come with other parts of
-// the program: the document area (documents, note and properties), the
-// history buttons, and the shortcuts and search windows. Each function is
-// the one place where that window plugs into the main window; until it
-// exists, the function does what the main window needs without it.
-#include <wx/bmpbuttn.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
-
+// the program: the document area (documents, note and properties), and the
+// shortcuts and search windows. Each function is the one place where that
+// window plugs into the main window; until it exists, the function does
+// what the main window needs without it.
 #include "browse/main_frame.h"
 #include "shell/globals.h"
-#include "shell/history.h"
 #include "shell/plugin_binding.h"
-#include "shell/program_images.h"
-
-// The back and forward buttons: 50 pixels wide, disabled until the history
-// buttons take their place.
-void MyFrame::BuildHistoryButtons(wxSizer* sizer)
-{
-    auto add = [&](const char* image, int spacer) {
-        auto* button = new wxBitmapButton(m_toolbarPanel, wxID_ANY, ProgramBitmap(image),
-                                          wxDefaultPosition, wxSize(50, -1), wxBU_AUTODRAW,
-                                          wxDefaultValidator, "button");
-        button->Disable();
-        sizer->Add(button, wxSizerFlags(0).CentreVertical());
-        sizer->AddSpacer(spacer);
-        return button;
-    };
-    m_backButton = add("back.png", 5);
-    m_forwardButton = add("forward.png", 8);
-}
 
 // The menu bar.
 void MyFrame::BuildMenus() {}
-
-// Records a visit in the history and stores the history.
-void MyFrame::RecordVisit(int64_t topicId, const wxString& title)
-{
-    PushHistory(topicId, title.utf8_string());
-    store::SaveHistory(g_HistoryTopicIds, g_HistoryScopeIds, g_HistoryPosition, g_CurrentUserId);
-}
 
 // Copies the properties grid back into m_currentTopic.
 void MyFrame::StorePropertiesGrid() {}

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "browse/command_ids.h"
+#include "browse/history_buttons.h"
 #include "browse/history_start.h"
 #include "browse/link_panes.h"
 #include "browse/security_button.h"

@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include <wx/app.h>
+#include <wx/image.h>
 #include <wx/control.h>
 
 #include "browse/link_panes.h"
@@ -23,6 +24,10 @@ void MainWindowTest::SetUp()
     g_BitmapsFolder = VELMORA_BITMAPS_DIR;
     LoadDatabasePlugin();
     ASSERT_NE(store::GetNode, nullptr);
+    // The toolbar's images, as start-up finds them.
+    g_BitmapsFolder = VELMORA_SOURCE_DIR "/bitmaps/";
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
 }
 
 void MainWindowTest::TearDown()
@@ -85,14 +90,30 @@ void MainWindowTest::HandlePendingEvents()
     wxTheApp->ProcessPendingEvents();
 }
 
-std::vector<std::string> MainWindowTest::PaneLabels(int kind)
+WindowBouton& MainWindowTest::Pane(int kind)
 {
     WindowBouton* panes[] = {m_frame->m_classesPane, m_frame->m_instancesPane,
                              m_frame->m_linksPane};
+    return *panes[kind];
+}
+
+std::vector<std::string> MainWindowTest::PaneLabels(int kind)
+{
     std::vector<std::string> labels;
-    for (wxWindow* item : panes[kind]->m_items)
-        labels.push_back(wxControl::RemoveMnemonics(item->GetLabel()).utf8_string());
+    for (wxWindow* item : Pane(kind).m_items)
+        if (auto* button = dynamic_cast<BoutonNode*>(item))
+            labels.push_back(button->GetLabelText().utf8_string());
     return labels;
+}
+
+BoutonNode* MainWindowTest::PaneButton(int kind, const std::string& label)
+{
+    for (wxWindow* item : Pane(kind).m_items) {
+        auto* button = dynamic_cast<BoutonNode*>(item);
+        if (button && button->GetLabelText().utf8_string() == label)
+            return button;
+    }
+    return nullptr;
 }
 
 }  // namespace testsupport

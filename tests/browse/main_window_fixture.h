@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "browse/link_panes.h"
 #include "browse/main_frame.h"
 #include "map_builder.h"
 #include "store_fixture.h"
@@ -34,8 +35,12 @@ protected:
     MapBuilder& Map() { return *m_map; }
     MyFrame& Frame() { return *m_frame; }
 
-    // The labels of the buttons of a link pane, in order.
+    // The link pane of that kind.
+    WindowBouton& Pane(int kind);
+    // The labels of the topic buttons of a link pane, in order.
     std::vector<std::string> PaneLabels(int kind);
+    // The topic button of a link pane with that label, or null.
+    BoutonNode* PaneButton(int kind, const std::string& label);
 
     std::unique_ptr<MapBuilder> m_map;
     MyFrame* m_frame = nullptr;

@@ -97,13 +97,10 @@ TEST_F(TopicDisplayTest, AClickPostsTheTopicAndTheFrameShowsItAfterTheButtonIsGo
     Map().Assoc(NodeIdDefaultAssocType, {{a, NodeIdDefaultRole}, {b, NodeIdDefaultRole}});
     LogIn();
     MyFrame& frame = OpenMainWindow();
-    const std::vector<std::string> rootLinks = PaneLabels(LinkPaneLinks);
-    const auto apple = std::find(rootLinks.begin(), rootLinks.end(), "Apple");
-    ASSERT_NE(apple, rootLinks.end());
-
     // A real click on the pane's button: the button only posts; the frame
     // rebuilds the pane (destroying that button) when it handles the post.
-    wxWindow* button = frame.m_linksPane->m_items.at(apple - rootLinks.begin());
+    wxWindow* button = PaneButton(LinkPaneLinks, "Apple");
+    ASSERT_NE(button, nullptr);
     wxCommandEvent click(wxEVT_BUTTON, button->GetId());
     click.SetEventObject(button);
     WithMessages({}, [&] { button->ProcessWindowEvent(click); });

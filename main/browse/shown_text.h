@@ -1,0 +1,14 @@
+// Names as buttons, labels and menus show them: always as plain text. A
+// "&" is not a mnemonic and a tab does not start an accelerator.
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+
+// The name with every tab shown as a blank (narrow UTF-8 in and out).
+std::string TabsAsBlanks(std::string name);
+
+// The label of a menu item that shows the name (UTF-8): "&" doubled, tabs
+// as blanks.
+wxString MenuItemText(const std::string& name);

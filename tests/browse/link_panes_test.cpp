@@ -1,0 +1,300 @@
+// The link panes as real windows: what each pane shows of a small solar
+// map, clicks on its buttons, and the fill's conditions.
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/tooltip.h>
+
+#include <map>
+
+#include "browse/command_ids.h"
+#include "browse/history_buttons.h"
+#include "browse/link_panes.h"
+#include "browse/topic_header.h"
+#include "main_window_fixture.h"
+#include "shell/bitmap_panel.h"
+#include "shell/configuration.h"
+#include "shell/globals.h"
+
+namespace testsupport {
+namespace {
+
+// The topics of the map, by name.
+struct SolarMap {
+    std::map<std::string, int64_t> id;
+    int64_t operator[](const std::string& name) const { return id.at(name); }
+};
+
+class LinkPanesTest : public MainWindowTest {
+protected:
+    // Classes Body and Star under the class root, Planet under Body with
+    // five instances; Earth with links in three roles (one of them under a
+    // name with "&" and a tab), the Sun centre of all five planets.
+    SolarMap BuildSolarMap()
+    {
+        SolarMap map;
+        auto topic = [&](const std::string& name) { return map.id[name] = Map().Topic(name); };
+        for (const char* name : {"Body", "Star", "Planet", "Earth", "Jupiter", "Mars", "Mercury",
+                                 "Venus", "Moon", "Sun", "R&D\tLab", "Satellite", "Centre",
+                                 "Lonely"})
+            topic(name);
+        Map().ClassLink(NodeIdClassRoot, map["Body"], true);
+        Map().ClassLink(NodeIdClassRoot, map["Star"], true);
+        Map().ClassLink(map["Body"], map["Planet"], true);
+        for (const char* planet : {"Earth", "Jupiter", "Mars", "Mercury", "Venus"}) {
+            Map().ClassLink(map["Planet"], map[planet]);
+            Map().Assoc(NodeIdDefaultAssocType,
+                        {{map[planet], NodeIdDefaultRole}, {map["Sun"], map["Centre"]}});
+        }
+        Map().ClassLink(map["Star"], map["Sun"]);
+        Map().ClassLink(NodeIdRoleClass, map["Satellite"]);
+        Map().ClassLink(NodeIdRoleClass, map["Centre"]);
+        for (const char* other : {"Jupiter", "Mars", "R&D\tLab", "Venus"})
+            Map().Assoc(NodeIdDefaultAssocType,
+                        {{map["Earth"], NodeIdDefaultRole}, {map[other], NodeIdDefaultRole}});
+        Map().Assoc(NodeIdDefaultAssocType,
+                    {{map["Earth"], NodeIdDefaultRole}, {map["Moon"], map["Satellite"]}});
+        return map;
+    }
+
+    // What the pane shows, walking the children of its background panel:
+    // "[label]" for a group label, the text of a topic button, "---" for a
+    // spacer, "<New>" for the New button.
+    std::vector<std::string> PaneContents(int kind)
+    {
+        std::vector<std::string> shown;
+        for (wxWindow* child : Pane(kind).m_panel->GetChildren()) {
+            if (auto* label = dynamic_cast<TopicLabel*>(child))
+                shown.push_back("[" + label->m_title->GetLabelText().utf8_string() + "]");
+            else if (auto* button = dynamic_cast<BoutonNode*>(child))
+                shown.push_back(button->GetLabelText().utf8_string());
+            else if (auto* plain = dynamic_cast<wxButton*>(child))
+                shown.push_back("<" + plain->GetLabelText().utf8_string() + ">");
+            else
+                shown.push_back("---");
+        }
+        return shown;
+    }
+};
+
+using Items = std::vector<std::string>;
+
+TEST_F(LinkPanesTest, EachPaneShowsItsLinksGroupedAndCounted)
+{
+    const SolarMap map = BuildSolarMap();
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+
+    struct Case {
+        const char* what;
+        int64_t topic;
+        Items classes, instances, links;
+    };
+    const Case cases[] = {
+        {"a class with five instances", map["Planet"], {"[ Classes]", "Body", "<New>"},
+         {"[ Instances (5)]", "Earth", "Jupiter", "Mars", "Mercury", "Venus", "<New>"},
+         {"<New>"}},
+        {"an instance in several roles", map["Earth"], {"[ Classes]", "Planet", "<New>"},
+         {"[ Instances]", "<New>"},
+         {"[ Centre]", "Sun", "---", "[ Member]", "Jupiter", "Mars", "R&D Lab", "Venus", "---",
+          "[ Satellite]", "Moon", "<New>"}},
+        {"a group of five", map["Sun"], {"[ Classes]", "Star", "<New>"},
+         {"[ Instances]", "<New>"},
+         {"[ Member (5)]", "Earth", "Jupiter", "Mars", "Mercury", "Venus", "<New>"}},
+        {"no link at all", map["Lonely"], {"<New>"}, {"<New>"}, {"<New>"}},
+        {"the orphans holder", NodeIdOrphans, {"[ Classes]"}, {"[ Instances]"},
+         {"[ Upper topic]", "Root"}},
+        {"the class root", NodeIdClassRoot, {"[ Classes]"},
+         {"[ Instances]", "Body", "Event", "Hidden", "Star", "<New>"}, {"<New>"}},
+    };
+    for (const Case& c : cases) {
+        WithMessages({}, [&] { frame.ShowTopic(c.topic); });
+        EXPECT_EQ(PaneContents(LinkPaneClasses), c.classes) << c.what;
+        EXPECT_EQ(PaneContents(LinkPaneInstances), c.instances) << c.what;
+        EXPECT_EQ(PaneContents(LinkPaneLinks), c.links) << c.what;
+        for (int kind : {LinkPaneClasses, LinkPaneInstances, LinkPaneLinks}) {
+            const WindowBouton& pane = Pane(kind);
+            EXPECT_EQ(pane.m_items.size(), pane.m_panel->GetChildren().size()) << c.what;
+            EXPECT_EQ(pane.m_buttonCount, static_cast<int>(PaneLabels(kind).size())) << c.what;
+        }
+    }
+}
+
+TEST_F(LinkPanesTest, ButtonsAndLabelsCarryTheirLinks)
+{
+    const SolarMap map = BuildSolarMap();
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    frame.ShowTopic(map["Earth"]);
+
+    BoutonNode* moon = PaneButton(LinkPaneLinks, "Moon");
+    ASSERT_NE(moon, nullptr);
+    EXPECT_EQ(moon->m_nodeId, map["Moon"]);
+    EXPECT_EQ(moon->m_roleId, map["Satellite"]);
+    EXPECT_EQ(moon->m_assocType, NodeIdDefaultAssocType);
+    EXPECT_EQ(moon->m_assocId, Map().Value("SELECT assoc_id FROM assoc_member WHERE member_id = " +
+                                           std::to_string(map["Moon"])));
+    EXPECT_EQ(moon->m_rights, "wr-");
+    EXPECT_EQ(moon->m_ownerId, 1);
+    EXPECT_EQ(moon->GetToolTipText(), "Assoc type :  Related");
+    EXPECT_NE(moon->GetDropTarget(), nullptr);
+
+    // A name is shown as text: the "&" is no mnemonic, the tab a blank.
+    BoutonNode* lab = PaneButton(LinkPaneLinks, "R&D Lab");
+    ASSERT_NE(lab, nullptr);
+    EXPECT_EQ(lab->GetLabel(), "R&&D Lab");
+
+    const std::vector<wxWindow*>& items = Pane(LinkPaneLinks).m_items;
+    auto* satellite = dynamic_cast<TopicLabel*>(items.at(9));
+    ASSERT_NE(satellite, nullptr);
+    EXPECT_EQ(satellite->m_roleId, map["Satellite"]);
+    EXPECT_EQ(satellite->m_assocType, NodeIdDefaultAssocType);
+    EXPECT_EQ(satellite->m_title->m_label, satellite);
+    EXPECT_EQ(items.at(2)->GetSize().GetHeight(), g_DefaultCharHeight) << "the spacer";
+    auto* header = dynamic_cast<TopicLabel*>(Pane(LinkPaneClasses).m_items.at(0));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->m_roleId, NodeIdClassRole);
+
+    const int newIds[] = {IdNewClassTopic, IdNewInstanceTopic, IdNewLinkedTopic};
+    for (int kind : {LinkPaneClasses, LinkPaneInstances, LinkPaneLinks}) {
+        wxWindow* newButton = Pane(kind).m_items.back();
+        EXPECT_EQ(newButton->GetId(), newIds[kind]);
+        EXPECT_EQ(newButton->GetLabel(), "New");
+    }
+    EXPECT_TRUE(frame.m_currentTopic.has_superclass) << "Earth has a class";
+}
+
+TEST_F(LinkPanesTest, LongNamesAreWrappedToThePaneAtFillTime)
+{
+    const int64_t earth = Map().Topic("Earth");
+    const int64_t longName = Map().Topic("The third planet from the Sun and the only one with life");
+    Map().Assoc(NodeIdDefaultAssocType,
+                {{earth, NodeIdDefaultRole}, {longName, NodeIdDefaultRole}});
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    frame.ShowTopic(earth);
+    const WindowBouton& links = Pane(LinkPaneLinks);
+    ASSERT_GT(links.m_width, 0);
+    const std::vector<std::string> labels = PaneLabels(LinkPaneLinks);
+    ASSERT_EQ(labels.size(), 1u);
+    const size_t limit = links.m_width / 8;
+    size_t start = 0, lines = 0;
+    for (size_t end = 0; end != std::string::npos; start = end + 1, ++lines) {
+        end = labels[0].find('\n', start);
+        EXPECT_LE((end == std::string::npos ? labels[0].size() : end) - start, limit) << labels[0];
+    }
+    EXPECT_GT(lines, 1u) << labels[0];
+}
+
+TEST_F(LinkPanesTest, AClickShowsTheTopicAndRecordsTheVisit)
+{
+    const SolarMap map = BuildSolarMap();
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    frame.ShowTopic(map["Earth"]);
+
+    BoutonNode* sun = PaneButton(LinkPaneLinks, "Sun");
+    ASSERT_NE(sun, nullptr);
+    WithMessages({}, [&] {
+        Click(sun, sun->GetId());
+        HandlePendingEvents();
+    });
+    EXPECT_EQ(g_CurrentTopicId, map["Sun"]);
+    EXPECT_EQ(frame.m_currentTopic.name, "Sun");
+    EXPECT_EQ(g_HistoryTopicIds, (std::vector<int64_t>{NodeIdRoot, map["Sun"]}));
+    EXPECT_EQ(g_HistoryTitles.back(), "Sun");
+    EXPECT_EQ(g_HistoryPosition, 1);
+    EXPECT_TRUE(frame.m_backButton->IsEnabled());
+    EXPECT_EQ(Select("SELECT history, lastnode FROM user WHERE user_id = 1").at(0),
+              (std::vector<std::string>{"1;0;" + std::to_string(map["Sun"]) + ";0;", "1"}));
+
+    // A double click: two clicks of a button that the first one's display
+    // destroys.
+    BoutonNode* earth = PaneButton(LinkPaneLinks, "Earth");
+    ASSERT_NE(earth, nullptr);
+    wxMouseEvent doubleClick(wxEVT_LEFT_DCLICK);
+    doubleClick.SetEventObject(earth);
+    WithMessages({}, [&] {
+        Click(earth, earth->GetId());
+        earth->ProcessWindowEvent(doubleClick);
+        Click(earth, earth->GetId());
+        HandlePendingEvents();
+    });
+    EXPECT_EQ(g_CurrentTopicId, map["Earth"]);
+    EXPECT_EQ(PaneLabels(LinkPaneClasses), Items{"Planet"});
+    EXPECT_EQ(g_HistoryTopicIds.at(g_HistoryPosition), map["Earth"]);
+}
+
+TEST_F(LinkPanesTest, NothingIsFilledDuringStartUpAndTheReportItemFollowsTheButtons)
+{
+    const SolarMap map = BuildSolarMap();
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    wxMenu file;
+    frame.m_newReportItem = file.Append(IdCreateReport, "Create a report");
+
+    frame.ShowTopic(map["Earth"]);
+    EXPECT_TRUE(frame.m_newReportItem->IsEnabled()) << "Earth has a class";
+    frame.ShowTopic(map["Moon"]);
+    EXPECT_FALSE(frame.m_newReportItem->IsEnabled()) << "the Moon has links but no class";
+    frame.ShowTopic(NodeIdClassRoot);
+    EXPECT_TRUE(frame.m_newReportItem->IsEnabled()) << "the class root";
+    frame.ShowTopic(map["Lonely"]);
+    EXPECT_TRUE(frame.m_newReportItem->IsEnabled()) << "no button made: the state stays";
+
+    frame.ShowTopic(map["Sun"]);
+    const std::vector<wxWindow*> before = Pane(LinkPaneLinks).m_items;
+    const std::vector<std::string> labels = PaneLabels(LinkPaneLinks);
+    g_StartingUp = true;
+    frame.ShowTopic(map["Earth"]);
+    EXPECT_EQ(Pane(LinkPaneLinks).m_items, before);
+    EXPECT_EQ(PaneLabels(LinkPaneLinks), labels);
+    g_StartingUp = false;
+    frame.m_newReportItem = nullptr;
+}
+
+// Pictures of the main window with filled panes, in colours of the
+// connection's own. The screen shows a window's first paint only, so each
+// picture is taken in a test of its own.
+class LinkPanesPictureTest : public LinkPanesTest {
+protected:
+    void UseConnectionColours()
+    {
+        g_DefaultCharHeight = 17;
+        g_ConnectionIndex = 0;
+        SetDefaultConnectionColours(255);
+        g_ConnectionCustomColors = {true};
+        g_ConnectionColorBitmap = {false};
+        g_ClassesColorRed = {220}, g_ClassesColorGreen = {235}, g_ClassesColorBlue = {255};
+        g_InstancesColorRed = {225}, g_InstancesColorGreen = {250}, g_InstancesColorBlue = {225};
+        g_AssociationsColorRed = {255}, g_AssociationsColorGreen = {245},
+        g_AssociationsColorBlue = {220};
+        g_HeaderColorRed = {240}, g_HeaderColorGreen = {240}, g_HeaderColorBlue = {250};
+        g_LabelsColorRed = {0x1b4}, g_LabelsColorGreen = {200}, g_LabelsColorBlue = {230};
+    }
+};
+
+TEST_F(LinkPanesPictureTest, AnInstanceInSeveralRoles)
+{
+    const SolarMap map = BuildSolarMap();
+    UseConnectionColours();
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    frame.ShowTopic(map["Earth"]);
+    auto* label = dynamic_cast<TopicLabel*>(Pane(LinkPaneLinks).m_items.at(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetBackgroundColour(), wxColour(0xb4, 200, 230)) << "the low byte of each";
+    EXPECT_TRUE(SaveScreenshot(m_frame, "link_panes_earth"));
+}
+
+TEST_F(LinkPanesPictureTest, AClassWithCountedInstances)
+{
+    const SolarMap map = BuildSolarMap();
+    UseConnectionColours();
+    LogIn(true);
+    MyFrame& frame = OpenMainWindow();
+    frame.ShowTopic(map["Planet"]);
+    EXPECT_TRUE(SaveScreenshot(m_frame, "link_panes_planet"));
+}
+
+}  // namespace
+}  // namespace testsupport

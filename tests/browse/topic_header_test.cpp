@@ -1,0 +1,261 @@
+// The topic header as a real window: what it shows, who may rename a topic,
+// and where a new title goes.
+#include <wx/combobox.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+
+#include "browse/history_buttons.h"
+#include "browse/topic_header.h"
+#include "main_window_fixture.h"
+#include "shell/bitmap_panel.h"
+#include "shell/globals.h"
+#include "shell/timestamp.h"
+
+namespace testsupport {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class TopicHeaderTest : public MainWindowTest {
+protected:
+    NodeTitle& Title() { return *Frame().m_headerPane->m_title; }
+
+    // The texts of the header's static texts, in order, blanks included.
+    Names HeaderTexts()
+    {
+        Names texts;
+        wxWindowList& children = Frame().m_headerPane->GetChildren();
+        EXPECT_EQ(children.size(), 1u) << "one background panel";
+        EXPECT_NE(dynamic_cast<BitmapPanel*>(children.front()), nullptr);
+        for (wxWindow* child : children.front()->GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child))
+                texts.push_back(text->GetLabel().utf8_string());
+        return texts;
+    }
+    void DoubleClick()
+    {
+        wxMouseEvent click(wxEVT_LEFT_DCLICK);
+        click.SetEventObject(&Title());
+        Title().ProcessWindowEvent(click);
+    }
+    // Types the text into the field, as a user would.
+    void Type(const wxString& text)
+    {
+        Title().ChangeValue(text);
+        Title().MarkDirty();
+    }
+    void PressEnter() { Click(&Title(), Title().GetId(), wxEVT_TEXT_ENTER); }
+    void ChooseFromMenu(int id) { Click(&Title(), id, wxEVT_MENU); }
+    std::vector<int> MenuIds()
+    {
+        std::vector<int> ids;
+        const std::unique_ptr<wxMenu> menu = Title().BuildContextMenu();
+        for (const wxMenuItem* item : menu->GetMenuItems())
+            ids.push_back(item->GetId());
+        return ids;
+    }
+    std::string StoredName(int64_t topic)
+    {
+        return Select("SELECT name FROM node WHERE node_id = " + std::to_string(topic)).at(0).at(0);
+    }
+    std::string StoredUpdate(int64_t topic)
+    {
+        return Select("SELECT date_upd FROM node WHERE node_id = " + std::to_string(topic))
+            .at(0)
+            .at(0);
+    }
+};
+
+std::string Formatted(const char* timestamp)
+{
+    wxString text;
+    FormatTimestamp(timestamp, &text);
+    return text.utf8_string();
+}
+
+TEST_F(TopicHeaderTest, ShowsTheTitleTheDatesAndOnMultiUserConnectionsTheAuthor)
+{
+    const int64_t topic = Map().Topic("Comet & Tail");
+    Exec("UPDATE node SET date_upd = 'not a date' WHERE node_id = " + std::to_string(topic));
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    frame.ShowTopic(topic);
+    EXPECT_EQ(HeaderTexts(), (Names{"Created: ", Formatted("20260101000000"), "Updated : ", " ", "",
+                                    ""}));
+    EXPECT_EQ(Title().GetValue(), "Comet & Tail");
+    EXPECT_EQ(Title().GetId(), IdNodeTitle);
+    EXPECT_FALSE(Title().IsEditable());
+    EXPECT_TRUE(Title().HasFlag(wxTE_PROCESS_ENTER));
+    EXPECT_FALSE(Title().IsModified());
+
+    g_SingleUser = false;
+    frame.ShowTopic(topic);
+    const Names texts = HeaderTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "Author : Mhwarirw_Vdkm");
+}
+
+TEST_F(TopicHeaderTest, OnlyAWriterRenamesAndNeverABuiltInTopic)
+{
+    const int64_t own = Map().Topic("Own", "wr-", 1, 1);
+    const int64_t groupReads = Map().Topic("Group reads", "wr-", 2, 1);
+    const int64_t groupWrites = Map().Topic("Group writes", "ww-", 2, 1);
+    const int64_t othersRead = Map().Topic("Others read", "wrr", 2, 2);
+    struct Case {
+        const char* what;
+        int64_t topic;
+        bool multiUser;
+        bool renames;
+    };
+    const Case cases[] = {
+        {"the root", NodeIdRoot, false, false},
+        {"the class root", NodeIdClassRoot, false, false},
+        {"the last built-in topic", NodeIdFirstUserTopic - 1, false, false},
+        {"the first topic of the map", NodeIdFirstUserTopic, false, true},
+        {"single-user: any other topic", othersRead, false, true},
+        {"own topic", own, true, true},
+        {"the group may read", groupReads, true, false},
+        {"the group may write", groupWrites, true, true},
+        {"others may read", othersRead, true, false},
+    };
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    for (const Case& c : cases) {
+        g_SingleUser = !c.multiUser;
+        WithMessages({}, [&] { frame.ShowTopic(c.topic); });
+        ASSERT_EQ(frame.m_currentTopic.node_id, c.topic) << c.what;
+        const wxString shown = Title().GetValue();
+        WithMessages({}, [&] { DoubleClick(); });
+        EXPECT_EQ(Title().IsEditable(), c.renames) << c.what;
+        EXPECT_EQ(frame.m_currentTopic.title_modified, c.renames) << c.what;
+        EXPECT_EQ(MenuIds(), c.renames ? (std::vector<int>{IdTitleAddToShortcuts, IdTitleRename})
+                                       : std::vector<int>{IdTitleAddToShortcuts})
+            << c.what;
+        if (c.renames) {
+            EXPECT_EQ(Title().GetStringSelection(), shown) << c.what << ": all selected";
+        }
+        // The Rename item starts editing as the double click does.
+        frame.ShowTopic(c.topic);
+        ChooseFromMenu(IdTitleRename);
+        EXPECT_EQ(Title().IsEditable(), c.renames) << c.what;
+        frame.m_currentTopic.title_modified = false;
+    }
+}
+
+TEST_F(TopicHeaderTest, AnEmptyTitleBringsTheOldOneBack)
+{
+    const int64_t topic = Map().Topic("Keep me");
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    frame.ShowTopic(topic);
+    frame.m_backButton->GoToTopic(topic, "Keep me");
+    const auto history = g_HistoryTitles;
+
+    DoubleClick();
+    Type("");
+    PressEnter();
+    EXPECT_EQ(Title().GetValue(), "Keep me");
+    EXPECT_FALSE(Title().IsEditable());
+    EXPECT_FALSE(Title().IsModified());
+    EXPECT_EQ(frame.m_currentTopic.name, "Keep me");
+    EXPECT_EQ(g_HistoryTitles, history);
+}
+
+TEST_F(TopicHeaderTest, ANewTitleReachesEveryListAndIsStoredWhenTheTopicIsLeft)
+{
+    const int64_t topic = Map().Topic("Old");
+    const int64_t twin = Map().Topic("Old");
+    const int64_t other = Map().Topic("Other");
+    // The topic is a role, an association type and a scope at once.
+    Map().ClassLink(NodeIdRoleClass, topic);
+    Map().ClassLink(NodeIdAssocTypeClass, topic);
+    Map().ClassLink(NodeIdScopeClass, topic);
+    LogIn();
+    g_ShortcutTopicIds = {twin, topic};
+    g_ShortcutScopeIds = {0, 0};
+    g_ShortcutTitles = {"Old", "My shortcut"};
+    g_ClassIds = {NodeIdClassRoot, topic};
+    g_ClassNames = {"Classes", "Old"};
+    g_HistoryTopicIds = {1, topic, other, topic, twin, topic};
+    g_HistoryScopeIds.assign(6, 0);
+    g_HistoryTitles = {"Root", "Old", "Other", "Old", "Old", "Old"};
+    MyFrame& frame = OpenMainWindow();
+    frame.ShowTopic(topic);
+    // The filter is the scope being renamed.
+    frame.m_scopeCombo->SetStringSelection("Old");
+    wxCommandEvent choose(wxEVT_COMBOBOX, frame.m_scopeCombo->GetId());
+    frame.m_scopeCombo->ProcessWindowEvent(choose);
+    ASSERT_EQ(frame.m_scopeFilterId, topic);
+    const std::string updated = StoredUpdate(topic);
+
+    DoubleClick();
+    Type("New & improved");
+    PressEnter();
+    const std::string name = "New & improved";
+    EXPECT_FALSE(Title().IsEditable());
+    EXPECT_EQ(frame.m_currentTopic.name, name);
+    EXPECT_TRUE(frame.m_currentTopic.title_modified);
+    EXPECT_EQ(g_ShortcutTitles, (Names{"Old", name})) << "by topic, not by title";
+    EXPECT_EQ(g_HistoryTitles, (Names{"Root", name, "Other", name, "Old", name}));
+    auto nameOf = [&](const std::vector<int64_t>& ids, const Names& names) {
+        const auto at = std::find(ids.begin(), ids.end(), topic);
+        return at == ids.end() ? std::string("missing") : names.at(at - ids.begin());
+    };
+    EXPECT_EQ(nameOf(g_RoleIds, g_RoleNames), name);
+    EXPECT_EQ(nameOf(g_AssocTypeIds, g_AssocTypeNames), name);
+    EXPECT_EQ(nameOf(g_ScopeIds, g_ScopeNames), name);
+    EXPECT_EQ(nameOf(g_ClassIds, g_ClassNames), name);
+    EXPECT_EQ(frame.m_scopeFilterName, name);
+    EXPECT_EQ(frame.m_scopeCombo->GetValue(), wxString::FromUTF8(name));
+    EXPECT_EQ(frame.m_scopeCombo->FindString("Old"), wxNOT_FOUND);
+    EXPECT_EQ(StoredName(topic), "Old") << "the store learns it when the topic is left";
+
+    frame.ShowTopic(other);
+    EXPECT_EQ(StoredName(topic), name);
+    EXPECT_NE(StoredUpdate(topic), updated);
+    EXPECT_EQ(StoredName(twin), "Old");
+}
+
+TEST_F(TopicHeaderTest, LeavingATopicStoresItsTitleOnceEditingStarted)
+{
+    const int64_t started = Map().Topic("Started");
+    const int64_t typed = Map().Topic("Typed");
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+
+    // Editing started, nothing changed: the title is stored as it was,
+    // which dates the topic's update.
+    frame.ShowTopic(started);
+    DoubleClick();
+    frame.ShowTopic(typed);
+    EXPECT_EQ(StoredName(started), "Started");
+    EXPECT_NE(StoredUpdate(started), "20260102000000");
+
+    // Typed but not confirmed: leaving confirms it.
+    DoubleClick();
+    Type("Typed out");
+    frame.ShowTopic(started);
+    EXPECT_EQ(StoredName(typed), "Typed out");
+}
+
+TEST_F(TopicHeaderTest, AddToShortcutsTakesTheFilterAndTheFieldsText)
+{
+    const int64_t topic = Map().Topic("Favourite");
+    const int64_t scope = Map().Topic("Work");
+    Map().ClassLink(NodeIdScopeClass, scope);
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    frame.ShowTopic(topic);
+    frame.m_scopeFilterId = scope;
+    // A new user's shortcuts: the root and the orphans holder.
+    ASSERT_EQ(g_ShortcutTopicIds, (std::vector<int64_t>{NodeIdRoot, NodeIdOrphans}));
+    ChooseFromMenu(IdTitleAddToShortcuts);
+    EXPECT_EQ(g_ShortcutTopicIds, (std::vector<int64_t>{NodeIdRoot, NodeIdOrphans, topic}));
+    EXPECT_EQ(g_ShortcutScopeIds, (std::vector<int64_t>{0, 0, scope}));
+    EXPECT_EQ(g_ShortcutTitles.back(), "Favourite");
+    EXPECT_EQ(Select("SELECT shortcuts FROM user WHERE user_id = 1").at(0).at(0),
+              "1;0;7;0;" + std::to_string(topic) + ";" + std::to_string(scope));
+}
+
+}  // namespace
+}  // namespace testsupport
