@@ -107,6 +107,22 @@ std::optional<int> CompareVersions(const std::string& a, const std::string& b)
     return *left < *right ? -1 : 1;
 }
 
+int LoginIntoGlobals(const std::string& user)
+{
+    // Login appends to its lists and only ever sets the creation rights.
+    g_ShortcutTopicIds.clear();
+    g_ShortcutScopeIds.clear();
+    g_ShortcutTitles.clear();
+    g_UserGroupIds.clear();
+    g_WindowLayouts.clear();
+    g_CanCreateScopes = g_CanCreateAssocTypes = g_CanCreateRoles = false;
+    return store::Login(user, &g_IsAdmin, &g_CurrentUserId, &g_CurrentTopicId, &g_UserLanguage,
+                        &g_ShortcutTopicIds, &g_ShortcutScopeIds, &g_ShortcutTitles, &g_GroupsSql,
+                        &g_UserGroupIds, &g_MainGroupId, &g_CanCreateScopes,
+                        &g_CanCreateAssocTypes, &g_CanCreateRoles, IsInUserGroups, MakeTimestamp,
+                        &g_WindowLayouts, &g_MaxAllowedPacket, &g_Perspective);
+}
+
 LoginResult RunLoginRoad(int connection, LoginCredentials* credentials,
                          const std::function<bool()>& confirmCreate)
 {
@@ -176,20 +192,7 @@ LoginResult RunLoginRoad(int connection, LoginCredentials* credentials,
     }
 
     g_LoginPassword = credentials->password.utf8_string();
-    // Login appends to its lists and only ever sets the creation rights.
-    g_ShortcutTopicIds.clear();
-    g_ShortcutScopeIds.clear();
-    g_ShortcutTitles.clear();
-    g_UserGroupIds.clear();
-    g_WindowLayouts.clear();
-    g_CanCreateScopes = g_CanCreateAssocTypes = g_CanCreateRoles = false;
-    const int found = store::Login(credentials->user.utf8_string(), &g_IsAdmin, &g_CurrentUserId,
-                                   &g_CurrentTopicId, &g_UserLanguage, &g_ShortcutTopicIds,
-                                   &g_ShortcutScopeIds, &g_ShortcutTitles, &g_GroupsSql,
-                                   &g_UserGroupIds, &g_MainGroupId, &g_CanCreateScopes,
-                                   &g_CanCreateAssocTypes, &g_CanCreateRoles, IsInUserGroups,
-                                   MakeTimestamp, &g_WindowLayouts, &g_MaxAllowedPacket,
-                                   &g_Perspective);
+    const int found = LoginIntoGlobals(credentials->user.utf8_string());
     if (found != 0)
         return Failed(LoginOutcome::UnknownUser);
     g_UserName = credentials->user.Lower().utf8_string();

@@ -44,5 +44,9 @@ std::optional<int> CompareVersions(const std::string& a, const std::string& b);
 // A plug-in that cannot be loaded ends the program (code 1). After a failed
 // attempt a multi-user plug-in is unloaded; a single-user one stays loaded,
 // since its server runs inside it, and serves the next attempt.
+// Runs the plug-in's Login for the user into the login state (its lists
+// emptied first); Login's result.
+int LoginIntoGlobals(const std::string& user);
+
 LoginResult RunLoginRoad(int connection, LoginCredentials* credentials,
                          const std::function<bool()>& confirmCreate);

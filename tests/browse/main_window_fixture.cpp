@@ -1,5 +1,8 @@
 #include "main_window_fixture.h"
 
+#include "shell/login_road.h"
+#include "shell/lookup_caches.h"
+
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/control.h>
@@ -42,34 +45,9 @@ void MainWindowTest::LogIn(bool multiUser)
 {
     g_SingleUser = !multiUser;
     g_UserName = "mhwarirw_vdkm";
-    g_WindowLayouts.clear();
-    g_ShortcutTopicIds.clear();
-    g_ShortcutScopeIds.clear();
-    g_ShortcutTitles.clear();
-    ASSERT_EQ(store::Login(kSingleUserAccount, &g_IsAdmin, &g_CurrentUserId, &g_CurrentTopicId,
-                           &g_UserLanguage, &g_ShortcutTopicIds, &g_ShortcutScopeIds,
-                           &g_ShortcutTitles, &g_GroupsSql, &g_UserGroupIds, &g_MainGroupId,
-                           &g_CanCreateScopes, &g_CanCreateAssocTypes, &g_CanCreateRoles,
-                           IsInUserGroups, MakeTimestamp, &g_WindowLayouts, &g_MaxAllowedPacket,
-                           &g_Perspective),
-              0);
-    g_RoleIds.clear();
-    g_RoleNames.clear();
-    g_AssocTypeIds.clear();
-    g_AssocTypeNames.clear();
-    g_ScopeIds.clear();
-    g_ScopeNames.clear();
-    store::FillBuffer(NodeIdRoleClass, &g_RoleIds, &g_RoleNames, g_CurrentUserId, g_GroupsSql,
-                      g_IsAdmin);
-    store::FillBuffer(NodeIdAssocTypeClass, &g_AssocTypeIds, &g_AssocTypeNames, g_CurrentUserId,
-                      g_GroupsSql, g_IsAdmin);
-    store::FillBuffer(NodeIdScopeClass, &g_ScopeIds, &g_ScopeNames, g_CurrentUserId, g_GroupsSql,
-                      g_IsAdmin);
-    g_HistoryTopicIds.clear();
-    g_HistoryScopeIds.clear();
-    g_HistoryTitles.clear();
-    store::GetHistory(&g_HistoryTopicIds, &g_HistoryScopeIds, &g_HistoryTitles, g_CurrentUserId,
-                      g_GroupsSql, g_IsAdmin);
+    ASSERT_EQ(LoginIntoGlobals(kSingleUserAccount), 0);
+    FillLookupCaches();
+    LoadHistory();
 }
 
 MyFrame& MainWindowTest::OpenMainWindow()

@@ -1,5 +1,8 @@
 #include "shell_store_fixture.h"
 
+#include "shell/login_road.h"
+#include "shell/lookup_caches.h"
+
 #include "shell/globals.h"
 #include "shell/main_window_seam.h"
 #include "shell/plugin_binding.h"
@@ -24,29 +27,8 @@ void ShellStoreTest::SetUp()
 
 void ShellStoreTest::LogIn(const std::string& name)
 {
-    int64_t historyPosition = 0;
-    int64_t packetLimit = 0;
-    g_ShortcutTopicIds.clear();
-    g_ShortcutScopeIds.clear();
-    g_ShortcutTitles.clear();
-    g_UserGroupIds.clear();
-    g_WindowLayouts.clear();
-    ASSERT_EQ(store::Login(name, &g_IsAdmin, &g_CurrentUserId, &historyPosition,
-                           &g_UserLanguage, &g_ShortcutTopicIds, &g_ShortcutScopeIds,
-                           &g_ShortcutTitles, &g_GroupsSql, &g_UserGroupIds, &g_MainGroupId,
-                           &g_CanCreateScopes, &g_CanCreateAssocTypes, &g_CanCreateRoles,
-                           IsInUserGroups, MakeTimestamp, &g_WindowLayouts, &packetLimit,
-                           &g_Perspective),
-              0);
-    store::FillBuffer(NodeIdAssocTypeClass, &g_AssocTypeIds, &g_AssocTypeNames, g_CurrentUserId,
-                      g_GroupsSql, g_IsAdmin);
-    store::FillBuffer(NodeIdRoleClass, &g_RoleIds, &g_RoleNames, g_CurrentUserId, g_GroupsSql,
-                      g_IsAdmin);
-    store::FillBuffer(NodeIdScopeClass, &g_ScopeIds, &g_ScopeNames, g_CurrentUserId, g_GroupsSql,
-                      g_IsAdmin);
-    store::GetClasses(&g_ClassLevels, &g_ClassIds, &g_ClassNames, &g_ClassNoteInheritable, 1,
-                      NodeIdClassRoot, g_IsAdmin);
-    store::LoadConstraints(&g_Constraints);
+    ASSERT_EQ(LoginIntoGlobals(name), 0);
+    FillLookupCaches();
 }
 
 void ShellStoreTest::TearDown()
