@@ -31,27 +31,13 @@ TEST(HistoryPopupEntries, ListAtMostFortyNineEntriesNearestFirst)
 
 class HistoryButtonsTest : public MainWindowTest {
 protected:
-    // Scopes Summer and Winter; Hub linked to Always (no scope), Warm
-    // (Summer) and Cold (Winter).
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        summer = Map().Topic("Summer");
-        winter = Map().Topic("Winter");
-        Map().ClassLink(NodeIdScopeClass, summer);
-        Map().ClassLink(NodeIdScopeClass, winter);
-        hub = Map().Topic("Hub");
-        const int64_t always = Map().Topic("Always");
-        const int64_t warm = Map().Topic("Warm");
-        const int64_t cold = Map().Topic("Cold");
-        Map().Assoc(NodeIdDefaultAssocType,
-                    {{hub, NodeIdDefaultRole}, {always, NodeIdDefaultRole}});
-        Map().AssocScope(Map().Assoc(NodeIdDefaultAssocType,
-                                     {{hub, NodeIdDefaultRole}, {warm, NodeIdDefaultRole}}),
-                         summer);
-        Map().AssocScope(Map().Assoc(NodeIdDefaultAssocType,
-                                     {{hub, NodeIdDefaultRole}, {cold, NodeIdDefaultRole}}),
-                         winter);
+        SeasonalMap map = BuildSeasonalMap();
+        summer = map.summer;
+        winter = map.winter;
+        hub = map.hub;
         alpha = Map().Topic("Alpha");
         beta = Map().Topic("Beta");
     }

@@ -195,21 +195,7 @@ TEST_F(MainFrameTest, ANewUserSeesTheRootWithAnyScope)
 
 TEST_F(MainFrameTest, ChoosingAScopeShowsOnlyTheLinksOfThatScope)
 {
-    const int64_t summer = Map().Topic("Summer");
-    const int64_t winter = Map().Topic("Winter");
-    Map().ClassLink(NodeIdScopeClass, summer);
-    Map().ClassLink(NodeIdScopeClass, winter);
-    const int64_t hub = Map().Topic("Hub");
-    const int64_t always = Map().Topic("Always");
-    const int64_t warm = Map().Topic("Warm");
-    const int64_t cold = Map().Topic("Cold");
-    Map().Assoc(NodeIdDefaultAssocType, {{hub, NodeIdDefaultRole}, {always, NodeIdDefaultRole}});
-    Map().AssocScope(Map().Assoc(NodeIdDefaultAssocType,
-                                 {{hub, NodeIdDefaultRole}, {warm, NodeIdDefaultRole}}),
-                     summer);
-    Map().AssocScope(Map().Assoc(NodeIdDefaultAssocType,
-                                 {{hub, NodeIdDefaultRole}, {cold, NodeIdDefaultRole}}),
-                     winter);
+    const auto [summer, winter, hub] = BuildSeasonalMap();
     LogIn();
     g_HistoryTopicIds = {1, hub, 1};
     g_HistoryScopeIds = {0, 0, 0};

@@ -50,6 +50,25 @@ void MainWindowTest::LogIn(bool multiUser)
     LoadHistory();
 }
 
+MainWindowTest::SeasonalMap MainWindowTest::BuildSeasonalMap()
+{
+    SeasonalMap map{Map().Topic("Summer"), Map().Topic("Winter"), 0};
+    Map().ClassLink(NodeIdScopeClass, map.summer);
+    Map().ClassLink(NodeIdScopeClass, map.winter);
+    map.hub = Map().Topic("Hub");
+    const int64_t always = Map().Topic("Always");
+    const int64_t warm = Map().Topic("Warm");
+    const int64_t cold = Map().Topic("Cold");
+    Map().Assoc(NodeIdDefaultAssocType, {{map.hub, NodeIdDefaultRole}, {always, NodeIdDefaultRole}});
+    Map().AssocScope(Map().Assoc(NodeIdDefaultAssocType,
+                                 {{map.hub, NodeIdDefaultRole}, {warm, NodeIdDefaultRole}}),
+                     map.summer);
+    Map().AssocScope(Map().Assoc(NodeIdDefaultAssocType,
+                                 {{map.hub, NodeIdDefaultRole}, {cold, NodeIdDefaultRole}}),
+                     map.winter);
+    return map;
+}
+
 MyFrame& MainWindowTest::OpenMainWindow()
 {
     g_StartingUp = true;

@@ -32,6 +32,13 @@ protected:
     // Handles the events waiting in the queue.
     void HandlePendingEvents();
 
+    // Scopes Summer and Winter; Hub linked to Always (no scope), Warm
+    // (Summer) and Cold (Winter).
+    struct SeasonalMap {
+        int64_t summer, winter, hub;
+    };
+    SeasonalMap BuildSeasonalMap();
+
     MapBuilder& Map() { return *m_map; }
     MyFrame& Frame() { return *m_frame; }
 
