@@ -1,5 +1,8 @@
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "body_text.h"
 #include "map_test.h"
@@ -36,6 +39,19 @@ protected:
         return Select("select id_node, inheritable from node_doc where id_doc = " +
                       std::to_string(doc) + " order by id_node");
     }
+
+    // Every row the document exports write.
+    Table DocumentRows()
+    {
+        Table rows = Select("select * from documents order by id");
+        for (const char* sql : {"select * from node_doc order by id_node, id_doc",
+                                "select * from doc_scope order by doc_id, scope_id"}) {
+            rows.push_back({"--"});
+            for (auto& row : Select(sql))
+                rows.push_back(std::move(row));
+        }
+        return rows;
+    }
 };
 
 const std::string kGroups = "(1) ";
@@ -48,15 +64,15 @@ TEST_F(DocumentsTest, LinkingTakesTheDocumentFromTheOrphansAndLinksOnce)
     int64_t doc = Map().Document("report.pdf");
     Map().LinkDoc(NodeIdOrphans, doc);
 
-    STORE(LinkDoc)(a, doc, nullptr, nullptr);
-    STORE(LinkDoc)(a, doc, nullptr, nullptr);
+    EXPECT_EQ(STORE(LinkDoc)(a, doc, nullptr, nullptr), 0);
+    EXPECT_EQ(STORE(LinkDoc)(a, doc, nullptr, nullptr), 0);
     EXPECT_EQ(LinksOf(doc), (Table{{std::to_string(a), "0"}}));
 
-    STORE(LinkDoc)(b, doc, nullptr, nullptr);
+    EXPECT_EQ(STORE(LinkDoc)(b, doc, nullptr, nullptr), 0);
     EXPECT_EQ(LinksOf(doc).size(), 2u);
 
     // Linking to the orphans holder itself keeps the other links.
-    STORE(LinkDoc)(NodeIdOrphans, doc, nullptr, nullptr);
+    EXPECT_EQ(STORE(LinkDoc)(NodeIdOrphans, doc, nullptr, nullptr), 0);
     EXPECT_EQ(LinksOf(doc),
               (Table{{"7", "0"}, {std::to_string(a), "0"}, {std::to_string(b), "0"}}));
 }
@@ -69,13 +85,13 @@ TEST_F(DocumentsTest, TheLastUnlinkMovesTheDocumentToTheOrphansAndUnlinkingThere
     Map().LinkDoc(b, doc);
     Map().DocScope(doc, NodeIdMetadataScope);
 
-    STORE(UnlinkDoc)(a, doc);
+    EXPECT_EQ(STORE(UnlinkDoc)(a, doc), 0);
     EXPECT_EQ(LinksOf(doc), (Table{{std::to_string(b), "0"}}));
-    STORE(UnlinkDoc)(b, doc);
+    EXPECT_EQ(STORE(UnlinkDoc)(b, doc), 0);
     EXPECT_EQ(LinksOf(doc), (Table{{"7", "0"}}));
     EXPECT_EQ(Count("select count(*) from documents where id = " + std::to_string(doc)), 1);
 
-    STORE(UnlinkDoc)(NodeIdOrphans, doc);
+    EXPECT_EQ(STORE(UnlinkDoc)(NodeIdOrphans, doc), 0);
     EXPECT_EQ(Count("select count(*) from documents where id = " + std::to_string(doc)), 0);
     EXPECT_EQ(Count("select count(*) from doc_scope where doc_id = " + std::to_string(doc)), 0);
     EXPECT_TRUE(LinksOf(doc).empty());
@@ -104,7 +120,7 @@ TEST_F(DocumentsTest, AnOrphanedNoteBecomesATextDocumentWithItsPlainText)
         STORE(SaveNote)(1, 1, topic, {}, "<richtext>x</richtext>", plain.c_str(), false, FixedNow);
     ASSERT_GT(note, 0);
 
-    STORE(UnlinkDoc)(topic, note);
+    EXPECT_EQ(STORE(UnlinkDoc)(topic, note), 0);
     EXPECT_EQ(LinksOf(note), (Table{{"7", "0"}}));
     const std::string stored = EscapeSqlText(plain);
     EXPECT_EQ(
@@ -162,6 +178,11 @@ TEST_F(DocumentsTest, DownloadReturnsTheStoredBytesOfABodyHoldingEveryByteValue)
                               &limit, static_cast<int64_t>(escaped.size() + 1), FixedNow),
         0);
     EXPECT_EQ(limit, 0);
+    // The same body again changes nothing, and that is no failure.
+    EXPECT_EQ(
+        STORE(UpdateDocument)(1, doc, static_cast<int64_t>(escaped.size() + 1), escaped.c_str(),
+                              &limit, static_cast<int64_t>(escaped.size() + 1), FixedNow),
+        0);
     EXPECT_EQ(
         Select("select length(data), size, date_last_modif from documents where id = " +
                std::to_string(doc)),
@@ -189,6 +210,64 @@ TEST_F(DocumentsTest, DownloadOfAMissingDocumentWritesNothing)
     EXPECT_EQ(length, -1);
 }
 
+TEST_F(DocumentsTest, ExportsRefuseTopicsAndDocumentsThatDoNotExist)
+{
+    int64_t topic = Map().Topic("Here");
+    int64_t doc = Map().Document("here.txt");
+    Map().LinkDoc(topic, doc);
+    Map().DocScope(doc, NodeIdMetadataScope);
+    const int64_t gone_topic = Map().Topic("Gone");
+    Map().Exec("delete from node where node_id = " + std::to_string(gone_topic));
+    const int64_t gone_doc = Map().Document("gone.txt");
+    Map().LinkDoc(NodeIdOrphans, gone_doc);
+    ASSERT_EQ(STORE(UnlinkDoc)(NodeIdOrphans, gone_doc), 0);
+    const Table before = DocumentRows();
+
+    constexpr int64_t huge = std::numeric_limits<int64_t>::max();
+    const std::vector<int64_t> topics{0, -1, huge, gone_topic}, docs{0, -1, huge, gone_doc};
+    struct Case {
+        const char* label;
+        const std::vector<int64_t>& missing;
+        std::function<int64_t(int64_t)> call;
+        int64_t refused;
+    };
+    int64_t limit = 0;
+    std::string date = "unset";
+    const Case cases[] = {
+        {"LinkDoc, topic", topics,
+         [&](int64_t t) { return STORE(LinkDoc)(t, doc, nullptr, nullptr); }, 1},
+        {"LinkDoc, document", docs,
+         [&](int64_t d) { return STORE(LinkDoc)(topic, d, nullptr, nullptr); }, 1},
+        {"LinkDoc to the orphans, document", docs,
+         [&](int64_t d) { return STORE(LinkDoc)(NodeIdOrphans, d, nullptr, nullptr); }, 1},
+        {"UnlinkDoc, topic", topics, [&](int64_t t) { return STORE(UnlinkDoc)(t, doc); }, 1},
+        {"UnlinkDoc, document", docs, [&](int64_t d) { return STORE(UnlinkDoc)(topic, d); }, 1},
+        {"UnlinkDoc from the orphans, document", docs,
+         [&](int64_t d) { return STORE(UnlinkDoc)(NodeIdOrphans, d); }, 1},
+        {"InheritDoc, topic", topics,
+         [&](int64_t t) { return STORE(InheritDoc)(t, doc, true); }, 1},
+        {"InheritDoc, document", docs,
+         [&](int64_t d) { return STORE(InheritDoc)(topic, d, true); }, 1},
+        {"UpdateDocument", docs,
+         [&](int64_t d) { return STORE(UpdateDocument)(1, d, 4, "new!", &limit, 4, FixedNow); }, 1},
+        {"RenameDocument", docs,
+         [&](int64_t d) { return STORE(RenameDocument)(d, "new.pdf", &date, FixedNow); }, 1},
+        {"SaveNote", topics,
+         [&](int64_t t) {
+             return STORE(SaveNote)(1, 1, t, {NodeIdMetadataScope}, "<r/>", "r", true, FixedNow);
+         },
+         0},
+    };
+    for (const Case& c : cases)
+        for (int64_t missing : c.missing) {
+            SCOPED_TRACE(std::string(c.label) + " " + std::to_string(missing));
+            EXPECT_EQ(c.call(missing), c.refused);
+            EXPECT_EQ(DocumentRows(), before);
+        }
+    EXPECT_EQ(limit, 0);
+    EXPECT_EQ(date, "unset");
+}
+
 TEST_F(DocumentsTest, RenamingDerivesTheTypeFromTheLastDot)
 {
     int64_t doc = Map().Document("old.txt");
@@ -196,7 +275,9 @@ TEST_F(DocumentsTest, RenamingDerivesTheTypeFromTheLastDot)
         std::string title, type;
     };
     for (const Case& c : {Case{"a.b.pdf", "pdf"}, Case{"noext", "???"}, Case{".bashrc", "???"},
-                          Case{"x.", ""}, Case{"it's \\ \"q\".d'oc", "d'oc"}}) {
+                          Case{"x.", ""}, Case{"it's \\ \"q\".d'oc", "d'oc"},
+                          // The same again: nothing changes, and that is no failure.
+                          Case{"it's \\ \"q\".d'oc", "d'oc"}}) {
         std::string date;
         EXPECT_EQ(STORE(RenameDocument)(doc, c.title, &date, FixedNow), 0) << c.title;
         EXPECT_EQ(date, kFixedNow) << c.title;
@@ -213,10 +294,13 @@ TEST_F(DocumentsTest, InheritDocSetsTheFlagOfOneLink)
     int64_t doc = Map().Document("d.txt");
     Map().LinkDoc(a, doc);
     Map().LinkDoc(b, doc);
-    STORE(InheritDoc)(b, doc, true);
+    EXPECT_EQ(STORE(InheritDoc)(b, doc, true), 0);
     EXPECT_EQ(LinksOf(doc), (Table{{std::to_string(a), "0"}, {std::to_string(b), "1"}}));
-    STORE(InheritDoc)(b, doc, false);
+    EXPECT_EQ(STORE(InheritDoc)(b, doc, false), 0);
     EXPECT_EQ(LinksOf(doc), (Table{{std::to_string(a), "0"}, {std::to_string(b), "0"}}));
+    // The flag it has already: nothing changes, and that is no failure.
+    EXPECT_EQ(STORE(InheritDoc)(b, doc, false), 0);
+    EXPECT_EQ(STORE(InheritDoc)(a, doc, false), 0);
 }
 
 TEST_F(DocumentsTest, NoteTemplatesComeFromTheNearestClassesWithAnInheritableNote)

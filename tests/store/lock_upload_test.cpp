@@ -1,6 +1,9 @@
 #include <barrier>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -84,7 +87,40 @@ protected:
     int64_t Documents() { return Count("select count(*) from documents"); }
     int64_t Links() { return Count("select count(*) from node_doc"); }
     int64_t DocScopes() { return Count("select count(*) from doc_scope"); }
+    int64_t Notes() { return Count("select count(*) from documents where doctype = 'note'"); }
+    // The notes linked to the topic: id, rich text, inheritable, lock user.
+    Table NotesOf(int64_t topic)
+    {
+        return Select("select t1.id, t1.data, t2.inheritable, t1.lock_user from documents as t1, "
+                      "node_doc as t2 where t1.id = t2.id_doc and t1.doctype = 'note' and "
+                      "t2.id_node = " + std::to_string(topic));
+    }
+    int LockNote(int64_t topic, int64_t user, bool release = false)
+    {
+        std::string date;
+        return STORE(lock_document)(false, topic, &date, release, "note work",
+                                    TopicWithScopes(topic, {}), user, 1, FixedNow);
+    }
+    // A topic row that is gone again.
+    int64_t DeletedTopic()
+    {
+        const int64_t topic = Topic("Deleted");
+        Exec("delete from node where node_id = " + std::to_string(topic));
+        return topic;
+    }
 };
+
+// Runs a and b at the same moment, each on a thread of its own.
+void RaceOnce(const std::function<void()>& a, const std::function<void()>& b)
+{
+    std::barrier start(2);
+    std::thread first([&] { start.arrive_and_wait(); a(); });
+    std::thread second([&] { start.arrive_and_wait(); b(); });
+    first.join();
+    second.join();
+}
+
+constexpr int64_t kHugeId = std::numeric_limits<int64_t>::max();
 
 size_t ThreadsOfThisProcess()
 {
@@ -116,9 +152,10 @@ TEST_F(LockUploadTest, LockIsTakenRenewedRefusedAndReleased)
     EXPECT_EQ(date, "unset");
     EXPECT_EQ(LockOf(doc), (Table{{"1", "second draft", kFixedNow}}));
 
-    // Releasing frees it whoever holds it.
+    // Releasing frees it whoever holds it; releasing it again is no failure.
     EXPECT_EQ(Release(doc, 2), 0);
     EXPECT_EQ(LockOf(doc), (Table{{"0", "", ""}}));
+    EXPECT_EQ(Release(doc, 2), 0);
     EXPECT_EQ(Lock(doc, 2, "mine now"), 0);
     EXPECT_EQ(LockOf(doc), (Table{{"2", "mine now", kFixedNow}}));
 }
@@ -187,6 +224,64 @@ TEST_F(LockUploadTest, OfTwoCallersOnlyOneTakesTheLock)
         ASSERT_EQ(LockOf(doc)[0][0], winner) << "round " << round;
         ASSERT_EQ(Release(doc, 1), 0);
     }
+}
+
+TEST_F(LockUploadTest, TwoCallersLockingTheNoteOfATopicWithoutOneMakeOneNote)
+{
+    OtherUser();
+    for (int round = 0; round < 300; ++round) {
+        const int64_t topic = Topic("Round " + std::to_string(round));
+        int results[2] = {-1, -1};
+        RaceOnce([&] { results[0] = LockNote(topic, 1); },
+                 [&] { results[1] = LockNote(topic, 2); });
+        ASSERT_EQ(results[0] + results[1], 1) << "round " << round;
+        ASSERT_EQ(NotesOf(topic).size(), 1u) << "round " << round;
+        ASSERT_EQ(Notes(), round + 1) << "round " << round;
+    }
+}
+
+TEST_F(LockUploadTest, LockingTheNoteWhileItIsSavedKeepsTheSavedText)
+{
+    for (int round = 0; round < 200; ++round) {
+        const int64_t topic = Topic("Round " + std::to_string(round));
+        int64_t saved = -1;
+        int locked = -1;
+        RaceOnce(
+            [&] {
+                saved = STORE(SaveNote)(1, 1, topic, {}, "<r>kept</r>", "kept", true, FixedNow);
+            },
+            [&] { locked = LockNote(topic, 1); });
+        ASSERT_EQ(locked, 0) << "round " << round;
+        ASSERT_EQ(NotesOf(topic), (Table{{std::to_string(saved), "<r>kept</r>", "1", "1"}}))
+            << "round " << round;
+        ASSERT_EQ(Notes(), round + 1) << "round " << round;
+    }
+}
+
+TEST_F(LockUploadTest, LocksOfMissingDocumentsAndTopicsAreRefused)
+{
+    int64_t doc = Document("gone.txt", Topic("Holder"));
+    const std::string gone = std::to_string(doc);
+    Exec("delete from node_doc where id_doc = " + gone);
+    Exec("delete from documents where id = " + gone);
+    const int64_t topic = DeletedTopic();
+    const int64_t documents = Documents(), links = Links(), scopes = DocScopes();
+
+    for (int64_t missing : {int64_t{0}, int64_t{-1}, kHugeId, doc}) {
+        EXPECT_EQ(Lock(missing, 1), 2) << "document " << missing;
+        EXPECT_EQ(Release(missing, 1), 2) << "document " << missing;
+    }
+    // No note is made for a topic that does not exist.
+    for (int64_t missing : {int64_t{0}, int64_t{-1}, kHugeId, topic}) {
+        EXPECT_EQ(STORE(lock_document)(false, missing, nullptr, false, "",
+                                       TopicWithScopes(missing, {6}), 1, 1, FixedNow),
+                  2)
+            << "topic " << missing;
+        EXPECT_EQ(LockNote(missing, 1, true), 2) << "topic " << missing;
+    }
+    EXPECT_EQ(Documents(), documents);
+    EXPECT_EQ(Links(), links);
+    EXPECT_EQ(DocScopes(), scopes);
 }
 
 TEST_F(LockUploadTest, UploadStoresLinksAndScopesTheFile)
@@ -258,6 +353,34 @@ TEST_F(LockUploadTest, UploadRefusesADuplicateTitleAndAFileOverTheLimit)
     EXPECT_EQ(DocScopes(), scopes);
 }
 
+TEST_F(LockUploadTest, UploadStoresABodyAtTheLimitAndRefusesOneByteMore)
+{
+    Upload u;
+    u.topic = Topic("Reports");
+    u.packet_limit = 64 << 10;
+    // The plug-in escapes the program's text once more for its statement
+    // (the two characters of an escaped quote become four), and the limit
+    // counts that form; 1 KiB is left for the rest of the statement.
+    const int64_t fits = u.packet_limit - 1024;
+    u.title = "fits.txt";
+    u.body = EscapeSqlText("'") + std::string(static_cast<size_t>(fits - 4), 'a');
+    Uploaded at = Send(u);
+    ASSERT_EQ(at.status, 0);
+    EXPECT_EQ(at.limit, -7);
+    EXPECT_EQ(Select("select length(data) from documents where id = " + std::to_string(at.id)),
+              (Table{{std::to_string(u.body.size())}}));
+
+    const int64_t documents = Documents(), links = Links();
+    u.title = "over.txt";
+    u.body += 'b';
+    Uploaded over = Send(u);
+    EXPECT_EQ(over.status, fits + 1);
+    EXPECT_EQ(over.limit, u.packet_limit);
+    EXPECT_EQ(over.id, -7);
+    EXPECT_EQ(Documents(), documents);
+    EXPECT_EQ(Links(), links);
+}
+
 TEST_F(LockUploadTest, AFileOfEveryByteValueComesBackByteForByte)
 {
     int64_t topic = Topic("Binaries");
@@ -299,9 +422,18 @@ TEST_F(LockUploadTest, AFailedStepStoresAndLinksNothing)
     no_database.database = "no_such_database";
     Upload bad_rights = base;
     bad_rights.rights = "rw'";
+    auto to_topic = [&](int64_t id) {
+        Upload u = base;
+        u.topic = id;
+        return u;
+    };
     const Case cases[] = {
         {"no worker connection", "", no_database},
         {"rights not of the form", "", bad_rights},
+        {"topic 0", "", to_topic(0)},
+        {"topic -1", "", to_topic(-1)},
+        {"huge topic id", "", to_topic(kHugeId)},
+        {"deleted topic", "", to_topic(DeletedTopic())},
         {"insert fails", "documents", base},
         {"link fails", "node_doc", base},
         {"scopes fail", "doc_scope", base},

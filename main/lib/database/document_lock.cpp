@@ -1,6 +1,7 @@
 // The check-out lock of a document or of a topic's note.
 #include <cstring>
 
+#include "documents.h"
 #include "exports.h"
 
 using namespace lodestore;
@@ -9,21 +10,6 @@ namespace {
 
 enum LockResult { LockDone = 0, LockHeldByOther = 1, LockFailed = 2 };
 
-// The topic's note, made (empty, not inheritable, with the record's scopes)
-// when the topic has none. 0 when it can be neither found nor made.
-int64_t NoteOfTopic(Connection& c, int64_t topic_id, const TopicRecord& topic, int64_t user_id,
-                    int64_t group_id, NowFn* now)
-{
-    auto rows = c.Query("select t2.id from node_doc as t1, documents as t2 where t1.id_node = " +
-                        std::to_string(topic_id) +
-                        " and t2.doctype = 'note' and t1.id_doc = t2.id order by t2.id");
-    if (!rows)
-        return 0;
-    if (rows->Next())
-        return rows->Int(0);
-    return SaveNote(user_id, group_id, topic_id, topic.scope_ids, " ", " ", false, now);
-}
-
 }  // namespace
 
 LODESTORE_EXPORT int lock_document(bool is_document, int64_t id, std::string* lock_date,
@@ -31,17 +17,27 @@ LODESTORE_EXPORT int lock_document(bool is_document, int64_t id, std::string* lo
                                    int64_t user_id, int64_t group_id, NowFn* now)
 {
     Connection& c = MainConnection();
-    const int64_t doc_id = is_document ? id : NoteOfTopic(c, id, topic, user_id, group_id, now);
+    int64_t doc_id = id;
+    if (!is_document) {
+        // A topic without a note gets an empty one (a blank), not
+        // inheritable, with the record's scopes; a note found is left as it
+        // is.
+        auto note = NoteOfTopic(
+            c, id, NoteDraft{user_id, group_id, topic.scope_ids, " ", " ", false, now});
+        doc_id = note ? note->id : 0;
+    }
     if (doc_id <= 0)
         return LockFailed;
     const std::string where = " where id = " + std::to_string(doc_id);
 
     // Releasing frees the lock whoever holds it.
-    if (release)
-        return c.Run("update documents set lock_user = 0, lock_descr = " + Quoted(c, description) +
-                     ", lock_timestamp = ''" + where)
-                   ? LockDone
-                   : LockFailed;
+    if (release) {
+        // Nothing changed: released already with that description, or no
+        // such document.
+        auto changed = c.Execute("update documents set lock_user = 0, lock_descr = " +
+                                 Quoted(c, description) + ", lock_timestamp = ''" + where);
+        return changed && (*changed > 0 || HasDocument(c, doc_id)) ? LockDone : LockFailed;
+    }
 
     char buffer[32] = {};
     if (now)

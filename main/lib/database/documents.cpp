@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <unordered_set>
 
 #include "access.h"
@@ -34,18 +35,42 @@ std::string Timestamp(NowFn* now)
 }
 
 
-// Links a document to a topic once; linking it anywhere else takes it from
-// the orphans holder. One statement adds the link, so two connections
-// linking the same pair still leave one row.
+// Finding a topic's note and making it when it is missing are several
+// statements, and the main connection is shared by the program's threads:
+// two callers could both find none and make two. Every caller is in this
+// process (the embedded server's files are its own), so this guards them.
+std::mutex g_NoteMaking;  // guards the find-or-make of NoteOfTopic
+
+std::optional<bool> IsLinked(Connection& c, int64_t topic, int64_t doc)
+{
+    auto links = c.QueryInt("select count(*) from node_doc where id_node = " + Id(topic) +
+                            " and id_doc = " + Id(doc));
+    if (!links)
+        return std::nullopt;
+    return *links > 0;
+}
+
+// Links an existing document to an existing topic once; linking it anywhere
+// else then takes it from the orphans holder. One statement checks both rows
+// and adds the link, so two connections linking the same pair still leave
+// one row, and a topic or document deleted meanwhile gets none.
 bool LinkDocument(Connection& c, int64_t topic, int64_t doc)
 {
     const std::string t = Id(topic), d = Id(doc);
-    if (topic != NodeIdOrphans &&
-        !c.Run("delete from node_doc where id_node = " + Id(NodeIdOrphans) + " and id_doc = " + d))
+    auto added = c.Execute(
+        "insert into node_doc (id_node, id_doc) select n.node_id, d.id from node as n, documents "
+        "as d where n.node_id = " + t + " and d.id = " + d +
+        " and not exists (select 1 from node_doc where id_node = " + t + " and id_doc = " + d +
+        ")");
+    if (!added)
         return false;
-    return c.Run("insert into node_doc (id_node, id_doc) select " + t + ", " + d +
-                 " from dual where not exists (select 1 from node_doc where id_node = " + t +
-                 " and id_doc = " + d + ")");
+    if (*added == 0) {
+        auto linked = IsLinked(c, topic, doc);
+        if (!linked || !*linked)
+            return false;
+    }
+    return topic == NodeIdOrphans || c.Run("delete from node_doc where id_node = " +
+                                           Id(NodeIdOrphans) + " and id_doc = " + d);
 }
 
 // An orphaned note becomes a text document holding its plain text, stored
@@ -64,6 +89,53 @@ bool NoteToTextDocument(Connection& c, int64_t topic, int64_t doc, const std::st
 }
 
 }  // namespace
+
+bool HasDocument(Connection& c, int64_t doc)
+{
+    auto rows = c.QueryInt("select count(*) from documents where id = " + Id(doc));
+    return rows && *rows > 0;
+}
+
+std::optional<TopicNote> NoteOfTopic(Connection& c, int64_t topic, const NoteDraft& draft)
+{
+    const std::string t = Id(topic);
+    std::lock_guard one_maker(g_NoteMaking);
+    auto existing =
+        c.Query("select t1.id from documents as t1, node_doc as t2 where t1.id = t2.id_doc"
+                " and t2.id_node = " + t + " and t1.doctype = 'note' order by t1.id");
+    if (!existing)
+        return std::nullopt;
+    if (existing->Next())
+        return TopicNote{existing->Int(0), false};
+
+    // The topic is checked by the insert itself, so one deleted meanwhile
+    // gets no note.
+    const std::string stamp = Quoted(c, Timestamp(draft.now));
+    const int64_t note = c.Insert(
+        "insert into documents (user, group_id, doctype, title, date_cre, date_last_modif, rights,"
+        " data, textsearch, size) select " +
+        Id(draft.owner) + ", " + Id(draft.group) + ", 'note', '" + t + "', " + stamp + ", " +
+        stamp + ", 'www', " + Quoted(c, draft.rich) + ", " + Quoted(c, draft.plain) + ", " +
+        std::to_string(draft.rich.size()) + " from node where node_id = " + t);
+    if (note <= 0)
+        return std::nullopt;
+    const std::string n = Id(note);
+    std::string scope_rows;
+    for (int64_t scope : draft.scopes)
+        scope_rows += (scope_rows.empty() ? "(" : ", (") + n + ", " + Id(scope) + ")";
+    auto linked = c.Execute("insert into node_doc (id_node, id_doc, inheritable) select node_id, " +
+                            n + ", " + (draft.inheritable ? "1" : "0") +
+                            " from node where node_id = " + t);
+    if (linked && *linked == 1 &&
+        (scope_rows.empty() ||
+         c.Run("insert into doc_scope (doc_id, scope_id) values " + scope_rows)))
+        return TopicNote{note, true};
+    // Leave no half-made note behind a failure.
+    c.Run("delete from doc_scope where doc_id = " + n);
+    c.Run("delete from node_doc where id_doc = " + n);
+    c.Run("delete from documents where id = " + n);
+    return std::nullopt;
+}
 
 DocumentLists ListsOf(TopicRecord& r)
 {
@@ -150,31 +222,43 @@ LODESTORE_EXPORT void DownloadFile(int64_t, int64_t doc_id, char** body, std::st
     *length = static_cast<int64_t>(data.size());
 }
 
-LODESTORE_EXPORT void LinkDoc(int64_t topic_id, int64_t doc_id, void* connection, void*)
+LODESTORE_EXPORT int LinkDoc(int64_t topic_id, int64_t doc_id, void* connection, void*)
 {
-    LinkDocument(connection ? *static_cast<Connection*>(connection) : MainConnection(), topic_id,
-                 doc_id);
+    return LinkDocument(connection ? *static_cast<Connection*>(connection) : MainConnection(),
+                        topic_id, doc_id)
+               ? 0
+               : 1;
 }
 
-LODESTORE_EXPORT void UnlinkDoc(int64_t topic_id, int64_t doc_id)
+LODESTORE_EXPORT int UnlinkDoc(int64_t topic_id, int64_t doc_id)
 {
     Connection& c = MainConnection();
     const std::string d = Id(doc_id);
-    if (!c.Run("delete from node_doc where id_node = " + Id(topic_id) + " and id_doc = " + d))
-        return;
+    if (!HasDocument(c, doc_id))
+        return 1;
+    auto removed =
+        c.Execute("delete from node_doc where id_node = " + Id(topic_id) + " and id_doc = " + d);
+    if (!removed || *removed == 0)
+        return 1;
     auto links = c.QueryInt("select count(*) from node_doc where id_doc = " + d);
+    if (!links)
+        return 1;
     // A document that another topic still holds is never deleted or moved.
-    if (!links || *links > 0)
-        return;
-    if (topic_id == NodeIdOrphans) {
-        if (c.Run("delete from documents where id = " + d))
-            c.Run("delete from doc_scope where doc_id = " + d);
-        return;
-    }
-    if (auto rows = c.Query("select doctype, textsearch from documents where id = " + d);
-        rows && rows->Next() && rows->View(0) == "note")
-        NoteToTextDocument(c, topic_id, doc_id, rows->Text(1));
-    LinkDocument(c, NodeIdOrphans, doc_id);
+    if (*links > 0)
+        return 0;
+    if (topic_id == NodeIdOrphans)
+        return c.Run("delete from documents where id = " + d) &&
+                       c.Run("delete from doc_scope where doc_id = " + d)
+                   ? 0
+                   : 1;
+    bool converted = true;
+    if (auto rows = c.Query("select doctype, textsearch from documents where id = " + d); !rows)
+        converted = false;
+    else if (rows->Next() && rows->View(0) == "note")
+        converted = NoteToTextDocument(c, topic_id, doc_id, rows->Text(1));
+    // The document goes to the orphans holder even when its conversion
+    // failed: it must not be left without a topic.
+    return LinkDocument(c, NodeIdOrphans, doc_id) && converted ? 0 : 1;
 }
 
 LODESTORE_EXPORT int UpdateDocument(int64_t, int64_t doc_id, int64_t length, const char* text,
@@ -192,11 +276,11 @@ LODESTORE_EXPORT int UpdateDocument(int64_t, int64_t doc_id, int64_t length, con
             *limit = packet;
         return 0;
     }
-    return c.Run("update documents set data = '" + escaped +
-                 "', date_last_modif = " + Quoted(c, Timestamp(now)) +
-                 ", size = " + std::to_string(size) + " where id = " + Id(doc_id))
-               ? 0
-               : 1;
+    // Nothing changed: the same values again, or no such document.
+    auto changed = c.Execute("update documents set data = '" + escaped +
+                             "', date_last_modif = " + Quoted(c, Timestamp(now)) +
+                             ", size = " + std::to_string(size) + " where id = " + Id(doc_id));
+    return changed && (*changed > 0 || HasDocument(c, doc_id)) ? 0 : 1;
 }
 
 LODESTORE_EXPORT int RenameDocument(int64_t doc_id, std::string title, std::string* date,
@@ -208,19 +292,30 @@ LODESTORE_EXPORT int RenameDocument(int64_t doc_id, std::string title, std::stri
     const std::string type = dot != std::string::npos && dot > 0 ? title.substr(dot + 1) : "???";
     Connection& c = MainConnection();
     const std::string stamp = Timestamp(now);
-    if (!c.Run("update documents set title = " + Quoted(c, title) + ", date_last_modif = " +
-               Quoted(c, stamp) + ", doctype = " + Quoted(c, type) + " where id = " + Id(doc_id)))
+    auto changed = c.Execute("update documents set title = " + Quoted(c, title) +
+                             ", date_last_modif = " + Quoted(c, stamp) +
+                             ", doctype = " + Quoted(c, type) + " where id = " + Id(doc_id));
+    if (!changed || (*changed == 0 && !HasDocument(c, doc_id)))
         return 1;
     if (date)
         *date = stamp;
     return 0;
 }
 
-LODESTORE_EXPORT void InheritDoc(int64_t topic_id, int64_t doc_id, bool inheritable)
+LODESTORE_EXPORT int InheritDoc(int64_t topic_id, int64_t doc_id, bool inheritable)
 {
-    MainConnection().Run(
-        "update node_doc set inheritable = " + std::string(inheritable ? "1" : "0") +
-        " where id_doc = " + Id(doc_id) + " and id_node = " + Id(topic_id));
+    Connection& c = MainConnection();
+    auto changed =
+        c.Execute("update node_doc set inheritable = " + std::string(inheritable ? "1" : "0") +
+                  " where id_doc = " + Id(doc_id) + " and id_node = " + Id(topic_id));
+    if (!changed)
+        return 1;
+    if (*changed == 0) {
+        auto linked = IsLinked(c, topic_id, doc_id);
+        if (!linked || !*linked)
+            return 1;
+    }
+    return 0;
 }
 
 LODESTORE_EXPORT int64_t SaveNote(int64_t owner, int64_t group_id, int64_t topic_id,
@@ -228,52 +323,23 @@ LODESTORE_EXPORT int64_t SaveNote(int64_t owner, int64_t group_id, int64_t topic
                                   const char* plain_text, bool inheritable, NowFn* now)
 {
     Connection& c = MainConnection();
-    const std::string rich = rich_text ? rich_text : "";
-    const std::string plain = plain_text ? plain_text : "";
-    const std::string stamp = Quoted(c, Timestamp(now));
-    const std::string t = Id(topic_id);
-    const std::string flag = inheritable ? "1" : "0";
-
-    auto existing =
-        c.Query("select t1.id from documents as t1, node_doc as t2 where t1.id = t2.id_doc"
-                " and t2.id_node = " +
-                t + " and t1.doctype = 'note'");
-    if (!existing)
+    NoteDraft draft{owner,   group_id, std::move(scopes), rich_text ? rich_text : "",
+                    plain_text ? plain_text : "", inheritable, now};
+    auto note = NoteOfTopic(c, topic_id, draft);
+    if (!note)
         return 0;
-    if (existing->Next()) {
-        const int64_t note = existing->Int(0);
-        const std::string n = Id(note);
-        if (!c.Run("update documents set date_last_modif = " + stamp +
-                   ", size = " + std::to_string(rich.size()) + ", data = " + Quoted(c, rich) +
-                   ", textsearch = " + Quoted(c, plain) + " where id = " + n) ||
-            !c.Run("update node_doc set inheritable = " + flag + " where id_node = " + t +
-                   " and id_doc = " + n))
-            return 0;
-        return note;
-    }
+    if (note->made)
+        return note->id;
 
-    const int64_t note = c.Insert(
-        "insert into documents (user, group_id, doctype, title, date_cre, date_last_modif, rights,"
-        " data, textsearch, size) values (" +
-        Id(owner) + ", " + Id(group_id) + ", 'note', '" + t + "', " + stamp + ", " + stamp +
-        ", 'www', " + Quoted(c, rich) + ", " + Quoted(c, plain) + ", " +
-        std::to_string(rich.size()) + ")");
-    if (note <= 0)
+    const std::string n = Id(note->id);
+    if (!c.Run("update documents set date_last_modif = " + Quoted(c, Timestamp(now)) +
+               ", size = " + std::to_string(draft.rich.size()) +
+               ", data = " + Quoted(c, draft.rich) + ", textsearch = " + Quoted(c, draft.plain) +
+               " where id = " + n) ||
+        !c.Run("update node_doc set inheritable = " + std::string(inheritable ? "1" : "0") +
+               " where id_node = " + Id(topic_id) + " and id_doc = " + n))
         return 0;
-    const std::string n = Id(note);
-    std::string scope_rows;
-    for (int64_t scope : scopes)
-        scope_rows += (scope_rows.empty() ? "(" : ", (") + n + ", " + Id(scope) + ")";
-    if (c.Run("insert into node_doc (id_node, id_doc, inheritable) values (" + t + ", " + n + ", " +
-              flag + ")") &&
-        (scope_rows.empty() ||
-         c.Run("insert into doc_scope (doc_id, scope_id) values " + scope_rows)))
-        return note;
-    // Leave no half-made note behind a failure.
-    c.Run("delete from doc_scope where doc_id = " + n);
-    c.Run("delete from node_doc where id_doc = " + n);
-    c.Run("delete from documents where id = " + n);
-    return 0;
+    return note->id;
 }
 
 LODESTORE_EXPORT void GetNoteTemplates(int64_t topic_id, std::vector<std::string>* texts,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +48,33 @@ inline constexpr const char* kDocumentRowFrom =
     " from documents as t1 left join user as owner on owner.user_id = t1.user"
     " left join user as locker on locker.user_id = t1.lock_user";
 
-// UpdateDocument refuses a body whose escaped form does not leave this much
-// of the server's packet limit for the rest of its statement.
+// A body (UpdateDocument, the upload) is refused when its escaped form does
+// not leave this much of the server's packet limit for the rest of its
+// statement.
 inline constexpr int64_t kStatementReserve = 1024;
+
+// Whether the document's row exists; false also when the read failed.
+bool HasDocument(Connection& c, int64_t doc);
+
+// What a topic's note is made of when the topic has none yet.
+struct NoteDraft {
+    int64_t owner = 0;
+    int64_t group = 0;
+    std::vector<int64_t> scopes;
+    std::string rich, plain;
+    bool inheritable = false;
+    NowFn* now = nullptr;
+};
+
+struct TopicNote {
+    int64_t id = 0;
+    bool made = false;  // made from the draft by this call
+};
+
+// The topic's note, made from the draft (rights "www", titled with the
+// topic's id) when the topic has none. Nothing when the topic does not
+// exist or a statement failed. Callers on any thread get the same one note.
+std::optional<TopicNote> NoteOfTopic(Connection& c, int64_t topic, const NoteDraft& draft);
 
 // Appends one document to the lists; row holds the columns above.
 void AppendDocument(const DocumentLists& lists, const std::vector<std::string>& row, bool inherited,

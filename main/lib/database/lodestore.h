@@ -460,25 +460,31 @@ using DownloadFileFn = void(int64_t unused_user, int64_t doc_id, char** body, st
 // unless topic_id is 7. connection null: the main connection; otherwise it
 // points at a lodestore::Connection (the upload worker passes its own).
 // mutex is not used: every connection serialises its statements itself.
-using LinkDocFn = void(int64_t topic_id, int64_t doc_id, void* connection, void* mutex);
+// 0 linked, 1 failed or no such topic or document (nothing changed).
+using LinkDocFn = int(int64_t topic_id, int64_t doc_id, void* connection, void* mutex);
 // Removes one link. A document left without links moves to the orphans
 // holder (a note first becomes "note_from_<topic>.txt" holding its plain
 // text as a body); unlinked from the orphans holder it is deleted with its
-// scopes. A document another topic still links is never deleted.
-using UnlinkDocFn = void(int64_t topic_id, int64_t doc_id);
+// scopes. A document another topic still links is never deleted. 0 done,
+// 1 failed, or no such document or link (nothing changed).
+using UnlinkDocFn = int(int64_t topic_id, int64_t doc_id);
 // Writes a new body: the first length bytes of text, up to a NUL (the
 // program counts the terminator). When the body escaped for the statement
 // leaves less than 1 KiB of the server's packet limit, nothing is written
 // and *limit receives the limit (the caller sets it to 0 first). 0 written
-// or refused for its size, 1 the statement failed.
+// or refused for its size, 1 the statement failed or no such document.
 using UpdateDocumentFn = int(int64_t unused_user, int64_t doc_id, int64_t length,
                              const char* text, int64_t* limit, int64_t size, NowFn* now);
 // Stores the title, the type (the text after the last dot not at the start,
-// "???" without one) and the date, handed back in *date. 0 done, 1 failed.
+// "???" without one) and the date, handed back in *date. 0 done, 1 failed
+// or no such document.
 using RenameDocumentFn = int(int64_t doc_id, std::string title, std::string* date, NowFn* now);
-using InheritDocFn = void(int64_t topic_id, int64_t doc_id, bool inheritable);
+// Sets the inheritable flag of one link. 0 done, 1 failed or no such link.
+using InheritDocFn = int(int64_t topic_id, int64_t doc_id, bool inheritable);
 // Updates the topic's note (scopes untouched), or creates it with rights
-// "www" and the scopes given. The note's id, or 0 when nothing was stored.
+// "www" and the scopes given; a topic has at most one note, whatever the
+// timing of its callers. The note's id, or 0 when nothing was stored or the
+// topic does not exist.
 using SaveNoteFn = int64_t(int64_t owner, int64_t group_id, int64_t topic_id,
                            std::vector<int64_t> scopes, const char* rich_text,
                            const char* plain_text, bool inheritable, NowFn* now);
@@ -516,7 +522,7 @@ using InsertDocumentIntoVEctorFn = void(
 // topic's note (created when missing). Taking it again renews its date and
 // description; releasing frees it whoever holds it. description is plain
 // text. 0 done, 1 locked by another user (nothing changed), 2 failed or no
-// such document.
+// such document or topic (no note is made for a missing topic).
 using lock_documentFn = int(bool is_document, int64_t id, std::string* lock_date, bool release,
                             std::string description, TopicRecord topic, int64_t user_id,
                             int64_t group_id, NowFn* now);
@@ -525,9 +531,11 @@ using lock_documentFn = int(bool is_document, int64_t id, std::string* lock_date
 // or the one scope given. body is the program's escaped text of the file;
 // title, type and rights are plain. The password is not used or kept; one
 // upload runs at a time. *status: 0 stored (the other outputs written),
-// 1 a document (not a note) has the title, 2 failed, 3 out of memory, more
-// than 3 too large for packet_limit (the escaped length; *limit_or_code :=
-// packet_limit). On any status but 0 nothing is left stored or linked.
+// 1 a document (not a note) has the title, 2 failed or no such topic, 3 out
+// of memory, more than 3 too large: the escaped body leaves less than 1 KiB
+// of packet_limit, or the statement would not fit in it (the escaped length;
+// *limit_or_code := packet_limit). On any status but 0 nothing is left
+// stored or linked.
 // Always returns 0.
 using Threaded_UploadFn = int64_t(
     const char* database, const char* server, const char* user, const char* password,

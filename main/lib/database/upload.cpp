@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "access.h"
+#include "documents.h"
 #include "exports.h"
 
 using namespace lodestore;
@@ -91,8 +92,11 @@ int Store(Connection& c, UploadJob& job)
                              Quoted(c, stamp) + ", " + Quoted(c, stamp) + ")";
     {
         const std::string escaped = c.Escape(job.body);
-        if (static_cast<int64_t>(statement.size() + escaped.size() + tail.size()) >=
-            job.packet_limit) {
+        // The same margin as a body written by UpdateDocument; a statement
+        // that would not fit all the same (a very long title) is refused too.
+        if (static_cast<int64_t>(escaped.size()) + kStatementReserve > job.packet_limit ||
+            static_cast<int64_t>(statement.size() + escaped.size() + tail.size()) >=
+                job.packet_limit) {
             job.limit_or_code = job.packet_limit;
             return static_cast<int>(std::clamp<size_t>(escaped.size(), UploadNoMemory + 1, INT32_MAX));
         }
@@ -111,10 +115,9 @@ int Store(Connection& c, UploadJob& job)
     if (!stored || !stored->Next())
         return UploadFailed;
 
-    LinkDoc(job.topic_id, id, &c, nullptr);
-    auto links = c.QueryInt("select count(*) from node_doc where id_node = " +
-                            std::to_string(job.topic_id) + " and id_doc = " + doc);
-    if (!links || *links == 0)
+    // A topic that does not exist (or no longer) gets no link, and the
+    // document is undone.
+    if (LinkDoc(job.topic_id, id, &c, nullptr) != 0)
         return UploadFailed;
 
     // Each scope once, in the order given.
