@@ -111,11 +111,18 @@ void HistoryButton::OnResetHistory(wxCommandEvent&)
 
 void HistoryButton::ShowEntry(int index)
 {
+    const int left = g_HistoryPosition;
     g_HistoryPosition = index;
     // The filter is set before the load, so that the topic shows its links
     // under the entry's scope.
     g_MainFrame->ShowHistoryEntry();
-    g_MainFrame->ShowTopic(g_HistoryTopicIds[index]);
+    // A read that failed keeps the topic shown before on display: the
+    // cursor goes back to its entry.
+    if (!g_MainFrame->ShowTopic(g_HistoryTopicIds[index]) && left >= 0 && left < HistoryCount() &&
+        g_HistoryTopicIds[left] == g_MainFrame->m_currentTopic.node_id) {
+        g_HistoryPosition = left;
+        g_MainFrame->ShowHistoryEntry();
+    }
 }
 
 CBackButton::CBackButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap)

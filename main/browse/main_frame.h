@@ -48,11 +48,14 @@ public:
 
     // Puts a topic on display: stores what was edited on the topic being
     // left, loads the new one and rebuilds every view of it. It does not
-    // record the visit in the history.
-    void ShowTopic(int64_t topicId);
+    // record the visit in the history. False when no topic was loaded (as
+    // LoadTopic).
+    bool ShowTopic(int64_t topicId);
     // Reads a topic into m_currentTopic and m_noteText, falling back to the
-    // history when it cannot be read. False when not even the root could be
-    // read: m_currentTopic is then empty.
+    // history when it is gone or the user may not read it; that topic then
+    // leaves the shortcuts and the history. False when a read failed (the
+    // topic shown before stays, and so do the shortcuts and the history), or
+    // when not even the root could be read (m_currentTopic is then empty).
     bool LoadTopic(int64_t topicId);
 
     // Makes the frame agree with the history entry at the cursor: its scope

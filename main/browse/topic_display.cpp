@@ -20,10 +20,11 @@
 #include "shell/timestamp.h"
 #include "shell/topic_tree.h"
 
-void MyFrame::ShowTopic(int64_t topicId)
+bool MyFrame::ShowTopic(int64_t topicId)
 {
     StorePropertiesGrid();
     EndDocumentEditing();
+    bool loaded = false;
     {
         wxBusyCursor busy;
         // The title of the topic being left is stored now, unless start-up is
@@ -34,9 +35,11 @@ void MyFrame::ShowTopic(int64_t topicId)
             if (m_currentTopic.title_modified && m_currentTopic.node_id != 0) {
                 int64_t id = m_currentTopic.node_id;
                 store::ModifTitle(&id, m_currentTopic.name, MakeTimestamp);
+                // Stored: a load that fails keeps this record on display.
+                m_currentTopic.title_modified = false;
             }
         }
-        LoadTopic(topicId);
+        loaded = LoadTopic(topicId);
         if (!g_SingleUser && m_securityButton)
             m_securityButton->Enable(g_CurrentTopicId != NodeIdOrphans);
         if (m_headerPane)
@@ -56,22 +59,34 @@ void MyFrame::ShowTopic(int64_t topicId)
             m_hideTopicItem->Check(m_currentTopic.user_id != 2);
     }
     Raise();
+    return loaded;
 }
 
 bool MyFrame::LoadTopic(int64_t topicId)
 {
-    FreeTopicTree(&m_currentTopic, false);
+    // Read into a record of its own: a read that fails leaves the topic on
+    // display as it was.
+    TopicRecord topic;
+    std::string note;
     // Every topic that could not be read in this load: the fallbacks never
     // come back to one, so the load ends even when nothing is readable.
     std::set<int64_t> unreadable;
     bool reported = false;
     int64_t candidate = topicId;
     for (;;) {
-        const int result = store::GetNode(candidate, &m_currentTopic, 1, &m_noteText, &g_RoleIds,
-                                          &g_RoleNames, g_CurrentUserId, g_GroupsSql, g_IsAdmin,
+        const int result = store::GetNode(candidate, &topic, 1, &note, &g_RoleIds, &g_RoleNames,
+                                          g_CurrentUserId, g_GroupsSql, g_IsAdmin,
                                           m_scopeFilterId);
-        if (result == 0)
+        if (result == TopicRead)
             break;
+        if (result != TopicNotFound) {
+            // The topic may well exist: the shortcuts and the history keep
+            // it, and the user can try again.
+            FreeTopicTree(&topic, false);
+            wxMessageBox(_("The topic could not be read from the database.\nPlease try again."),
+                         _("Database error"), wxOK | wxICON_ERROR, this);
+            return false;
+        }
         // A single-user connection reads what its user may not as
         // administrator, a mode that then stays on; a topic that does not
         // exist fails that way too and falls back below.
@@ -96,6 +111,9 @@ bool MyFrame::LoadTopic(int64_t topicId)
             return false;
         }
     }
+    FreeTopicTree(&m_currentTopic, false);
+    m_currentTopic = std::move(topic);
+    m_noteText = std::move(note);
     if (m_templateNoteItem)
         m_templateNoteItem->Check(m_currentTopic.note_inheritable);
     g_CurrentTopicId = candidate;
@@ -108,8 +126,7 @@ void MyFrame::OnTopicButton(wxCommandEvent& event)
     StorePropertiesGrid();
     if (!PropertyNamesAllowLeaving(true))
         return;
-    ShowTopic(ClickedTopicId(event));
-    if (m_currentTopic.node_id == 0)
+    if (!ShowTopic(ClickedTopicId(event)))
         return;
     m_currentTopic.ancestor_ids.clear();
     // The topic actually shown, which is not the clicked one after a

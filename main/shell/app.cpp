@@ -162,12 +162,13 @@ bool MyApp::OnInit()
     g_UploadNames.clear();
     g_UploadTopicIds.clear();
 
-    frame->ShowTopic(g_CurrentTopicId);
     g_StartingUp = false;
     frame->SetSize(main.width, main.height);
     frame->Bind(wxEVT_SIZE, &MyFrame::OnSize, frame);
     BuildReadyMadeEvents();
     PlaceUnplacedWindows(g_WindowLayouts);
+    // Shown once, at the frame's full size: the link panes wrap their
+    // labels to their width when they are filled.
     frame->ShowTopic(g_CurrentTopicId);
     frame->Raise();
     frame->SetFocus();

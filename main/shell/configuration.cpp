@@ -23,6 +23,10 @@ constexpr std::array<int, 3> DefaultCleanupLimits = {0, 100, 30};
 // The account of connection tests, name and password alike, unless the
 // store sets another.
 constexpr const char* DefaultTestAccount = "quandrilpox";
+// The most rows a stored count brings in: more than any list of the program
+// can show, and few enough that an edited count cannot stall the start or
+// exhaust memory. Rows beyond it are ignored.
+constexpr int MaxStoredRows = 1000;
 
 wxString ConnectionKey(size_t number, const char* suffix)
 {
@@ -44,6 +48,13 @@ int LeadingDecimal(const wxString& text)
         value = std::min<long long>(value * 10 + (text[i] - '0'), INT_MAX + 1LL);
     value = negative ? -value : value;
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// A stored count of rows: its leading decimal, at least 0 and at most
+// MaxStoredRows.
+int StoredRowCount(const wxConfigBase& config, const char* key)
+{
+    return std::clamp(LeadingDecimal(config.Read(key, "")), 0, MaxStoredRows);
 }
 
 // Calls visit on every per-connection list.
@@ -245,13 +256,13 @@ void ReadConfiguration()
 {
     const wxConfigBase& config = *g_Config;
     ForEachConnectionList([](auto& list) { list.clear(); });
-    g_ConnectionCount = std::max(0, LeadingDecimal(config.Read("NB_CONNECTIONS", "")));
+    g_ConnectionCount = StoredRowCount(config, "NB_CONNECTIONS");
     for (int number = 1; number <= g_ConnectionCount; ++number)
         ReadConnection(config, number);
 
     g_MimeTypes.clear();
     g_MimeApplications.clear();
-    const int rows = std::max(0, LeadingDecimal(config.Read("NB_MIMETYPES", "")));
+    const int rows = StoredRowCount(config, "NB_MIMETYPES");
     for (int row = 0; row < rows; ++row) {
         g_MimeTypes.push_back(config.Read(wxString::Format("MIMETYPE%d", row), ""));
         g_MimeApplications.push_back(config.Read(wxString::Format("MIMEAPPLICATION%d", row), ""));

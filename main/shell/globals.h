@@ -33,7 +33,7 @@ class wxMutex;
 // ---------------------------------------------------------------------------
 // Start-up and application.
 
-extern bool g_StartingUp;  // true until start-up has shown the first topic
+extern bool g_StartingUp;  // true until start-up has built the main window
 extern MyFrame* g_MainFrame;
 extern wxLocale** g_AppLocale;  // the application's locale member, after login
 extern int g_DefaultCharHeight;  // pixels: the height of a default push button

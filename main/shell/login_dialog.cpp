@@ -193,6 +193,17 @@ void DlgLogin::OnConnect(wxCommandEvent&)
     case LoginOutcome::CannotConnect:
         ShowError(_("Unable to connect to the database."), _("Database connection error"));
         return;
+    case LoginOutcome::FolderNotWritable:
+        ShowError(wxString::Format(_("Unable to write in the folder \"%s\", which holds the "
+                                     "database."),
+                                   result.folder),
+                  _("Database connection error"));
+        return;
+    case LoginOutcome::OpenElsewhere:
+        ShowError(_("The database is already open in another Velmora window.\nClose that "
+                    "window, then try again."),
+                  _("Database connection error"));
+        return;
     case LoginOutcome::ScriptMissing:
         ShowError(_("Unable to open the database initialization script (initMysqldb.sql)"),
                   _("Database initialization error"));

@@ -1,6 +1,7 @@
 #include "shell/login_road.h"
 
 #include <wx/config.h>
+#include <wx/filename.h>
 
 #include <algorithm>
 #include <memory>
@@ -40,10 +41,10 @@ std::optional<std::vector<long>> VersionParts(const std::string& version)
 LoginResult Failed(LoginOutcome outcome, const std::string& foundVersion = {})
 {
     if (g_SingleUser)
-        return {outcome, foundVersion};
+        return {outcome, foundVersion, {}};
     UnloadDatabasePlugin();
     g_BoundPluginPath.clear();
-    return {outcome, foundVersion};
+    return {outcome, foundVersion, {}};
 }
 
 // What a database of the wrong version shows: the version found, or "?"
@@ -139,8 +140,13 @@ LoginResult RunLoginRoad(int connection, LoginCredentials* credentials,
     BindPlugin();
 
     if (g_SingleUser) {
-        // Failures show up in the connection test.
-        MakePrivateFolder(HomeFolder() + "/velmora.docs/datafiles");
+        // The server keeps the repository there; without it, it cannot start.
+        const wxString dataFolder = HomeFolder() + "/velmora.docs/datafiles";
+        if (!MakePrivateFolder(dataFolder) || !wxFileName::IsDirWritable(dataFolder)) {
+            LoginResult refused = Failed(LoginOutcome::FolderNotWritable);
+            refused.folder = dataFolder;
+            return refused;
+        }
         credentials->user = kSingleUserAccount;
         credentials->password = kSingleUserAccount;
     }
@@ -154,6 +160,7 @@ LoginResult RunLoginRoad(int connection, LoginCredentials* credentials,
     std::string further;
     switch (TestStoreConnection(store::TestConnection, request, &version, &further)) {
     case 1: return Failed(LoginOutcome::CannotConnect);
+    case 5: return Failed(LoginOutcome::OpenElsewhere);
     case 2: {
         if (!confirmCreate())
             return Failed(LoginOutcome::Declined);
@@ -199,5 +206,5 @@ LoginResult RunLoginRoad(int connection, LoginCredentials* credentials,
     RememberLogin(connection);
     for (int64_t scope : g_ShortcutScopeIds)
         AddShortcutGroup(scope);
-    return {LoginOutcome::LoggedIn, {}};
+    return {LoginOutcome::LoggedIn, {}, {}};
 }

@@ -20,12 +20,15 @@ enum class LoginOutcome {
     WrongVersion,  // LoginResult::foundVersion holds the version found
     UnknownUser,
     WrongPassword,
+    FolderNotWritable,  // LoginResult::folder names the folder
+    OpenElsewhere,  // another process of the program has the repository open
     Unexplained,  // the plug-in gave an answer the road does not know
 };
 
 struct LoginResult {
     LoginOutcome outcome = LoginOutcome::LoggedIn;
     std::string foundVersion;  // "?" when the database holds no version
+    wxString folder;
 };
 
 // The fields of the login dialog; a single-user connection sets both to

@@ -76,7 +76,6 @@ MyFrame& MainWindowTest::OpenMainWindow()
     g_MainFrame = m_frame;
     m_frame->Show();
     m_frame->BindStartupHandlers();
-    m_frame->ShowTopic(g_CurrentTopicId);
     g_StartingUp = false;
     m_frame->ShowTopic(g_CurrentTopicId);
     return *m_frame;

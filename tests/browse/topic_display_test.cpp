@@ -4,8 +4,10 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "browse/command_ids.h"
+#include "browse/history_buttons.h"
 #include "browse/link_panes.h"
 #include "browse/topic_click.h"
 #include "browse/topic_header.h"
@@ -16,30 +18,57 @@
 namespace testsupport {
 namespace {
 
-// Counts the reads of topics that pass through the program's pointer.
+// Counts the reads of topics that pass through the program's pointer, and
+// runs g_AfterRead, when set, after each.
 int g_GetNodeCalls = 0;
 GetNodeFn* g_RealGetNode = nullptr;
+std::function<void()> g_AfterRead;
 
 int CountingGetNode(int64_t topic_id, TopicRecord* record, int unused, std::string* note_text,
                     std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
                     int64_t user_id, std::string groups_sql, bool is_admin, int64_t scope_filter)
 {
     ++g_GetNodeCalls;
-    return g_RealGetNode(topic_id, record, unused, note_text, role_ids, role_names, user_id,
-                         groups_sql, is_admin, scope_filter);
+    const int result = g_RealGetNode(topic_id, record, unused, note_text, role_ids, role_names,
+                                     user_id, groups_sql, is_admin, scope_filter);
+    if (g_AfterRead)
+        g_AfterRead();
+    return result;
 }
 
 const ExpectedMessage NotFound{"This topic has been deleted,\nor you don't have the right to view it",
                                "Topic not found"};
+const ExpectedMessage ReadFailed{
+    "The topic could not be read from the database.\nPlease try again.", "Database error"};
 
 class TopicDisplayTest : public MainWindowTest {
 protected:
+    void TearDown() override
+    {
+        g_AfterRead = nullptr;
+        MainWindowTest::TearDown();
+    }
     void CountReads()
     {
         g_RealGetNode = store::GetNode;
         store::GetNode = CountingGetNode;
         g_GetNodeCalls = 0;
     }
+    // A table the topic reads cannot be read until PutBack.
+    void PutAside(const std::string& table)
+    {
+        m_asideTable = table;
+        Exec("RENAME TABLE " + table + " TO put_aside");
+    }
+    void PutBack() { Exec("RENAME TABLE put_aside TO " + m_asideTable); }
+    void SetShortcuts(std::vector<int64_t> topics)
+    {
+        g_ShortcutTopicIds = topics;
+        g_ShortcutScopeIds.assign(topics.size(), 0);
+        g_ShortcutTitles.assign(topics.size(), "shortcut");
+        store::UpdateShortcuts(g_ShortcutTopicIds, g_ShortcutScopeIds, g_CurrentUserId);
+    }
+    std::string m_asideTable;
     void SetHistory(std::vector<int64_t> topics, int cursor)
     {
         g_HistoryTopicIds = topics;
@@ -243,6 +272,115 @@ TEST_F(TopicDisplayTest, WhenEvenTheRootCannotBeReadTheDisplayIsEmpty)
     EXPECT_FALSE(frame.m_editScopeButton->IsEnabled());
     EXPECT_EQ(g_GetNodeCalls, 2) << "the topic, then the root; no loop";
     EXPECT_EQ(g_HistoryTopicIds, std::vector<int64_t>{1});
+}
+
+TEST_F(TopicDisplayTest, AFailedReadSaysSoAndKeepsTheShortcutsTheHistoryAndTheTopicShown)
+{
+    const int64_t a = Map().Topic("Apple");
+    const int64_t b = Map().Topic("Banana");
+    const int64_t target = Map().Topic("Target");
+    Map().Assoc(NodeIdDefaultAssocType, {{target, NodeIdDefaultRole}, {a, NodeIdDefaultRole}});
+    LogIn(true);
+    MyFrame& frame = OpenMainWindow();
+    CountReads();
+
+    struct Case {
+        const char* what;
+        bool singleUser;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"multi-user, the topic's row", false, "node"},
+        {"single-user, the topic's row", true, "node"},
+        {"multi-user, once its links were read", false, "node_scope"},
+        {"single-user, once its links were read", true, "node_scope"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_SingleUser = c.singleUser;
+        g_IsAdmin = false;
+        WithMessages({}, [&] { frame.ShowTopic(b); });
+        SetHistory({1, a, target, b}, 3);
+        SetShortcuts({a, target, b});
+        const std::string stored = StoredShortcuts();
+        g_GetNodeCalls = 0;
+
+        PutAside(c.table);
+        WithMessages({ReadFailed}, [&] { frame.ShowTopic(target); });
+        PutBack();
+        EXPECT_EQ(g_GetNodeCalls, 1) << "neither as administrator nor a fallback";
+        EXPECT_FALSE(g_IsAdmin);
+        EXPECT_EQ(g_CurrentTopicId, b);
+        EXPECT_EQ(frame.m_currentTopic.node_id, b);
+        EXPECT_EQ(frame.m_headerPane->m_title->GetValue(), "Banana");
+        EXPECT_EQ(g_HistoryTopicIds, (std::vector<int64_t>{1, a, target, b}));
+        EXPECT_EQ(g_HistoryTitles.size(), 4u);
+        EXPECT_EQ(g_HistoryPosition, 3);
+        EXPECT_EQ(g_ShortcutTopicIds, (std::vector<int64_t>{a, target, b}));
+        EXPECT_EQ(g_ShortcutTitles.size(), 3u);
+        EXPECT_EQ(StoredShortcuts(), stored);
+
+        WithMessages({}, [&] { frame.ShowTopic(target); });
+        EXPECT_EQ(frame.m_currentTopic.node_id, target) << "the next read may succeed";
+        EXPECT_EQ(PaneLabels(LinkPaneLinks), std::vector<std::string>{"Apple"});
+    }
+}
+
+TEST_F(TopicDisplayTest, AFailedReadRecordsNoVisitAndLeavesTheHistoryCursor)
+{
+    const int64_t a = Map().Topic("Apple");
+    const int64_t b = Map().Topic("Banana");
+    LogIn(true);
+    MyFrame& frame = OpenMainWindow();
+    for (int64_t topic : {a, b}) {
+        wxPostEvent(&frame, TopicClickEvent(topic));
+        WithMessages({}, [&] { HandlePendingEvents(); });
+    }
+    ASSERT_EQ(g_HistoryTopicIds, (std::vector<int64_t>{1, a, b}));
+
+    PutAside("node");
+    wxPostEvent(&frame, TopicClickEvent(a));
+    WithMessages({ReadFailed}, [&] { HandlePendingEvents(); });
+    EXPECT_EQ(g_HistoryTopicIds, (std::vector<int64_t>{1, a, b})) << "no visit recorded";
+    EXPECT_EQ(g_HistoryPosition, 2);
+
+    WithMessages({ReadFailed}, [&] { Click(frame.m_backButton, frame.m_backButton->GetId()); });
+    PutBack();
+    EXPECT_EQ(g_HistoryPosition, 2) << "the cursor stays at the topic shown";
+    EXPECT_EQ(frame.m_currentTopic.node_id, b);
+    EXPECT_FALSE(frame.m_forwardButton->IsEnabled());
+    EXPECT_EQ(Select("SELECT lastnode FROM user WHERE user_id = 1").at(0).at(0), "2");
+
+    WithMessages({}, [&] { Click(frame.m_backButton, frame.m_backButton->GetId()); });
+    EXPECT_EQ(frame.m_currentTopic.node_id, a);
+    EXPECT_EQ(g_HistoryPosition, 1);
+}
+
+TEST_F(TopicDisplayTest, AFallbackThatCannotBeReadKeepsWhatItCouldNotRead)
+{
+    const int64_t a = Map().Topic("Apple");
+    const int64_t b = Map().Topic("Banana");
+    const int64_t gone = Map().Topic("Gone");
+    Exec("DELETE FROM node WHERE node_id = " + std::to_string(gone));
+    LogIn(true);
+    MyFrame& frame = OpenMainWindow();
+    WithMessages({}, [&] { frame.ShowTopic(b); });
+    SetHistory({1, a, gone}, 2);
+    SetShortcuts({gone, a});
+    CountReads();
+    // The topic that is gone reads as gone; then nothing can be read.
+    g_AfterRead = [this] {
+        g_AfterRead = nullptr;
+        PutAside("node");
+    };
+    WithMessages({NotFound, ReadFailed}, [&] { frame.ShowTopic(gone); });
+    PutBack();
+    EXPECT_EQ(g_GetNodeCalls, 2) << "the topic, then the entry at the cursor";
+    EXPECT_EQ(g_HistoryTopicIds, (std::vector<int64_t>{1, a}));
+    EXPECT_EQ(g_HistoryPosition, 1);
+    EXPECT_EQ(g_ShortcutTopicIds, std::vector<int64_t>{a});
+    EXPECT_EQ(StoredShortcuts(), std::to_string(a) + ";0");
+    EXPECT_EQ(frame.m_currentTopic.node_id, b);
 }
 
 }  // namespace

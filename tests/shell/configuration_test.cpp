@@ -208,6 +208,35 @@ TEST_F(ConfigurationTest, ConnectionCountWithoutDigitsMeansNoConnections)
     }
 }
 
+TEST_F(ConfigurationTest, StoredCountsAreBoundedToWhatTheProgramCanShow)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"999", 999},
+        {"1000", 1000},
+        {"1001", 1000},
+        {"100000", 1000},
+        {"2147483647", 1000},
+        {"99999999999999999999", 1000},
+    };
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored);
+        const std::string count = stored;
+        WriteWholeFile(UserFile(), "NB_CONNECTIONS=" + count + "\nNB_MIMETYPES=" + count + "\n" +
+                                       ConnectionLines(1, "first", "Lodestore.so") +
+                                       "MIMETYPE0=pdf\nMIMEAPPLICATION0=/usr/bin/evince\n"
+                                       "LAST_CONNECTION=1000\n");
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(g_ConnectionCount, expected);
+        ExpectParallel(expected);
+        EXPECT_EQ(g_ConnectionNames.front(), "first");
+        EXPECT_EQ(g_ConnectionNames.back(), "Default") << "a connection the store lacks";
+        EXPECT_EQ(g_LastConnection, expected == 1000 ? 999 : -1);
+        EXPECT_EQ(g_MimeTypes.size(), static_cast<size_t>(expected));
+        EXPECT_EQ(g_MimeApplications.size(), static_cast<size_t>(expected));
+        EXPECT_EQ(g_MimeTypes.front(), "pdf");
+    }
+}
+
 TEST_F(ConfigurationTest, CleanupSettings)
 {
     struct Case {

@@ -9,8 +9,11 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
+
 #include "dialog_testing.h"
 #include "fake_store.h"
+#include "repository_holder.h"
 #include "shell/configuration.h"
 #include "shell/connections_dialog.h"
 #include "shell/globals.h"
@@ -64,6 +67,10 @@ const ExpectedMessage CannotConnect{"Unable to connect to the database.",
 const ExpectedMessage ScriptMissing{
     "Unable to open the database initialization script (initMysqldb.sql)",
     "Database initialization error"};
+const ExpectedMessage OpenElsewhere{
+    "The database is already open in another Velmora window.\nClose that window, then try "
+    "again.",
+    "Database connection error"};
 const ExpectedMessage UnknownUser{"Unknown user", "Error"};
 const ExpectedMessage WrongPassword{"Wrong password", "Error"};
 ExpectedMessage WrongVersion(const wxString& version)
@@ -174,6 +181,7 @@ TEST_F(LoginDialogTest, EachConnectionTestResultGivesItsMessage)
         {"no version row", Local, {3}, "", {WrongVersion("?")}, false, 0},
         {"unreadable version", Local, {3}, "beta", {WrongVersion("beta")}, false, 0},
         {"no script", Remote, {4}, "", {ScriptMissing}, false, 0},
+        {"open in another window", Local, {5}, "", {OpenElsewhere}, false, 0},
         {"another first result", Remote, {9, 0}, "", {}, true, 0},
         {"unknown user", Remote, {0, 1}, "", {UnknownUser}, false, 0},
         {"wrong password", Remote, {0, 2}, "", {WrongPassword}, false, 0},
@@ -292,6 +300,42 @@ TEST_F(LoginDialogTest, SingleUserConnectionsLogInAsTheBuiltInAccount)
         EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms::owner_all)
             << folder;
+}
+
+TEST_F(LoginDialogTest, AFolderThatCannotBeWrittenIsNamedAndNothingIsTried)
+{
+    // As root every folder is writable: a file where a folder must be is
+    // what stops the program here.
+    struct Case {
+        const char* what;
+        std::filesystem::path home;  // within the test's home folder
+        std::filesystem::path blocker;
+    };
+    const Case cases[] = {
+        {"velmora.docs is a file", "", "velmora.docs"},
+        {"datafiles is a file", "", "velmora.docs/datafiles"},
+        {"the home folder is a file", "user", "user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path home = m_home.path() / c.home;
+        OverrideHomeFolder(PathText(home));
+        WriteWholeFile(m_home.path() / c.blocker, "not a folder");
+        LocalStore() = FakeStore{};
+        const wxString folder = PathText(home) + "/velmora.docs/datafiles";
+        EXPECT_EQ(Connect(Local, {{"Unable to write in the folder \"" + folder +
+                                       "\", which holds the database.",
+                                   "Database connection error"}}),
+                  StillOpen);
+        EXPECT_TRUE(LocalStore().tests.empty()) << "no connection was tried";
+
+        std::filesystem::remove(m_home.path() / c.blocker);
+        EXPECT_EQ(Connect(Local, {}), 0) << "the next attempt may succeed";
+        EXPECT_TRUE(std::filesystem::is_directory(folder.utf8_string()));
+        m_dialog->Destroy();
+        m_dialog = nullptr;
+        std::filesystem::remove_all(m_home.path() / "velmora.docs");
+    }
 }
 
 TEST_F(LoginDialogTest, ShortcutScopesBecomeExpandedGroups)
@@ -589,6 +633,26 @@ TEST_F(LoginOnTheStoreTest, ANewSingleUserRepositoryInTheHomeFolder)
     ASSERT_FALSE(g_HistoryTopicIds.empty());
     EXPECT_EQ(g_HistoryTopicIds.front(), NodeIdRoot);
     EXPECT_EQ(g_HistoryTitles.size(), g_HistoryTopicIds.size());
+}
+
+TEST_F(LoginOnTheStoreTest, ADatabaseOpenInAnotherWindowIsSaidAtOnceAndOpensOnceClosed)
+{
+    testsupport::RepositoryHolder other(LODESTORE_PLUGIN_DIR, m_home.path().string(),
+                                        "velmoradefault");
+    ASSERT_EQ(other.Answer(), "held");
+    wxTheApp->CallAfter([&other] {
+        const auto start = std::chrono::steady_clock::now();
+        WithMessages({OpenElsewhere}, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_TRUE(g_LoginDialog->IsModal()) << "the dialog stays for the next attempt";
+
+        EXPECT_EQ(other.Release(), 0);
+        WithMessages({}, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });
+    });
+    ASSERT_TRUE(RunLoginDialog());
+    EXPECT_FALSE(g_LoginDialog->IsModal());
+    EXPECT_EQ(g_DatabaseName, "velmoradefault");
+    EXPECT_EQ(g_CurrentUserId, 1);
 }
 
 }  // namespace

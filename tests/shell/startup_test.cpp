@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "browse/link_panes.h"
 #include "browse/main_frame.h"
 #include "browse/topic_click.h"
 #include "dialog_testing.h"
@@ -60,14 +61,40 @@ void PrepareStart(const std::filesystem::path& home)
     wxGetApp().argv.Init(1, arguments);
 }
 
+// The topics read after the login, through the program's bound pointer.
+int g_TopicReads = 0;
+GetNodeFn* g_BoundGetNode = nullptr;
+
+int CountedGetNode(int64_t topic_id, TopicRecord* record, int unused, std::string* note_text,
+                   std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
+                   int64_t user_id, std::string groups_sql, bool is_admin, int64_t scope_filter)
+{
+    ++g_TopicReads;
+    return g_BoundGetNode(topic_id, record, unused, note_text, role_ids, role_names, user_id,
+                          groups_sql, is_admin, scope_filter);
+}
+
 // Runs the start-up; the login dialog is answered with OK on the default
-// connection, and the message boxes of the login road as given.
+// connection, and the message boxes of the login road as given. The reads of
+// topics that follow the login are counted.
 bool Start(const std::vector<ExpectedMessage>& messages)
 {
     wxTheApp->CallAfter([messages] {
         WithMessages(messages, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });
+        g_BoundGetNode = store::GetNode;
+        store::GetNode = CountedGetNode;
     });
     return wxGetApp().OnInit();
+}
+
+// The items shown in the main window's three link panes.
+size_t PaneLabelCount()
+{
+    size_t count = 0;
+    for (WindowBouton* pane : std::initializer_list<WindowBouton*>{
+             g_MainFrame->m_classesPane, g_MainFrame->m_instancesPane, g_MainFrame->m_linksPane})
+        count += pane->m_items.size();
+    return count;
 }
 
 void Quit()
@@ -92,6 +119,7 @@ void FirstStart(const std::filesystem::path& home)
     Require(g_MainFrame->m_currentTopic.node_id == NodeIdRoot, "the root is on display");
     Require(g_MainFrame->m_currentTopic.name == "Root", "the root's name");
     Require(g_HistoryTopicIds == std::vector<int64_t>{NodeIdRoot}, "the history of a new user");
+    Require(g_TopicReads == 1, "the first topic is read once: " + std::to_string(g_TopicReads));
     Require(!IsKeepAliveRunning(), "no keep-alive thread on a single-user connection");
 
     // A click on the class root's button, and the restore event, as the
@@ -116,6 +144,8 @@ void SecondStart(const std::filesystem::path& home)
     Require(g_HistoryPosition == 1, "the history position comes back");
     Require(g_CurrentTopicId == NodeIdClassRoot, "the topic at that position");
     Require(g_MainFrame->m_currentTopic.name == "Classes", "that topic on display");
+    Require(g_TopicReads == 1, "the first topic is read once: " + std::to_string(g_TopicReads));
+    Require(PaneLabelCount() > 0, "its links are shown");
     const wxRect rect = g_MainFrame->GetRect();
     Require(rect == Geometry, "the window geometry comes back: " +
                                   std::to_string(rect.x) + "," + std::to_string(rect.y) + " " +

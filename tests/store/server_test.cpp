@@ -1,6 +1,8 @@
+#include <chrono>
 #include <fstream>
 #include <thread>
 
+#include "repository_holder.h"
 #include "store_fixture.h"
 
 using namespace testsupport;
@@ -212,4 +214,29 @@ TEST_F(ServerTest, ShutdownIsFinal)
     STORE(Mysql_Real_Escape)(text, 3);
     EXPECT_STREQ(text, "a\\'b");
     STORE(ShutdownEmbeddedServer)();
+}
+
+TEST_F(ServerTest, ARepositoryOpenInAnotherProcessIsRefusedAtOnceAndOpensOnceFree)
+{
+    RepositoryHolder other(PluginDir(), Home(), kDatabase);
+    ASSERT_EQ(other.Answer(), "held");
+    for (bool test_only : {true, false}) {
+        SCOPED_TRACE(test_only);
+        std::string version = "1.0";
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Test(kDatabase, test_only, false, &version), 5);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_FALSE(StatisticsAnswer());
+    }
+    // The refusals started nothing: the server starts once the other
+    // process has let go, on the database that process made.
+    EXPECT_EQ(other.Release(), 0);
+    OpenRepository();
+    EXPECT_TRUE(StatisticsAnswer());
+
+    // Now this process holds it against the next one.
+    RepositoryHolder next(PluginDir(), Home(), kDatabase);
+    EXPECT_EQ(next.Answer(), "refused 5");
+    EXPECT_EQ(next.Release(), 1);
+    EXPECT_TRUE(StatisticsAnswer());
 }

@@ -198,6 +198,61 @@ TEST_F(TopicReadTest, AnUnreadableTopicFailsAndLeavesNoChainPointers)
     EXPECT_EQ(r.Names(), (Texts{"Member"}));
 }
 
+TEST_F(TopicReadTest, AFailedStatementIsNeverATopicThatIsGone)
+{
+    // Every statement of the read has rows to read: documents, a note, own
+    // and inherited properties, a class passing a document down, a scope and
+    // a scoped association.
+    const int64_t cls = Map().Topic("Class");
+    const int64_t topic = Map().Topic("Topic");
+    const int64_t other = Map().Topic("Other");
+    Map().ClassLink(cls, topic);
+    Map().AssocScope(Map().Assoc(NodeIdDefaultAssocType, {{topic, 12}, {other, 12}}),
+                     NodeIdMetadataScope);
+    Map().TopicScope(topic, NodeIdMetadataScope);
+    Map().LinkDoc(topic, Map().Document("own.txt"));
+    Map().LinkDoc(topic, Map().Document(std::to_string(topic), "<richtext/>", "note", "www"));
+    Map().LinkDoc(cls, Map().Document("passed.txt"), true);
+    Map().Property(topic, "Cat", "own", "1", false);
+    Map().Property(cls, "Cat", "passed", "2", true);
+    const Read whole = Get(topic, false, NodeIdMetadataScope);
+    ASSERT_EQ(whole.result, TopicRead);
+    ASSERT_EQ(whole.Names(), (Texts{"Class", "Other"}));
+
+    // Each table read in turn made unreadable, then put back. node_scope is
+    // read after the chain is built, which must then be freed.
+    for (const char* table : {"node", "user", "node_doc", "documents", "properties",
+                              "assoc_scope", "assoc_member", "association", "node_scope"}) {
+        SCOPED_TRACE(table);
+        Exec(std::string("rename table ") + table + " to put_aside");
+        TopicRecord head;
+        TopicRecord stale;
+        head.first_link = &stale;
+        head.next_link = &stale;
+        std::string note;
+        EXPECT_EQ(STORE(GetNode)(topic, &head, 1, &note, &m_roleIds, &m_roleNames, 1, kGroups,
+                                 false, NodeIdMetadataScope),
+                  TopicReadFailed);
+        EXPECT_EQ(head.first_link, nullptr);
+        EXPECT_EQ(head.next_link, nullptr);
+        Exec(std::string("rename table put_aside to ") + table);
+
+        const Read again = Get(topic, false, NodeIdMetadataScope);
+        EXPECT_EQ(again.result, TopicRead);
+        EXPECT_EQ(again.Names(), whole.Names());
+        EXPECT_EQ(again.head.doc_titles, whole.head.doc_titles);
+        EXPECT_EQ(again.note, "<richtext/>");
+    }
+
+    Exec("rename table node to put_aside");
+    TopicRecord row;
+    std::string note;
+    EXPECT_EQ(STORE(recup_node)(topic, &row, &note, false, 1, kGroups, false), TopicReadFailed);
+    Exec("rename table put_aside to node");
+    EXPECT_EQ(STORE(recup_node)(topic, &row, &note, false, 1, kGroups, false), TopicRead);
+    EXPECT_EQ(Get(99999).result, TopicNotFound);
+}
+
 TEST_F(TopicReadTest, DocumentsAndPropertiesAreInheritedOverTwoLevelsAndADiamondOnce)
 {
     // Topic is an instance of L and R, both subclasses of Top, itself a

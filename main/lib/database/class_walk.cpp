@@ -24,20 +24,25 @@ std::optional<std::vector<ClassRef>> ClassesOf(Connection& connection, int64_t t
     return classes;
 }
 
-void WalkClassesUp(Connection& connection, ClassRef start, std::unordered_set<int64_t>& seen,
+bool WalkClassesUp(Connection& connection, ClassRef start, std::unordered_set<int64_t>& seen,
                    const std::function<void(const ClassRef&)>& visit)
 {
+    bool complete = true;
     std::deque<ClassRef> queue;
     if (seen.insert(start.id).second)
         queue.push_back(std::move(start));
     while (!queue.empty()) {
         visit(queue.front());
-        if (auto classes = ClassesOf(connection, queue.front().id))
+        if (auto classes = ClassesOf(connection, queue.front().id)) {
             for (auto& c : *classes)
                 if (seen.insert(c.id).second)
                     queue.push_back(std::move(c));
+        } else {
+            complete = false;
+        }
         queue.pop_front();
     }
+    return complete;
 }
 
 }  // namespace lodestore

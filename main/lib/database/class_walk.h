@@ -26,8 +26,9 @@ struct ClassRef {
 std::optional<std::vector<ClassRef>> ClassesOf(Connection& connection, int64_t topic);
 
 // Breadth-first from start (visited first): visit is called once for every
-// topic not yet in seen, which the walk adds to.
-void WalkClassesUp(Connection& connection, ClassRef start, std::unordered_set<int64_t>& seen,
+// topic not yet in seen, which the walk adds to. False when a read of
+// classes failed; the walk goes on with the classes it could read.
+bool WalkClassesUp(Connection& connection, ClassRef start, std::unordered_set<int64_t>& seen,
                    const std::function<void(const ClassRef&)>& visit);
 
 }  // namespace lodestore

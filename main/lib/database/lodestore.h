@@ -189,6 +189,8 @@ using IsMemberOfGroupFn = int(int64_t group_id);
 //     left open for UpgradeDb, *expected_version = the version found)
 //   4 the creation script could not be opened or one of its statements
 //     failed; the half-made database is dropped again
+//   5 another process has the repository (the data folder under home_folder)
+//     open; nothing was started, and a later call succeeds once it is free
 // and, without test_only, 1 no such user and 2 wrong password (the
 // connection is then closed).
 using TestConnectionFn = int(const char* database, const char* server, const char* user,
@@ -299,14 +301,17 @@ using UpdateLanguageFn = void(int64_t user_id, std::string language);
 // A-Z, equal names in the order read. Each class upwards passes its
 // inheritable documents and properties down once. note_text receives the
 // note (empty without one). The role cache gains the roles it lacked.
-// unused is not read. 0 read; 1 missing or not readable, with both chain
-// pointers null.
+// unused is not read. Results below: on TopicNotFound and TopicReadFailed
+// both chain pointers are null and no chain is left allocated.
+inline constexpr int TopicRead = 0;
+inline constexpr int TopicNotFound = 1;  // missing, or the user may not read it
+inline constexpr int TopicReadFailed = 2;  // a statement failed: it may well exist
 using GetNodeFn = int(int64_t topic_id, TopicRecord* record, int unused, std::string* note_text,
                       std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
                       int64_t user_id, std::string groups_sql, bool is_admin,
                       int64_t scope_filter);
 // One topic's row, and with_documents also its documents, note and own
-// properties. 0 read, 1 not exactly one readable row.
+// properties. 0 read, 1 not exactly one readable row, 2 a statement failed.
 using recup_nodeFn = int(int64_t topic_id, TopicRecord* record, std::string* note_text,
                          bool with_documents, int64_t user_id, std::string groups_sql,
                          bool is_admin);

@@ -11,6 +11,7 @@
 
 #include "exports.h"
 #include "password.h"
+#include "repository_lock.h"
 
 namespace lodestore {
 
@@ -21,20 +22,29 @@ namespace {
 std::deque<std::vector<std::string>> g_ServerArgumentStore;
 std::deque<std::vector<char*>> g_ServerArgumentPointers;
 const char* g_ServerGroups[] = {"embedded", nullptr};
-std::mutex g_ServerStartMutex;  // guards the two stores and the start itself
+// Guards the two stores, the start itself and the repository lock.
+std::mutex g_ServerStartMutex;
 
-bool StartServer(const std::string& home_folder, const std::string& base_folder)
+enum class ServerStart { Running, InUse, Failed };
+
+ServerStart StartServer(const std::string& home_folder, const std::string& base_folder)
 {
     std::lock_guard lock(g_ServerStartMutex);
     switch (CurrentServerState()) {
-    case ServerState::Running: return true;
-    case ServerState::Ended: return false;  // a second start after the end crashes
+    case ServerState::Running: return ServerStart::Running;
+    case ServerState::Ended: return ServerStart::Failed;  // a second start after the end crashes
     case ServerState::NotStarted: break;
+    }
+    const std::string data_folder = home_folder + "/velmora.docs/datafiles";
+    switch (LockRepository(data_folder)) {
+    case RepositoryLock::Held: break;
+    case RepositoryLock::InUse: return ServerStart::InUse;
+    case RepositoryLock::Failed: return ServerStart::Failed;
     }
     auto& args = g_ServerArgumentStore.emplace_back(std::vector<std::string>{
         "embedded",
         "--defaults-file=" + base_folder + "/my.ini",
-        "--datadir=" + home_folder + "/velmora.docs/datafiles",
+        "--datadir=" + data_folder,
         "--language=" + base_folder,
     });
     auto& argv = g_ServerArgumentPointers.emplace_back();
@@ -43,9 +53,9 @@ bool StartServer(const std::string& home_folder, const std::string& base_folder)
     argv.push_back(nullptr);
     if (mysql_library_init(static_cast<int>(args.size()), argv.data(),
                            const_cast<char**>(g_ServerGroups)) != 0)
-        return false;
+        return ServerStart::Failed;
     SetServerState(ServerState::Running);
-    return true;
+    return ServerStart::Running;
 }
 
 // A new client handle connected to the running server, or null.
@@ -140,8 +150,11 @@ LODESTORE_EXPORT int TestConnection(const char* database, const char*, const cha
     const std::string name = database ? database : "";
     if (!IsSafeDatabaseName(name) || !expected_version)
         return 1;
-    if (!StartServer(home_folder, base_folder))
-        return 1;
+    switch (StartServer(home_folder, base_folder)) {
+    case ServerStart::Running: break;
+    case ServerStart::InUse: return 5;
+    case ServerStart::Failed: return 1;
+    }
 
     Connection& connection = MainConnection();
     MYSQL* handle = ConnectEmbedded();

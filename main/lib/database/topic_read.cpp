@@ -5,6 +5,10 @@
 // The chain is read with a fixed number of statements however many
 // associations the topic has: all its members, with their associations,
 // owners and roles, come in one statement, and their scopes in another.
+//
+// Any statement that fails ends the read with TopicReadFailed, never with
+// a topic shown short of what it holds: the caller must not take a failure
+// for a topic that is gone.
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -12,6 +16,7 @@
 #include <unordered_set>
 
 #include "access.h"
+#include "checked_sql.h"
 #include "class_walk.h"
 #include "documents.h"
 #include "exports.h"
@@ -33,6 +38,21 @@ constexpr const char* kTopicRowSelect =
     "t2.node_id, t2.name, t2.group_id, t2.user_id, t2.rights, t2.date_cre, t2.date_upd, u.name";
 constexpr unsigned kTopicRowColumns = 8;
 
+// The rows of a read; a failed statement ends the whole read.
+Rows Checked(std::optional<Rows> rows)
+{
+    if (!rows)
+        throw StatementFailed{};
+    return std::move(*rows);
+}
+
+// The same for the readers shared with other exports, which say whether
+// their statements ran.
+void Check(bool read)
+{
+    if (!read)
+        throw StatementFailed{};
+}
 
 void CopyDate(char (&out)[21], std::string_view text)
 {
@@ -97,20 +117,21 @@ void ReadDocuments(Connection& c, int64_t topic, TopicRecord& record, std::strin
     };
     std::vector<Link> links;
     std::string ids;
-    if (auto rows =
-            c.Query("select id_doc, inheritable from node_doc where id_node = " + Id(topic)))
-        while (rows->Next()) {
-            links.push_back({rows->Int(0), rows->Int(1) != 0});
-            ids += (ids.empty() ? "" : ", ") + Id(links.back().doc);
-        }
+    for (Rows rows = Checked(
+             c.Query("select id_doc, inheritable from node_doc where id_node = " + Id(topic)));
+         rows.Next();) {
+        links.push_back({rows.Int(0), rows.Int(1) != 0});
+        ids += (ids.empty() ? "" : ", ") + Id(links.back().doc);
+    }
     if (links.empty())
         return;
 
     std::unordered_map<int64_t, std::vector<std::string>> documents;
-    if (auto rows = c.Query(std::string("select ") + kDocumentRowSelect + kDocumentRowFrom +
-                            " where t1.id in (" + ids + ")" + DocumentReadFilter(user, "t1")))
-        while (rows->Next())
-            documents.emplace(rows->Int(1), DocumentRow(*rows));
+    for (Rows rows = Checked(c.Query(std::string("select ") + kDocumentRowSelect +
+                                     kDocumentRowFrom + " where t1.id in (" + ids + ")" +
+                                     DocumentReadFilter(user, "t1")));
+         rows.Next();)
+        documents.emplace(rows.Int(1), DocumentRow(rows));
 
     const DocumentLists lists = ListsOf(record);
     for (const Link& link : links) {
@@ -123,9 +144,9 @@ void ReadDocuments(Connection& c, int64_t topic, TopicRecord& record, std::strin
             continue;
         }
         if (note_text) {
-            if (auto data = c.Query("select data from documents where id = " + Id(link.doc));
-                data && data->Next())
-                *note_text = data->Text(0);
+            Rows data = Checked(c.Query("select data from documents where id = " + Id(link.doc)));
+            if (data.Next())
+                *note_text = data.Text(0);
             if (note_text->empty())
                 *note_text = kEmptyNote;
         }
@@ -137,26 +158,27 @@ void ReadDocuments(Connection& c, int64_t topic, TopicRecord& record, std::strin
     }
 }
 
+// TopicRead or TopicNotFound; a failed statement throws StatementFailed.
 int ReadTopic(Connection& c, int64_t topic, TopicRecord& record, std::string* note_text,
               bool with_documents, const UserContext& user)
 {
     {
-        auto rows = c.Query(std::string("select ") + kTopicRowSelect +
-                            " from node as t2 left join user as u on u.user_id = t2.user_id"
-                            " where t2.node_id = " +
-                            Id(topic) + ReadFilter(user, "t2"));
-        if (!rows || rows->Count() != 1 || !rows->Next())
-            return 1;
-        FillTopicRow(record, *rows, 0);
+        Rows rows = Checked(c.Query(std::string("select ") + kTopicRowSelect +
+                                    " from node as t2 left join user as u on u.user_id = t2.user_id"
+                                    " where t2.node_id = " +
+                                    Id(topic) + ReadFilter(user, "t2")));
+        if (rows.Count() != 1 || !rows.Next())
+            return TopicNotFound;
+        FillTopicRow(record, rows, 0);
     }
     if (!with_documents)
-        return 0;
+        return TopicRead;
     if (note_text)
         note_text->clear();
     ReadDocuments(c, topic, record, note_text, user);
     record.properties.clear();
-    ReadTopicProperties(c, topic, record.properties);
-    return 0;
+    Check(ReadTopicProperties(c, topic, record.properties));
+    return TopicRead;
 }
 
 // Case-insensitive over the letters A to Z, a name that is a prefix of the
@@ -260,18 +282,16 @@ bool TopicReader::PassesScopeFilter(
 
 void TopicReader::InheritFromClass(const ClassRef& k)
 {
-    ReadInheritedProperties(m_c, k.id, m_head.inherited_properties);
+    Check(ReadInheritedProperties(m_c, k.id, m_head.inherited_properties));
     m_head.ancestor_ids.push_back(k.id);
-    auto rows =
-        m_c.Query(std::string("select ") + kDocumentRowSelect + kDocumentRowFrom +
-                  " join node_doc as t2 on t2.id_doc = t1.id where t2.id_node = " + Id(k.id) +
-                  " and t2.inheritable = 1" + DocumentReadFilter(m_user, "t1"));
-    if (!rows)
-        return;
+    Rows rows =
+        Checked(m_c.Query(std::string("select ") + kDocumentRowSelect + kDocumentRowFrom +
+                          " join node_doc as t2 on t2.id_doc = t1.id where t2.id_node = " +
+                          Id(k.id) + " and t2.inheritable = 1" + DocumentReadFilter(m_user, "t1")));
     const DocumentLists lists = ListsOf(m_head);
-    while (rows->Next())
-        if (rows->View(2) != "note")
-            AppendDocument(lists, DocumentRow(*rows), true, k.name, true);
+    while (rows.Next())
+        if (rows.View(2) != "note")
+            AppendDocument(lists, DocumentRow(rows), true, k.name, true);
 }
 
 void TopicReader::ReadChain(int64_t scope_filter, RoleCache& roles)
@@ -280,12 +300,12 @@ void TopicReader::ReadChain(int64_t scope_filter, RoleCache& roles)
     // Scopes of the topic's associations, when the filter needs them.
     std::unordered_map<int64_t, std::vector<int64_t>> scopes;
     if (scope_filter != 0)
-        if (auto rows = m_c.Query(
-                "select straight_join s.assoc_id, s.scope_id from assoc_member as t0"
-                " join assoc_scope as s on s.assoc_id = t0.assoc_id where t0.member_id = " +
-                topic))
-            while (rows->Next())
-                scopes[rows->Int(0)].push_back(rows->Int(1));
+        for (Rows rows = Checked(m_c.Query(
+                 "select straight_join s.assoc_id, s.scope_id from assoc_member as t0"
+                 " join assoc_scope as s on s.assoc_id = t0.assoc_id where t0.member_id = " +
+                 topic));
+             rows.Next();)
+            scopes[rows.Int(0)].push_back(rows.Int(1));
 
     // One row per membership of the topic (t0, an association whose type
     // topic exists) and readable member other than the topic (t1, t2). The
@@ -295,7 +315,7 @@ void TopicReader::ReadChain(int64_t scope_filter, RoleCache& roles)
     // lists its members once per role.
     constexpr unsigned kAssoc = 0, kType = 1, kTypeName = 2, kRole = 3, kRow = 4,
                        kRoleName = kRow + kTopicRowColumns;
-    auto rows = m_c.Query(
+    Rows rows = Checked(m_c.Query(
         std::string("select straight_join t0.assoc_id, a.assoc_type, tn.name, t1.role_id, ") +
         kTopicRowSelect +
         ", r.name from assoc_member as t0"
@@ -306,31 +326,29 @@ void TopicReader::ReadChain(int64_t scope_filter, RoleCache& roles)
         " left join user as u on u.user_id = t2.user_id"
         " left join node as r on r.node_id = t1.role_id"
         " where t0.member_id = " +
-        topic + " and t1.member_id <> " + topic + ReadFilter(m_user, "t2"));
-    if (!rows)
-        return;
+        topic + " and t1.member_id <> " + topic + ReadFilter(m_user, "t2")));
     TopicRecord* tail = nullptr;
-    while (rows->Next()) {
-        const int64_t assoc = rows->Int(kAssoc);
+    while (rows.Next()) {
+        const int64_t assoc = rows.Int(kAssoc);
         if (!PassesScopeFilter(assoc, scope_filter, scopes))
             continue;
         auto* link = new TopicRecord();
         (tail ? tail->next_link : m_head.first_link) = link;
         tail = link;
-        FillTopicRow(*link, *rows, kRow);
+        FillTopicRow(*link, rows, kRow);
         link->assoc_id = assoc;
-        link->assoc_type = rows->Int(kType);
-        link->assoc_type_name = rows->Text(kTypeName);
-        link->role_id = rows->Int(kRole);
+        link->assoc_type = rows.Int(kType);
+        link->assoc_type_name = rows.Text(kTypeName);
+        link->role_id = rows.Int(kRole);
         if (link->assoc_type == NodeIdClassLinkType && link->role_id == NodeIdClassRole) {
             m_head.ancestor_ids.push_back(m_topic);
-            WalkClassesUp(m_c, {link->node_id, link->name}, m_seen,
-                          [this](const ClassRef& k) { InheritFromClass(k); });
+            Check(WalkClassesUp(m_c, {link->node_id, link->name}, m_seen,
+                                [this](const ClassRef& k) { InheritFromClass(k); }));
         }
         link->role_name =
-            roles.Name(link->role_id, rows->IsNull(kRoleName)
+            roles.Name(link->role_id, rows.IsNull(kRoleName)
                                           ? std::nullopt
-                                          : std::optional<std::string>(rows->Text(kRoleName)));
+                                          : std::optional<std::string>(rows.Text(kRoleName)));
     }
 }
 
@@ -338,13 +356,13 @@ void TopicReader::ReadScopes()
 {
     m_head.scope_ids.clear();
     m_head.scope_names.clear();
-    if (auto rows = m_c.Query(
-            "select a.scope_id, b.name from node_scope as a, node as b where a.node_id = " +
-            Id(m_topic) + " and a.scope_id = b.node_id"))
-        while (rows->Next()) {
-            m_head.scope_ids.push_back(rows->Int(0));
-            m_head.scope_names.push_back(rows->Text(1));
-        }
+    for (Rows rows = Checked(m_c.Query(
+             "select a.scope_id, b.name from node_scope as a, node as b where a.node_id = " +
+             Id(m_topic) + " and a.scope_id = b.node_id"));
+         rows.Next();) {
+        m_head.scope_ids.push_back(rows.Int(0));
+        m_head.scope_names.push_back(rows.Text(1));
+    }
 }
 
 }  // namespace
@@ -359,9 +377,27 @@ LODESTORE_EXPORT int recup_node(int64_t topic_id, TopicRecord* record, std::stri
 {
     auto user = MakeUserContext(user_id, groups_sql, is_admin);
     if (!record || !user)
-        return 1;
-    return ReadTopic(MainConnection(), topic_id, *record, note_text, with_documents, *user);
+        return TopicNotFound;
+    return OrOnFailure(TopicReadFailed, [&] {
+        return ReadTopic(MainConnection(), topic_id, *record, note_text, with_documents, *user);
+    });
 }
+
+namespace {
+
+// Frees the link records of a read that did not complete.
+void DropChain(TopicRecord& head)
+{
+    for (TopicRecord* link = head.first_link; link;) {
+        TopicRecord* next = link->next_link;
+        delete link;
+        link = next;
+    }
+    head.first_link = nullptr;
+    head.next_link = nullptr;
+}
+
+}  // namespace
 
 LODESTORE_EXPORT int GetNode(int64_t topic_id, TopicRecord* record, int, std::string* note_text,
                              std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
@@ -369,7 +405,7 @@ LODESTORE_EXPORT int GetNode(int64_t topic_id, TopicRecord* record, int, std::st
                              int64_t scope_filter)
 {
     if (!record)
-        return 1;
+        return TopicNotFound;
     TopicRecord& head = *record;
     ClearDocuments(head);
     head.ancestor_ids.clear();
@@ -381,22 +417,31 @@ LODESTORE_EXPORT int GetNode(int64_t topic_id, TopicRecord* record, int, std::st
     head.note_lock_descr.clear();
     head.note_inheritable = false;
 
+    // The caller freed the old chain; nothing may point into it.
+    head.first_link = nullptr;
+    head.next_link = nullptr;
+
     Connection& c = MainConnection();
     auto user = MakeUserContext(user_id, groups_sql, is_admin);
-    if (!user || ReadTopic(c, topic_id, head, note_text, true, *user) != 0) {
-        // The caller freed the old chain; leave nothing pointing into it.
-        head.first_link = nullptr;
-        head.next_link = nullptr;
-        return 1;
+    if (!user)
+        return TopicNotFound;
+    const int result = OrOnFailure(TopicReadFailed, [&] {
+        if (ReadTopic(c, topic_id, head, note_text, true, *user) != TopicRead)
+            return TopicNotFound;
+        TopicReader reader(c, topic_id, head, *user);
+        RoleCache roles(role_ids, role_names);
+        reader.ReadChain(scope_filter, roles);
+        reader.ReadScopes();
+        return TopicRead;
+    });
+    if (result != TopicRead) {
+        DropChain(head);
+        return result;
     }
-    TopicReader reader(c, topic_id, head, *user);
-    RoleCache roles(role_ids, role_names);
-    reader.ReadChain(scope_filter, roles);
-    reader.ReadScopes();
     SortChain(head);
     std::stable_sort(head.properties.begin(), head.properties.end(),
                      [](const PropertyCategory& a, const PropertyCategory& b) {
                          return a.category < b.category;
                      });
-    return 0;
+    return TopicRead;
 }
