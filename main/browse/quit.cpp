@@ -54,7 +54,8 @@ void MyFrame::Quit()
     RecordWindowLayouts(g_WindowLayouts,
                         {frame.GetX(), frame.GetY(), frame.GetWidth(), frame.GetHeight()},
                         ShortcutsWindowRect(), SearchWindowRects());
-    if (store::UpdateUserParms(g_CurrentUserId, g_HistoryPosition, &g_WindowLayouts, perspective) != 0)
+    if (store::UpdateUserParms(g_CurrentUserId, g_HistoryPosition, &g_WindowLayouts,
+                               perspective) != 0)
         wxMessageBox(_("The layout of your windows could not be saved !"), _("Error"),
                      wxOK | wxICON_ERROR, this);
     if (!g_StartingUp)

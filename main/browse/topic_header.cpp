@@ -119,7 +119,8 @@ void NodeTitle::OnAddToShortcuts(wxCommandEvent&)
     const bool stored = AddShortcut(g_CurrentTopicId, g_MainFrame->m_scopeFilterId, GetValue());
     g_MainFrame->RebuildShortcutsWindow();
     if (!stored)
-        wxMessageBox(_("The shortcuts could not be saved !"), _("Error"), wxOK | wxICON_ERROR, this);
+        wxMessageBox(_("The shortcuts could not be saved !"), _("Error"), wxOK | wxICON_ERROR,
+                     this);
 }
 
 // ---------------------------------------------------------------------------

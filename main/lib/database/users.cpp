@@ -154,10 +154,10 @@ int SaveRights(const char* table, const char* owner_column, const char* key, int
     auto found = c.QueryInt(std::string("select count(*) from ") + table + where);
     if (!found || *found == 0)
         return 1;
-    return c.Run(std::string("update ") + table + " set " + owner_column + " = " + Id(owner) +
-                 ", group_id = " + Id(group) + ", rights = '" + rights + "'" + where)
-               ? 0
-               : 1;
+    const std::string sql = std::string("update ") + table + " set " + owner_column + " = " +
+                            Id(owner) + ", group_id = " + Id(group) + ", rights = '" + rights +
+                            "'" + where;
+    return c.Run(sql) ? 0 : 1;
 }
 
 }  // namespace
@@ -205,7 +205,8 @@ LODESTORE_EXPORT int UpdateUser(int64_t user_id, std::string name, std::string p
     std::string secret = password.empty() ? std::string() : password_prefix + password;
     explicit_bzero(password.data(), password.size());
     const WipeOnExit wipe{secret};
-    auto old = c.Query("select name, admin, password_hash from user where user_id = " + Id(user_id));
+    const std::string where = " where user_id = " + Id(user_id);
+    auto old = c.Query("select name, admin, password_hash from user" + where);
     if (!old || old->Count() != 1 || !old->Next() || name.empty())
         return 1;
     if (secret.size() > kPasswordMaxBytes)
@@ -214,7 +215,6 @@ LODESTORE_EXPORT int UpdateUser(int64_t user_id, std::string name, std::string p
     if (!secret.empty() && !(hash = HashPassword(secret)))
         return 1;
     const std::string old_name = old->Text(0);
-    const std::string where = " where user_id = " + Id(user_id);
 
     std::string update = "update user set name = " + Quoted(c, name) + ", admin = " +
                          (admin ? "1" : "0");
@@ -447,8 +447,8 @@ LODESTORE_EXPORT int ModifPassword(const char* new_password, std::string passwor
     if (secret.size() > kPasswordMaxBytes)
         return 2;
     auto hash = HashPassword(secret);
-    if (!hash ||
-        !c.Run("update user set password_hash = " + Quoted(c, *hash) + " where user_id = " + Id(user)))
+    if (!hash || !c.Run("update user set password_hash = " + Quoted(c, *hash) +
+                        " where user_id = " + Id(user)))
         return 1;
     RunSecret(c, "set password = password(" + Quoted(c, secret) + ")");
     return 0;
