@@ -12,6 +12,7 @@
 #include "browse/history_start.h"
 #include "browse/main_frame.h"
 #include "browse/shown_text.h"
+#include "browse/status_bar.h"
 #include "shell/globals.h"
 #include "shell/history.h"
 #include "shell/plugin_binding.h"
@@ -178,5 +179,12 @@ void MyFrame::ShowHistoryEntry()
     }
     m_forwardButton->Enable(g_HistoryPosition != HistoryCount() - 1);
     m_backButton->Enable(g_HistoryPosition != 0);
-    store::SaveHistory(g_HistoryTopicIds, g_HistoryScopeIds, g_HistoryPosition, g_CurrentUserId);
+    // Stored on every move: a failure is noted in the status bar, not in a
+    // message box in the way of the navigation.
+    const wxString unsaved = _("Your history could not be saved");
+    if (store::SaveHistory(g_HistoryTopicIds, g_HistoryScopeIds, g_HistoryPosition,
+                           g_CurrentUserId) != 0)
+        m_statusBar->SetStatusText(unsaved);
+    else if (m_statusBar->GetStatusText() == unsaved)
+        m_statusBar->SetStatusText(wxEmptyString);
 }

@@ -1,5 +1,8 @@
 #include "browse/history_start.h"
 
+#include <wx/intl.h>
+#include <wx/log.h>
+
 #include <algorithm>
 
 #include "shell/globals.h"
@@ -29,8 +32,11 @@ void RemoveFromShortcuts(int64_t topicId)
             g_ShortcutTitles.erase(g_ShortcutTitles.begin() + i);
         removed = true;
     }
-    if (removed && store::UpdateShortcuts)
-        store::UpdateShortcuts(g_ShortcutTopicIds, g_ShortcutScopeIds, g_CurrentUserId);
+    // Part of falling back from a topic, after its own message: a failure
+    // only goes to the status bar.
+    if (removed && store::UpdateShortcuts &&
+        store::UpdateShortcuts(g_ShortcutTopicIds, g_ShortcutScopeIds, g_CurrentUserId) != 0)
+        wxLogStatus(_("Your shortcuts could not be saved"));
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ HistoryStart StartHistory(int64_t storedPosition);
 HistoryStart HistoryEntryAtCursor();
 
 // Forgets a topic that could not be read: every shortcut of it goes (the
-// list is stored when one went), and so does every history entry of it
-// after entry 0, the cursor moving back over the entries it passes. The
-// topic to try instead: the root when the cursor was 0 (the history is then
-// left as it was), else the entry at the cursor.
+// list is stored when one went; a failure is logged as a status message),
+// and so does every history entry of it after entry 0, the cursor moving
+// back over the entries it passes. The topic to try instead: the root when
+// the cursor was 0 (the history is then left as it was), else the entry at
+// the cursor.
 int64_t ForgetUnreadableTopic(int64_t topicId);

@@ -1,5 +1,6 @@
 // The main window's orderly end, and the reopening of the windows that were
 // open at the last one.
+#include <wx/msgdlg.h>
 #include <wx/thread.h>
 #include <wx/utils.h>
 
@@ -53,7 +54,10 @@ void MyFrame::Quit()
     RecordWindowLayouts(g_WindowLayouts,
                         {frame.GetX(), frame.GetY(), frame.GetWidth(), frame.GetHeight()},
                         ShortcutsWindowRect(), SearchWindowRects());
-    store::UpdateUserParms(g_CurrentUserId, g_HistoryPosition, &g_WindowLayouts, perspective);
+    if (store::UpdateUserParms(g_CurrentUserId, g_HistoryPosition, &g_WindowLayouts,
+                               perspective) != 0)
+        wxMessageBox(_("The layout of your windows could not be saved !"), _("Error"),
+                     wxOK | wxICON_ERROR, this);
     if (!g_StartingUp)
         FreeTopicTree(&m_currentTopic, false);
     // The upload thread goes on with the queue while the window is hidden;

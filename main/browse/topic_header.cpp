@@ -1,6 +1,7 @@
 #include "browse/topic_header.h"
 
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -115,8 +116,11 @@ void NodeTitle::OnAddToShortcuts(wxCommandEvent&)
 {
     if (!g_MainFrame)
         return;
-    AddShortcut(g_CurrentTopicId, g_MainFrame->m_scopeFilterId, GetValue());
+    const bool stored = AddShortcut(g_CurrentTopicId, g_MainFrame->m_scopeFilterId, GetValue());
     g_MainFrame->RebuildShortcutsWindow();
+    if (!stored)
+        wxMessageBox(_("The shortcuts could not be saved !"), _("Error"), wxOK | wxICON_ERROR,
+                     this);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include <wx/splash.h>
 #include <wx/thread.h>
 
+#include <cstdio>
+
 #include "browse/command_ids.h"
 #include "browse/main_frame.h"
 #include "shell/background_threads.h"
@@ -97,9 +99,10 @@ MyApp::~MyApp()
 {
     if (!IsDatabasePluginLoaded())
         return;
-    if (m_started)
-        store::SaveHistory(g_HistoryTopicIds, g_HistoryScopeIds, g_HistoryPosition,
-                           g_CurrentUserId);
+    // No window is left to tell: the standard error says it.
+    if (m_started && store::SaveHistory(g_HistoryTopicIds, g_HistoryScopeIds, g_HistoryPosition,
+                                        g_CurrentUserId) != 0)
+        std::fputs("Velmora: the history could not be saved\n", stderr);
     ShutdownStore();
 }
 

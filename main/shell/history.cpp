@@ -49,19 +49,21 @@ void ResetHistory()
     AppendHistoryEntry(g_CurrentTopicId, CurrentScopeFilter(), topic ? topic->name : std::string());
 }
 
-void AddShortcut(int64_t topicId, int64_t scopeId, const wxString& title)
+bool AddShortcut(int64_t topicId, int64_t scopeId, const wxString& title)
 {
     if (std::find(g_ShortcutTopicIds.begin(), g_ShortcutTopicIds.end(), topicId) !=
         g_ShortcutTopicIds.end())
-        return;
+        return true;
     wxString oneLine = title;
     oneLine.Replace("\n", " ");
     g_ShortcutTitles.push_back(oneLine.utf8_string());
     g_ShortcutTopicIds.push_back(topicId);
     g_ShortcutScopeIds.push_back(scopeId);
     // The list in memory stands whether or not it could be stored.
-    store::UpdateShortcuts(g_ShortcutTopicIds, g_ShortcutScopeIds, g_CurrentUserId);
+    const bool stored =
+        store::UpdateShortcuts(g_ShortcutTopicIds, g_ShortcutScopeIds, g_CurrentUserId) == 0;
     AddShortcutGroup(scopeId);
+    return stored;
 }
 
 void AddShortcutGroup(int64_t scopeId)

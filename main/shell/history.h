@@ -21,7 +21,8 @@ void ResetHistory();
 // Adds the topic to the shortcuts, its title on one line, and stores the
 // list (UpdateShortcuts); a topic that is a shortcut already, in any scope,
 // changes nothing. Its scope becomes a group, expanded, when it is not one.
-void AddShortcut(int64_t topicId, int64_t scopeId, const wxString& title);
+// False when the list could not be stored (it is kept in memory all the same).
+bool AddShortcut(int64_t topicId, int64_t scopeId, const wxString& title);
 
 // Makes the scope a shortcut group, expanded, unless it is one; the groups
 // stay in ascending order, each with its own flag.

@@ -253,14 +253,13 @@ bool DlgPrefs::CheckBeforeApplying()
 
 void DlgPrefs::OnOK(wxCommandEvent&)
 {
-    // Every check comes before the first change, so a refused OK leaves
-    // everything as it was.
-    if (!CheckBeforeApplying())
+    // Every check comes before the first change, and what the store may
+    // refuse before what it cannot, so a refused OK leaves the rest as it
+    // was; the dialog then stays open.
+    if (!CheckBeforeApplying() || !ApplyPassword() || !ApplyLanguage())
         return;
     g_Config = OpenConfigStore(g_ProfileName);
     m_colorsPanel->Apply(g_Config.get());
-    ApplyPassword();
-    ApplyLanguage();
     ApplyTmpFiles();
     RefreshMainWindow();
     if (g_Config)
@@ -270,28 +269,41 @@ void DlgPrefs::OnOK(wxCommandEvent&)
     EndModal(0);
 }
 
-void DlgPrefs::ApplyPassword()
+bool DlgPrefs::ApplyPassword()
 {
     if (g_SingleUser || m_password->IsEmpty())
-        return;
-    store::ModifPassword(m_password->GetValue().utf8_str(), g_PasswordPrefix);
+        return true;
+    switch (store::ModifPassword(m_password->GetValue().utf8_str(), g_PasswordPrefix)) {
+    case 0:
+        return true;
+    case 2:
+        ShowRefusal(_("The new password is too long !"), _("Error"), this);
+        return false;
+    default:
+        ShowRefusal(_("The password could not be changed !"), _("Error"), this);
+        return false;
+    }
 }
 
-void DlgPrefs::ApplyLanguage()
+bool DlgPrefs::ApplyLanguage()
 {
     const int selection = m_languageChoice->GetSelection();
     if (selection == wxNOT_FOUND || static_cast<size_t>(selection) >= m_languageNames.size())
-        return;
+        return true;
     if (selection == m_initialLanguage && !g_UserLanguage.empty())
-        return;
+        return true;
     const wxString& name = m_languageNames[selection];
+    if (store::UpdateLanguage(g_CurrentUserId, name.utf8_string()) != 0) {
+        ShowRefusal(_("The language could not be saved !"), _("Error"), this);
+        return false;
+    }
     g_UserLanguage = name.utf8_string();
-    store::UpdateLanguage(g_CurrentUserId, g_UserLanguage);
     SwitchLanguage(name);
     PostToMainFrame(g_LanguageChangedEvent);
     wxMessageBox(_("The language has been updated on all your open windows. But updating the "
                    "menus requires a restart of the program"),
                  _("Restart Velmora"), wxOK | wxCENTRE | wxICON_INFORMATION, this);
+    return true;
 }
 
 void DlgPrefs::ApplyTmpFiles()

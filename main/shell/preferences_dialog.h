@@ -1,7 +1,8 @@
 // The modal "User Preferences" dialog: the password and language of the
 // logged-in user, the clean-up of the temporary folder and the colours of
 // the connection. Nothing is applied before OK, and OK applies nothing until
-// every page has passed its checks. GUI thread only.
+// every page has passed its checks; a change the store refuses is shown and
+// keeps the dialog open. GUI thread only.
 #pragma once
 
 #include <wx/dialog.h>
@@ -61,8 +62,10 @@ private:
     void BuildTmpFilesPage();
     // Shows why OK cannot go on, if it cannot; true when it can.
     bool CheckBeforeApplying();
-    void ApplyPassword();
-    void ApplyLanguage();
+    // Each stores its page's change, or shows why the store refused it and
+    // gives false.
+    bool ApplyPassword();
+    bool ApplyLanguage();
     void ApplyTmpFiles();
     void RefreshMainWindow();
     void OnCancel(wxCommandEvent& event);

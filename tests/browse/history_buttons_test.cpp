@@ -3,6 +3,7 @@
 // entry brings back.
 #include <wx/combobox.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 
 #include "browse/history_buttons.h"
 #include "browse/link_panes.h"
@@ -265,6 +266,28 @@ TEST_F(HistoryButtonsTest, ResetAnsweredNoKeepsTheHistoryAndYesKeepsTheTopicShow
     EXPECT_FALSE(frame.m_backButton->IsEnabled());
     EXPECT_FALSE(frame.m_forwardButton->IsEnabled());
     EXPECT_EQ(StoredHistory(), (std::vector<std::string>{Text({hub}, {summer}), "0"}));
+}
+
+TEST_F(HistoryButtonsTest, AHistoryTheStoreRefusesIsNotedInTheStatusBar)
+{
+    LogIn();
+    SetHistory({1, alpha, beta}, {0, 0, 0}, 2);
+    g_CurrentTopicId = 2;
+    MyFrame& frame = OpenMainWindow();
+    const wxString unsaved = "Your history could not be saved";
+    const std::vector<std::string> stored = StoredHistory();
+
+    Exec("create trigger refuse before update on user for each row signal sqlstate '45000'");
+    WithMessages({}, [&] { Click(frame.m_backButton, frame.m_backButton->GetId()); });
+    Exec("drop trigger refuse");
+    EXPECT_EQ(g_CurrentTopicId, alpha) << "the move itself goes on";
+    EXPECT_EQ(StoredHistory(), stored);
+    EXPECT_EQ(frame.GetStatusBar()->GetStatusText(), unsaved);
+
+    // The next move that is stored takes the note away.
+    WithMessages({}, [&] { Click(frame.m_backButton, frame.m_backButton->GetId()); });
+    EXPECT_EQ(StoredHistory().at(1), "0");
+    EXPECT_EQ(frame.GetStatusBar()->GetStatusText(), "");
 }
 
 }  // namespace

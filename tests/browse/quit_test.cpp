@@ -55,12 +55,12 @@ protected:
         g_UploadMutex = nullptr;
     }
 
-    // Sends the event to the frame; the exit code the quit ended with, or -1
-    // when the program goes on.
-    int EndCodeOf(wxEvent& event)
+    // Sends the event to the frame, answering the messages expected; the
+    // exit code the quit ended with, or -1 when the program goes on.
+    int EndCodeOf(wxEvent& event, const std::vector<ExpectedMessage>& messages = {})
     {
         try {
-            WithMessages({}, [&] { m_frame->ProcessWindowEvent(event); });
+            WithMessages(messages, [&] { m_frame->ProcessWindowEvent(event); });
         } catch (const ProcessEnded& ended) {
             return ended.code;
         }
@@ -107,6 +107,19 @@ TEST_F(QuitTest, StoresTheTypedTitleTheLayoutsAndTheCursorThenEndsWithCodeZero)
     EXPECT_TRUE(g_Shutdown.frameShown) << "nothing to wait for: the window is not hidden first";
     EXPECT_EQ(frame.m_headerPane, nullptr) << "the panes are gone";
     EXPECT_EQ(frame.m_currentTopic.first_link, nullptr);
+}
+
+TEST_F(QuitTest, LayoutsTheStoreRefusesAreSaidAndTheQuitGoesOn)
+{
+    LogIn();
+    OpenMainWindow();
+    const std::string widths = UserColumn("window_width");
+    Exec("create trigger refuse before update on user for each row signal sqlstate '45000'");
+    wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+    EXPECT_EQ(EndCodeOf(quit, {{"The layout of your windows could not be saved !", "Error"}}), 0);
+    Exec("drop trigger refuse");
+    EXPECT_EQ(UserColumn("window_width"), widths);
+    EXPECT_EQ(g_Shutdown.calls, 1);
 }
 
 TEST_F(QuitTest, ClosingTheWindowWaitsForTheUploadQueueWithTheWindowHidden)

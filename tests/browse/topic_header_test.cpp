@@ -255,6 +255,17 @@ TEST_F(TopicHeaderTest, AddToShortcutsTakesTheFilterAndTheFieldsText)
     EXPECT_EQ(g_ShortcutTitles.back(), "Favourite");
     EXPECT_EQ(Select("SELECT shortcuts FROM user WHERE user_id = 1").at(0).at(0),
               "1;0;7;0;" + std::to_string(topic) + ";" + std::to_string(scope));
+
+    // A list the store refuses is said so; it holds for this session only.
+    const int64_t other = Map().Topic("Refused");
+    frame.ShowTopic(other);
+    Exec("CREATE TRIGGER refuse BEFORE UPDATE ON user FOR EACH ROW SIGNAL SQLSTATE '45000'");
+    WithMessages({{"The shortcuts could not be saved !", "Error"}},
+                 [&] { ChooseFromMenu(IdTitleAddToShortcuts); });
+    Exec("DROP TRIGGER refuse");
+    EXPECT_EQ(g_ShortcutTopicIds.back(), other);
+    EXPECT_EQ(Select("SELECT shortcuts FROM user WHERE user_id = 1").at(0).at(0),
+              "1;0;7;0;" + std::to_string(topic) + ";" + std::to_string(scope));
 }
 
 }  // namespace

@@ -31,15 +31,17 @@ struct StoredShortcuts {
     std::vector<int64_t> topics;
     std::vector<int64_t> scopes;
     int64_t user = 0;
+    int result = 0;  // what the store answers
 };
 StoredShortcuts g_Stored;
 
-void RecordShortcuts(std::vector<int64_t> topics, std::vector<int64_t> scopes, int64_t user)
+int RecordShortcuts(std::vector<int64_t> topics, std::vector<int64_t> scopes, int64_t user)
 {
     ++g_Stored.calls;
     g_Stored.topics = topics;
     g_Stored.scopes = scopes;
     g_Stored.user = user;
+    return g_Stored.result;
 }
 
 class HistoryTest : public ::testing::Test {
@@ -136,14 +138,14 @@ TEST_F(HistoryTest, ResetKeepsOnlyTheTopicOnDisplay)
 
 TEST_F(HistoryTest, ShortcutsAreAddedOnceOnOneLineAndStored)
 {
-    AddShortcut(30, 0, "Two\nlines");
+    EXPECT_TRUE(AddShortcut(30, 0, "Two\nlines"));
     EXPECT_EQ(g_ShortcutTitles, std::vector<std::string>{"Two lines"});
     EXPECT_EQ(g_Stored.calls, 1);
     EXPECT_EQ(g_Stored.topics, std::vector<int64_t>{30});
     EXPECT_EQ(g_Stored.scopes, std::vector<int64_t>{0});
     EXPECT_EQ(g_Stored.user, 42);
 
-    AddShortcut(30, 6, "Again elsewhere");
+    EXPECT_TRUE(AddShortcut(30, 6, "Again elsewhere"));
     EXPECT_EQ(g_ShortcutTopicIds, std::vector<int64_t>{30});
     EXPECT_EQ(g_Stored.calls, 1) << "a topic already there stores nothing";
     EXPECT_EQ(g_ShortcutGroupScopeIds, std::vector<int64_t>{0}) << "nor makes a group";
@@ -152,6 +154,12 @@ TEST_F(HistoryTest, ShortcutsAreAddedOnceOnOneLineAndStored)
     EXPECT_EQ(g_ShortcutTitles[1], "Éte\u0301");
     EXPECT_EQ(g_Stored.topics, (std::vector<int64_t>{30, 31}));
     EXPECT_EQ(g_Stored.scopes, (std::vector<int64_t>{0, 6}));
+
+    // A list the store refuses is said so, and kept for this session.
+    g_Stored.result = 1;
+    EXPECT_FALSE(AddShortcut(32, 0, "Refused"));
+    EXPECT_EQ(g_Stored.topics, (std::vector<int64_t>{30, 31, 32}));
+    EXPECT_EQ(g_ShortcutTopicIds, (std::vector<int64_t>{30, 31, 32}));
 }
 
 TEST_F(HistoryTest, ShortcutGroupsStayInScopeOrderWithTheirFlags)

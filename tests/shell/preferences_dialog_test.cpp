@@ -38,6 +38,9 @@ constexpr int IdLanguageChanged = 2018;
 const char* const Mismatch = "The Passwords don't match !";
 const char* const ZeroLimit = "The value entered must be > 0";
 const char* const ZeroLimitCaption = "Temporary files automatic cleanup";
+const char* const TooLong = "The new password is too long !";
+const char* const PasswordRefused = "The password could not be changed !";
+const char* const LanguageRefused = "The language could not be saved !";
 const char* const Restart =
     "The language has been updated on all your open windows. But updating the menus requires a "
     "restart of the program";
@@ -325,6 +328,43 @@ TEST_F(PreferencesTest, APasswordChangeReachesTheStore)
     EXPECT_NE(PasswordHash(ada), hash);
     EXPECT_EQ(LoginResult("ada", "new secret ü"), 0);
     EXPECT_EQ(LoginResult("ada", "old-secret"), 2);
+}
+
+TEST_F(PreferencesTest, WhatTheStoreRefusesIsShownAndTheDialogStaysOpen)
+{
+    const int64_t ada = LogInAsAda();
+    const std::string hash = PasswordHash(ada);
+    const wxString tooLong(kPasswordMaxBytes + 1, 'p');
+    Exec("create trigger refuse before update on user for each row signal sqlstate '45000'");
+    const int code = Run([&](DlgPrefs& d) {
+        wxTEST_DIALOG(Click(d.m_colorsPanel, ColorsFamilyFirstId + 1), ExpectColour(*wxRED));
+        d.m_languageChoice->SetSelection(1);
+        d.m_password->ChangeValue(tooLong);
+        d.m_passwordConfirm->ChangeValue(tooLong);
+        wxTEST_DIALOG(Click(&d, PrefsOkId), ExpectMessageBox(TooLong, "Error"));
+        EXPECT_TRUE(d.IsModal());
+
+        d.m_password->ChangeValue("new-secret");
+        d.m_passwordConfirm->ChangeValue("new-secret");
+        wxTEST_DIALOG(Click(&d, PrefsOkId), ExpectMessageBox(PasswordRefused, "Error"));
+        EXPECT_TRUE(d.IsModal());
+
+        // Without a new password, the language is the first thing refused.
+        d.m_password->Clear();
+        d.m_passwordConfirm->Clear();
+        wxTEST_DIALOG(Click(&d, PrefsOkId), ExpectMessageBox(LanguageRefused, "Error"));
+        EXPECT_TRUE(d.IsModal());
+    });
+    Exec("drop trigger refuse");
+    EXPECT_EQ(code, wxID_CANCEL);
+    EXPECT_EQ(PasswordHash(ada), hash);
+    EXPECT_EQ(LoginResult("ada", "old-secret"), 0);
+    EXPECT_EQ(g_UserLanguage, "");
+    EXPECT_EQ(m_locale, nullptr) << "no new locale";
+    EXPECT_EQ(g_HeaderColorRed[1], SecondConnectionColour(1).Red()) << "no colour";
+    EXPECT_FALSE(std::filesystem::exists(ConfigFilesFor(Profile).user.ToStdString()));
+    HandlePendingEvents();
+    EXPECT_EQ(m_refreshes + m_languageChanges, 0);
 }
 
 TEST_F(PreferencesTest, ASingleUserConnectionNeverChangesThePassword)

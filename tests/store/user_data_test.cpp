@@ -1,3 +1,6 @@
+#include <functional>
+#include <iterator>
+
 #include "store_fixture.h"
 
 using namespace testsupport;
@@ -83,6 +86,31 @@ TEST_F(UserDataTest, HistoryAndShortcutTextForms)
     EXPECT_EQ(Select("select shortcuts from user"), (Table{{""}}));
     STORE(UpdateLanguage)(1, "pt_BR'x");
     EXPECT_EQ(Select("select language from user"), (Table{{"pt_BR'x"}}));
+}
+
+TEST_F(UserDataTest, RefusedWritesAreFailuresAndChangeNothing)
+{
+    std::vector<WindowLayout> layouts(LayoutSlotCount, WindowLayout{1, 2, 3, 4, 1});
+    const std::function<int()> writes[] = {
+        [&] { return STORE(UpdateUserParms)(1, 3, &layouts, "p"); },
+        [] { return STORE(SaveHistory)({1, 7}, {0, 12}, 1, 1); },
+        [] { return STORE(UpdateShortcuts)({7}, {0}, 1); },
+        [] { return STORE(UpdateLanguage)(1, "fr"); },
+    };
+    const auto row = [&] { return Select("select * from user"); };
+    const Table before = row();
+    Exec("create trigger refuse before update on user for each row signal sqlstate '45000'");
+    for (size_t i = 0; i < std::size(writes); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(writes[i](), 1);
+        EXPECT_EQ(row(), before);
+    }
+    Exec("drop trigger refuse");
+    for (size_t i = 0; i < std::size(writes); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(writes[i](), 0);
+    }
+    EXPECT_NE(row(), before);
 }
 
 TEST_F(UserDataTest, HistoryKeepsOnlyReadableEntriesInOrder)

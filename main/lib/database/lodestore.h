@@ -49,6 +49,10 @@ inline constexpr const char* kSchemaVersion = "1.0";
 // The account every single-user connection logs in as; it has no password.
 inline constexpr const char* kSingleUserAccount = "Mhwarirw_Vdkm";
 
+// The longest password, with its prefix, that the store can hash (bytes of
+// UTF-8); a longer one is refused with a result code of its own.
+inline constexpr size_t kPasswordMaxBytes = 511;
+
 // ---------------------------------------------------------------------------
 // Records.
 
@@ -274,19 +278,21 @@ using LoginFn = int(std::string name, bool* is_admin, int64_t* user_id,
                     std::string* perspective);
 
 // Stores the history position, the sixteen window layouts and the pane
-// perspective of a user.
-using UpdateUserParmsFn = void(int64_t user_id, int64_t history_position,
-                               std::vector<WindowLayout>* layouts, std::string perspective);
-// Stores the history pairs and position.
-using SaveHistoryFn = void(std::vector<int64_t> topic_ids, std::vector<int64_t> scope_ids,
-                           int64_t history_position, int64_t user_id);
+// perspective of a user. 0 stored, 1 the statement failed.
+using UpdateUserParmsFn = int(int64_t user_id, int64_t history_position,
+                              std::vector<WindowLayout>* layouts, std::string perspective);
+// Stores the history pairs and position. 0 stored, 1 the statement failed.
+using SaveHistoryFn = int(std::vector<int64_t> topic_ids, std::vector<int64_t> scope_ids,
+                          int64_t history_position, int64_t user_id);
 // Appends the user's history pairs whose topics the user may read, with titles.
 using GetHistoryFn = void(std::vector<int64_t>* topic_ids, std::vector<int64_t>* scope_ids,
                           std::vector<std::string>* titles, int64_t user_id,
                           std::string groups_sql, bool is_admin);
-using UpdateShortcutsFn = void(std::vector<int64_t> topic_ids, std::vector<int64_t> scope_ids,
-                               int64_t user_id);
-using UpdateLanguageFn = void(int64_t user_id, std::string language);
+// Stores the shortcut pairs. 0 stored, 1 the statement failed.
+using UpdateShortcutsFn = int(std::vector<int64_t> topic_ids, std::vector<int64_t> scope_ids,
+                              int64_t user_id);
+// Stores the user's language. 0 stored, 1 the statement failed.
+using UpdateLanguageFn = int(int64_t user_id, std::string language);
 
 // ---------------------------------------------------------------------------
 // Reading a topic.
@@ -602,18 +608,33 @@ using UpdateDocScopeFn = void(std::vector<int64_t>* scopes, int64_t doc_id);
 // Users, groups and rights. Passwords are kept only as salted hashes; rights
 // strings must match [wr-]{3}.
 
-// The new user's id, or -1 (name taken, or failed).
+// The new user's id, in main_group; -1 when the name is empty or taken or a
+// statement failed, -2 when the password with its prefix is longer than
+// kPasswordMaxBytes. On failure nothing is left stored.
 using AddUserFn = int64_t(std::string name, std::string password, bool admin, int64_t main_group,
                           const char* database, std::string password_prefix);
-// An empty password leaves the password as it was.
+// Renames the user, sets the admin flag and, unless password is empty, the
+// password; main_group becomes the only main group, the other memberships
+// stay. 0 done; 1 no such user, an empty or taken name, or a failed
+// statement; 2 the password with its prefix is longer than
+// kPasswordMaxBytes. On failure the rows are left as they were.
 using UpdateUserFn = int(int64_t user_id, std::string name, std::string password, bool admin,
                          int64_t main_group, const char* database, std::string password_prefix);
 // Deletes a user; what the user owned passes to new_owner and new_group.
-using DelUserFn = void(int64_t user_id, int64_t new_owner, int64_t new_group, std::string name);
-// The new group's id, or -1 (name taken, or failed).
+// 0 done; 1 a statement failed (what was handed over stays so; a user whose
+// row could not be deleted keeps his memberships).
+using DelUserFn = int(int64_t user_id, int64_t new_owner, int64_t new_group, std::string name);
+// The new group's id, or -1 (empty or taken name, or a failed statement:
+// nothing is then left stored).
 using AddGroupFn = int64_t(std::string name, std::vector<int64_t> members);
+// Renames the group; its members become the listed users, besides those
+// whose main group it is. 0 done; 1 no such group, an empty name, another
+// group's name, or a failed statement (the rows then as they were).
 using UpdateGroupFn = int(int64_t group_id, std::string name, std::vector<int64_t> members);
-using DelGroupFn = void(int64_t group_id, int64_t replacement_group);
+// Hands the group's topics, documents and members to the replacement and
+// deletes it. 0 done, 1 the same group or a failed statement (the group
+// then stays).
+using DelGroupFn = int(int64_t group_id, int64_t replacement_group);
 using GetGroupsFn = void(std::vector<std::string>* names, std::vector<int64_t>* ids);
 using GetUserFn = void(int64_t user_id, std::string* name, bool* admin, int64_t* main_group,
                        std::vector<int64_t>* group_ids);
@@ -625,12 +646,16 @@ using GetUsersFromGroupFn = void(int64_t group_id, std::vector<int64_t>* user_id
 using GetGroupNameFn = int(int64_t group_id, std::string* name);
 using GetTheUserNameFn = int(int64_t user_id, std::string* name);
 using Get_UserNameFn = void(int64_t user_id, std::string* name);
-// Changes the logged-in user's password.
-using ModifPasswordFn = void(const char* new_password, std::string password_prefix);
-using SaveTopicRightsFn = void(int64_t topic_id, int64_t owner, int64_t group_id,
-                               const char* rights);
-using SaveDocumentRightsFn = void(int64_t doc_id, int64_t owner, int64_t group_id,
-                                  const char* rights);
+// Changes the logged-in user's password. 0 changed; 1 not changed (no
+// logged-in user, the built-in account, or a failed statement); 2 the
+// password with its prefix is longer than kPasswordMaxBytes.
+using ModifPasswordFn = int(const char* new_password, std::string password_prefix);
+// Stores the owner, group and rights of a topic or a document. 0 stored; 1
+// malformed rights, no such topic or document, or a failed statement.
+using SaveTopicRightsFn = int(int64_t topic_id, int64_t owner, int64_t group_id,
+                              const char* rights);
+using SaveDocumentRightsFn = int(int64_t doc_id, int64_t owner, int64_t group_id,
+                                 const char* rights);
 
 // ---------------------------------------------------------------------------
 // Lists for export.

@@ -61,8 +61,8 @@ std::string PairText(const std::vector<int64_t>& topics, const std::vector<int64
 
 using namespace lodestore;
 
-LODESTORE_EXPORT void UpdateUserParms(int64_t user_id, int64_t history_position,
-                                      std::vector<WindowLayout>* layouts, std::string perspective)
+LODESTORE_EXPORT int UpdateUserParms(int64_t user_id, int64_t history_position,
+                                     std::vector<WindowLayout>* layouts, std::string perspective)
 {
     std::string columns[5];
     for (int slot = 0; slot < LayoutSlotCount; ++slot) {
@@ -74,21 +74,23 @@ LODESTORE_EXPORT void UpdateUserParms(int64_t user_id, int64_t history_position,
             columns[c] += std::to_string(values[c]) + ";";
     }
     Connection& c = MainConnection();
-    c.Run("UPDATE user SET window_width = '" + columns[0] + "', window_height = '" + columns[1] +
-          "', window_x = '" + columns[2] + "', window_y = '" + columns[3] +
-          "', window_status = '" + columns[4] + "', lastnode = " +
-          std::to_string(history_position) + ", preferences = " +
-          Quoted(c, "Perspective=\"" + perspective + "\";") +
-          " WHERE user_id = " + std::to_string(user_id));
+    const std::string sql =
+        "UPDATE user SET window_width = '" + columns[0] + "', window_height = '" + columns[1] +
+        "', window_x = '" + columns[2] + "', window_y = '" + columns[3] + "', window_status = '" +
+        columns[4] + "', lastnode = " + std::to_string(history_position) + ", preferences = " +
+        Quoted(c, "Perspective=\"" + perspective + "\";") +
+        " WHERE user_id = " + std::to_string(user_id);
+    return c.Run(sql) ? 0 : 1;
 }
 
-LODESTORE_EXPORT void SaveHistory(std::vector<int64_t> topic_ids, std::vector<int64_t> scope_ids,
-                                  int64_t history_position, int64_t user_id)
+LODESTORE_EXPORT int SaveHistory(std::vector<int64_t> topic_ids, std::vector<int64_t> scope_ids,
+                                 int64_t history_position, int64_t user_id)
 {
-    MainConnection().Run("update user set history = '" +
-                         PairText(topic_ids, scope_ids, IdListForm::Terminated) +
-                         "', lastnode = " + std::to_string(history_position) +
-                         " where user_id = " + std::to_string(user_id));
+    const std::string sql = "update user set history = '" +
+                            PairText(topic_ids, scope_ids, IdListForm::Terminated) +
+                            "', lastnode = " + std::to_string(history_position) +
+                            " where user_id = " + std::to_string(user_id);
+    return MainConnection().Run(sql) ? 0 : 1;
 }
 
 LODESTORE_EXPORT void GetHistory(std::vector<int64_t>* topic_ids, std::vector<int64_t>* scope_ids,
@@ -105,17 +107,19 @@ LODESTORE_EXPORT void GetHistory(std::vector<int64_t>* topic_ids, std::vector<in
     GetReadableNodeNames(c, rows->Text(0), topic_ids, scope_ids, titles, *user);
 }
 
-LODESTORE_EXPORT void UpdateShortcuts(std::vector<int64_t> topic_ids,
-                                      std::vector<int64_t> scope_ids, int64_t user_id)
+LODESTORE_EXPORT int UpdateShortcuts(std::vector<int64_t> topic_ids,
+                                     std::vector<int64_t> scope_ids, int64_t user_id)
 {
-    MainConnection().Run("update user set shortcuts = '" +
-                         PairText(topic_ids, scope_ids, IdListForm::Joined) +
-                         "' where user_id = " + std::to_string(user_id));
+    const std::string sql = "update user set shortcuts = '" +
+                            PairText(topic_ids, scope_ids, IdListForm::Joined) +
+                            "' where user_id = " + std::to_string(user_id);
+    return MainConnection().Run(sql) ? 0 : 1;
 }
 
-LODESTORE_EXPORT void UpdateLanguage(int64_t user_id, std::string language)
+LODESTORE_EXPORT int UpdateLanguage(int64_t user_id, std::string language)
 {
     Connection& c = MainConnection();
-    c.Run("update user set language = " + Quoted(c, language) +
-          " where user_id = " + std::to_string(user_id));
+    const std::string sql = "update user set language = " + Quoted(c, language) +
+                            " where user_id = " + std::to_string(user_id);
+    return c.Run(sql) ? 0 : 1;
 }
