@@ -124,6 +124,6 @@ TEST_F(SchemaTest, ServerRunsWithItsOptionsFile)
 {
     EXPECT_EQ(Select("select @@default_storage_engine, @@character_set_server, @@ft_min_word_len, "
                      "@@ft_stopword_file, @@sql_mode, @@skip_networking"),
-              (Table{{"MyISAM", "utf8mb4", "2", "", "NO_ENGINE_SUBSTITUTION", "1"}}));
+              (Table{{"MyISAM", "utf8mb4", "2", "", "STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION", "1"}}));
     EXPECT_EQ(Count("select count(*) from information_schema.engines where engine = 'InnoDB' and support <> 'NO'"), 0);
 }
