@@ -30,6 +30,9 @@ LODESTORE_EXPORT int lock_document(bool is_document, int64_t id, std::string* lo
                                    bool release, std::string description, TopicRecord topic,
                                    int64_t user_id, int64_t group_id, NowFn* now)
 {
+    // Refused before a missing note is made for it.
+    if (description.size() > kMaxLockDescriptionBytes)
+        return LockFailed;
     Connection& c = MainConnection();
     const int64_t doc_id = is_document ? id : NoteOfTopic(c, id, topic, user_id, group_id, now);
     if (doc_id <= 0)

@@ -49,6 +49,26 @@ inline constexpr const char* kSchemaVersion = "1.0";
 // The account every single-user connection logs in as; it has no password.
 inline constexpr const char* kSingleUserAccount = "Mhwarirw_Vdkm";
 
+// The longest texts the store keeps. A longer text is never cut: the export
+// that would write it fails with its failure value and stores nothing of it.
+// Bytes count the UTF-8 bytes (std::string::size); characters count code
+// points (wxString::length).
+inline constexpr size_t kMaxTopicNameBytes = 65535;
+inline constexpr size_t kMaxDocumentTitleBytes = 65535;
+inline constexpr size_t kMaxDocumentTypeChars = 255;
+inline constexpr size_t kMaxLockDescriptionBytes = 65535;
+// Each of a property's category, name and value.
+inline constexpr size_t kMaxPropertyTextBytes = 65535;
+inline constexpr size_t kMaxUserNameChars = 255;
+inline constexpr size_t kMaxGroupNameChars = 255;
+inline constexpr size_t kMaxLanguageChars = 64;
+// The pane perspective, kept as Perspective="...";
+inline constexpr size_t kMaxPerspectiveBytes = 65535 - 15;
+// The history and the shortcuts, each as its stored list of ids.
+inline constexpr size_t kMaxIdListBytes = 65535;
+// The password prefix and the password together.
+inline constexpr size_t kMaxPasswordBytes = 511;
+
 // ---------------------------------------------------------------------------
 // Records.
 
@@ -178,7 +198,9 @@ using IsMemberOfGroupFn = int(int64_t group_id);
 // database must be a plain identifier ([A-Za-z0-9_$-], at most 64); it is
 // compared with the existing names byte for byte. Without test_only the call
 // is the login itself: user and password_prefix + password must match a
-// user of the repository (the built-in single-user account has no password).
+// user of the repository (the built-in single-user account has no password);
+// it also brings a repository made by an older build to the collation and
+// keys of this one, once.
 // The server address, the further text and the root folder are not used.
 // Results:
 //   0 open and current (closed again when test_only)
