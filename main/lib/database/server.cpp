@@ -11,6 +11,7 @@
 
 #include "exports.h"
 #include "password.h"
+#include "schema_update.h"
 
 namespace lodestore {
 
@@ -160,7 +161,7 @@ LODESTORE_EXPORT int TestConnection(const char* database, const char*, const cha
         if (!create_if_missing)
             return 2;
         if (!connection.Run("create database " + Backquoted(name) +
-                            " character set utf8mb4 collate utf8mb4_unicode_ci;") ||
+                            " character set utf8mb4 collate " + kCollation + ";") ||
             !connection.Run("use " + Backquoted(name) + ";")) {
             connection.Close();
             return 1;
@@ -201,6 +202,7 @@ LODESTORE_EXPORT int TestConnection(const char* database, const char*, const cha
         connection.Close();
         return account;
     }
+    UpdateSchemaOnOpen(connection);
     SetLoggedInUser(user_id);
     return 0;
 }
