@@ -15,6 +15,7 @@
 #include <wx/utils.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "shell/background_threads.h"
@@ -44,6 +45,20 @@ void ShowRefusal(const wxString& message, const wxString& caption, wxWindow* par
 }
 
 wxString FormatLimit(int limit) { return wxString::Format("%d", limit); }
+
+// A password longer than the store can take with its prefix is refused
+// before anything is applied, instead of being dropped by the store.
+bool RefuseTooLongPassword(const wxString& password, wxWindow* parent)
+{
+    const size_t room = kMaxPasswordBytes - std::min(g_PasswordPrefix.size(), kMaxPasswordBytes);
+    if (password.utf8_string().size() <= room)
+        return false;
+    ShowRefusal(wxString::Format(_("This password is too long: a password holds at most %zu "
+                                   "bytes."),
+                                 room),
+                _("Error"), parent);
+    return true;
+}
 
 // Holds g_TmpFilesCleanupMutex, which start-up makes; one is made when it
 // has not. A lock that reports an error is tried again after 10 ms.
@@ -243,6 +258,8 @@ bool DlgPrefs::CheckBeforeApplying()
         ShowRefusal(_("The Passwords don't match !"), _("Error"), this);
         return false;
     }
+    if (!g_SingleUser && RefuseTooLongPassword(m_password->GetValue(), this))
+        return false;
     if (m_cleanupCheck->IsChecked() && ParseCleanupLimit(m_cleanupLimit->GetValue()) == 0) {
         ShowRefusal(_("The value entered must be > 0"), _("Temporary files automatic cleanup"),
                     this);

@@ -334,7 +334,7 @@ TEST_F(PreferencesTest, WhatTheStoreRefusesIsShownAndTheDialogStaysOpen)
 {
     const int64_t ada = LogInAsAda();
     const std::string hash = PasswordHash(ada);
-    const wxString tooLong(kPasswordMaxBytes + 1, 'p');
+    const wxString tooLong(kMaxPasswordBytes + 1, 'p');
     Exec("create trigger refuse before update on user for each row signal sqlstate '45000'");
     const int code = Run([&](DlgPrefs& d) {
         wxTEST_DIALOG(Click(d.m_colorsPanel, ColorsFamilyFirstId + 1), ExpectColour(*wxRED));
@@ -470,3 +470,35 @@ TEST_F(PreferencesTest, EscapeFirstReleasesItselfThenCancels)
 }
 
 }  // namespace
+
+// The store keeps a password only as a hash, which takes at most so many
+// bytes: a longer one is refused at OK instead of being dropped unseen.
+TEST_F(PreferencesTest, APasswordLongerThanTheStoreTakesIsRefused)
+{
+    const int64_t ada = LogInAsAda();
+    const std::string hash = PasswordHash(ada);
+    g_UserLanguage = "de";
+    // Two-byte characters: the limit counts bytes, not characters.
+    wxString fits;
+    for (size_t i = 0; i < kMaxPasswordBytes / 2; ++i)
+        fits += wxString::FromUTF8("\xc3\xbc");
+    fits += "x";
+    ASSERT_EQ(fits.utf8_string().size(), kMaxPasswordBytes);
+    const wxString tooLong = fits + "x";
+    const int code = Run([&](DlgPrefs& d) {
+        d.m_password->ChangeValue(tooLong);
+        d.m_passwordConfirm->ChangeValue(tooLong);
+        wxTEST_DIALOG(Click(&d, PrefsOkId),
+                      ExpectMessageBox("This password is too long: a password holds at most 511 "
+                                       "bytes.",
+                                       "Error"));
+        EXPECT_TRUE(d.IsModal());
+        EXPECT_EQ(PasswordHash(ada), hash);
+
+        d.m_password->ChangeValue(fits);
+        d.m_passwordConfirm->ChangeValue(fits);
+        WX_TEST_NO_DIALOG(Click(&d, PrefsOkId));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(LoginResult("ada", fits.utf8_string()), 0);
+}

@@ -114,8 +114,16 @@ TEST_F(SchemaTest, ColumnOrdersAndIndexesThatReadersRelyOn)
                                {"properties", "name"},
                                {"properties", "value"}}));
     EXPECT_EQ(Count("select count(*) from information_schema.tables where table_schema = database() "
-                    "and (engine <> 'MyISAM' or table_collation not like 'utf8mb4%')"),
+                    "and (engine <> 'MyISAM' or table_collation <> 'utf8mb4_uca1400_ai_ci')"),
               0);
+    // A topic's associations are read by member, their other members by
+    // association, both from a key alone.
+    EXPECT_EQ(Select("select index_name, group_concat(column_name order by seq_in_index) from "
+                     "information_schema.statistics where table_schema = database() and "
+                     "table_name = 'assoc_member' group by index_name order by index_name"),
+              (Table{{"by_assoc", "assoc_id,member_id,role_id"},
+                     {"by_member", "member_id,assoc_id,role_id"},
+                     {"role_id", "role_id"}}));
 }
 
 // The options file is only read when its group and path are right; a server
@@ -123,7 +131,8 @@ TEST_F(SchemaTest, ColumnOrdersAndIndexesThatReadersRelyOn)
 TEST_F(SchemaTest, ServerRunsWithItsOptionsFile)
 {
     EXPECT_EQ(Select("select @@default_storage_engine, @@character_set_server, @@ft_min_word_len, "
-                     "@@ft_stopword_file, @@sql_mode, @@skip_networking"),
-              (Table{{"MyISAM", "utf8mb4", "2", "", "NO_ENGINE_SUBSTITUTION", "1"}}));
+                     "@@ft_stopword_file, @@sql_mode, @@skip_networking, @@collation_server"),
+              (Table{{"MyISAM", "utf8mb4", "2", "", "STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION", "1",
+                      "utf8mb4_uca1400_ai_ci"}}));
     EXPECT_EQ(Count("select count(*) from information_schema.engines where engine = 'InnoDB' and support <> 'NO'"), 0);
 }

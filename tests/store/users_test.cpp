@@ -138,7 +138,7 @@ TEST_F(UsersTest, ChangingTheLoggedInPassword)
 
 TEST_F(UsersTest, PasswordsOf512BytesOrMoreAreRefusedAsSuch)
 {
-    const std::string longest(kPasswordMaxBytes, 'p');
+    const std::string longest(kMaxPasswordBytes, 'p');
     const std::string too_long = longest + "p";
     std::string version = kSchemaVersion;
 

@@ -186,6 +186,12 @@ LODESTORE_EXPORT void UpdateAssociation(
         return;
     if (*type_id == 0 && !type_name)
         return;
+    // A name too long for a topic is refused before any topic is made.
+    if (*type_id == 0 && type_name->size() > kMaxTopicNameBytes)
+        return;
+    for (size_t i = 0; i < roles->size(); ++i)
+        if ((*roles)[i] == 0 && (*role_names_in)[i].size() > kMaxTopicNameBytes)
+            return;
 
     const MapSession session{user_id,  std::move(groups_sql), is_admin,    &topic,
                              role_ids, role_names,            scope_ids,   scope_names,

@@ -16,6 +16,9 @@ LODESTORE_EXPORT int lock_document(bool is_document, int64_t id, std::string* lo
                                    bool release, std::string description, TopicRecord topic,
                                    int64_t user_id, int64_t group_id, NowFn* now)
 {
+    // Refused before a missing note is made for it.
+    if (description.size() > kMaxLockDescriptionBytes)
+        return LockFailed;
     Connection& c = MainConnection();
     int64_t doc_id = id;
     if (!is_document) {

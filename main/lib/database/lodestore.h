@@ -49,9 +49,26 @@ inline constexpr const char* kSchemaVersion = "1.0";
 // The account every single-user connection logs in as; it has no password.
 inline constexpr const char* kSingleUserAccount = "Mhwarirw_Vdkm";
 
-// The longest password, with its prefix, that the store can hash (bytes of
-// UTF-8); a longer one is refused with a result code of its own.
-inline constexpr size_t kPasswordMaxBytes = 511;
+// The longest texts the store keeps. A longer text is never cut: the export
+// that would write it fails with its failure value and stores nothing of it.
+// Bytes count the UTF-8 bytes (std::string::size); characters count code
+// points (wxString::length).
+inline constexpr size_t kMaxTopicNameBytes = 65535;
+inline constexpr size_t kMaxDocumentTitleBytes = 65535;
+inline constexpr size_t kMaxDocumentTypeChars = 255;
+inline constexpr size_t kMaxLockDescriptionBytes = 65535;
+// Each of a property's category, name and value.
+inline constexpr size_t kMaxPropertyTextBytes = 65535;
+inline constexpr size_t kMaxUserNameChars = 255;
+inline constexpr size_t kMaxGroupNameChars = 255;
+inline constexpr size_t kMaxLanguageChars = 64;
+// The pane perspective, kept as Perspective="...";
+inline constexpr size_t kMaxPerspectiveBytes = 65535 - 15;
+// The history and the shortcuts, each as its stored list of ids.
+inline constexpr size_t kMaxIdListBytes = 65535;
+// The password prefix and the password together: the most the store can
+// hash. A longer one is refused with a result code of its own.
+inline constexpr size_t kMaxPasswordBytes = 511;
 
 // ---------------------------------------------------------------------------
 // Records.
@@ -182,7 +199,9 @@ using IsMemberOfGroupFn = int(int64_t group_id);
 // database must be a plain identifier ([A-Za-z0-9_$-], at most 64); it is
 // compared with the existing names byte for byte. Without test_only the call
 // is the login itself: user and password_prefix + password must match a
-// user of the repository (the built-in single-user account has no password).
+// user of the repository (the built-in single-user account has no password);
+// it also brings a repository made by an older build to the collation and
+// keys of this one, once.
 // The server address, the further text and the root folder are not used.
 // Results:
 //   0 open and current (closed again when test_only)
@@ -610,14 +629,14 @@ using UpdateDocScopeFn = void(std::vector<int64_t>* scopes, int64_t doc_id);
 
 // The new user's id, in main_group; -1 when the name is empty or taken or a
 // statement failed, -2 when the password with its prefix is longer than
-// kPasswordMaxBytes. On failure nothing is left stored.
+// kMaxPasswordBytes. On failure nothing is left stored.
 using AddUserFn = int64_t(std::string name, std::string password, bool admin, int64_t main_group,
                           const char* database, std::string password_prefix);
 // Renames the user, sets the admin flag and, unless password is empty, the
 // password; main_group becomes the only main group, the other memberships
 // stay. 0 done; 1 no such user, an empty or taken name, or a failed
 // statement; 2 the password with its prefix is longer than
-// kPasswordMaxBytes. On failure the rows are left as they were.
+// kMaxPasswordBytes. On failure the rows are left as they were.
 using UpdateUserFn = int(int64_t user_id, std::string name, std::string password, bool admin,
                          int64_t main_group, const char* database, std::string password_prefix);
 // Deletes a user; what the user owned passes to new_owner and new_group.
@@ -648,7 +667,7 @@ using GetTheUserNameFn = int(int64_t user_id, std::string* name);
 using Get_UserNameFn = void(int64_t user_id, std::string* name);
 // Changes the logged-in user's password. 0 changed; 1 not changed (no
 // logged-in user, the built-in account, or a failed statement); 2 the
-// password with its prefix is longer than kPasswordMaxBytes.
+// password with its prefix is longer than kMaxPasswordBytes.
 using ModifPasswordFn = int(const char* new_password, std::string password_prefix);
 // Stores the owner, group and rights of a topic or a document. 0 stored; 1
 // malformed rights, no such topic or document, or a failed statement.

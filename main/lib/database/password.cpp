@@ -17,7 +17,7 @@ namespace {
 std::atomic<int64_t> g_LoggedInUser{0};
 
 // crypt refuses a phrase of this size or more; the interface says so first.
-static_assert(kPasswordMaxBytes + 1 == CRYPT_MAX_PASSPHRASE_SIZE);
+static_assert(kMaxPasswordBytes + 1 == CRYPT_MAX_PASSPHRASE_SIZE);
 
 // crypt_rn's work area is large and may hold the phrase; it lives on the
 // heap and is wiped before it is freed.

@@ -173,6 +173,13 @@ LODESTORE_EXPORT void SaveProps(int64_t topic_id, std::vector<PropertyCategory>*
             stored.push_back(std::move(p));
         }
 
+    // One insert stores every row: a text too long for its column is refused
+    // before the old properties go, not half-way through the rows.
+    for (const StoredProperty& p : stored)
+        if (p.category.size() > kMaxPropertyTextBytes || p.name.size() > kMaxPropertyTextBytes ||
+            p.value.size() > kMaxPropertyTextBytes)
+            return;
+
     Connection& c = MainConnection();
     const std::string x = std::to_string(topic_id);
     if (!c.Run("delete from properties where node_id = " + x))

@@ -12,6 +12,7 @@
 #include "exports.h"
 #include "password.h"
 #include "repository_lock.h"
+#include "schema_update.h"
 
 namespace lodestore {
 
@@ -173,7 +174,7 @@ LODESTORE_EXPORT int TestConnection(const char* database, const char*, const cha
         if (!create_if_missing)
             return 2;
         if (!connection.Run("create database " + Backquoted(name) +
-                            " character set utf8mb4 collate utf8mb4_unicode_ci;") ||
+                            " character set utf8mb4 collate " + kCollation + ";") ||
             !connection.Run("use " + Backquoted(name) + ";")) {
             connection.Close();
             return 1;
@@ -214,6 +215,7 @@ LODESTORE_EXPORT int TestConnection(const char* database, const char*, const cha
         connection.Close();
         return account;
     }
+    UpdateSchemaOnOpen(connection);
     SetLoggedInUser(user_id);
     return 0;
 }

@@ -1,8 +1,12 @@
-// Bringing a repository of the previous schema to the current version.
+// Bringing a repository of the previous schema to the current version, and
+// a current one made by an older build to the collation and keys of today.
 #include <algorithm>
+#include <set>
 
 #include "exports.h"
 #include "id_list.h"
+#include "schema_update.h"
+#include "server.h"
 
 using namespace lodestore;
 
@@ -103,13 +107,15 @@ LODESTORE_EXPORT int UpgradeDb()
         "ALTER TABLE `node` ADD COLUMN `type` INT(11) NULL AFTER `date_upd`;",
         "CREATE TABLE calendar (idcal bigint(20) NOT NULL AUTO_INCREMENT, namecal tinytext, "
         "PRIMARY KEY (idcal), FULLTEXT KEY iname (namecal)) ENGINE=MyISAM AUTO_INCREMENT=53 "
-        "DEFAULT CHARSET=utf8mb4;",
+        "DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_uca1400_ai_ci;",
         "CREATE TABLE `event_calendar` (`idcal` bigint(20) NOT NULL, `idevent` bigint(20) NOT "
-        "NULL, PRIMARY KEY (`idcal`,`idevent`)) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;",
+        "NULL, PRIMARY KEY (`idcal`,`idevent`)) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4 "
+        "COLLATE=utf8mb4_uca1400_ai_ci;",
         "CREATE TABLE `recurrence` ( `id` bigint(20) NOT NULL AUTO_INCREMENT, `node_id` "
         "bigint(20) DEFAULT NULL, `start_date` datetime DEFAULT NULL, `stop_date` datetime "
         "DEFAULT NULL, `recurrence` datetime DEFAULT NULL, PRIMARY KEY (`id`), KEY `node_recs` "
-        "(`node_id`,`start_date`)) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4;",
+        "(`node_id`,`start_date`)) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4 "
+        "COLLATE=utf8mb4_uca1400_ai_ci;",
     };
     for (const char* statement : schema)
         if (!c.Run(statement))
@@ -121,3 +127,53 @@ LODESTORE_EXPORT int UpgradeDb()
         return 1;
     return 0;
 }
+
+namespace lodestore {
+
+void UpdateSchemaOnOpen(Connection& c)
+{
+    const std::string collation = kCollation;
+    // A table is listed by its own default collation or by a column's.
+    if (auto tables = c.Query(
+            "select table_name from information_schema.tables where table_schema = database() "
+            "and table_collation <> '" + collation + "' union select table_name from "
+            "information_schema.columns where table_schema = database() and collation_name <> '" +
+            collation + "'"))
+        while (tables->Next()) {
+            const std::string table = tables->Text(0);
+            if (IsSafeDatabaseName(table))
+                c.Run("alter table `" + table + "` convert to character set utf8mb4 collate " +
+                      collation);
+        }
+    if (c.QueryInt("select count(*) from information_schema.schemata where schema_name = "
+                   "database() and default_collation_name <> '" + collation + "'")
+            .value_or(0) > 0)
+        c.Run("alter database character set utf8mb4 collate " + collation);
+
+    auto keys = c.Query("select distinct index_name from information_schema.statistics where "
+                        "table_schema = database() and table_name = 'assoc_member'");
+    if (!keys)
+        return;
+    std::set<std::string> names;
+    while (keys->Next())
+        names.insert(keys->Text(0));
+    std::string changes;
+    auto change = [&changes](const char* text) {
+        changes += (changes.empty() ? " " : ", ") + std::string(text);
+    };
+    // A topic's associations are read by member, their other members by
+    // association: both from the key alone.
+    if (!names.count("by_member"))
+        change("add key by_member (member_id, assoc_id, role_id)");
+    if (!names.count("by_assoc"))
+        change("add key by_assoc (assoc_id, member_id, role_id)");
+    // The single-column keys of older builds are prefixes of these.
+    if (names.count("member_id"))
+        change("drop key member_id");
+    if (names.count("assoc_id"))
+        change("drop key assoc_id");
+    if (!changes.empty())
+        c.Run("alter table assoc_member" + changes);
+}
+
+}  // namespace lodestore

@@ -172,7 +172,7 @@ LODESTORE_EXPORT int64_t AddUser(std::string name, std::string password, bool ad
     const WipeOnExit wipe{secret};
     if (name.empty() || NameTaken(c, "user", name))
         return -1;
-    if (secret.size() > kPasswordMaxBytes)
+    if (secret.size() > kMaxPasswordBytes)
         return -2;
     auto hash = HashPassword(secret);
     if (!hash)
@@ -209,7 +209,7 @@ LODESTORE_EXPORT int UpdateUser(int64_t user_id, std::string name, std::string p
     auto old = c.Query("select name, admin, password_hash from user" + where);
     if (!old || old->Count() != 1 || !old->Next() || name.empty())
         return 1;
-    if (secret.size() > kPasswordMaxBytes)
+    if (secret.size() > kMaxPasswordBytes)
         return 2;
     std::optional<std::string> hash;
     if (!secret.empty() && !(hash = HashPassword(secret)))
@@ -444,7 +444,7 @@ LODESTORE_EXPORT int ModifPassword(const char* new_password, std::string passwor
         return 1;
     std::string secret = password_prefix + new_password;
     const WipeOnExit wipe{secret};
-    if (secret.size() > kPasswordMaxBytes)
+    if (secret.size() > kMaxPasswordBytes)
         return 2;
     auto hash = HashPassword(secret);
     if (!hash || !c.Run("update user set password_hash = " + Quoted(c, *hash) +
