@@ -87,41 +87,52 @@ TEST_F(HistoryButtonsTest, VisitsMoveTheCursorOrFollowItAndAreStored)
 {
     LogIn();
     MyFrame& frame = OpenMainWindow();
+    using Titles = std::vector<std::string>;
+    // Each visit is made under a scope filter and with a title; a move onto
+    // a neighbouring entry keeps that entry as it was, and the frame takes
+    // the entry's filter.
     struct Visit {
         const char* what;
         int64_t topic;
+        int64_t filter;
+        const char* title;
         Ids history;
+        Ids scopes;
+        Titles titles;
         int cursor;
     };
     const Visit visits[] = {
-        {"a new topic is appended", alpha, {1, alpha}, 1},
-        {"another one", beta, {1, alpha, beta}, 2},
-        {"the entry before the cursor: back one", alpha, {1, alpha, beta}, 1},
-        {"the entry after the cursor: forward one", beta, {1, alpha, beta}, 2},
-        {"back again", alpha, {1, alpha, beta}, 1},
-        {"another topic from the middle drops what followed", hub, {1, alpha, hub}, 2},
-        {"the root, not next to the cursor", 1, {1, alpha, hub, 1}, 3},
+        {"a new topic is appended", alpha, 0, "Alpha", {1, alpha}, {0, 0}, {"Root", "Alpha"}, 1},
+        {"another one, in summer", beta, summer, "Beta", {1, alpha, beta}, {0, 0, summer},
+         {"Root", "Alpha", "Beta"}, 2},
+        {"the entry before the cursor, in winter, renamed: back one", alpha, winter, "Alpha 2",
+         {1, alpha, beta}, {0, 0, summer}, {"Root", "Alpha", "Beta"}, 1},
+        {"the last entry after the cursor, in winter, renamed: forward one", beta, winter,
+         "Beta 2", {1, alpha, beta}, {0, 0, summer}, {"Root", "Alpha", "Beta"}, 2},
+        {"back again", alpha, 0, "Alpha", {1, alpha, beta}, {0, 0, summer},
+         {"Root", "Alpha", "Beta"}, 1},
+        {"another topic from the middle drops what followed", hub, winter, "Hub",
+         {1, alpha, hub}, {0, 0, winter}, {"Root", "Alpha", "Hub"}, 2},
+        {"the root, not next to the cursor", 1, 0, "Root", {1, alpha, hub, 1}, {0, 0, winter, 0},
+         {"Root", "Alpha", "Hub", "Root"}, 3},
     };
     for (const Visit& v : visits) {
+        frame.m_scopeFilterId = v.filter;
         WithMessages({}, [&] { frame.ShowTopic(v.topic); });
-        frame.m_backButton->GoToTopic(v.topic, wxString::FromUTF8(frame.m_currentTopic.name));
+        frame.m_backButton->GoToTopic(v.topic, wxString::FromUTF8(v.title));
         EXPECT_EQ(g_HistoryTopicIds, v.history) << v.what;
+        EXPECT_EQ(g_HistoryScopeIds, v.scopes) << v.what;
+        EXPECT_EQ(g_HistoryTitles, v.titles) << v.what;
         EXPECT_EQ(g_HistoryPosition, v.cursor) << v.what;
-        EXPECT_EQ(g_HistoryTitles.at(v.cursor), frame.m_currentTopic.name) << v.what;
+        EXPECT_EQ(frame.m_scopeFilterId, v.scopes.at(v.cursor)) << v.what;
         EXPECT_EQ(StoredHistory(),
-                  (std::vector<std::string>{Text(v.history, Ids(v.history.size(), 0)),
-                                            std::to_string(v.cursor)}))
+                  (std::vector<std::string>{Text(v.history, v.scopes), std::to_string(v.cursor)}))
             << v.what;
         EXPECT_TRUE(frame.m_backButton->IsEnabled()) << v.what;
         EXPECT_EQ(frame.m_forwardButton->IsEnabled(),
                   v.cursor + 1 < static_cast<int>(v.history.size()))
             << v.what;
     }
-
-    // A visit records the scope filter in force.
-    frame.m_scopeFilterId = summer;
-    frame.m_backButton->GoToTopic(beta, "Beta");
-    EXPECT_EQ(g_HistoryScopeIds.back(), summer);
 }
 
 TEST_F(HistoryButtonsTest, BackAndForwardBringBackTheTopicAndItsScopeFilter)

@@ -293,7 +293,29 @@ TEST_F(LinkPanesPictureTest, AClassWithCountedInstances)
     LogIn(true);
     MyFrame& frame = OpenMainWindow();
     frame.ShowTopic(map["Planet"]);
-    EXPECT_TRUE(SaveScreenshot(m_frame, "link_panes_planet"));
+    const wxImage picture = Screenshot(m_frame, "link_panes_planet");
+    ASSERT_TRUE(picture.IsOk());
+
+    // Below its last button each pane shows the connection's colour of its
+    // family; the group label, the labels' colour.
+    const std::pair<int, const char*> panes[] = {
+        {LinkPaneClasses, "rgb(220, 235, 255)"},
+        {LinkPaneInstances, "rgb(225, 250, 225)"},
+        {LinkPaneLinks, "rgb(255, 245, 220)"},
+    };
+    for (const auto& [kind, colour] : panes) {
+        const wxRect pane = RectInPicture(&Pane(kind), m_frame);
+        const wxRect last = RectInPicture(Pane(kind).m_items.back(), m_frame);
+        ASSERT_LT(last.GetBottom() + 8, pane.GetBottom()) << "pane " << kind;
+        EXPECT_EQ(ColourAt(picture, {pane.GetLeft() + pane.GetWidth() / 2, pane.GetBottom() - 4}),
+                  colour)
+            << "pane " << kind;
+    }
+    auto* label = dynamic_cast<TopicLabel*>(Pane(LinkPaneInstances).m_items.at(0));
+    ASSERT_NE(label, nullptr);
+    const wxRect shown = RectInPicture(label, m_frame);
+    EXPECT_EQ(ColourAt(picture, {shown.GetLeft() + 3, shown.GetTop() + shown.GetHeight() / 2}),
+              "rgb(180, 200, 230)");
 }
 
 }  // namespace

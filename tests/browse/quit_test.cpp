@@ -136,9 +136,11 @@ TEST_F(QuitTest, ClosingTheWindowWaitsForTheUploadQueueWithTheWindowHidden)
     wxCloseEvent close(wxEVT_CLOSE_WINDOW, frame.GetId());
     close.SetEventObject(&frame);
     const int code = EndCodeOf(close);
+    // Taken before the join, which would wait for the uploader anyway.
+    const auto waited = std::chrono::steady_clock::now() - start;
     uploader.join();
     EXPECT_EQ(code, 0);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
     EXPECT_EQ(g_Shutdown.calls, 1);
     EXPECT_EQ(g_Shutdown.queuedUploads, 0u) << "the store stops after the last upload";
     EXPECT_FALSE(g_Shutdown.frameShown);

@@ -4,12 +4,13 @@
 #include <wx/menu.h>
 #include <wx/stattext.h>
 
+#include <clocale>
+
 #include "browse/history_buttons.h"
 #include "browse/topic_header.h"
 #include "main_window_fixture.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
-#include "shell/timestamp.h"
 
 namespace testsupport {
 namespace {
@@ -66,22 +67,18 @@ protected:
     }
 };
 
-std::string Formatted(const char* timestamp)
-{
-    wxString text;
-    FormatTimestamp(timestamp, &text);
-    return text.utf8_string();
-}
-
 TEST_F(TopicHeaderTest, ShowsTheTitleTheDatesAndOnMultiUserConnectionsTheAuthor)
 {
     const int64_t topic = Map().Topic("Comet & Tail");
     Exec("UPDATE node SET date_upd = 'not a date' WHERE node_id = " + std::to_string(topic));
     LogIn();
     MyFrame& frame = OpenMainWindow();
+    // Dates in the C locale's form.
+    const std::string locale = std::setlocale(LC_TIME, nullptr);
+    std::setlocale(LC_TIME, "C");
     frame.ShowTopic(topic);
-    EXPECT_EQ(HeaderTexts(), (Names{"Created: ", Formatted("20260101000000"), "Updated : ", " ", "",
-                                    ""}));
+    std::setlocale(LC_TIME, locale.c_str());
+    EXPECT_EQ(HeaderTexts(), (Names{"Created: ", "01/01/26 00:00:00", "Updated : ", " ", "", ""}));
     EXPECT_EQ(Title().GetValue(), "Comet & Tail");
     EXPECT_EQ(Title().GetId(), IdNodeTitle);
     EXPECT_FALSE(Title().IsEditable());

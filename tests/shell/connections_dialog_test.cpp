@@ -326,9 +326,29 @@ TEST_F(ConnectionsDialogTest, OKWantsEveryField)
     EXPECT_EQ(g_ConnectionNames[0], "");
 }
 
-TEST_F(ConnectionsDialogTest, Screenshot)
+TEST_F(ConnectionsDialogTest, APictureShowsEveryControlOnTheDialogsWhite)
 {
-    EXPECT_TRUE(SaveScreenshot(&Dialog(), "connections"));
+    const wxImage picture = Screenshot(&Dialog(), "connections");
+    ASSERT_TRUE(picture.IsOk());
+    const wxSize size = picture.GetSize();
+    EXPECT_EQ(size, Dialog().GetSize());
+    // The current connection paints in colours: the dialog's are white.
+    const std::string white = "rgb(255, 255, 255)";
+    EXPECT_EQ(ColourAt(picture, {1, 1}), white);
+    EXPECT_EQ(ColourAt(picture, {size.x - 2, size.y - 2}), white);
+    wxWindow* const fields[] = {List(), Name(), Plugins(), Description(),
+                                Control(DlgConfig::IdDatabase), Control(DlgConfig::IdServer)};
+    for (wxWindow* field : fields)
+        EXPECT_TRUE(wxRect(size).Contains(RectInPicture(field, &Dialog()))) << field->GetName();
+    const int buttons[] = {DlgConfig::IdNew, DlgConfig::IdDelete, DlgConfig::IdTest,
+                           DlgConfig::IdOK, wxID_CANCEL};
+    for (int id : buttons) {
+        const wxRect button = RectInPicture(Control(id), &Dialog());
+        EXPECT_TRUE(wxRect(size).Contains(button)) << "button " << id;
+        EXPECT_NE(ColourAt(picture, {button.GetLeft() + 4, button.GetTop() + button.GetHeight() / 2}),
+                  white)
+            << "button " << id;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
+#include <wx/log.h>
 
 namespace {
 
@@ -94,6 +95,33 @@ void WithMessages(const std::vector<ExpectedMessage>& messages, const std::funct
 
 bool SaveScreenshot(wxWindow* window, const wxString& name)
 {
+    return Screenshot(window, name).IsOk();
+}
+
+wxRect RectInPicture(wxWindow* window, wxWindow* top)
+{
+    wxRect rect = window->GetScreenRect();
+    rect.Offset(-top->GetScreenPosition());
+    return rect;
+}
+
+std::string ColourText(const wxColour& colour)
+{
+    return colour.GetAsString(wxC2S_CSS_SYNTAX).utf8_string();
+}
+
+std::string ColourAt(const wxImage& picture, wxPoint point)
+{
+    if (!picture.IsOk() || point.x < 0 || point.y < 0 || point.x >= picture.GetWidth() ||
+        point.y >= picture.GetHeight())
+        return "none";
+    return ColourText(wxColour(picture.GetRed(point.x, point.y),
+                               picture.GetGreen(point.x, point.y),
+                               picture.GetBlue(point.x, point.y)));
+}
+
+wxImage Screenshot(wxWindow* window, const wxString& name)
+{
     window->Show();
     window->Raise();
     window->Layout();
@@ -118,7 +146,7 @@ bool SaveScreenshot(wxWindow* window, const wxString& name)
     auto* destroyContext = reinterpret_cast<Release*>(dlsym(RTLD_DEFAULT, "cairo_destroy"));
     auto* destroySurface = reinterpret_cast<Release*>(dlsym(RTLD_DEFAULT, "cairo_surface_destroy"));
     if (!(createSurface && createContext && draw && writePng && destroyContext && destroySurface))
-        return false;
+        return {};
     const wxSize size = window->GetSize();
     constexpr int ArgbFormat = 0;
     void* surface = createSurface(ArgbFormat, size.x, size.y);
@@ -129,5 +157,8 @@ bool SaveScreenshot(wxWindow* window, const wxString& name)
     const bool written = writePng(surface, file.c_str()) == 0;
     destroyContext(context);
     destroySurface(surface);
-    return written;
+    if (!written)
+        return {};
+    wxLogNull quiet;
+    return wxImage(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG);
 }

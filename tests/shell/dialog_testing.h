@@ -4,11 +4,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <wx/colour.h>
 #include <wx/dialog.h>
+#include <wx/image.h>
 #include <wx/msgdlg.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "wx_testing.h"
@@ -40,6 +43,16 @@ void PressKey(wxWindow* window, int keyCode, int modifiers = wxMOD_NONE);
 // Saves what the window shows on screen as a PNG in the build's test output
 // folder, for a person to look at. False when it could not be captured.
 bool SaveScreenshot(wxWindow* window, const wxString& name);
+// The same picture, saved and given back; an empty image when it could not
+// be captured. Its size is the window's, its origin the window's.
+wxImage Screenshot(wxWindow* window, const wxString& name);
+// Where a window below top lies in a picture of top.
+wxRect RectInPicture(wxWindow* window, wxWindow* top);
+// A colour as "rgb(r, g, b)", which failure messages show as it stands.
+std::string ColourText(const wxColour& colour);
+// The colour of the picture at that point, as ColourText writes it; "none"
+// outside the picture.
+std::string ColourAt(const wxImage& picture, wxPoint point);
 
 struct ExpectedMessage {
     wxString text;

@@ -39,7 +39,9 @@ TEST_F(FoldersTest, NoRootWithoutTheProgramsOwnPlace)
 
 TEST_F(FoldersTest, TheRealProgramIsFoundThroughTheKernel)
 {
-    std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
+    // This test program, where the build put it.
+    const std::filesystem::path self = std::filesystem::canonical(VELMORA_SHELL_TEST_PROGRAM);
+    ASSERT_EQ(self.filename(), "shell_test");
     EXPECT_EQ(ExecutablePath(), self.string());
     EXPECT_EQ(InstallationRoot(), self.parent_path().parent_path().string() + "/");
 }

@@ -98,6 +98,7 @@ TEST_F(HistoryTest, VisitsMoveTheCursorOrFollowIt)
         {4, 0, 5, 0, "1/0 [5/0]"},          // every entry after the cursor dropped
         {2, 1, 2, 0, "1/0 2/0 [2/0]"},      // the topic at the cursor itself: appended
         {2, 1, 1, 9, "[1/0] 2/0"},          // another scope: still the same entry
+        {3, 1, 3, 9, "1/0 2/0 [3/0]"},      // so is the last one, after the cursor
         {2, 1, 3, 9, "1/0 2/0 [3/9]"},      // a new visit takes the scope filter
         {0, 0, 1, 0, "[1/0]"},              // the very first entry
     };
@@ -117,6 +118,10 @@ TEST_F(HistoryTest, AMoveKeepsTheEntrysTitle)
     Visit(2, 1);
     PushHistory(1, "renamed");
     EXPECT_EQ(g_HistoryTitles[0], "T1");
+    PushHistory(2, "renamed");
+    EXPECT_EQ(g_HistoryPosition, 1);
+    EXPECT_EQ(g_HistoryTitles, (std::vector<std::string>{"T1", "T2"})) << "the last entry too";
+    g_HistoryPosition = 0;
     PushHistory(3, "Third");
     EXPECT_EQ(g_HistoryTitles, (std::vector<std::string>{"T1", "Third"}));
 }

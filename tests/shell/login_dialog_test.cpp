@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "dialog_testing.h"
 #include "fake_store.h"
@@ -510,17 +511,72 @@ TEST_F(LoginDialogTest, ExitApplicationFreesTheShownTopicsLinksOnceStartUpIsOver
     EXPECT_EQ(shown.next_link, nullptr);
 }
 
-// One picture per process: a capture of the virtual screen does not see
-// later changes.
-TEST_F(LoginDialogTest, ScreenshotMultiUser)
+// Pictures of the dialog over a background image of one colour, so that a
+// picture shows where the background shows. One picture per process: a
+// capture of the virtual screen does not see later changes.
+class LoginPictureTest : public LoginDialogTest {
+protected:
+    void SetUp() override
+    {
+        LoginDialogTest::SetUp();
+        const std::filesystem::path folder = m_home.path() / "bitmaps";
+        std::filesystem::create_directory(folder);
+        wxImage background(8, 8);
+        background.SetRGB(wxRect(0, 0, 8, 8), Background.Red(), Background.Green(),
+                          Background.Blue());
+        ASSERT_TRUE(background.SaveFile(PathText(folder / "background.png"), wxBITMAP_TYPE_PNG));
+        std::filesystem::copy_file(std::filesystem::path(VELMORA_BITMAPS_DIR) / "pencil.png",
+                                   folder / "pencil.png");
+        g_BitmapsFolder = PathText(folder) + "/";
+    }
+
+    // The background reaches the corners of the picture, and each control
+    // lies within it, drawn over the background.
+    void ExpectShownOnTheBackground(const wxImage& picture, const std::vector<int>& controls)
+    {
+        const wxSize size = picture.GetSize();
+        EXPECT_EQ(size, Dialog().GetSize());
+        const std::string background = ColourText(Background);
+        EXPECT_EQ(ColourAt(picture, {1, 1}), background);
+        EXPECT_EQ(ColourAt(picture, {size.x - 2, size.y - 2}), background);
+        for (int id : controls) {
+            wxWindow* control = Dialog().FindWindow(id);
+            ASSERT_NE(control, nullptr) << id;
+            const wxRect shown = RectInPicture(control, &Dialog());
+            EXPECT_TRUE(wxRect(size).Contains(shown)) << "control " << id;
+            EXPECT_NE(ColourAt(picture, {shown.GetLeft() + shown.GetWidth() / 2,
+                                         shown.GetTop() + shown.GetHeight() / 2}),
+                      background)
+                << "control " << id;
+        }
+    }
+
+    static inline const wxColour Background{90, 140, 200};
+};
+
+TEST_F(LoginPictureTest, AMultiUserConnectionShowsEveryRow)
 {
-    EXPECT_TRUE(SaveScreenshot(&Dialog(), "login-multi-user"));
+    const wxImage picture = Screenshot(&Dialog(), "login-multi-user");
+    ASSERT_TRUE(picture.IsOk());
+    ExpectShownOnTheBackground(picture,
+                               {DlgLogin::IdConnection, DlgLogin::IdConfigure, DlgLogin::IdUser,
+                                DlgLogin::IdPassword, DlgLogin::IdConnect, wxID_CANCEL});
 }
 
-TEST_F(LoginDialogTest, ScreenshotSingleUserChosen)
+TEST_F(LoginPictureTest, ASingleUserConnectionFitsTheRowsLeft)
 {
+    // Chosen in the dialog on screen, as a user chooses.
+    Dialog().Show();
+    for (int i = 0; i < 10; ++i)
+        wxYield();
+    const int multiUserHeight = Dialog().GetSize().y;
+    const int rowHeight = Field(DlgLogin::IdUser)->GetSize().y;
     Choose(&Dialog(), DlgLogin::IdConnection, Local);
-    EXPECT_TRUE(SaveScreenshot(&Dialog(), "login-single-user"));
+    const wxImage picture = Screenshot(&Dialog(), "login-single-user");
+    ASSERT_TRUE(picture.IsOk());
+    ExpectShownOnTheBackground(picture, {DlgLogin::IdConnection, DlgLogin::IdConfigure,
+                                         DlgLogin::IdConnect, wxID_CANCEL});
+    EXPECT_LE(picture.GetHeight(), multiUserHeight - 2 * rowHeight) << "no gap where they were";
 }
 
 // Stands in for the user in the connections dialog: replaces the

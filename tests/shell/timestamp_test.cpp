@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
-#include <wx/datetime.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "shell/platform/clock.h"
 #include "shell/timestamp.h"
@@ -14,28 +16,38 @@ std::time_t g_fixedTime = 0;
 
 std::time_t FixedClock() { return g_fixedTime; }
 
-// The calendar time of a local date and time.
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second)
-{
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
-
+// The clock's zone is five and a half hours east of UTC, so that a
+// timestamp in UTC would differ from the local one; dates show in the C
+// locale's form.
 class TimestampTest : public ::testing::Test {
 protected:
-    void TearDown() override { SetClock(nullptr); }
+    void SetUp() override
+    {
+        if (const char* zone = std::getenv("TZ"))
+            m_zone = zone;
+        setenv("TZ", "VLM-5:30", 1);
+        tzset();
+        m_locale = std::setlocale(LC_TIME, nullptr);
+        std::setlocale(LC_TIME, "C");
+    }
+    void TearDown() override
+    {
+        SetClock(nullptr);
+        if (m_zone)
+            setenv("TZ", m_zone->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+        std::setlocale(LC_TIME, m_locale.c_str());
+    }
+
+    std::optional<std::string> m_zone;
+    std::string m_locale;
 };
 
-TEST_F(TimestampTest, MakeTimestampWritesFourteenDigitsOfTheClock)
+TEST_F(TimestampTest, MakeTimestampWritesFourteenDigitsOfTheLocalClock)
 {
-    g_fixedTime = LocalTime(2012, 3, 5, 9, 7, 3);
+    g_fixedTime = 1330918623;  // 2012-03-05 03:37:03 UTC
     SetClock(FixedClock);
     char buffer[20];
     std::memset(buffer, 'x', sizeof buffer);
@@ -43,38 +55,47 @@ TEST_F(TimestampTest, MakeTimestampWritesFourteenDigitsOfTheClock)
     EXPECT_STREQ(buffer, "20120305090703");
     EXPECT_EQ(buffer[15], 'x') << "nothing written beyond the NUL";
 
-    g_fixedTime = LocalTime(1999, 12, 31, 23, 59, 58);
+    g_fixedTime = 946664998;  // 1999-12-31 18:29:58 UTC
     MakeTimestamp(buffer);
     EXPECT_STREQ(buffer, "19991231235958");
+}
+
+// The local time as fourteen digits, written the C library's way.
+std::string LocalDigits(std::time_t time)
+{
+    std::tm local{};
+    localtime_r(&time, &local);
+    char digits[32];
+    std::strftime(digits, sizeof digits, "%Y%m%d%H%M%S", &local);
+    return digits;
 }
 
 TEST_F(TimestampTest, MakeTimestampFollowsTheSystemClockByDefault)
 {
     char buffer[15];
-    std::time_t before = std::time(nullptr);
+    const std::time_t before = std::time(nullptr);
     MakeTimestamp(buffer);
-    std::time_t after = std::time(nullptr);
-    char low[15];
-    char high[15];
-    g_fixedTime = before;
-    SetClock(FixedClock);
-    MakeTimestamp(low);
-    g_fixedTime = after;
-    MakeTimestamp(high);
-    EXPECT_GE(std::strcmp(buffer, low), 0);
-    EXPECT_LE(std::strcmp(buffer, high), 0);
+    const std::time_t after = std::time(nullptr);
+    EXPECT_GE(std::string(buffer), LocalDigits(before));
+    EXPECT_LE(std::string(buffer), LocalDigits(after));
 }
 
 TEST_F(TimestampTest, FormatTimestampShowsTheLocaleForm)
 {
-    wxString shown;
-    FormatTimestamp("20120305090703", &shown);
-    wxDateTime when(5, wxDateTime::Mar, 2012, 9, 7, 3);
-    EXPECT_EQ(shown, when.Format("%x") + " " + when.Format("%X"));
-
-    std::setlocale(LC_ALL, "C");
-    FormatTimestamp("20120229235959", &shown);
-    EXPECT_EQ(shown, "02/29/12 23:59:59");
+    struct Case {
+        const char* timestamp;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"20120305090703", "03/05/12 09:07:03"},
+        {"20120229235959", "02/29/12 23:59:59"},
+        {"19991231000000", "12/31/99 00:00:00"},
+    };
+    for (const Case& c : cases) {
+        wxString shown;
+        FormatTimestamp(c.timestamp, &shown);
+        EXPECT_EQ(shown, c.shown) << c.timestamp;
+    }
 }
 
 TEST_F(TimestampTest, FormatTimestampGivesABlankForMalformedText)

@@ -1,8 +1,67 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <vector>
+
 #include "shell/topic_tree.h"
 
+// This program has its own operator new and delete, so that a test can
+// count how often a record is freed.
 namespace {
+
+constexpr size_t WatchSlots = 8;
+std::array<std::atomic<const void*>, WatchSlots> g_Watched{};
+std::array<std::atomic<int>, WatchSlots> g_Frees{};
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+namespace {
+
+void Release(void* block)
+{
+    for (size_t i = 0; block && i < WatchSlots; ++i)
+        if (g_Watched[i].load() == block)
+            ++g_Frees[i];
+    std::free(block);
+}
+
+}  // namespace
+
+void operator delete(void* block) noexcept { Release(block); }
+
+void operator delete(void* block, std::size_t) noexcept { Release(block); }
+
+namespace {
+
+// How often each record was freed while the code ran.
+std::vector<int> FreesOf(const std::vector<const TopicRecord*>& records,
+                         const std::function<void()>& code)
+{
+    EXPECT_LE(records.size(), WatchSlots) << "more records than the watch holds";
+    for (size_t i = 0; i < WatchSlots; ++i) {
+        g_Watched[i] = i < records.size() ? records[i] : nullptr;
+        g_Frees[i] = 0;
+    }
+    code();
+    std::vector<int> frees;
+    for (size_t i = 0; i < WatchSlots; ++i) {
+        if (i < records.size())
+            frees.push_back(g_Frees[i]);
+        g_Watched[i] = nullptr;
+    }
+    return frees;
+}
 
 TopicRecord* NewLink(int64_t topic, int64_t assoc)
 {
@@ -56,10 +115,10 @@ TEST(FindTopicNode, SearchesNextLinkBeforeFirstLink)
 
 TEST(FreeTopicTree, FreesTheChainsAndKeepsTheHead)
 {
-    // Under the sanitizers a record left behind shows as a leak, and one
-    // freed twice or read after freeing fails at once.
     Chain chain;
-    FreeTopicTree(&chain.head, false);
+    EXPECT_EQ(FreesOf({chain.a, chain.b, chain.c, chain.d},
+                      [&] { FreeTopicTree(&chain.head, false); }),
+              (std::vector<int>{1, 1, 1, 1}));
     EXPECT_EQ(chain.head.first_link, nullptr);
     EXPECT_EQ(chain.head.next_link, nullptr);
     EXPECT_EQ(chain.head.name, "head");
@@ -72,7 +131,10 @@ TEST(FreeTopicTree, DestroysTheRecordWhenAsked)
     TopicRecord* record = NewLink(3, 0);
     record->first_link = NewLink(4, 1);
     record->first_link->next_link = NewLink(5, 1);
-    FreeTopicTree(record, true);
+    const std::vector<const TopicRecord*> records = {record, record->first_link,
+                                                     record->first_link->next_link};
+    EXPECT_EQ(FreesOf(records, [&] { FreeTopicTree(record, true); }),
+              (std::vector<int>{1, 1, 1}));
     FreeTopicTree(nullptr, true);
 }
 

@@ -122,7 +122,8 @@ TEST_F(DocumentsTest, AnOrphanedNoteBecomesATextDocumentWithItsPlainText)
 
     EXPECT_EQ(STORE(UnlinkDoc)(topic, note), 0);
     EXPECT_EQ(LinksOf(note), (Table{{"7", "0"}}));
-    const std::string stored = EscapeSqlText(plain);
+    const std::string stored =
+        R"(It\'s a \"note\" with \\ and \\\\ and \\0 and ü)" "\nsecond line";
     EXPECT_EQ(
         Select("select doctype, title, size from documents where id = " + std::to_string(note)),
         (Table{{"txt", "note_from_" + name + ".txt", std::to_string(stored.size() + 1)}}));

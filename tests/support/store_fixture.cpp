@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <stdexcept>
 
 namespace testsupport {
 
@@ -27,8 +28,23 @@ void* FindExport(const char* name)
 
 void FixedNow(char* buffer) { std::strcpy(buffer, kFixedNow); }
 
+namespace {
+
+// Set once a test has shut the embedded server down: it cannot start again
+// in this process.
+bool g_ServerShutDown = false;
+
+}  // namespace
+
 void StoreTest::SetUp()
 {
+    // Thrown, not failed: the fixtures built on this one would go on with
+    // their own set-up, and their first statement would crash the process.
+    if (g_ServerShutDown)
+        throw std::runtime_error(
+            "an earlier test of this process shut the embedded server down, and it cannot start "
+            "again: run each store test in its own process (ctest does; by hand, give "
+            "--gtest_filter one test)");
     ASSERT_NE(PluginHandle(), nullptr);
     std::filesystem::create_directories(m_home.path() / "velmora.docs" / "datafiles");
 }
@@ -38,8 +54,10 @@ void StoreTest::TearDown()
     if (m_db)
         mysql_close(m_db);
     m_db = nullptr;
-    if (auto* shutdown = STORE(ShutdownEmbeddedServer))
+    if (auto* shutdown = STORE(ShutdownEmbeddedServer)) {
         shutdown();
+        g_ServerShutDown = true;
+    }
 }
 
 int StoreTest::Test(const std::string& database, bool test_only, bool create, std::string* version,

@@ -1,4 +1,6 @@
-// A temporary folder removed with everything in it.
+// A temporary folder removed with everything in it. It lies in a folder of
+// the test process's own, which the process removes when it ends, together
+// with what its death tests' children left there.
 #pragma once
 
 #include <filesystem>
