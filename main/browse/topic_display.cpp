@@ -33,7 +33,8 @@ void MyFrame::ShowTopic(int64_t topicId)
                 m_headerPane->CommitEditedTitle();
             if (m_currentTopic.title_modified && m_currentTopic.node_id != 0) {
                 int64_t id = m_currentTopic.node_id;
-                store::ModifTitle(&id, m_currentTopic.name, MakeTimestamp);
+                if (store::ModifTitle(&id, m_currentTopic.name, MakeTimestamp) != 0)
+                    ReportTitleNotStored(this);
             }
         }
         LoadTopic(topicId);
