@@ -235,13 +235,13 @@ void DeleteAssociation(const MapSession& session, int64_t assoc, int64_t member)
 }  // namespace lodestore
 
 LODESTORE_EXPORT int DelAssoc(int64_t assoc_id, int64_t member_id, TopicRecord topic,
-                               std::vector<int64_t>* role_ids,
-                               std::vector<std::string>* role_names, int64_t user_id,
-                               std::string groups_sql, bool is_admin,
-                               std::vector<int64_t>* scope_ids,
-                               std::vector<std::string>* scope_names,
-                               std::vector<int64_t>* type_ids,
-                               std::vector<std::string>* type_names)
+                              std::vector<int64_t>* role_ids,
+                              std::vector<std::string>* role_names, int64_t user_id,
+                              std::string groups_sql, bool is_admin,
+                              std::vector<int64_t>* scope_ids,
+                              std::vector<std::string>* scope_names,
+                              std::vector<int64_t>* type_ids,
+                              std::vector<std::string>* type_names)
 {
     const MapSession session{user_id,  std::move(groups_sql), is_admin,    &topic,
                              role_ids, role_names,            scope_ids,   scope_names,

@@ -193,7 +193,7 @@ LODESTORE_EXPORT int UpdateAssociation(
     const MapSession session{user_id,  std::move(groups_sql), is_admin,    &topic,
                              role_ids, role_names,            scope_ids,   scope_names,
                              type_ids, type_names};
-    // The ids handed back name topics that a failure may take back again.
+    // A failure takes back the topics it made, so the ids come back as given.
     const int64_t type_given = *type_id;
     const std::vector<int64_t> roles_given = *roles;
     const int result = UndoMapOnFailure(session, kFailed, [&] {

@@ -406,10 +406,10 @@ using UpdateAssociationFn = int(
 // Only topic.node_id is read. 0 done (also for an association without
 // members), 1 a statement failed (the steps before it stay done).
 using DelAssocFn = int(int64_t assoc_id, int64_t member_id, TopicRecord topic,
-                        std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
-                        int64_t user_id, std::string groups_sql, bool is_admin,
-                        std::vector<int64_t>* scope_ids, std::vector<std::string>* scope_names,
-                        std::vector<int64_t>* type_ids, std::vector<std::string>* type_names);
+                       std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
+                       int64_t user_id, std::string groups_sql, bool is_admin,
+                       std::vector<int64_t>* scope_ids, std::vector<std::string>* scope_names,
+                       std::vector<int64_t>* type_ids, std::vector<std::string>* type_names);
 
 // The direct instances and subclasses of a class, sorted by name ignoring
 // the case of A to Z. A failed read leaves the lists as they were.

@@ -170,10 +170,9 @@ LODESTORE_EXPORT int ModifTitle(int64_t* node_id, std::string name, NowFn* now)
     if (!node_id || !stamp)
         return 1;
     Connection& c = MainConnection();
-    return c.Run("update node set name = " + Quoted(c, name) + ", date_upd = " + Quoted(c, *stamp) +
-                 " where node_id = " + Id(*node_id))
-               ? 0
-               : 1;
+    const bool stored = c.Run("update node set name = " + Quoted(c, name) + ", date_upd = " +
+                              Quoted(c, *stamp) + " where node_id = " + Id(*node_id));
+    return stored ? 0 : 1;
 }
 
 LODESTORE_EXPORT int UpdateTopicDate(int64_t node_id, NowFn* now, std::string* date)
