@@ -42,7 +42,8 @@ void MyFrame::Quit()
         m_headerPane->CommitEditedTitle();
     if (m_currentTopic.title_modified && m_currentTopic.node_id != 0) {
         int64_t id = m_currentTopic.node_id;
-        store::ModifTitle(&id, m_currentTopic.name, MakeTimestamp);
+        if (store::ModifTitle(&id, m_currentTopic.name, MakeTimestamp) != 0)
+            ReportTitleNotStored(this);
     }
     StorePropertiesGrid();
     if (!PropertyNamesAllowLeaving(true))

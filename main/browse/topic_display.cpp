@@ -34,9 +34,11 @@ bool MyFrame::ShowTopic(int64_t topicId)
                 m_headerPane->CommitEditedTitle();
             if (m_currentTopic.title_modified && m_currentTopic.node_id != 0) {
                 int64_t id = m_currentTopic.node_id;
-                store::ModifTitle(&id, m_currentTopic.name, MakeTimestamp);
-                // Stored: a load that fails keeps this record on display.
-                m_currentTopic.title_modified = false;
+                // Once stored, a load that fails keeps this record on display.
+                if (store::ModifTitle(&id, m_currentTopic.name, MakeTimestamp) == 0)
+                    m_currentTopic.title_modified = false;
+                else
+                    ReportTitleNotStored(this);
             }
         }
         loaded = LoadTopic(topicId);

@@ -11,6 +11,7 @@
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
 #include "shell/history.h"
+#include "shell/plugin_binding.h"
 #include "shell/rights.h"
 #include "shell/timestamp.h"
 
@@ -40,6 +41,11 @@ bool CanRenameShownTopic()
         CheckRights(topic->user_id, topic->group_id, topic->rights) == AccessWrite;
 }
 
+void ReportTitleNotStored(wxWindow* parent)
+{
+    wxMessageBox(_("The title could not be stored."), _("Rename"), wxOK | wxICON_ERROR, parent);
+}
+
 // ---------------------------------------------------------------------------
 
 NodeTitle::NodeTitle(wxWindow* parent, wxWindowID id, const wxString& value,
@@ -66,6 +72,7 @@ void NodeTitle::BeginEditing()
     // changed, which dates the topic's update.
     ShownTopic()->title_modified = true;
     m_savedTitle = GetValue();
+    m_editing = true;
     SetEditable(true);
     SetFocus();
     SelectAll();
@@ -74,20 +81,34 @@ void NodeTitle::BeginEditing()
 void NodeTitle::CommitTitle(wxCommandEvent&)
 {
     SetEditable(false);
+    const bool started = m_editing;
+    m_editing = false;
     const wxString newTitle = GetValue();
-    if (newTitle.empty()) {
-        ChangeValue(m_savedTitle);
+    TopicRecord* topic = ShownTopic();
+    // Enter reaches a field that is not being edited too: only a rename that
+    // started, by a user who may rename, goes any further.
+    const bool renames = started && topic && topic->node_id != 0 && CanRenameShownTopic();
+    if (!renames || newTitle.empty()) {
+        if (started || !topic)
+            ChangeValue(m_savedTitle);
+        else
+            ChangeValue(wxString::FromUTF8(topic->name));
         DiscardEdits();
         return;
     }
     DiscardEdits();
-    TopicRecord* topic = ShownTopic();
-    if (!topic || topic->node_id == 0)
-        return;
     const std::string name = newTitle.utf8_string();
+    int64_t id = topic->node_id;
+    // The store first, so that a title it refuses never reaches the lists;
+    // either way leaving the topic has nothing left to store.
+    topic->title_modified = false;
+    if (store::ModifTitle(&id, name, MakeTimestamp) != 0) {
+        ChangeValue(m_savedTitle);
+        ReportTitleNotStored(this);
+        return;
+    }
     const bool isScope = RenameTopicInLists(topic->node_id, name);
     topic->name = name;
-    topic->title_modified = true;
     if (isScope) {
         if (g_MainFrame->m_scopeFilterId == topic->node_id)
             g_MainFrame->m_scopeFilterName = name;

@@ -1,8 +1,10 @@
 // The "Header" pane of the main window: the title, author and dates of the
 // topic on display, rebuilt by each FillTopicHeader from the main window's
-// m_currentTopic. The title field is also where a topic is renamed: the new
-// title reaches every list of names in memory at once, and the store when
-// the topic is left or the program quits (title_modified). GUI thread.
+// m_currentTopic. The title field is also where a topic is renamed: the
+// store takes the new title first, and only then does it reach every list
+// of names in memory. A rename started and left without a new title is
+// stored as it was when the topic is left or the program quits
+// (title_modified). GUI thread.
 #pragma once
 
 #include <wx/scrolwin.h>
@@ -29,8 +31,10 @@ public:
     // Double click: makes the title editable, when the topic on display is
     // not a built-in one and the user may write it.
     void StartEditing(wxMouseEvent& event);
-    // Enter: applies the field's text as the topic's new title. An empty
-    // text brings the title back as it was and changes nothing.
+    // Enter: stores the field's text as the topic's new title and applies
+    // it in memory. Without a rename started by a user who may rename, an
+    // empty text, or when the store refuses the title (said in a message
+    // box), the title as it was comes back and nothing changes.
     void CommitTitle(wxCommandEvent& event);
     // Right button: the menu of BuildContextMenu.
     void OnContextMenu(wxMouseEvent& event);
@@ -47,6 +51,9 @@ public:
 private:
     void OnRename(wxCommandEvent& event);
     void BeginEditing();
+
+    // Set by a rename that started, until its Enter.
+    bool m_editing = false;
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -71,3 +78,6 @@ public:
 // Whether the logged-in user may give the topic on display a new title:
 // not a built-in topic, and the write right on it.
 bool CanRenameShownTopic();
+
+// Tells the user, at parent, that the store did not take a title.
+void ReportTitleNotStored(wxWindow* parent);

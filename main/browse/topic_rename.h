@@ -1,6 +1,5 @@
-// A new title, applied to the lists of names the program keeps in memory.
-// The store learns it later (ModifTitle), when the topic is left or the
-// program quits. GUI thread.
+// A new title, applied to the lists of names the program keeps in memory
+// once the store has taken it (ModifTitle). GUI thread.
 #pragma once
 
 #include <cstdint>

@@ -84,7 +84,9 @@ TEST_F(QuitTest, StoresTheTypedTitleTheLayoutsAndTheCursorThenEndsWithCodeZero)
     frame.SetSize(30, 60, 900, 640);
     ASSERT_EQ(frame.m_currentTopic.node_id, a);
 
-    // Typed, never confirmed with Enter.
+    // Renamed by a double click, typed, never confirmed with Enter.
+    wxMouseEvent doubleClick(wxEVT_LEFT_DCLICK);
+    frame.m_headerPane->m_title->ProcessWindowEvent(doubleClick);
     frame.m_headerPane->m_title->ChangeValue("Final draft");
     frame.m_headerPane->m_title->MarkDirty();
     const wxRect rect = frame.GetRect();

@@ -158,7 +158,7 @@ TEST_F(TopicHeaderTest, AnEmptyTitleBringsTheOldOneBack)
     EXPECT_EQ(g_HistoryTitles, history);
 }
 
-TEST_F(TopicHeaderTest, ANewTitleReachesEveryListAndIsStoredWhenTheTopicIsLeft)
+TEST_F(TopicHeaderTest, ANewTitleIsStoredThenReachesEveryList)
 {
     const int64_t topic = Map().Topic("Old");
     const int64_t twin = Map().Topic("Old");
@@ -191,7 +191,9 @@ TEST_F(TopicHeaderTest, ANewTitleReachesEveryListAndIsStoredWhenTheTopicIsLeft)
     const std::string name = "New & improved";
     EXPECT_FALSE(Title().IsEditable());
     EXPECT_EQ(frame.m_currentTopic.name, name);
-    EXPECT_TRUE(frame.m_currentTopic.title_modified);
+    EXPECT_EQ(StoredName(topic), name);
+    EXPECT_NE(StoredUpdate(topic), updated);
+    EXPECT_FALSE(frame.m_currentTopic.title_modified) << "nothing is left to store";
     EXPECT_EQ(g_ShortcutTitles, (Names{"Old", name})) << "by topic, not by title";
     EXPECT_EQ(g_HistoryTitles, (Names{"Root", name, "Other", name, "Old", name}));
     auto nameOf = [&](const std::vector<int64_t>& ids, const Names& names) {
@@ -205,11 +207,6 @@ TEST_F(TopicHeaderTest, ANewTitleReachesEveryListAndIsStoredWhenTheTopicIsLeft)
     EXPECT_EQ(frame.m_scopeFilterName, name);
     EXPECT_EQ(frame.m_scopeCombo->GetValue(), wxString::FromUTF8(name));
     EXPECT_EQ(frame.m_scopeCombo->FindString("Old"), wxNOT_FOUND);
-    EXPECT_EQ(StoredName(topic), "Old") << "the store learns it when the topic is left";
-
-    frame.ShowTopic(other);
-    EXPECT_EQ(StoredName(topic), name);
-    EXPECT_NE(StoredUpdate(topic), updated);
     EXPECT_EQ(StoredName(twin), "Old");
 }
 
@@ -233,6 +230,89 @@ TEST_F(TopicHeaderTest, LeavingATopicStoresItsTitleOnceEditingStarted)
     Type("Typed out");
     frame.ShowTopic(started);
     EXPECT_EQ(StoredName(typed), "Typed out");
+}
+
+TEST_F(TopicHeaderTest, EnterStoresNothingWithoutARenameThatStarted)
+{
+    const int64_t own = Map().Topic("Own");
+    const int64_t othersRead = Map().Topic("Others read", "wrr", 2, 2);
+    struct Case {
+        const char* what;
+        int64_t topic;
+        bool multiUser;
+        bool doubleClick;
+    };
+    const Case cases[] = {
+        {"the root", NodeIdRoot, false, true},
+        {"the class root", NodeIdClassRoot, false, true},
+        {"no write right", othersRead, true, true},
+        {"editing never started", own, false, false},
+    };
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    const std::string topics = "SELECT node_id, name, date_upd FROM node ORDER BY node_id";
+    const Table stored = Select(topics);
+    for (const Case& c : cases) {
+        g_SingleUser = !c.multiUser;
+        WithMessages({}, [&] { frame.ShowTopic(c.topic); });
+        ASSERT_EQ(frame.m_currentTopic.node_id, c.topic) << c.what;
+        const std::string name = frame.m_currentTopic.name;
+        const auto history = g_HistoryTitles;
+        if (c.doubleClick)
+            DoubleClick();
+        Type("Renamed");
+        WithMessages({}, [&] { PressEnter(); });
+        EXPECT_EQ(Title().GetValue().utf8_string(), name) << c.what;
+        EXPECT_FALSE(Title().IsEditable()) << c.what;
+        EXPECT_EQ(frame.m_currentTopic.name, name) << c.what;
+        EXPECT_FALSE(frame.m_currentTopic.title_modified) << c.what;
+        EXPECT_EQ(g_HistoryTitles, history) << c.what;
+        // Leaving the topic stores nothing either.
+        Type("Renamed");
+        WithMessages({}, [&] { frame.ShowTopic(NodeIdRoot); });
+        EXPECT_EQ(Select(topics), stored) << c.what;
+    }
+}
+
+TEST_F(TopicHeaderTest, ARenameTheStoreRefusesKeepsTheOldTitle)
+{
+    const int64_t topic = Map().Topic("Old");
+    const int64_t other = Map().Topic("Other");
+    Map().ClassLink(NodeIdScopeClass, topic);
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    frame.ShowTopic(topic);
+    frame.m_backButton->GoToTopic(topic, "Old");
+    const auto history = g_HistoryTitles;
+    const auto scopes = g_ScopeNames;
+    const std::string updated = StoredUpdate(topic);
+    const ExpectedMessage refused{"The title could not be stored.", "Rename"};
+    RefuseWrites("update", "node");
+
+    DoubleClick();
+    Type("New");
+    WithMessages({refused}, [&] { PressEnter(); });
+    EXPECT_EQ(Title().GetValue(), "Old");
+    EXPECT_FALSE(Title().IsEditable());
+    EXPECT_EQ(frame.m_currentTopic.name, "Old");
+    EXPECT_FALSE(frame.m_currentTopic.title_modified);
+    EXPECT_EQ(g_HistoryTitles, history);
+    EXPECT_EQ(g_ScopeNames, scopes);
+    EXPECT_EQ(frame.m_scopeCombo->FindString("New"), wxNOT_FOUND);
+
+    // Typed and left unconfirmed, or left as it was: leaving the topic says
+    // so once as well.
+    DoubleClick();
+    Type("Newer");
+    WithMessages({refused}, [&] { frame.ShowTopic(other); });
+    frame.ShowTopic(topic);
+    DoubleClick();
+    WithMessages({refused}, [&] { frame.ShowTopic(other); });
+    AllowWrites();
+    EXPECT_EQ(StoredName(topic), "Old");
+    EXPECT_EQ(StoredUpdate(topic), updated);
+    EXPECT_EQ(g_HistoryTitles, history);
+    EXPECT_EQ(g_ScopeNames, scopes);
 }
 
 TEST_F(TopicHeaderTest, AddToShortcutsTakesTheFilterAndTheFieldsText)

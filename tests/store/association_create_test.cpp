@@ -233,7 +233,7 @@ TEST_F(NewAssocTest, UnOrphanDeletesTheOrphanLinkWithItsScopes)
     const int64_t link = Assoc(9, {{7, 10}, {x, 11}}, {NodeIdMetadataScope});
     // Another association of the holder is no orphan link.
     const int64_t other = Assoc(8, {{7, 10}, {x, 11}});
-    STORE(UnOrphan)(x);
+    EXPECT_EQ(STORE(UnOrphan)(x), 0);
     EXPECT_EQ(Rows("association", "assoc_id = " + std::to_string(link)), 0);
     EXPECT_EQ(Rows("assoc_member", "assoc_id = " + std::to_string(link)), 0);
     EXPECT_EQ(Rows("assoc_scope", "assoc_id = " + std::to_string(link)), 0);
@@ -242,8 +242,15 @@ TEST_F(NewAssocTest, UnOrphanDeletesTheOrphanLinkWithItsScopes)
     // The root keeps its link to the holder.
     Assoc(9, {{7, 10}, {NodeIdRoot, 11}});
     const int64_t before = Rows("association");
-    STORE(UnOrphan)(NodeIdRoot);
+    EXPECT_EQ(STORE(UnOrphan)(NodeIdRoot), 0);
     EXPECT_EQ(Rows("association"), before);
+
+    const int64_t y = Topic("y");
+    Assoc(9, {{7, 10}, {y, 11}});
+    RefuseWrites("delete", "assoc_member");
+    EXPECT_EQ(STORE(UnOrphan)(y), 1);
+    AllowWrites();
+    EXPECT_TRUE(IsOrphan(y));
 }
 
 TEST_F(NewAssocTest, AFailedInsertEndsTheCallWithNothingHalfMade)
@@ -261,4 +268,22 @@ TEST_F(NewAssocTest, AFailedInsertEndsTheCallWithNothingHalfMade)
         EXPECT_EQ(WrittenRows(), before);
         EXPECT_TRUE(IsOrphan(x));
     }
+}
+
+TEST_F(NewAssocTest, AMemberThatDoesNotExistMakesNothing)
+{
+    const int64_t x = Topic("x");
+    Assoc(9, {{7, 10}, {x, 11}});
+    const int64_t deleted = Topic("deleted");
+    Exec("delete from node where node_id = " + std::to_string(deleted));
+    const Table before = MapRows();
+    for (int64_t missing : {int64_t{0}, int64_t{-1}, deleted, int64_t{1} << 40}) {
+        SCOPED_TRACE(missing);
+        EXPECT_EQ(NewAssoc(8, x, 12, missing, 12, {NodeIdMetadataScope}), 0);
+        EXPECT_EQ(NewAssoc(8, missing, 12, x, 12), 0);
+        // A class link would also have placed and un-orphaned the other member.
+        EXPECT_EQ(NewAssoc(NodeIdClassLinkType, missing, NodeIdClassRole, x, NodeIdInstanceRole), 0);
+        EXPECT_EQ(NewAssoc(NodeIdClassLinkType, x, NodeIdClassRole, missing, NodeIdInstanceRole), 0);
+    }
+    EXPECT_EQ(MapRows(), before);
 }

@@ -204,7 +204,7 @@ TEST_F(DelAssocTest, RulesOfDeletedLinks)
         const std::string prefix = "case " + std::to_string(n++);
         Topics k{Topic(prefix + " x"), Topic(prefix + " y"), Topic(prefix + " z")};
         const Target g = c.seed(*this, k);
-        DelAssoc(g.assoc, g.member, c.on_display);
+        EXPECT_EQ(DelAssoc(g.assoc, g.member, c.on_display), 0);
         c.check(*this, k, g);
     }
 }
@@ -254,6 +254,17 @@ TEST_F(DelAssocTest, RootLinkOfTheHolderDeletesNoTopic)
 TEST_F(DelAssocTest, UnknownAssociationChangesNothing)
 {
     const int64_t before = AllRows();
-    DelAssoc(9999, NodeIdRoot);
+    EXPECT_EQ(DelAssoc(9999, NodeIdRoot), 0);
     EXPECT_EQ(AllRows(), before);
+}
+
+TEST_F(DelAssocTest, AFailedStatementIsReported)
+{
+    const int64_t x = Topic("x"), y = Topic("y");
+    const int64_t link = Assoc(8, {{x, 12}, {y, 12}});
+    RefuseWrites("delete", "assoc_member");
+    EXPECT_EQ(DelAssoc(link, x), 1);
+    AllowWrites();
+    EXPECT_EQ(DelAssoc(link, x), 0);
+    EXPECT_FALSE(AssocExists(link));
 }

@@ -40,12 +40,12 @@ public:
         return r;
     }
 
-    void Update(int64_t assoc, Rewrite& w, std::vector<int64_t> scopes = {})
+    int Update(int64_t assoc, Rewrite& w, std::vector<int64_t> scopes = {})
     {
         TopicRecord on_display;
         on_display.node_id = NodeIdRoot;
         Caches& c = m_caches;
-        STORE(UpdateAssociation)(kUser, assoc, &w.type, &w.type_name, &w.members, &w.roles,
+        return STORE(UpdateAssociation)(kUser, assoc, &w.type, &w.type_name, &w.members, &w.roles,
                                  &w.role_names, std::move(scopes), 0, on_display, &c.role_ids,
                                  &c.role_names, 3, kGroups, false, &c.scope_ids, &c.scope_names,
                                  &c.type_ids, &c.type_names, FixedNow, &c.class_levels,
@@ -193,7 +193,7 @@ TEST_F(AssociationEditTest, ClassLinksAreRewrittenWithoutCycles)
         const Table members = Members(k.assoc);
         const int64_t type = TypeOf(k.assoc);
         m_caches.class_ids.clear();
-        Update(k.assoc, k.rewrite);
+        EXPECT_EQ(Update(k.assoc, k.rewrite), k.stored ? 0 : 1);
         if (!k.stored) {
             EXPECT_EQ(Members(k.assoc), members);
             EXPECT_EQ(TypeOf(k.assoc), type);
@@ -207,6 +207,59 @@ TEST_F(AssociationEditTest, ClassLinksAreRewrittenWithoutCycles)
 
     const int64_t before = Rows("assoc_member");
     Rewrite nothing{8, "", {a}, {12}, {}};
-    Update(99999, nothing);
+    EXPECT_EQ(Update(99999, nothing), 1);
     EXPECT_EQ(Rows("assoc_member"), before);
+}
+
+TEST_F(AssociationEditTest, AFailedStepLeavesTheAssociationAndTheMapAsTheyWere)
+{
+    // x, y and z are related; w is an orphan and an instance of Kinds. The
+    // rewrites make new role and type topics by name, orphan y and z, take
+    // w's orphan link away, make w a subclass and change the type.
+    const int64_t x = Topic("x"), y = Topic("y"), z = Topic("z"), w = Topic("w");
+    const int64_t assoc = Assoc(8, {{x, 12}, {y, 12}, {z, 12}}, {NodeIdMetadataScope});
+    const int64_t w_orphan = Assoc(9, {{7, 10}, {w, 11}});
+    ClassLink(Topic("Kinds"), w, NodeIdInstanceRole);
+    const Rewrite by_name{0, "New type", {x, w}, {0, 12}, {"New role", ""}};
+    const Rewrite by_id{9, "", {x, w, y}, {NodeIdConstraintRole, 12, 11}, {}};
+    struct Case {
+        const char* label;
+        const char* write;
+        const char* table;
+        std::string condition;
+        Rewrite rewrite;
+    } cases[] = {
+        {"a new role topic", "insert", "node", "", by_name},
+        {"a class link of a new topic", "insert", "assoc_member", "new.role_id = 16", by_name},
+        {"an orphan link of a member that leaves", "insert", "assoc_member", "new.role_id = 11",
+         by_name},
+        {"the new members", "insert", "assoc_member", "new.assoc_id < 0", by_id},
+        {"the swap of old and new members", "update", "assoc_member", "", by_id},
+        {"the orphan link taken away", "delete", "association", "old.assoc_id = " + S(w_orphan),
+         by_id},
+        {"a member made a class", "update", "assoc_member", "new.role_id = 18", by_id},
+        {"the new type", "update", "association", "", by_name},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Rewrite r = c.rewrite;
+        const Table before = MapRows();
+        RefuseWrites(c.write, c.table, c.condition);
+        EXPECT_EQ(Update(assoc, r), 2);
+        AllowWrites();
+        EXPECT_EQ(MapRows(), before);
+        // The ids handed in come back as they were.
+        EXPECT_EQ(r.type, c.rewrite.type);
+        EXPECT_EQ(r.roles, c.rewrite.roles);
+        // The caches name no topic that was taken back.
+        for (const auto* cache : {&m_caches.role_ids, &m_caches.type_ids})
+            for (int64_t id : *cache)
+                EXPECT_EQ(Rows("node", "node_id = " + S(id)), 1) << id;
+    }
+    // Nothing refuses them now.
+    Rewrite r = by_name;
+    EXPECT_EQ(Update(assoc, r), 0);
+    EXPECT_EQ(Members(assoc), (Table{{S(x), S(r.roles[0])}, {S(w), "12"}}));
+    EXPECT_TRUE(IsOrphan(y));
+    EXPECT_FALSE(IsOrphan(w));
 }

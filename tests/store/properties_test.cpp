@@ -72,7 +72,7 @@ TEST_F(PropertiesTest, SaveAndReadRoundTripWithQuotesBackslashesAndAccents)
         Category("Zéro", {"ß"}, {"Ünïcode"}, {false}),
         Category("Empty", {}, {}, {}),
     };
-    STORE(SaveProps)(topic, &list);
+    EXPECT_EQ(STORE(SaveProps)(topic, &list), 0);
 
     // The empty entry is not stored, nor the category without entries.
     EXPECT_EQ(Show(Own(topic)),
@@ -182,4 +182,41 @@ TEST_F(PropertiesTest, ReportingListsOwnAndInheritedPropertiesOfEveryClassOnce)
     EXPECT_EQ(STORE(GetPropertiesForReporting)(topic, &own, &inherited), 0);
     EXPECT_EQ(Show(own), (Texts{"Own: p=mine(1,1)"}));
     EXPECT_EQ(Show(inherited), (Texts{"Own: p=mine(1,1)", "Cls: l=1(1,1) r=2(1,1) top=3(1,1)"}));
+}
+
+TEST_F(PropertiesTest, AFailedSaveLeavesEveryTopicsPropertiesAsTheyWere)
+{
+    // A passes P down to its instance B, and B to its instance C.
+    int64_t a = Map().Topic("A"), b = Map().Topic("B"), c = Map().Topic("C");
+    Map().ClassLink(a, b);
+    Map().ClassLink(b, c);
+    Map().Property(a, "Cat", "P", "a's", false);
+    Map().Property(a, "Cat", "Q", "kept", false);
+    Map().Property(b, "Cat", "P", "b's", false);
+    Map().Property(c, "Cat", "P", "c's", false);
+    Categories list{Category("Cat", {"P", "R"}, {"new", "added"}, {true, false})};
+    const std::string ids = "(" + std::to_string(b) + ", " + std::to_string(c) + ")";
+    struct Case {
+        const char* label;
+        const char* write;
+        std::string condition;
+    } cases[] = {
+        {"the new rows", "insert", ""},
+        {"the swap of old and new rows", "update", ""},
+        {"the old rows", "delete", "old.value in ('a''s', 'kept')"},
+        {"the flag of the second instance down", "update", "old.node_id = " + std::to_string(c)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        const Table before = MapRows();
+        RefuseWrites(k.write, "properties", k.condition);
+        EXPECT_EQ(STORE(SaveProps)(a, &list), 1);
+        AllowWrites();
+        EXPECT_EQ(MapRows(), before);
+    }
+    EXPECT_EQ(STORE(SaveProps)(a, &list), 0);
+    EXPECT_EQ(Rows(a), (Texts{"Cat/P=new(1)", "Cat/R=added(0)"}));
+    EXPECT_EQ(Select("select node_id from properties where inheritable = 1 and node_id in " + ids +
+                     " order by node_id"),
+              (Table{{std::to_string(b)}, {std::to_string(c)}}));
 }

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <functional>
+
 #include "map_test.h"
 
 using namespace testsupport;
@@ -124,4 +127,63 @@ TEST_F(ScopesTest, UpdateDocScopeLeavesInTheListOnlyWhatItAdded)
     STORE(UpdateDocScope)(&list, doc);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(DocScopes(doc), (Ids{b, a, c}));
+}
+
+TEST_F(ScopesTest, AFailedWriteLeavesEveryObjectsScopesAsTheyWere)
+{
+    int64_t topic = Map().Topic("Topic");
+    int64_t note = Note(topic);
+    int64_t assoc = Map().Assoc(NodeIdDefaultAssocType, {{a, 12}, {b, 12}});
+    int64_t doc = Map().Document("d.txt");
+    Map().TopicScope(topic, a);
+    Map().DocScope(note, a);
+    Map().AssocScope(assoc, a);
+    Map().DocScope(doc, a);
+    Ids list{b, c}, added;
+    const std::string old_scope = "old.scope_id = " + std::to_string(a);
+    struct Case {
+        const char* label;
+        const char* table;
+        const char* write;
+        std::string condition;
+        std::function<int()> call;
+    } cases[] = {
+        {"a topic's new scopes", "node_scope", "insert", "",
+         [&] { return STORE(ReplaceTopicScope)(list, topic); }},
+        {"a topic's note, after the topic", "doc_scope", "insert", "",
+         [&] { return STORE(ReplaceTopicScope)(list, topic); }},
+        {"the swap of a topic's scopes", "node_scope", "update", "",
+         [&] { return STORE(ReplaceTopicScope)(list, topic); }},
+        {"a topic's added scopes", "node_scope", "insert", "",
+         [&] { return STORE(UpdateTopicScope)(list, topic); }},
+        {"a topic's note's added scopes, after the topic", "doc_scope", "insert", "",
+         [&] { return STORE(UpdateTopicScope)(list, topic); }},
+        {"an association's scopes", "assoc_scope", "insert", "",
+         [&] { return STORE(SaveAssocScope)(&list, assoc); }},
+        {"an association's old scopes", "assoc_scope", "delete", old_scope,
+         [&] { return STORE(SaveAssocScope)(&list, assoc); }},
+        {"a document's scopes", "doc_scope", "insert", "",
+         [&] { return STORE(SaveDocScope)(&list, doc); }},
+        {"a document's added scopes", "doc_scope", "insert", "", [&] {
+             added = list;
+             return STORE(UpdateDocScope)(&added, doc);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        const Table before = MapRows();
+        RefuseWrites(k.write, k.table, k.condition);
+        EXPECT_EQ(k.call(), 1);
+        AllowWrites();
+        EXPECT_EQ(MapRows(), before);
+    }
+    EXPECT_TRUE(added.empty()) << "UpdateDocScope keeps none of what it failed to add";
+    for (const Case& k : cases)
+        EXPECT_EQ(k.call(), 0) << k.label;
+    // The rows of the failed calls left room that the storage engine fills
+    // in an order of its own.
+    for (Ids stored : {TopicScopes(topic), DocScopes(note)}) {
+        std::sort(stored.begin(), stored.end());
+        EXPECT_EQ(stored, (Ids{b, c}));
+    }
 }

@@ -126,13 +126,13 @@ TEST_F(TopicsTest, RenameStampNameCountAndFirstId)
 {
     const int64_t t = Topic("Old");
     int64_t id = t;
-    STORE(ModifTitle)(&id, "It's \"new\" \\ here", FixedNow);
+    EXPECT_EQ(STORE(ModifTitle)(&id, "It's \"new\" \\ here", FixedNow), 0);
     EXPECT_EQ(Select("select name, date_upd from node where node_id = " + S(t)),
               (Table{{"It's \"new\" \\ here", kFixedNow}}));
 
     Exec("update node set date_upd = '1' where node_id = " + S(t));
     std::string date;
-    STORE(UpdateTopicDate)(t, FixedNow, &date);
+    EXPECT_EQ(STORE(UpdateTopicDate)(t, FixedNow, &date), 0);
     EXPECT_EQ(date, kFixedNow);
     EXPECT_EQ(Select("select date_upd from node where node_id = " + S(t)), (Table{{kFixedNow}}));
 
@@ -178,7 +178,7 @@ TEST_F(TopicsTest, NukeNodeTakesEverythingThatHangsOnATopic)
     m_map->LinkDoc(x, own);
     const int64_t note = Note(x, "<p/>", "note text");
 
-    STORE(NukeNode)(two, x);
+    EXPECT_EQ(STORE(NukeNode)(two, x), 0);
 
     EXPECT_EQ(Rows("node", "node_id = " + S(x)), 0);
     for (int64_t a : {three, two}) {
@@ -216,4 +216,96 @@ TEST_F(TopicsTest, AFailedInsertMakesNothingForTopicZero)
     Exec("create trigger refuse before insert on node for each row signal sqlstate '45000'");
     EXPECT_EQ(NewNode({.name = "New", .note_source = source, .class_id = cls, .scopes = {6}}), 0);
     EXPECT_EQ(rows(), before);
+}
+
+TEST_F(TopicsTest, AFailedStepOfNewNodeLeavesTheRepositoryAsItWas)
+{
+    // An unplaced class that is an orphan: a new instance places it under
+    // the class root and takes its orphan link away.
+    const int64_t cls = Topic("Kind");
+    const int64_t orphan_link = Assoc(
+        NodeIdSubTopicType, {{NodeIdOrphans, NodeIdUpperTopicRole}, {cls, NodeIdSubTopicRole}});
+    const int64_t source = Topic("source");
+    Note(source, "<p/>", "text");
+    // A topic taken by name, with scopes and a note that follows them.
+    const int64_t taken = Topic("Taken");
+    m_map->TopicScope(taken, NodeIdMetadataScope);
+    m_map->DocScope(Note(taken, "<p/>", "taken's"), NodeIdMetadataScope);
+    const int64_t scope = Topic("Scope");
+
+    const NewNodeArgs whole{.name = "New", .always_create = true, .note_source = source,
+                            .class_id = cls, .scopes = {scope}};
+    const NewNodeArgs take{.name = "Taken", .class_id = cls, .scopes = {scope}};
+    struct Case {
+        const char* label;
+        const char* write;
+        const char* table;
+        std::string condition;
+        NewNodeArgs args;
+    } cases[] = {
+        {"the new topic's scopes", "insert", "node_scope", "", whole},
+        {"the class link", "insert", "association", "", whole},
+        {"the class under the class root", "insert", "assoc_member",
+         "new.member_id = 17", whole},
+        {"the orphan link taken away", "delete", "association",
+         "old.assoc_id = " + S(orphan_link), whole},
+        {"the copied note", "insert", "documents", "", whole},
+        {"the copied note's scopes", "insert", "doc_scope", "", whole},
+        {"the taken topic's scopes", "insert", "node_scope", "", take},
+        {"the scopes of the taken topic's note", "insert", "doc_scope", "", take},
+        {"the taken topic's class link", "insert", "association", "", take},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Table before = MapRows();
+        RefuseWrites(c.write, c.table, c.condition);
+        EXPECT_EQ(NewNode(c.args), 0);
+        AllowWrites();
+        EXPECT_EQ(MapRows(), before);
+    }
+    // The same calls go through once nothing refuses them.
+    const int64_t made = NewNode(whole);
+    EXPECT_EQ(Links(14, cls, 16, made, 15), 1);
+    EXPECT_FALSE(IsOrphan(cls));
+    EXPECT_EQ(NewNode(take), taken);
+    EXPECT_EQ(Select("select scope_id from node_scope where node_id = " + S(taken)),
+              (Table{{S(scope)}}));
+}
+
+TEST_F(TopicsTest, NewNodeRefusesAClassThatDoesNotExist)
+{
+    Topic("Existing");
+    const int64_t deleted = Topic("Deleted");
+    Exec("delete from node where node_id = " + S(deleted));
+    const Table before = MapRows();
+    for (int64_t cls : {int64_t{-1}, deleted, int64_t{1} << 40}) {
+        EXPECT_EQ(NewNode({.name = "New", .class_id = cls, .scopes = {6}}), 0) << cls;
+        EXPECT_EQ(NewNode({.name = "Existing", .class_id = cls, .scopes = {6}}), 0) << cls;
+    }
+    EXPECT_EQ(MapRows(), before);
+}
+
+TEST_F(TopicsTest, RenameStampAndDeleteSayWhetherTheyWereDone)
+{
+    const int64_t t = Topic("Old");
+    int64_t id = t;
+    std::string date = "unset";
+    RefuseWrites("update", "node");
+    EXPECT_EQ(STORE(ModifTitle)(&id, "New", FixedNow), 1);
+    EXPECT_EQ(STORE(UpdateTopicDate)(t, FixedNow, &date), 1);
+    AllowWrites();
+    EXPECT_EQ(date, "unset");
+    EXPECT_EQ(Select("select name, date_upd from node where node_id = " + S(t)),
+              (Table{{"Old", "20260102000000"}}));
+    // Without a topic id or a clock nothing is written.
+    EXPECT_EQ(STORE(ModifTitle)(nullptr, "New", FixedNow), 1);
+    EXPECT_EQ(STORE(ModifTitle)(&id, "New", nullptr), 1);
+    EXPECT_EQ(STORE(UpdateTopicDate)(t, nullptr, &date), 1);
+    EXPECT_EQ(Named("New"), 0);
+
+    RefuseWrites("delete", "node");
+    EXPECT_EQ(STORE(NukeNode)(0, t), 1);
+    AllowWrites();
+    EXPECT_EQ(STORE(NukeNode)(0, t), 0);
+    EXPECT_EQ(Rows("node", "node_id = " + S(t)), 0);
 }

@@ -160,4 +160,36 @@ int64_t StoreTest::Count(const std::string& sql)
     return std::stoll(t[0][0]);
 }
 
+void StoreTest::RefuseWrites(const std::string& write, const std::string& table,
+                             const std::string& condition)
+{
+    const std::string refuse = "signal sqlstate '45000' set message_text = 'refused'";
+    Exec("create trigger refuse_writes before " + write + " on " + table + " for each row " +
+         (condition.empty() ? refuse : "if " + condition + " then " + refuse + "; end if"));
+}
+
+void StoreTest::AllowWrites() { Exec("drop trigger if exists refuse_writes"); }
+
+Table StoreTest::MapRows()
+{
+    const std::pair<const char*, const char*> tables[] = {
+        {"node", "node_id, name, group_id, user_id, rights, date_cre, date_upd"},
+        {"association", "assoc_id, assoc_type"},
+        {"assoc_member", "assoc_id, member_id, role_id"},
+        {"assoc_scope", "assoc_id, scope_id"},
+        {"node_scope", "node_id, scope_id"},
+        {"documents", "id, user, group_id, rights, doctype, title, textsearch, date_last_modif"},
+        {"node_doc", "id_node, id_doc, inheritable"},
+        {"doc_scope", "doc_id, scope_id"},
+        {"properties", "node_id, category, name, value, inheritable"},
+        {"user", "user_id, shortcuts"},
+    };
+    Table rows;
+    for (const auto& [table, columns] : tables)
+        for (auto& row : Select(std::string("select '") + table + "', " + columns + " from " +
+                                table + " order by " + columns))
+            rows.push_back(std::move(row));
+    return rows;
+}
+
 }  // namespace testsupport

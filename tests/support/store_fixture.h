@@ -65,6 +65,17 @@ protected:
     Table Select(const std::string& sql);
     int64_t Count(const std::string& sql);
 
+    // Makes one kind of write ("insert", "update", "delete") to a table fail,
+    // for every row or for the rows that match condition (with new. or old.),
+    // until AllowWrites.
+    void RefuseWrites(const std::string& write, const std::string& table,
+                      const std::string& condition = {});
+    void AllowWrites();
+    // Every row of the topic map's tables and the users' shortcuts, each
+    // named by its table, in a fixed order: what a failed call must leave as
+    // it found it.
+    Table MapRows();
+
     std::string Home() const { return m_home.path().string(); }
     static std::string PluginDir() { return LODESTORE_PLUGIN_DIR; }
 

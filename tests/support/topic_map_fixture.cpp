@@ -87,12 +87,12 @@ int64_t TopicMapTest::NewAssoc(int64_t type, int64_t a, int64_t ra, int64_t b, i
     return NewAssoc(type, a, &ra, b, rb, std::move(scopes));
 }
 
-void TopicMapTest::DelAssoc(int64_t assoc, int64_t member, int64_t on_display)
+int TopicMapTest::DelAssoc(int64_t assoc, int64_t member, int64_t on_display)
 {
     TopicRecord topic;
     topic.node_id = on_display;
     Caches& c = m_caches;
-    STORE(DelAssoc)(assoc, member, topic, &c.role_ids, &c.role_names, kUser, kGroups, false,
+    return STORE(DelAssoc)(assoc, member, topic, &c.role_ids, &c.role_names, kUser, kGroups, false,
                     &c.scope_ids, &c.scope_names, &c.type_ids, &c.type_names);
 }
 

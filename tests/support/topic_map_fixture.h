@@ -57,7 +57,7 @@ public:
                      std::vector<int64_t> scopes = {}, bool is_admin = false);
     int64_t NewAssoc(int64_t type, int64_t a, int64_t ra, int64_t b, int64_t rb,
                      std::vector<int64_t> scopes = {});
-    void DelAssoc(int64_t assoc, int64_t member, int64_t on_display = 1);
+    int DelAssoc(int64_t assoc, int64_t member, int64_t on_display = 1);
 
     Caches m_caches;
     std::optional<MapBuilder> m_map;

@@ -9,6 +9,7 @@
 
 #include "exports.h"
 #include "topic_map.h"
+#include "undo_log.h"
 
 using namespace lodestore;
 
@@ -41,10 +42,14 @@ void PromoteInstance(int64_t topic, int64_t& role)
 
 void PutScopeInItself(int64_t scope)
 {
-    if (!HasRow("select node_id from node_scope where node_id = " + Id(scope) +
-                " and scope_id = " + Id(scope)))
-        Write("insert into node_scope (node_id, scope_id) values (" + Id(scope) + ", " + Id(scope) +
-              ")");
+    if (HasRow("select node_id from node_scope where node_id = " + Id(scope) +
+               " and scope_id = " + Id(scope)))
+        return;
+    Write("insert into node_scope (node_id, scope_id) values (" + Id(scope) + ", " + Id(scope) +
+          ")");
+    UndoLog::Record([scope] {
+        Write("delete from node_scope where node_id = " + Id(scope) + " and scope_id = " + Id(scope));
+    });
 }
 
 // The association of this type in which a plays role_a and b plays role_b,
@@ -62,11 +67,25 @@ std::optional<int64_t> FindSameAssociation(int64_t type, int64_t a, int64_t role
 
 void AddMissingScopes(int64_t assoc, const std::vector<int64_t>& scopes)
 {
-    for (int64_t scope : scopes)
-        if (!HasRow("select assoc_id from assoc_scope where scope_id = " + Id(scope) +
-                    " and assoc_id = " + Id(assoc)))
-            Write("insert into assoc_scope (assoc_id, scope_id) values (" + Id(assoc) + ", " +
-                  Id(scope) + ")");
+    for (int64_t scope : scopes) {
+        if (HasRow("select assoc_id from assoc_scope where scope_id = " + Id(scope) +
+                   " and assoc_id = " + Id(assoc)))
+            continue;
+        Write("insert into assoc_scope (assoc_id, scope_id) values (" + Id(assoc) + ", " +
+              Id(scope) + ")");
+        UndoLog::Record([assoc, scope] {
+            Write("delete from assoc_scope where assoc_id = " + Id(assoc) +
+                  " and scope_id = " + Id(scope));
+        });
+    }
+}
+
+// The association with its members and scopes, nothing recorded.
+void EraseAssociationRows(int64_t assoc)
+{
+    Write("delete from assoc_member where assoc_id = " + Id(assoc));
+    Write("delete from assoc_scope where assoc_id = " + Id(assoc));
+    Write("delete from association where assoc_id = " + Id(assoc));
 }
 
 int64_t InsertAssociation(int64_t type, int64_t a, int64_t role_a, int64_t b, int64_t role_b,
@@ -82,9 +101,10 @@ int64_t InsertAssociation(int64_t type, int64_t a, int64_t role_a, int64_t b, in
                   Id(scope) + ")");
     } catch (const StatementFailed&) {
         // Leave no half-made association behind when that is still possible.
-        StopOnFailure([id] { DeleteAssociationRows(id); });
+        StopOnFailure([id] { EraseAssociationRows(id); });
         throw;
     }
+    UndoLog::Record([id] { EraseAssociationRows(id); });
     return id;
 }
 
@@ -104,8 +124,7 @@ void PlaceClass(const MapSession& session, int64_t cls, int64_t other,
         CreateAssociation(session, NodeIdClassLinkType, NodeIdClassRoot, root_role, cls,
                           NodeIdSubclassRole, scopes);
     } else {
-        Write("update assoc_member set role_id = " + Id(NodeIdSubclassRole) +
-              " where role_id = " + Id(NodeIdInstanceRole) + " and member_id = " + Id(cls));
+        MakeSubclassMemberships(cls);
     }
     auto root_link = ReadFirstId(
         "select t1.assoc_id from assoc_member as t1, assoc_member as t2 where t2.member_id = " +
@@ -229,9 +248,60 @@ void RemoveOrphanLink(int64_t topic)
 
 void DeleteAssociationRows(int64_t assoc)
 {
-    Write("delete from assoc_member where assoc_id = " + Id(assoc));
-    Write("delete from assoc_scope where assoc_id = " + Id(assoc));
-    Write("delete from association where assoc_id = " + Id(assoc));
+    if (UndoLog::IsRecording()) {
+        const std::optional<int64_t> type =
+            ReadFirstId("select assoc_type from association where assoc_id = " + Id(assoc));
+        std::string members;
+        Rows rows = Read("select member_id, role_id from assoc_member where assoc_id = " + Id(assoc));
+        while (rows.Next())
+            members += (members.empty() ? "(" : ", (") + Id(assoc) + ", " + Id(rows.Int(0)) + ", " +
+                       Id(rows.Int(1)) + ")";
+        std::string scopes;
+        for (int64_t scope : ReadIds("select scope_id from assoc_scope where assoc_id = " + Id(assoc)))
+            scopes += (scopes.empty() ? "(" : ", (") + Id(assoc) + ", " + Id(scope) + ")";
+        // Puts back whatever part of the association is gone.
+        UndoLog::Record([assoc, type, members, scopes] {
+            if (type && !HasRow("select assoc_id from association where assoc_id = " + Id(assoc)))
+                Write("insert into association (assoc_id, assoc_type) values (" + Id(assoc) + ", " +
+                      Id(*type) + ")");
+            Write("delete from assoc_member where assoc_id = " + Id(assoc));
+            if (!members.empty())
+                Write("insert into assoc_member (assoc_id, member_id, role_id) values " + members);
+            Write("delete from assoc_scope where assoc_id = " + Id(assoc));
+            if (!scopes.empty())
+                Write("insert into assoc_scope (assoc_id, scope_id) values " + scopes);
+        });
+    }
+    EraseAssociationRows(assoc);
+}
+
+void MakeSubclassMemberships(int64_t topic, const std::vector<int64_t>& within)
+{
+    std::string where = " where member_id = " + Id(topic) + " and role_id = ";
+    std::string only;
+    for (int64_t assoc : within)
+        only += (only.empty() ? " and assoc_id in (" : ", ") + Id(assoc);
+    if (!within.empty())
+        only += ")";
+    if (UndoLog::IsRecording()) {
+        std::string changed;
+        for (int64_t assoc :
+             ReadIds("select assoc_id from assoc_member" + where + Id(NodeIdInstanceRole) + only))
+            changed += (changed.empty() ? "" : ", ") + Id(assoc);
+        if (changed.empty())
+            return;
+        UndoLog::Record([where, changed] {
+            Write("update assoc_member set role_id = " + Id(NodeIdInstanceRole) + where +
+                  Id(NodeIdSubclassRole) + " and assoc_id in (" + changed + ")");
+        });
+    }
+    Write("update assoc_member set role_id = " + Id(NodeIdSubclassRole) + where +
+          Id(NodeIdInstanceRole) + only);
+}
+
+bool TopicExists(int64_t topic)
+{
+    return HasRow("select node_id from node where node_id = " + Id(topic));
 }
 
 bool ShareAssociation(int64_t a, int64_t b)
@@ -271,7 +341,10 @@ LODESTORE_EXPORT int64_t NewAssoc(int64_t user_id, int64_t assoc_type, int64_t m
     const MapSession session{user_id,   std::move(groups_sql), is_admin,    &topic,
                              role_ids,  role_names,            scope_ids,   scope_names,
                              type_ids,  type_names};
-    return OrOnFailure<int64_t>(0, [&] {
+    return OrOnFailure<int64_t>(0, [&]() -> int64_t {
+        // Member rows of a topic that does not exist would hang on nothing.
+        if (!TopicExists(member_a) || !TopicExists(member_b))
+            return 0;
         return CreateAssociation(session, assoc_type, member_a, *role_a, member_b, role_b,
                                  std::move(scopes));
     });
@@ -283,7 +356,10 @@ LODESTORE_EXPORT int check_circular_inheritance(int64_t topic, int64_t candidate
     return OrOnFailure(1, [&] { return IsAncestor(topic, candidate) ? 1 : 0; });
 }
 
-LODESTORE_EXPORT void UnOrphan(int64_t topic)
+LODESTORE_EXPORT int UnOrphan(int64_t topic)
 {
-    StopOnFailure([&] { RemoveOrphanLink(topic); });
+    return OrOnFailure(1, [&] {
+        RemoveOrphanLink(topic);
+        return 0;
+    });
 }

@@ -9,6 +9,7 @@
 #include "exports.h"
 #include "id_list.h"
 #include "topic_map.h"
+#include "undo_log.h"
 
 using namespace lodestore;
 
@@ -111,6 +112,25 @@ int64_t MemberInRole(const std::vector<MemberRow>& rows, int64_t leaving, bool w
 
 bool IsClassRole(int64_t role) { return role == NodeIdClassRole; }
 
+// One member leaves an association that keeps its other members.
+void RemoveMember(int64_t assoc, int64_t member)
+{
+    const std::string rows = " from assoc_member where assoc_id = " + Id(assoc) +
+                             " and member_id = " + Id(member);
+    if (UndoLog::IsRecording()) {
+        std::string values;
+        for (int64_t role : ReadIds("select role_id" + rows))
+            values += (values.empty() ? "(" : ", (") + Id(assoc) + ", " + Id(member) + ", " +
+                      Id(role) + ")";
+        UndoLog::Record([rows, values] {
+            Write("delete" + rows);
+            if (!values.empty())
+                Write("insert into assoc_member (assoc_id, member_id, role_id) values " + values);
+        });
+    }
+    Write("delete" + rows);
+}
+
 // A class that no longer has instances or subclasses leaves the class root;
 // a class that lost its last place in the tree goes back under the root.
 void ApplyClassRules(const MapSession& session, int64_t former_class, int64_t former_member)
@@ -193,8 +213,7 @@ void DeleteAssociation(const MapSession& session, int64_t assoc, int64_t member)
     if (whole)
         DeleteAssociationRows(assoc);
     else
-        Write("delete from assoc_member where assoc_id = " + Id(assoc) +
-              " and member_id = " + Id(member));
+        RemoveMember(assoc, member);
 
     if (former_class && former_member)
         ApplyClassRules(session, former_class, former_member);
@@ -215,17 +234,20 @@ void DeleteAssociation(const MapSession& session, int64_t assoc, int64_t member)
 
 }  // namespace lodestore
 
-LODESTORE_EXPORT void DelAssoc(int64_t assoc_id, int64_t member_id, TopicRecord topic,
-                               std::vector<int64_t>* role_ids,
-                               std::vector<std::string>* role_names, int64_t user_id,
-                               std::string groups_sql, bool is_admin,
-                               std::vector<int64_t>* scope_ids,
-                               std::vector<std::string>* scope_names,
-                               std::vector<int64_t>* type_ids,
-                               std::vector<std::string>* type_names)
+LODESTORE_EXPORT int DelAssoc(int64_t assoc_id, int64_t member_id, TopicRecord topic,
+                              std::vector<int64_t>* role_ids,
+                              std::vector<std::string>* role_names, int64_t user_id,
+                              std::string groups_sql, bool is_admin,
+                              std::vector<int64_t>* scope_ids,
+                              std::vector<std::string>* scope_names,
+                              std::vector<int64_t>* type_ids,
+                              std::vector<std::string>* type_names)
 {
     const MapSession session{user_id,  std::move(groups_sql), is_admin,    &topic,
                              role_ids, role_names,            scope_ids,   scope_names,
                              type_ids, type_names};
-    StopOnFailure([&] { DeleteAssociation(session, assoc_id, member_id); });
+    return OrOnFailure(1, [&] {
+        DeleteAssociation(session, assoc_id, member_id);
+        return 0;
+    });
 }

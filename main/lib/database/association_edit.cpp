@@ -4,6 +4,7 @@
 
 #include "access.h"
 #include "exports.h"
+#include "row_replace.h"
 #include "topic_map.h"
 
 using namespace lodestore;
@@ -107,11 +108,11 @@ bool MakeClass(const MapSession& session, int64_t member, const std::vector<int6
         return CreateAssociation(session, NodeIdClassLinkType, NodeIdClassRoot, root_role, member,
                                  NodeIdSubclassRole, scopes) > 1;
     }
-    for (int64_t place : places)
-        Write("update assoc_member set role_id = " + Id(NodeIdSubclassRole) +
-              " where assoc_id = " + Id(place) + " and member_id = " + Id(member));
+    MakeSubclassMemberships(member, places);
     return true;
 }
+
+constexpr RowTable kMembers{"assoc_member", "assoc_id", "member_id, role_id", 2};
 
 }  // namespace
 
@@ -166,7 +167,7 @@ LODESTORE_EXPORT bool GetAssociation(int64_t assoc_id, int64_t* type_id, std::st
     });
 }
 
-LODESTORE_EXPORT void UpdateAssociation(
+LODESTORE_EXPORT int UpdateAssociation(
     int64_t user_id, int64_t assoc_id, int64_t* type_id, std::string* type_name,
     std::vector<int64_t>* member_ids, std::vector<int64_t>* roles,
     std::vector<std::string>* role_names_in, std::vector<int64_t> scopes,
@@ -177,30 +178,35 @@ LODESTORE_EXPORT void UpdateAssociation(
     std::vector<int>* class_levels, std::vector<int64_t>* class_ids,
     std::vector<std::string>* class_names, std::vector<bool>* class_note_inheritable)
 {
+    constexpr int kRefused = 1;
+    constexpr int kFailed = 2;
     // Members and roles go in pairs; names are needed for every role and a
     // type given as 0.
     if (!type_id || !member_ids || !roles || member_ids->size() != roles->size())
-        return;
+        return kRefused;
     const bool roles_by_name = std::count(roles->begin(), roles->end(), 0) > 0;
     if (roles_by_name && (!role_names_in || role_names_in->size() != roles->size()))
-        return;
+        return kRefused;
     if (*type_id == 0 && !type_name)
-        return;
+        return kRefused;
     // A name too long for a topic is refused before any topic is made.
     if (*type_id == 0 && type_name->size() > kMaxTopicNameBytes)
-        return;
+        return kRefused;
     for (size_t i = 0; i < roles->size(); ++i)
         if ((*roles)[i] == 0 && (*role_names_in)[i].size() > kMaxTopicNameBytes)
-            return;
+            return kRefused;
 
     const MapSession session{user_id,  std::move(groups_sql), is_admin,    &topic,
                              role_ids, role_names,            scope_ids,   scope_names,
                              type_ids, type_names};
-    StopOnFailure([&] {
+    // A failure takes back the topics it made, so the ids come back as given.
+    const int64_t type_given = *type_id;
+    const std::vector<int64_t> roles_given = *roles;
+    const int result = UndoMapOnFailure(session, kFailed, [&] {
         auto old_type =
             ReadFirstId("select assoc_type from association where assoc_id = " + Id(assoc_id));
         if (!old_type)
-            return;
+            return kRefused;
 
         // Names come plain; each is escaped once, here.
         Connection& c = MainConnection();
@@ -219,7 +225,7 @@ LODESTORE_EXPORT void UpdateAssociation(
                 if (looked_up[i] == 0)
                     looked_up[i] = FindTopicByName(roles_escaped[i]).value_or(0);
             if (WouldCloseCycle(assoc_id, *member_ids, looked_up))
-                return;
+                return kRefused;
         }
 
         bool class_tree_changed = false;
@@ -258,24 +264,40 @@ LODESTORE_EXPORT void UpdateAssociation(
                                   NodeIdSubTopicRole, scopes);
             }
 
-        Write("delete from assoc_member where assoc_id = " + Id(assoc_id));
+        // The new members are in before the old ones go.
+        ObjectRows members{assoc_id, {}};
+        for (size_t i = 0; i < member_ids->size(); ++i)
+            members.rows.push_back(Id((*member_ids)[i]) + ", " + Id((*roles)[i]));
+        if (!ReplaceRows(c, kMembers, {members}))
+            throw StatementFailed{};
         for (size_t i = 0; i < member_ids->size(); ++i) {
             const int64_t m = (*member_ids)[i];
             const int64_t r = (*roles)[i];
-            Write("insert into assoc_member (assoc_id, member_id, role_id) values (" +
-                  Id(assoc_id) + ", " + Id(m) + ", " + Id(r) + ")");
             RemoveOrphanLink(m);
             flags.Note(m, r);
             class_tree_changed |= type == NodeIdClassLinkType && IsClassLinkRole(r);
             if (constraint && r != NodeIdConstraintRole)
                 class_tree_changed |= MakeClass(session, m, scopes);
         }
-        Write("update association set assoc_type = " + Id(type) + " where assoc_id = " +
-              Id(assoc_id));
+        if (type != *old_type) {
+            const int64_t previous = *old_type;
+            UndoLog::Record([assoc_id, previous] {
+                Write("update association set assoc_type = " + Id(previous) +
+                      " where assoc_id = " + Id(assoc_id));
+            });
+            Write("update association set assoc_type = " + Id(type) + " where assoc_id = " +
+                  Id(assoc_id));
+        }
 
         RefillCaches(session, flags.scopes, flags.roles, flags.types);
         if (class_tree_changed)
             GetClasses(class_levels, class_ids, class_names, class_note_inheritable, 1,
                        NodeIdClassRoot, is_admin);
+        return 0;
     });
+    if (result == kFailed) {
+        *type_id = type_given;
+        *roles = roles_given;
+    }
+    return result;
 }

@@ -347,8 +347,9 @@ using recup_nodeFn = int(int64_t topic_id, TopicRecord* record, std::string* not
 // Creates a topic (or, unless always_create, takes a readable topic of that
 // name): an instance of class_id when not 0, with the scopes given and a copy
 // of the note of note_source_id when not 0. name is escaped by the caller
-// (Mysql_Real_Escape); a name that would end its literal early, or rights
-// not of [wr-]{3}, make nothing. The new or taken id, or 0 on failure.
+// (Mysql_Real_Escape); a name that would end its literal early, rights not
+// of [wr-]{3}, or a class_id that names no topic make nothing. The new or
+// taken id, or 0 on failure, which leaves the repository as it was.
 using NewNodeFn = int64_t(int64_t user_id, int64_t group_id, const char* rights,
                           const char* name, int64_t unused_scope, TopicRecord topic,
                           bool always_create, int64_t note_source_id, int64_t class_id,
@@ -357,9 +358,11 @@ using NewNodeFn = int64_t(int64_t user_id, int64_t group_id, const char* rights,
                           bool is_admin, std::vector<int64_t>* scope_ids,
                           std::vector<std::string>* scope_names, std::vector<int64_t>* type_ids,
                           std::vector<std::string>* type_names, NowFn* now);
-using ModifTitleFn = void(int64_t* node_id, std::string name, NowFn* now);
-// Sets the topic's update date to now and hands the text back.
-using UpdateTopicDateFn = void(int64_t node_id, NowFn* now, std::string* date);
+// Stores the topic's name (plain text) and dates its update. 0 stored, 1 failed.
+using ModifTitleFn = int(int64_t* node_id, std::string name, NowFn* now);
+// Sets the topic's update date to now and hands the text back. 0 done, 1
+// failed (*date untouched).
+using UpdateTopicDateFn = int(int64_t node_id, NowFn* now, std::string* date);
 // The topic's name, unfiltered; unchanged when there is no such topic.
 using GetTopicTitleFn = void(int64_t node_id, std::string* name);
 // How many topics the user may read are named exactly name (escaped by the
@@ -371,8 +374,9 @@ using GetFirstNodeFn = void(int64_t* node_id);
 // Deletes a topic with every association it is in (whole, without tying
 // the other members to the orphans holder), its scopes and its document
 // links; its documents take its rights and go to the orphans holder when no
-// other topic links them.
-using NukeNodeFn = void(int64_t unused_assoc_id, int64_t node_id);
+// other topic links them. 0 done, 1 a statement failed (the steps before it
+// stay done).
+using NukeNodeFn = int(int64_t unused_assoc_id, int64_t node_id);
 
 // ---------------------------------------------------------------------------
 // Associations and classes.
@@ -380,8 +384,9 @@ using NukeNodeFn = void(int64_t unused_assoc_id, int64_t node_id);
 // Creates an association of two members under the topic-map rules. *role_a
 // receives the role actually stored. The new or existing association's id;
 // 1 refused (class root as instance or subclass, or a class-link cycle);
-// 0 nothing created (a topic linked to itself, or a failed statement). A
-// refused call writes nothing; a failed statement ends the call.
+// 0 nothing created (a topic linked to itself, a member that does not exist,
+// or a failed statement). A refused call writes nothing; a failed statement
+// ends the call.
 using NewAssocFn = int64_t(int64_t user_id, int64_t assoc_type, int64_t member_a,
                            int64_t* role_a, int64_t member_b, int64_t role_b,
                            std::vector<int64_t> scopes, TopicRecord topic,
@@ -394,8 +399,8 @@ using NewAssocFn = int64_t(int64_t user_id, int64_t assoc_type, int64_t member_a
 // the walk failed); 0 otherwise. Ends on stored cycles.
 using check_circular_inheritanceFn = int(int64_t topic, int64_t candidate);
 // Deletes the topic's link to the orphans holder (with its scopes), if it
-// has one; never the root's.
-using UnOrphanFn = void(int64_t topic);
+// has one; never the root's. 0 done, 1 failed.
+using UnOrphanFn = int(int64_t topic);
 // Reads an association's type and its readable members with roles and the
 // user's access character per member ('w', 'r', '-'); *hidden_members counts
 // the others. false read, true not found or no readable member.
@@ -409,9 +414,11 @@ using GetAssociationFn = bool(int64_t assoc_id, int64_t* type_id, std::string* t
                               IsMemberOfGroupFn* is_member_of_group);
 // Rewrites an association: type and roles given by id, or by name (0 id;
 // created when missing, names passed plain); members given; the class tree
-// refilled when a class link changed. Refuses a class-link cycle and lists
-// of unequal length.
-using UpdateAssociationFn = void(
+// refilled when a class link changed. 0 rewritten; 1 refused, nothing
+// written (no such association, a class-link cycle, lists of unequal
+// length, a name missing); 2 failed, the repository left as it was and the
+// ids handed in given back.
+using UpdateAssociationFn = int(
     int64_t user_id, int64_t assoc_id, int64_t* type_id, std::string* type_name,
     std::vector<int64_t>* member_ids, std::vector<int64_t>* roles,
     std::vector<std::string>* role_names_in, std::vector<int64_t> scopes,
@@ -426,12 +433,13 @@ using UpdateAssociationFn = void(
 // caches. Deleting an orphan link (type 9, the holder in role 10) deletes
 // the orphaned topic instead; the holder and the built-in topics are never
 // deleted, and built-in topics are never retired as scopes, roles or types.
-// Only topic.node_id is read.
-using DelAssocFn = void(int64_t assoc_id, int64_t member_id, TopicRecord topic,
-                        std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
-                        int64_t user_id, std::string groups_sql, bool is_admin,
-                        std::vector<int64_t>* scope_ids, std::vector<std::string>* scope_names,
-                        std::vector<int64_t>* type_ids, std::vector<std::string>* type_names);
+// Only topic.node_id is read. 0 done (also for an association without
+// members), 1 a statement failed (the steps before it stay done).
+using DelAssocFn = int(int64_t assoc_id, int64_t member_id, TopicRecord topic,
+                       std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
+                       int64_t user_id, std::string groups_sql, bool is_admin,
+                       std::vector<int64_t>* scope_ids, std::vector<std::string>* scope_names,
+                       std::vector<int64_t>* type_ids, std::vector<std::string>* type_names);
 
 // The direct instances and subclasses of a class, sorted by name ignoring
 // the case of A to Z. A failed read leaves the lists as they were.
@@ -473,8 +481,9 @@ using GetPropertiesForReportingFn = int(int64_t topic_id, std::vector<PropertyCa
 // Replaces the topic's own properties; entries with inheritable_loaded set,
 // and entries whose name and value are both empty, are not stored. Each
 // stored property's inheritable flag passes down to the same property of the
-// topic's subclasses and instances, as far as each of them holds it.
-using SavePropsFn = void(int64_t topic_id, std::vector<PropertyCategory>* categories);
+// topic's subclasses and instances, as far as each of them holds it. 0
+// stored, 1 failed (the repository left as it was).
+using SavePropsFn = int(int64_t topic_id, std::vector<PropertyCategory>* categories);
 
 // ---------------------------------------------------------------------------
 // Documents and notes. Document bodies are stored as the program escaped them
@@ -607,21 +616,23 @@ using DichotomicSearchAndInsertFn = int(size_t* position, std::vector<SearchReco
 // ---------------------------------------------------------------------------
 // Scopes.
 
-// A scope list is written in its order; no access rights are checked.
+// A scope list is written in its order; no access rights are checked. The
+// writers give 0 when done and 1 when they failed, which leaves every
+// object's scopes as they were.
 
 // The topic and each of its notes get exactly the listed scopes.
-using ReplaceTopicScopeFn = void(std::vector<int64_t> scopes, int64_t topic_id);
+using ReplaceTopicScopeFn = int(std::vector<int64_t> scopes, int64_t topic_id);
 // The topic and each of its notes gain the listed scopes they lack.
-using UpdateTopicScopeFn = void(std::vector<int64_t> scopes, int64_t topic_id);
+using UpdateTopicScopeFn = int(std::vector<int64_t> scopes, int64_t topic_id);
 // The readers append to the list as they find it.
 using GetAssocScopeFn = void(std::vector<int64_t>* scopes, int64_t assoc_id);
 using GetDocScopeFn = void(std::vector<int64_t>* scopes, int64_t doc_id);
 // The object gets exactly the listed scopes.
-using SaveAssocScopeFn = void(std::vector<int64_t>* scopes, int64_t assoc_id);
-using SaveDocScopeFn = void(std::vector<int64_t>* scopes, int64_t doc_id);
+using SaveAssocScopeFn = int(std::vector<int64_t>* scopes, int64_t assoc_id);
+using SaveDocScopeFn = int(std::vector<int64_t>* scopes, int64_t doc_id);
 // Adds the missing scopes; the list keeps only the scopes it added (none
 // when the write failed).
-using UpdateDocScopeFn = void(std::vector<int64_t>* scopes, int64_t doc_id);
+using UpdateDocScopeFn = int(std::vector<int64_t>* scopes, int64_t doc_id);
 
 // ---------------------------------------------------------------------------
 // Users, groups and rights. Passwords are kept only as salted hashes; rights

@@ -9,6 +9,8 @@
 #include "class_walk.h"
 #include "exports.h"
 #include "id_list.h"
+#include "row_replace.h"
+#include "undo_log.h"
 
 namespace lodestore {
 
@@ -53,9 +55,13 @@ struct StoredProperty {
     bool inheritable;
 };
 
+constexpr RowTable kProperties{"properties", "node_id", "category, name, value, inheritable", 4};
+
 // Sets the inheritable flag of the same property on the topic's children,
-// and further down as long as each child holds the property too.
-void PassFlagDown(Connection& c, int64_t topic, const StoredProperty& p)
+// and further down as long as each child holds the property too. While an
+// undo log is open, each level records how to put its rows back. False when
+// a statement failed.
+bool PassFlagDown(Connection& c, int64_t topic, const StoredProperty& p)
 {
     const std::string category = Quoted(c, p.category), name = Quoted(c, p.name);
     std::unordered_set<int64_t> seen{topic};
@@ -73,20 +79,36 @@ void PassFlagDown(Connection& c, int64_t topic, const StoredProperty& p)
             ") and t5.node_id = t1.node_id and t5.category = " + category +
             " and t5.name = " + name);
         if (!rows)
-            continue;
-        std::string children;
+            return false;
+        std::vector<int64_t> children;
         while (rows->Next()) {
             const int64_t child = rows->Int(0);
             if (!seen.insert(child).second)
                 continue;
-            children += (children.empty() ? "" : ", ") + std::to_string(child);
+            children.push_back(child);
             work.push_back(child);
         }
-        if (!children.empty())
-            c.Run("update properties set inheritable = " + std::string(p.inheritable ? "1" : "0") +
-                  " where node_id in (" + children + ") and category = " + category +
-                  " and name = " + name);
+        if (children.empty())
+            continue;
+        std::optional<std::vector<ObjectRows>> before;
+        if (UndoLog::IsRecording() && !(before = ReadRows(c, kProperties, children)))
+            return false;
+        std::string list;
+        for (int64_t child : children)
+            list += (list.empty() ? "" : ", ") + std::to_string(child);
+        if (!c.Run("update properties set inheritable = " + std::string(p.inheritable ? "1" : "0") +
+                   " where node_id in (" + list + ") and category = " + category +
+                   " and name = " + name))
+            return false;
+        // Only once the update is in: a refused one changed nothing, and
+        // rewriting those rows could be refused the same way.
+        if (before)
+            UndoLog::Record([saved = std::move(*before)] {
+                if (!ReplaceRows(MainConnection(), kProperties, saved))
+                    throw StatementFailed{};
+            });
     }
+    return true;
 }
 
 }  // namespace
@@ -159,10 +181,10 @@ LODESTORE_EXPORT int GetPropertiesForReporting(int64_t topic_id, std::vector<Pro
     return ok ? 0 : 1;
 }
 
-LODESTORE_EXPORT void SaveProps(int64_t topic_id, std::vector<PropertyCategory>* categories)
+LODESTORE_EXPORT int SaveProps(int64_t topic_id, std::vector<PropertyCategory>* categories)
 {
     if (!categories)
-        return;
+        return 1;
     std::vector<StoredProperty> stored;
     for (const PropertyCategory& category : *categories)
         for (size_t j = 0; j < category.names.size(); ++j) {
@@ -181,19 +203,16 @@ LODESTORE_EXPORT void SaveProps(int64_t topic_id, std::vector<PropertyCategory>*
             return;
 
     Connection& c = MainConnection();
-    const std::string x = std::to_string(topic_id);
-    if (!c.Run("delete from properties where node_id = " + x))
-        return;
-    if (stored.empty())
-        return;
-    std::string rows;
+    ObjectRows rows{topic_id, {}};
     for (const StoredProperty& p : stored)
-        rows += (rows.empty() ? "(" : ", (") + x + ", " + Quoted(c, p.category) + ", " +
-                Quoted(c, p.name) + ", " + Quoted(c, p.value) + ", " + (p.inheritable ? "1" : "0") +
-                ")";
-    if (!c.Run("insert into properties (node_id, category, name, value, inheritable) values " +
-               rows))
-        return;
-    for (const StoredProperty& p : stored)
-        PassFlagDown(c, topic_id, p);
+        rows.rows.push_back(Quoted(c, p.category) + ", " + Quoted(c, p.name) + ", " +
+                            Quoted(c, p.value) + ", " + (p.inheritable ? "1" : "0"));
+    UndoLog log;
+    bool done = ReplaceRows(c, kProperties, {rows});
+    for (size_t i = 0; done && i < stored.size(); ++i)
+        done = PassFlagDown(c, topic_id, stored[i]);
+    if (done)
+        return 0;
+    log.Rollback();
+    return 1;
 }

@@ -3,44 +3,37 @@
 #include <algorithm>
 
 #include "exports.h"
+#include "row_replace.h"
+#include "undo_log.h"
 
 using namespace lodestore;
 
 namespace {
 
-// One scope table: its name and the column that names the scoped object.
-struct ScopeTable {
-    const char* table;
-    const char* key;
-};
-constexpr ScopeTable kTopicScopes{"node_scope", "node_id"};
-constexpr ScopeTable kAssocScopes{"assoc_scope", "assoc_id"};
-constexpr ScopeTable kDocScopes{"doc_scope", "doc_id"};
+constexpr RowTable kTopicScopes{"node_scope", "node_id", "scope_id", 1};
+constexpr RowTable kAssocScopes{"assoc_scope", "assoc_id", "scope_id", 1};
+constexpr RowTable kDocScopes{"doc_scope", "doc_id", "scope_id", 1};
 
-// One statement writes every row, in the order of the list.
-bool InsertScopes(Connection& c, ScopeTable t, int64_t id, const std::vector<int64_t>& scopes)
+ObjectRows ScopeRows(int64_t id, const std::vector<int64_t>& scopes)
 {
-    if (scopes.empty())
-        return true;
-    std::string rows;
+    ObjectRows object{id, {}};
     for (int64_t scope : scopes)
-        rows +=
-            (rows.empty() ? "(" : ", (") + std::to_string(id) + ", " + std::to_string(scope) + ")";
-    return c.Run(std::string("insert into ") + t.table + " (" + t.key + ", scope_id) values " +
-                 rows);
+        object.rows.push_back(Id(scope));
+    return object;
 }
 
-bool ReplaceScopes(Connection& c, ScopeTable t, int64_t id, const std::vector<int64_t>& scopes)
+std::string JoinedIds(const std::vector<int64_t>& ids)
 {
-    return c.Run(std::string("delete from ") + t.table + " where " + t.key + " = " +
-                 std::to_string(id)) &&
-           InsertScopes(c, t, id, scopes);
+    std::string text;
+    for (int64_t id : ids)
+        text += (text.empty() ? "" : ", ") + Id(id);
+    return text;
 }
 
-bool ReadScopes(Connection& c, ScopeTable t, int64_t id, std::vector<int64_t>& out)
+bool ReadScopes(Connection& c, RowTable t, int64_t id, std::vector<int64_t>& out)
 {
     auto rows = c.Query(std::string("select scope_id from ") + t.table + " where " + t.key + " = " +
-                        std::to_string(id));
+                        Id(id));
     if (!rows)
         return false;
     while (rows->Next())
@@ -49,8 +42,8 @@ bool ReadScopes(Connection& c, ScopeTable t, int64_t id, std::vector<int64_t>& o
 }
 
 // Adds the scopes of the list that the object lacks; the list keeps only
-// those it added (none when the write failed).
-bool AddMissingScopes(Connection& c, ScopeTable t, int64_t id, std::vector<int64_t>& scopes)
+// those it added (none when the write failed, which leaves none of them).
+bool AddMissingScopes(Connection& c, RowTable t, int64_t id, std::vector<int64_t>& scopes)
 {
     std::vector<int64_t> present;
     if (!ReadScopes(c, t, id, present)) {
@@ -60,61 +53,93 @@ bool AddMissingScopes(Connection& c, ScopeTable t, int64_t id, std::vector<int64
     for (int64_t scope : present)
         if (auto it = std::find(scopes.begin(), scopes.end(), scope); it != scopes.end())
             scopes.erase(it);
-    if (!InsertScopes(c, t, id, scopes)) {
+    if (scopes.empty())
+        return true;
+    std::string rows;
+    for (int64_t scope : scopes)
+        rows += (rows.empty() ? "(" : ", (") + Id(id) + ", " + Id(scope) + ")";
+    // The object lacked every scope of the list, so removing them all takes
+    // back exactly what this wrote, even in part.
+    const std::string remove = std::string("delete from ") + t.table + " where " + t.key + " = " +
+                               Id(id) + " and scope_id in (" + JoinedIds(scopes) + ")";
+    if (!c.Run(std::string("insert into ") + t.table + " (" + t.key + ", scope_id) values " +
+               rows)) {
+        c.Run(remove);
         scopes.clear();
         return false;
     }
+    UndoLog::Record([remove] { Write(remove); });
     return true;
 }
 
-std::vector<int64_t> NotesOf(Connection& c, int64_t topic)
+std::optional<std::vector<int64_t>> NotesOf(Connection& c, int64_t topic)
 {
+    auto rows = c.Query("select t1.id_doc from node_doc as t1, documents as t2 where t1.id_node = " +
+                        Id(topic) + " and t1.id_doc = t2.id and t2.doctype = 'note'");
+    if (!rows)
+        return std::nullopt;
     std::vector<int64_t> notes;
-    if (auto rows =
-            c.Query("select t1.id_doc from node_doc as t1, documents as t2 where t1.id_node = " +
-                    std::to_string(topic) + " and t1.id_doc = t2.id and t2.doctype = 'note'"))
-        while (rows->Next())
-            notes.push_back(rows->Int(0));
+    while (rows->Next())
+        notes.push_back(rows->Int(0));
+    // A note linked twice is still one object.
+    std::sort(notes.begin(), notes.end());
+    notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
     return notes;
 }
 
+int Result(bool done) { return done ? 0 : 1; }
+
 }  // namespace
 
-LODESTORE_EXPORT void ReplaceTopicScope(std::vector<int64_t> scopes, int64_t topic_id)
+LODESTORE_EXPORT int ReplaceTopicScope(std::vector<int64_t> scopes, int64_t topic_id)
 {
     Connection& c = MainConnection();
-    ReplaceScopes(c, kTopicScopes, topic_id, scopes);
-    for (int64_t note : NotesOf(c, topic_id))
-        ReplaceScopes(c, kDocScopes, note, scopes);
+    auto notes = NotesOf(c, topic_id);
+    if (!notes)
+        return 1;
+    std::vector<ObjectRows> note_rows;
+    for (int64_t note : *notes)
+        note_rows.push_back(ScopeRows(note, scopes));
+    UndoLog log;
+    if (ReplaceRows(c, kTopicScopes, {ScopeRows(topic_id, scopes)}) &&
+        ReplaceRows(c, kDocScopes, note_rows))
+        return 0;
+    log.Rollback();
+    return 1;
 }
 
-LODESTORE_EXPORT void UpdateTopicScope(std::vector<int64_t> scopes, int64_t topic_id)
+LODESTORE_EXPORT int UpdateTopicScope(std::vector<int64_t> scopes, int64_t topic_id)
 {
     Connection& c = MainConnection();
+    auto notes = NotesOf(c, topic_id);
+    if (!notes)
+        return 1;
+    UndoLog log;
     std::vector<int64_t> missing = scopes;
-    AddMissingScopes(c, kTopicScopes, topic_id, missing);
-    for (int64_t note : NotesOf(c, topic_id)) {
+    bool done = AddMissingScopes(c, kTopicScopes, topic_id, missing);
+    for (size_t i = 0; done && i < notes->size(); ++i) {
         missing = scopes;
-        AddMissingScopes(c, kDocScopes, note, missing);
+        done = AddMissingScopes(c, kDocScopes, (*notes)[i], missing);
     }
+    if (!done)
+        log.Rollback();
+    return Result(done);
 }
 
-LODESTORE_EXPORT void UpdateDocScope(std::vector<int64_t>* scopes, int64_t doc_id)
+LODESTORE_EXPORT int UpdateDocScope(std::vector<int64_t>* scopes, int64_t doc_id)
 {
-    if (scopes)
-        AddMissingScopes(MainConnection(), kDocScopes, doc_id, *scopes);
+    return Result(scopes && AddMissingScopes(MainConnection(), kDocScopes, doc_id, *scopes));
 }
 
-LODESTORE_EXPORT void SaveAssocScope(std::vector<int64_t>* scopes, int64_t assoc_id)
+LODESTORE_EXPORT int SaveAssocScope(std::vector<int64_t>* scopes, int64_t assoc_id)
 {
-    if (scopes)
-        ReplaceScopes(MainConnection(), kAssocScopes, assoc_id, *scopes);
+    return Result(scopes &&
+                  ReplaceRows(MainConnection(), kAssocScopes, {ScopeRows(assoc_id, *scopes)}));
 }
 
-LODESTORE_EXPORT void SaveDocScope(std::vector<int64_t>* scopes, int64_t doc_id)
+LODESTORE_EXPORT int SaveDocScope(std::vector<int64_t>* scopes, int64_t doc_id)
 {
-    if (scopes)
-        ReplaceScopes(MainConnection(), kDocScopes, doc_id, *scopes);
+    return Result(scopes && ReplaceRows(MainConnection(), kDocScopes, {ScopeRows(doc_id, *scopes)}));
 }
 
 LODESTORE_EXPORT void GetAssocScope(std::vector<int64_t>* scopes, int64_t assoc_id)

@@ -2,7 +2,8 @@
 // call one another (a new class link drops a link to the class root, a
 // deletion ties a topic to the orphans holder), so they are plain functions
 // that throw StatementFailed (checked_sql.h); each export wraps one of them
-// and turns a failure into its own failure value.
+// and turns a failure into its own failure value. While an undo log is open
+// (undo_log.h), their writes record how to take them back.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "checked_sql.h"
 #include "lodestore.h"
+#include "undo_log.h"
 
 namespace lodestore {
 
@@ -44,10 +46,16 @@ inline bool IsBuiltInTopic(int64_t topic) { return topic > 0 && topic < NodeIdFi
 // NewAssoc's rules; role_a receives the role stored for a.
 int64_t CreateAssociation(const MapSession& session, int64_t type, int64_t a, int64_t& role_a,
                           int64_t b, int64_t role_b, std::vector<int64_t> scopes);
-// DelAssoc's rules.
+// DelAssoc's rules. Of its writes, retiring a scope, a role or a type and
+// deleting an orphaned topic record nothing: the undoable calls only ever
+// delete links under the class root, which need neither.
 void DeleteAssociation(const MapSession& session, int64_t assoc, int64_t member);
 // The association with its members and scopes, no rule applied.
 void DeleteAssociationRows(int64_t assoc);
+// Every instance membership of the topic, in the listed associations or in
+// all when none are listed, becomes a subclass membership.
+void MakeSubclassMemberships(int64_t topic, const std::vector<int64_t>& within = {});
+bool TopicExists(int64_t topic);
 // Deletes the topic's link to the orphans holder, if it has one.
 void RemoveOrphanLink(int64_t topic);
 // Whether candidate is a class of topic, directly or further up, through
@@ -58,7 +66,25 @@ bool ShareAssociation(int64_t a, int64_t b);
 // Refills the caches of the classes whose flag is set.
 void RefillCaches(const MapSession& session, bool scopes, bool roles, bool types);
 
-// NewNode's work; name is escaped by the caller. The topic's id.
+// Runs body under an undo log. When a statement fails, takes back what it
+// wrote, refills the caches, which may name a topic taken back, and returns
+// failure.
+template <typename R, typename Body>
+R UndoMapOnFailure(const MapSession& session, R failure, Body&& body)
+{
+    UndoLog log;
+    try {
+        return body();
+    } catch (const StatementFailed&) {
+        log.Rollback();
+        RefillCaches(session, true, true, true);
+        return failure;
+    }
+}
+
+// NewNode's work; name is escaped by the caller. The topic's id, or 0 when
+// refused (a name that would end its literal early, malformed rights, a
+// class that does not exist) before anything was written.
 int64_t CreateTopic(const MapSession& session, int64_t group_id, const char* rights,
                     std::string_view escaped_name, bool always_create, int64_t note_source_id,
                     int64_t class_id, const std::vector<int64_t>& scopes, NowFn* now);

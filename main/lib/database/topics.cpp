@@ -69,6 +69,8 @@ int64_t CreateTopic(const MapSession& session, int64_t group_id, const char* rig
     auto stamp = Timestamp(now);
     if (!stamp || !IsEscapedLiteral(escaped_name))
         return 0;
+    if (class_id && !TopicExists(class_id))
+        return 0;
 
     int64_t topic = 0;
     if (!always_create) {
@@ -85,10 +87,11 @@ int64_t CreateTopic(const MapSession& session, int64_t group_id, const char* rig
                           "values ('" + std::string(escaped_name) + "', " + Id(session.user_id) +
                           ", " + Id(group_id) + ", " + Quoted(c, rights) + ", " +
                           Quoted(c, *stamp) + ", " + Quoted(c, *stamp) + ")");
+        UndoLog::Record([topic] { Write("delete from node where node_id = " + Id(topic)); });
     }
 
-    if (!scopes.empty())
-        ReplaceTopicScope(scopes, topic);
+    if (!scopes.empty() && ReplaceTopicScope(scopes, topic) != 0)
+        throw StatementFailed{};
 
     if (class_id) {
         const bool linked = HasRow(
@@ -155,32 +158,35 @@ LODESTORE_EXPORT int64_t NewNode(int64_t user_id, int64_t group_id, const char* 
     const MapSession session{user_id,  std::move(groups_sql), is_admin,    &topic,
                              role_ids, role_names,            scope_ids,   scope_names,
                              type_ids, type_names};
-    return OrOnFailure<int64_t>(0, [&] {
+    return UndoMapOnFailure<int64_t>(session, 0, [&] {
         return CreateTopic(session, group_id, rights, name, always_create, note_source_id,
                            class_id, scopes, now);
     });
 }
 
-LODESTORE_EXPORT void ModifTitle(int64_t* node_id, std::string name, NowFn* now)
+LODESTORE_EXPORT int ModifTitle(int64_t* node_id, std::string name, NowFn* now)
 {
     auto stamp = Timestamp(now);
     if (!node_id || !stamp)
-        return;
+        return 1;
     Connection& c = MainConnection();
-    c.Run("update node set name = " + Quoted(c, name) + ", date_upd = " + Quoted(c, *stamp) +
-          " where node_id = " + Id(*node_id));
+    const bool stored = c.Run("update node set name = " + Quoted(c, name) + ", date_upd = " +
+                              Quoted(c, *stamp) + " where node_id = " + Id(*node_id));
+    return stored ? 0 : 1;
 }
 
-LODESTORE_EXPORT void UpdateTopicDate(int64_t node_id, NowFn* now, std::string* date)
+LODESTORE_EXPORT int UpdateTopicDate(int64_t node_id, NowFn* now, std::string* date)
 {
     auto stamp = Timestamp(now);
     if (!stamp)
-        return;
+        return 1;
     Connection& c = MainConnection();
-    if (c.Run("update node set date_upd = " + Quoted(c, *stamp) + " where node_id = " +
-              Id(node_id)) &&
-        date)
+    if (!c.Run("update node set date_upd = " + Quoted(c, *stamp) + " where node_id = " +
+               Id(node_id)))
+        return 1;
+    if (date)
         *date = *stamp;
+    return 0;
 }
 
 LODESTORE_EXPORT void GetTopicTitle(int64_t node_id, std::string* name)
@@ -213,7 +219,10 @@ LODESTORE_EXPORT void GetFirstNode(int64_t* node_id)
     });
 }
 
-LODESTORE_EXPORT void NukeNode(int64_t, int64_t node_id)
+LODESTORE_EXPORT int NukeNode(int64_t, int64_t node_id)
 {
-    StopOnFailure([&] { DeleteTopic(node_id); });
+    return OrOnFailure(1, [&] {
+        DeleteTopic(node_id);
+        return 0;
+    });
 }
