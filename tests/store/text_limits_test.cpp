@@ -329,14 +329,14 @@ TEST_F(TextLimitsTest, APasswordAtTheLimitIsKeptOneByteOverIsRefused)
     const std::string fits(kMaxPasswordBytes - prefix.size(), 'p');
     const int64_t user = STORE(AddUser)("ann", fits, false, 1, kDatabase, prefix);
     ASSERT_GT(user, 0);
-    EXPECT_EQ(STORE(AddUser)("bob", fits + "p", false, 1, kDatabase, prefix), -1);
+    EXPECT_EQ(STORE(AddUser)("bob", fits + "p", false, 1, kDatabase, prefix), -2);
     EXPECT_EQ(Count("select count(*) from user where name = 'bob'"), 0);
 
     const std::string hash = Select("select password_hash from user where name = 'ann'").at(0).at(0);
-    EXPECT_EQ(STORE(UpdateUser)(user, "ann", fits + "p", false, 1, kDatabase, prefix), 1);
+    EXPECT_EQ(STORE(UpdateUser)(user, "ann", fits + "p", false, 1, kDatabase, prefix), 2);
     std::string version = kSchemaVersion;
     ASSERT_EQ(TestAs(kDatabase, "ann", prefix + fits, false, false, &version), 0);
-    STORE(ModifPassword)((fits + "p").c_str(), prefix);
+    EXPECT_EQ(STORE(ModifPassword)((fits + "p").c_str(), prefix), 2);
     EXPECT_EQ(Select("select password_hash from user where name = 'ann'").at(0).at(0), hash);
     EXPECT_EQ(TestAs(kDatabase, "ann", prefix + fits, false, false, &version), 0);
 }

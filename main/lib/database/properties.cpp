@@ -200,7 +200,7 @@ LODESTORE_EXPORT int SaveProps(int64_t topic_id, std::vector<PropertyCategory>* 
     for (const StoredProperty& p : stored)
         if (p.category.size() > kMaxPropertyTextBytes || p.name.size() > kMaxPropertyTextBytes ||
             p.value.size() > kMaxPropertyTextBytes)
-            return;
+            return 1;
 
     Connection& c = MainConnection();
     ObjectRows rows{topic_id, {}};
