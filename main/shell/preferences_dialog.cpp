@@ -46,17 +46,27 @@ void ShowRefusal(const wxString& message, const wxString& caption, wxWindow* par
 
 wxString FormatLimit(int limit) { return wxString::Format("%d", limit); }
 
+// The bytes a password may have beside the prefix the store hashes with it.
+size_t PasswordRoom()
+{
+    return kMaxPasswordBytes - std::min(g_PasswordPrefix.size(), kMaxPasswordBytes);
+}
+
+void ShowPasswordTooLong(wxWindow* parent)
+{
+    ShowRefusal(wxString::Format(_("This password is too long: a password holds at most %zu "
+                                   "bytes."),
+                                 PasswordRoom()),
+                _("Error"), parent);
+}
+
 // A password longer than the store can take with its prefix is refused
 // before anything is applied, instead of being dropped by the store.
 bool RefuseTooLongPassword(const wxString& password, wxWindow* parent)
 {
-    const size_t room = kMaxPasswordBytes - std::min(g_PasswordPrefix.size(), kMaxPasswordBytes);
-    if (password.utf8_string().size() <= room)
+    if (password.utf8_string().size() <= PasswordRoom())
         return false;
-    ShowRefusal(wxString::Format(_("This password is too long: a password holds at most %zu "
-                                   "bytes."),
-                                 room),
-                _("Error"), parent);
+    ShowPasswordTooLong(parent);
     return true;
 }
 
@@ -294,7 +304,7 @@ bool DlgPrefs::ApplyPassword()
     case 0:
         return true;
     case 2:
-        ShowRefusal(_("The new password is too long !"), _("Error"), this);
+        ShowPasswordTooLong(this);
         return false;
     default:
         ShowRefusal(_("The password could not be changed !"), _("Error"), this);

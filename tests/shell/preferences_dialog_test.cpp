@@ -38,7 +38,7 @@ constexpr int IdLanguageChanged = 2018;
 const char* const Mismatch = "The Passwords don't match !";
 const char* const ZeroLimit = "The value entered must be > 0";
 const char* const ZeroLimitCaption = "Temporary files automatic cleanup";
-const char* const TooLong = "The new password is too long !";
+const char* const TooLong = "This password is too long: a password holds at most 511 bytes.";
 const char* const PasswordRefused = "The password could not be changed !";
 const char* const LanguageRefused = "The language could not be saved !";
 const char* const Restart =
@@ -489,9 +489,7 @@ TEST_F(PreferencesTest, APasswordLongerThanTheStoreTakesIsRefused)
         d.m_password->ChangeValue(tooLong);
         d.m_passwordConfirm->ChangeValue(tooLong);
         wxTEST_DIALOG(Click(&d, PrefsOkId),
-                      ExpectMessageBox("This password is too long: a password holds at most 511 "
-                                       "bytes.",
-                                       "Error"));
+                      ExpectMessageBox(TooLong, "Error"));
         EXPECT_TRUE(d.IsModal());
         EXPECT_EQ(PasswordHash(ada), hash);
 
