@@ -4,7 +4,7 @@
 // through the real plug-in loaded with dlopen, on a repository in a
 // temporary folder.
 //
-//   build/benchmarks/store_benchmark [--benchmark_filter=...]
+//   build/benchmarks/store_benchmark [--smallest] [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,9 +12,12 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "body_text.h"
 #include "map_builder.h"
+#include "smallest_run.h"
 #include "store_fixture.h"
 
 using namespace testsupport;
@@ -115,7 +118,14 @@ int64_t FillHub(int n)
 // Every hub lives in the one repository, filled before any measurement, so
 // that each is read among the rows of all the others.
 std::map<int, int64_t> g_Hubs;
-constexpr int kHubSizes[] = {10, 1000, 10000};
+bool g_Smallest = false;
+
+std::vector<int> HubSizes()
+{
+    if (g_Smallest)
+        return {10};
+    return {10, 1000, 10000};
+}
 
 void BM_GetNode(benchmark::State& state)
 {
@@ -143,17 +153,12 @@ void BM_GetNode(benchmark::State& state)
     state.counters["links"] = static_cast<double>(links);
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_GetNode)
-    ->Arg(kHubSizes[0])
-    ->Arg(kHubSizes[1])
-    ->Arg(kHubSizes[2])
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
 
-// 100,000 topics named after one of eight words each, with a note naming
+// 100,000 topics (1,000 in the smallest run) named after one of eight
+// words each, with a note naming
 // another and three properties holding a third; every thousandth topic has
 // a "lantern" property, and one topic and its note are "quixotic".
-constexpr int kSearchTopics = 100000;
+int SearchTopics() { return g_Smallest ? 1000 : 100000; }
 
 void FillSearchMap()
 {
@@ -171,7 +176,7 @@ void FillSearchMap()
                           " size, date_cre, date_last_modif)");
     BulkInsert links(map, "insert into node_doc (id_node, id_doc, inheritable)");
     BulkInsert props(map, "insert into properties (node_id, category, name, value, inheritable)");
-    for (int i = 0; i < kSearchTopics; ++i, ++node, ++doc) {
+    for (int i = 0, topics = SearchTopics(); i < topics; ++i, ++node, ++doc) {
         const std::string t = std::to_string(node), d = std::to_string(doc);
         char name[48];
         std::snprintf(name, sizeof name, "Place %08x %s", static_cast<unsigned>(i) * 2654435761u,
@@ -201,8 +206,17 @@ int64_t SelectStatements()
 }
 
 struct SearchCase {
+    const char* name;
     const char* text;
     bool every_list;  // titles only, or titles, notes, documents and properties
+};
+
+constexpr SearchCase kSearchCases[] = {
+    {"rare_word_every_list", "quixotic", true},
+    {"word_of_100_topics_every_list", "lantern", true},
+    {"word_of_one_title_in_eight", "river", false},
+    {"word_of_one_topic_in_eight_every_list", "river", true},
+    {"percent_every_list", "%", true},
 };
 
 void BM_Search(benchmark::State& state, SearchCase c)
@@ -228,16 +242,6 @@ void BM_Search(benchmark::State& state, SearchCase c)
     // Less the statement that reads the counter itself.
     state.counters["statements"] = static_cast<double>(SelectStatements() - before - 1);
 }
-BENCHMARK_CAPTURE(BM_Search, rare_word_every_list, SearchCase{"quixotic", true})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search, word_of_100_topics_every_list, SearchCase{"lantern", true})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search, word_of_one_title_in_eight, SearchCase{"river", false})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search, word_of_one_topic_in_eight_every_list, SearchCase{"river", true})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Search, percent_every_list, SearchCase{"%", true})
-    ->Unit(benchmark::kMillisecond);
 
 // One 10 MiB file of random bytes, escaped as the program escapes it, stored
 // and linked on the worker connection; each stored copy is deleted again
@@ -274,8 +278,27 @@ void BM_Upload(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
 }
-// The work happens on the worker thread: wall-clock time is the measure.
-BENCHMARK(BM_Upload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+void RegisterBenchmarks()
+{
+    std::vector<benchmark::internal::Benchmark*> all;
+    auto* get_node = benchmark::RegisterBenchmark("BM_GetNode", BM_GetNode);
+    for (int n : HubSizes())
+        get_node->Arg(n);
+    all.push_back(get_node->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN));
+    for (const SearchCase& c : kSearchCases)
+        all.push_back(
+            benchmark::RegisterBenchmark((std::string("BM_Search/") + c.name).c_str(), BM_Search, c)
+                ->Unit(benchmark::kMillisecond));
+    // The work happens on the worker thread: wall-clock time is the measure.
+    all.push_back(benchmark::RegisterBenchmark("BM_Upload", BM_Upload)
+                      ->Unit(benchmark::kMillisecond)
+                      ->UseRealTime()
+                      ->Iterations(8));
+    if (g_Smallest)
+        for (auto* b : all)
+            b->Iterations(1);
+}
 
 bool OpenRepository()
 {
@@ -284,16 +307,19 @@ bool OpenRepository()
     auto* test_connection = reinterpret_cast<TestConnectionFn*>(FindExport("TestConnection"));
     if (!test_connection)
         return false;
+    // A single-user login: the built-in account, whose name stands in for
+    // the password it does not have.
     std::string version = kSchemaVersion, further, prefix;
-    if (test_connection(kDatabase, "", "", "", &version, &further, false, &prefix, "/",
-                        g_Home->path().string(), true, LODESTORE_PLUGIN_DIR) != 0)
+    if (test_connection(kDatabase, "", kSingleUserAccount, kSingleUserAccount, &version, &further,
+                        false, &prefix, "/", g_Home->path().string(), true,
+                        LODESTORE_PLUGIN_DIR) != 0)
         return false;
     g_Db = mysql_init(nullptr);
     mysql_options(g_Db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     if (!mysql_real_connect(g_Db, nullptr, nullptr, nullptr, kDatabase, 0, nullptr, 0))
         return false;
     try {
-        for (int n : kHubSizes)
+        for (int n : HubSizes())
             g_Hubs[n] = FillHub(n);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
@@ -306,9 +332,11 @@ bool OpenRepository()
 
 int main(int argc, char** argv)
 {
+    g_Smallest = TakeSmallestFlag(&argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    RegisterBenchmarks();
     if (!OpenRepository()) {
         std::fprintf(stderr, "cannot open a repository in a temporary folder\n");
         return 1;

@@ -8,7 +8,7 @@ dir=build
 args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${1:-}" = "--asan" ]; then
   dir=build-asan
-  args=(-DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON)
+  args=(-DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF)
 fi
 
 cmake -S "$root" -B "$root/$dir" -G Ninja "${args[@]}" >/dev/null
