@@ -16,6 +16,7 @@
 #include "browse/security_button.h"
 #include "browse/status_bar.h"
 #include "browse/topic_header.h"
+#include "documents/window_document.h"
 #include "shell/globals.h"
 #include "shell/main_window_seam.h"
 #include "shell/program_images.h"
@@ -137,7 +138,7 @@ void MyFrame::BuildPanes()
     m_classesPane = new ScrolledWindowPeres(this);
     m_linksPane = new ScrolledWindowFreres(this);
     m_instancesPane = new ScrolledWindowFils(this);
-    m_documentWindow = new wxPanel(this, wxID_ANY);
+    m_documentWindow = new WindowDocument(this);
 
     m_auiManager.AddPane(m_headerPane, FixedPane("Header").CaptionVisible(false));
     m_auiManager.AddPane(m_documentWindow, wxAuiPaneInfo()
@@ -196,6 +197,8 @@ void MyFrame::BindStartupHandlers()
          this);
     Bind(wxEVT_MENU, &MyFrame::OnRefresh, this, IdRefreshTopic);
     Bind(wxEVT_BUTTON, &MyFrame::OnTopicButton, this, IdTopicButton);
+    Bind(g_EventTypeRefreshProperties, &MyFrame::OnRefreshProperties, this,
+         EventRefreshProperties);
     Bind(g_EventTypeRestoreWindows, &MyFrame::OnRestoreWindows, this, EventRestoreWindows);
 }
 

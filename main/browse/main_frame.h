@@ -22,6 +22,7 @@ class ScrolledWindowFils;
 class ScrolledWindowFreres;
 class ScrolledWindowPeres;
 class StatusBar;
+class WindowDocument;
 class WindowBandeau;
 class wxButton;
 class wxComboBox;
@@ -72,6 +73,8 @@ public:
     void RebuildShortcutsWindow();
 
     void OnTopicButton(wxCommandEvent& event);
+    // Rebuilds the properties grid from m_currentTopic.
+    void OnRefreshProperties(wxCommandEvent& event);
     void OnRefresh(wxCommandEvent& event);
     void OnRestoreWindows(wxCommandEvent& event);
     // The close of the window and the Quit command: the program's orderly
@@ -102,7 +105,7 @@ public:
     ScrolledWindowFreres* m_linksPane = nullptr;
     ScrolledWindowFils* m_instancesPane = nullptr;
     WindowBandeau* m_headerPane = nullptr;
-    wxWindow* m_documentWindow = nullptr;
+    WindowDocument* m_documentWindow = nullptr;
     wxMenu* m_editMenu = nullptr;
     wxMenu* m_formatMenu = nullptr;
     wxMenu* m_listsMenu = nullptr;
@@ -115,7 +118,7 @@ public:
     // frees.
     TopicRecord m_currentTopic;
     int64_t m_selectedRoleId = 0;
-    int m_documentPage = 0;  // the page of the document area, kept across topics
+    int m_documentPage = 0;  // the page of the document area at start-up
 
 private:
     void BuildToolbarRow();
@@ -128,7 +131,8 @@ private:
     void DestroyPanes();
 
     // The document area's share of leaving, showing and quitting a topic.
-    void EndDocumentEditing();
+    // False when an edit could not be closed: the topic stays on display.
+    bool EndDocumentEditing();
     void ReloadDocumentWindow();
     // The modeless windows that follow the topic and the history.
     void RecordVisit(int64_t topicId, const wxString& title);

@@ -1,28 +1,62 @@
 // What the main window asks of the windows that come with other parts of
-// the program: the document area (documents, note and properties), and the
-// shortcuts and search windows. Each function is the one place where that
-// window plugs into the main window; until it exists, the function does
-// what the main window needs without it.
+// the program: the document area (documents, note and properties), the
+// menus, and the shortcuts and search windows. Each function is the one
+// place where that window plugs into the main window; until it exists, the
+// function does what the main window needs without it.
 #include "browse/main_frame.h"
+#include "documents/prop_grid.h"
+#include "documents/window_document.h"
+#include "shell/property_categories.h"
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
 
 // The menu bar.
 void MyFrame::BuildMenus() {}
 
-// Copies the properties grid back into m_currentTopic.
-void MyFrame::StorePropertiesGrid() {}
+void MyFrame::StorePropertiesGrid()
+{
+    if (m_documentWindow)
+        m_documentWindow->m_propGrid->StoreProperties();
+}
 
-// False, after highlighting them, while two property names clash; with
-// onlyAfterAnEdit, only when the properties were edited.
-bool MyFrame::PropertyNamesAllowLeaving(bool) { return true; }
+bool MyFrame::PropertyNamesAllowLeaving(bool onlyAfterAnEdit)
+{
+    if (!m_documentWindow)
+        return true;
+    if (onlyAfterAnEdit && !m_documentWindow->m_propertiesModified)
+        return true;
+    std::vector<PropertyPosition> duplicates = FindDuplicateProperties();
+    if (duplicates.empty())
+        return true;
+    m_documentWindow->m_propGrid->HighlightDuplicates(std::move(duplicates));
+    return false;
+}
 
-// Ends note and properties editing, offering to save.
-void MyFrame::EndDocumentEditing() {}
+bool MyFrame::EndDocumentEditing()
+{
+    return !m_documentWindow || m_documentWindow->EndEditing();
+}
 
-// Releases the user's own lock on the topic shown and reloads its
-// documents list, properties grid and note.
-void MyFrame::ReloadDocumentWindow() {}
+void MyFrame::ReloadDocumentWindow()
+{
+    if (!m_documentWindow)
+        return;
+    m_documentWindow->m_gridLoaded = false;
+    // A lock the user still holds under his own name (left by a program
+    // that ended while editing) is his to drop.
+    if (wxString::FromUTF8(m_currentTopic.note_lock_user_name).Lower().utf8_string() ==
+        g_UserName) {
+        wxCommandEvent none;
+        m_documentWindow->OnUnlock(none);
+    }
+    m_documentWindow->LoadCurrentTopic(true);
+}
+
+void MyFrame::OnRefreshProperties(wxCommandEvent&)
+{
+    if (m_documentWindow)
+        m_documentWindow->FillProperties();
+}
 
 // Repaints the open search windows and the shortcuts window.
 void MyFrame::RepaintModelessWindows() {}

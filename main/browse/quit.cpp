@@ -48,8 +48,9 @@ void MyFrame::Quit()
     StorePropertiesGrid();
     if (!PropertyNamesAllowLeaving(true))
         return;
+    if (!EndDocumentEditing())
+        return;
     // From here on the quit is final.
-    EndDocumentEditing();
     const wxRect frame = GetRect();
     DestroyPanes();
     RecordWindowLayouts(g_WindowLayouts,

@@ -23,7 +23,8 @@
 bool MyFrame::ShowTopic(int64_t topicId)
 {
     StorePropertiesGrid();
-    EndDocumentEditing();
+    if (!EndDocumentEditing())
+        return false;
     bool loaded = false;
     {
         wxBusyCursor busy;

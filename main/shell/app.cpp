@@ -19,6 +19,7 @@
 #include "shell/background_threads.h"
 #include "shell/configuration.h"
 #include "shell/globals.h"
+#include "shell/rich_text_services.h"
 #include "shell/layout_corrections.h"
 #include "shell/login_dialog.h"
 #include "shell/lookup_caches.h"
@@ -131,6 +132,7 @@ bool MyApp::OnInit()
                               wxRICHTEXT_PAGE_ALL, wxRICHTEXT_PAGE_CENTRE);
     m_printing->SetFooterText("@PAGENUM@/@PAGESCNT@", wxRICHTEXT_PAGE_ALL, wxRICHTEXT_PAGE_RIGHT);
     m_printing->SetFooterText("@DATE@ @TIME@", wxRICHTEXT_PAGE_ALL, wxRICHTEXT_PAGE_LEFT);
+    SetRichTextServices({m_styleSheet, m_printing});
     g_PluginExtension = "so";
     ComputeFolders();
     MakePrivateFolder(g_DocsFolder);

@@ -13,6 +13,7 @@
 #include "browse/security_button.h"
 #include "browse/status_bar.h"
 #include "browse/topic_header.h"
+#include "documents/window_document.h"
 #include "main_window_fixture.h"
 #include "shell/globals.h"
 #include "shell/main_window_seam.h"

@@ -1,0 +1,70 @@
+// The report list that shows documents: those of the topic on display
+// (mode 2, the document window's "Documents" page) or the document hits of
+// a search window (mode 1). The host fills m_records and calls Refill; the
+// list sorts by column, keeps the selection and renames in place. Row i of
+// the control always shows m_records[i]. GUI thread.
+#pragma once
+
+#include <wx/listctrl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "documents/document_rows.h"
+
+inline constexpr int DocumentsListMyTopic = 2;
+inline constexpr int DocumentsListSearchHits = 1;
+// The window id both hosts give the list.
+inline constexpr int IdDocumentsList = 1010;
+
+class DocumentsList : public wxListCtrl {
+public:
+    DocumentsList(int mode, wxWindow* parent, int id, const wxPoint& position, const wxSize& size,
+                  long style);
+    ~DocumentsList() override;
+
+    // Shows every row again, formats the dates of rows not yet formatted,
+    // sizes the columns and captions the host's documents page (page 1 of
+    // the notebook that holds the list's parent) "Documents ( n )".
+    void Refill();
+    // Reorder m_records by m_sortColumn; neither redisplays.
+    void SortByText();
+    void SortBySize();
+    void SwapDocumentRows(unsigned i);
+    // The weakest access of the user over the rows in m_selection: 'w', 'r'
+    // or '-'.
+    char SelectionRights();
+
+    void OnColumnClick(wxListEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnItemActivated(wxListEvent& event);
+    void OnItemSelected(wxListEvent& event);
+    // Starts renaming the focused row in place, when the user may write it
+    // and it is the topic's own.
+    void OnRename(wxCommandEvent& event);
+    void OnBeginLabelEdit(wxListEvent& event);
+    // Stores a new name, or puts the old one back when it is empty, the
+    // user may not write the row, the row is inherited or gone.
+    void OnEndLabelEdit(wxListEvent& event);
+
+    // The document actions: opening the rows of m_selection, the
+    // right-click menu, dragging the selected documents out and, in mode 2,
+    // the drop target that takes documents in.
+    void OnOpen(wxCommandEvent& event);
+    void OnItemRightClick(wxListEvent& event);
+    void OnBeginDrag(wxListEvent& event);
+    void AttachDropTarget();
+
+    int m_mode;
+    std::vector<DocumentRecord> m_records;
+    std::vector<int64_t> m_selection;  // row indexes the last command works on
+    std::vector<int64_t> m_selectedIds;  // document ids of the selected rows
+    wxString m_labelBeforeEdit;
+    bool m_renaming = false;
+    int64_t m_renamedId = 0;  // the document being renamed
+    int m_sortColumn = 0;
+    bool m_allInheritable = false;
+
+private:
+    wxDECLARE_EVENT_TABLE();
+};

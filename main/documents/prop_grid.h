@@ -1,0 +1,68 @@
+// The "Properties" page of the document window: the topic's property
+// categories, its own merged with the inheritable ones of its superclasses,
+// as a two-column grid of category rows (green) and entry rows. It is the
+// editing copy of m_currentTopic.properties: StoreProperties copies it back
+// before anything reads or saves them. GUI thread.
+#pragma once
+
+#include <wx/grid.h>
+
+#include <memory>
+#include <vector>
+
+#include "shell/property_categories.h"
+
+class WindowDocument;
+class wxMenu;
+
+// Ids of the right-click menu.
+inline constexpr int IdPropAddEntry = 2004;
+inline constexpr int IdPropDeleteEntry = 2005;
+inline constexpr int IdPropAddCategory = 2007;
+inline constexpr int IdPropDeleteCategory = 2008;
+inline constexpr int IdPropInheritable = 2009;
+inline constexpr int IdPropForceValue = 2010;
+
+class PropGrid : public wxGrid {
+public:
+    PropGrid(wxWindow* parent, int id);
+    ~PropGrid() override;
+
+    // Rebuilds m_currentTopic.properties from the grid: every category row,
+    // and every entry row that is not inherited; the placeholder "(None)"
+    // as a value is stored as an empty value.
+    void StoreProperties();
+    // Turns the text of the named rows red, and tells the user when there
+    // are any. Positions count the topic's own entries, as StoreProperties
+    // stores them.
+    void HighlightDuplicates(std::vector<PropertyPosition> duplicates);
+
+    void OnCellChanged(wxGridEvent& event);
+    // In edit mode only: the menu of BuildContextMenu for the clicked row.
+    void OnCellRightClick(wxGridEvent& event);
+    // The menu for m_clickedRow.
+    std::unique_ptr<wxMenu> BuildContextMenu();
+    void OnAddEntry(wxCommandEvent& event);
+    void OnDeleteEntry(wxCommandEvent& event);
+    void OnAddCategory(wxCommandEvent& event);
+    void OnDeleteCategory(wxCommandEvent& event);
+    void OnToggleInheritable(wxCommandEvent& event);
+    void OnForceValue(wxCommandEvent& event);
+
+    // True for a category row (its first cell is pure green).
+    bool IsCategoryRow(int row);
+
+    // One entry per grid row.
+    std::vector<bool> m_rowInheritable;
+    std::vector<bool> m_rowInherited;  // a superclass's entry, not stored with the topic
+    std::vector<bool> m_rowOverrides;
+    int m_clickedRow = -1;
+    int m_clickedCategory = -1;
+
+private:
+    // The document window that holds the grid (grid, notebook, background
+    // panel, document window).
+    WindowDocument* DocumentWindow();
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,88 @@
+// The "Data" pane of the main window (MyFrame::m_documentWindow): the
+// topic on display on three pages, its note ("Notes"), its documents
+// ("Documents") and its properties ("Properties"), with the buttons that
+// edit note and properties together under the topic's lock. The window is
+// in edit mode exactly while "OK" is enabled. GUI thread.
+#pragma once
+
+#include <wx/panel.h>
+
+#include <string>
+
+class BitmapPanel;
+class DocumentsList;
+class NotePanel;
+class PropGrid;
+class wxButton;
+class wxNotebook;
+class wxRichTextCtrl;
+class wxStaticText;
+class wxToolBar;
+class wxUpdateUIEvent;
+
+// Window ids.
+inline constexpr int IdNoteEditor = 21;
+inline constexpr int IdDocumentNotebook = 1011;
+inline constexpr int IdUploadButton = 1234;
+inline constexpr int IdEditButton = 10;
+inline constexpr int IdOkButton = 11;
+inline constexpr int IdCancelButton = 12;
+inline constexpr int IdUnlockButton = 13;
+
+// The pages of the notebook.
+inline constexpr int DocumentPageNotes = 0;
+inline constexpr int DocumentPageDocuments = 1;
+inline constexpr int DocumentPageProperties = 2;
+
+class WindowDocument : public wxPanel {
+public:
+    explicit WindowDocument(wxWindow* parent);
+    ~WindowDocument() override;
+
+    // Shows MyFrame::m_currentTopic: the lock state and buttons, the note
+    // (unless reloadNote is false: the editor keeps its text), the
+    // documents and the properties.
+    void LoadCurrentTopic(bool reloadNote);
+    // Closes an open edit before the topic on display is left or read as a
+    // whole: asks whether to save when something changed, else just frees
+    // the lock. False when a save was asked for and did not finish
+    // (duplicated property names, a store that refused): edit mode and the
+    // lock are kept, and the caller stays on the topic.
+    bool EndEditing();
+    // The main window's "&Edit", "F&ormat", "&Lists" and "&Insert" menus.
+    void EnableEditMenus(bool enable);
+    // Rebuilds the properties grid from m_currentTopic.
+    void FillProperties();
+    bool InEditMode() const;
+
+    void OnEdit(wxCommandEvent& event);
+    void OnOk(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void OnUnlock(wxCommandEvent& event);
+    void OnUpdateFormattingUI(wxUpdateUIEvent& event);
+
+    bool m_gridLoaded = false;  // the grid holds rows of m_currentTopic it may store
+    bool m_propertiesModified = false;
+    bool m_noteModified = false;  // the template flag changed while editing
+    wxButton* m_uploadButton = nullptr;
+    wxButton* m_editButton = nullptr;
+    wxButton* m_okButton = nullptr;
+    wxButton* m_cancelButton = nullptr;
+    wxButton* m_unlockButton = nullptr;
+    wxStaticText* m_lockLabel = nullptr;
+    PropGrid* m_propGrid = nullptr;
+    DocumentsList* m_documentsList = nullptr;
+    wxNotebook* m_notebook = nullptr;
+    wxRichTextCtrl* m_noteEditor = nullptr;
+    wxToolBar* m_noteToolBar = nullptr;
+    NotePanel* m_notePanel = nullptr;
+    BitmapPanel* m_documentsPanel = nullptr;
+    std::string m_lockTimestamp;  // written by the store's lock calls
+
+private:
+    // The save behind "OK": true when it went through and edit mode ended,
+    // false when it stopped with edit mode and the lock kept.
+    bool SaveEdits();
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+#include "documents/document_rows.h"
