@@ -252,6 +252,8 @@ void WindowDocument::LoadCurrentTopic(bool reloadNote)
         m_noteEditor->SetFocus();
 }
 
+void WindowDocument::FinishNoteLoading() {}
+
 bool WindowDocument::EndEditing()
 {
     if (!InEditMode())

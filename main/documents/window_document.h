@@ -54,6 +54,9 @@ public:
     // Rebuilds the properties grid from m_currentTopic.
     void FillProperties();
     bool InEditMode() const;
+    // Puts the rest of a note still being loaded into the editor at once;
+    // editing and saving need the whole note.
+    void FinishNoteLoading();
 
     void OnEdit(wxCommandEvent& event);
     void OnOk(wxCommandEvent& event);
