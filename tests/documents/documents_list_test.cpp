@@ -1,1 +1,382 @@
+// The documents list of the document window as a real list in the main
+// window: what it shows, sorting by a column, renaming in place; and the
+// note panel's offering of commands to its focused editor.
+#include <wx/notebook.h>
+#include <wx/richtext/richtextctrl.h>
+#include <wx/toolbar.h>
+
+#include <map>
+
+#include "browse/topic_header.h"
+#include "documents/documents_list.h"
+#include "documents/note_panel.h"
+#include "documents/window_document.h"
 #include "main_window_fixture.h"
+#include "shell/globals.h"
+#include "shell/timestamp.h"
+
+namespace testsupport {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class DocumentsListTest : public MainWindowTest {
+protected:
+    DocumentsList& List() { return *Frame().m_documentWindow->m_documentsList; }
+    wxNotebook& Notebook() { return *Frame().m_documentWindow->m_notebook; }
+
+    // A topic of the map with one document per title, linked in order.
+    int64_t TopicWith(const std::string& name, const Texts& titles)
+    {
+        const int64_t topic = Map().Topic(name);
+        for (const std::string& title : titles)
+            Map().LinkDoc(topic, Map().Document(title));
+        return topic;
+    }
+    void Show(int64_t topic)
+    {
+        Frame().ShowTopic(topic);
+        Notebook().SetSelection(DocumentPageDocuments);
+    }
+    Texts Column(int column)
+    {
+        Texts texts;
+        for (long item = 0; item < List().GetItemCount(); ++item)
+            texts.push_back(List().GetItemText(item, column).utf8_string());
+        return texts;
+    }
+    Texts RecordTitles()
+    {
+        Texts titles;
+        for (const DocumentRecord& row : List().m_records)
+            titles.push_back(row.title.utf8_string());
+        return titles;
+    }
+    std::string Caption() { return Notebook().GetPageText(DocumentPageDocuments).utf8_string(); }
+    void ClickColumn(int column)
+    {
+        wxListEvent click(wxEVT_LIST_COL_CLICK, IdDocumentsList);
+        click.m_col = column;
+        click.SetEventObject(&List());
+        List().ProcessWindowEvent(click);
+    }
+    void PressListKey(int keyCode, bool control = false)
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = keyCode;
+        key.SetControlDown(control);
+        key.SetEventObject(&List());
+        List().ProcessWindowEvent(key);
+    }
+    // F2 on the row, as the user starts a rename; the edit field or null.
+    wxTextCtrl* StartRename(long item)
+    {
+        List().SetItemState(item, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+        PressListKey(WXK_F2);
+        return List().GetEditControl();
+    }
+    // Types the name and presses Enter in the edit field.
+    void EndRename(const wxString& name)
+    {
+        wxTextCtrl* field = List().GetEditControl();
+        ASSERT_NE(field, nullptr) << "no edit in progress";
+        field->SetValue(name);
+        List().EndEditLabel(false);
+    }
+    Texts Stored(int64_t doc)
+    {
+        const Table rows = Select("select title, doctype, date_last_modif from documents where id = " +
+                                  std::to_string(doc));
+        return rows.empty() ? Texts{} : rows.at(0);
+    }
+    int64_t DocumentId(const std::string& title)
+    {
+        return Map().Value("select id from documents where title = " + Map().Quote(title));
+    }
+    static std::string Shown(const std::string& timestamp)
+    {
+        wxString text;
+        FormatTimestamp(timestamp.c_str(), &text);
+        return text.utf8_string();
+    }
+};
+
+TEST_F(DocumentsListTest, ShowsTheTopicsDocumentsAndCountsThemOnThePage)
+{
+    const int64_t empty = Map().Topic("Empty");
+    const int64_t papers = TopicWith("Papers", {"report.txt", "README"});
+    const int64_t super = Map().Topic("Super");
+    Map().ClassLink(super, papers);
+    Map().LinkDoc(super, Map().Document("shared.pdf", "12345678"), true);
+    LogIn();
+    OpenMainWindow();
+
+    Show(empty);
+    EXPECT_EQ(List().GetItemCount(), 0);
+    EXPECT_EQ(Caption(), "Documents ( 0 )");
+    EXPECT_EQ(List().GetColumnCount(), 9);
+    for (int column = 0; column < 9; ++column)
+        EXPECT_EQ(List().GetColumnWidth(column), 100) << "column " << column;
+    EXPECT_EQ(List().GetName(), "listCtrl");
+
+    Show(papers);
+    EXPECT_EQ(Caption(), "Documents ( 3 )");
+    EXPECT_EQ(Column(DocumentColumnName), (Texts{"report.txt", "README", "shared.pdf"}));
+    EXPECT_EQ(Column(DocumentColumnType), (Texts{"txt", "", "pdf"}));
+    EXPECT_EQ(Column(DocumentColumnSize), (Texts{"4", "4", "8"}));
+    EXPECT_EQ(Column(DocumentColumnCreation), Texts(3, Shown("20260103000000")));
+    EXPECT_EQ(Column(DocumentColumnLastUpdate), Texts(3, Shown("20260104000000")));
+    EXPECT_EQ(Column(DocumentColumnInheritedFrom), (Texts{"", "", "Super"}));
+    EXPECT_EQ(Column(DocumentColumnLockedBy), Texts(3, ""));
+    // Nobody holds a lock: those columns keep their width.
+    EXPECT_EQ(List().GetColumnWidth(DocumentColumnLockedBy), 100);
+    EXPECT_EQ(List().GetColumnWidth(DocumentColumnLockedSince), 100);
+    EXPECT_EQ(List().GetItemState(0, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
+    EXPECT_EQ(List().GetSelectedItemCount(), 1);
+
+    // Ctrl+A selects every row, and the selection's ids follow.
+    PressListKey('A', true);
+    EXPECT_EQ(List().GetSelectedItemCount(), 3);
+    EXPECT_EQ(List().m_selectedIds,
+              (std::vector<int64_t>{DocumentId("report.txt"), DocumentId("README"),
+                                    DocumentId("shared.pdf")}));
+    SaveScreenshot(&Frame(), "documents_page");
+}
+
+TEST_F(DocumentsListTest, ClickingAColumnSortsTheRowsAndAgainTurnsThemRound)
+{
+    const int64_t topic = Map().Topic("Sizes");
+    for (const auto& [title, body] : {std::pair{"b.txt", "333"}, {"C.txt", "1"}, {"a.txt", "22"}})
+        Map().LinkDoc(topic, Map().Document(title, body));
+    LogIn();
+    OpenMainWindow();
+    Show(topic);
+    struct Case {
+        int column;
+        Texts names;
+    };
+    const Case clicks[] = {
+        {DocumentColumnSize, {"C.txt", "a.txt", "b.txt"}},
+        {DocumentColumnSize, {"b.txt", "a.txt", "C.txt"}},
+        {DocumentColumnName, {"a.txt", "b.txt", "C.txt"}},
+        {DocumentColumnName, {"C.txt", "b.txt", "a.txt"}},
+        {DocumentColumnType, {"C.txt", "b.txt", "a.txt"}},
+    };
+    for (const Case& c : clicks) {
+        ClickColumn(c.column);
+        EXPECT_EQ(List().m_sortColumn, c.column);
+        EXPECT_EQ(Column(DocumentColumnName), c.names) << "column " << c.column;
+        EXPECT_EQ(RecordTitles(), c.names) << "column " << c.column;
+    }
+    EXPECT_EQ(Caption(), "Documents ( 3 )");
+}
+
+TEST_F(DocumentsListTest, ARenameSelectsTheNameWithoutItsExtension)
+{
+    const int64_t topic = TopicWith("Papers", {"report.txt", "README"});
+    LogIn();
+    OpenMainWindow();
+    Show(topic);
+    ASSERT_EQ(List().GetItemCount(), 2);
+    for (const auto& [item, length] : {std::pair{0L, 6L}, {1L, 6L}}) {
+        wxTextCtrl* field = StartRename(item);
+        ASSERT_NE(field, nullptr) << "row " << item;
+        EXPECT_TRUE(List().m_renaming);
+        EXPECT_EQ(List().m_selection, std::vector<int64_t>{item});
+        long from = -1, to = -1;
+        field->GetSelection(&from, &to);
+        EXPECT_EQ(from, 0) << "row " << item;
+        EXPECT_EQ(to, length) << "row " << item;
+        List().EndEditLabel(true);
+        EXPECT_FALSE(List().m_renaming);
+    }
+    EXPECT_EQ(Column(DocumentColumnName), (Texts{"report.txt", "README"}));
+}
+
+TEST_F(DocumentsListTest, ARenameReachesTheStoreTheRowAndTheTopic)
+{
+    const int64_t topic = TopicWith("Papers", {"report.txt", "README"});
+    LogIn();
+    OpenMainWindow();
+    Show(topic);
+    const int64_t doc = DocumentId("report.txt");
+    ASSERT_NE(StartRename(0), nullptr);
+    EndRename(wxString::FromUTF8("résumé.pdf"));
+
+    const Texts stored = Stored(doc);
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0], "résumé.pdf");
+    EXPECT_EQ(stored[1], "pdf");
+    EXPECT_NE(stored[2], "20260104000000");
+    EXPECT_FALSE(List().m_renaming);
+    EXPECT_EQ(Column(DocumentColumnName), (Texts{"résumé.pdf", "README"}));
+    // The type stays until the rows are read again.
+    EXPECT_EQ(Column(DocumentColumnType), (Texts{"txt", ""}));
+    EXPECT_EQ(Column(DocumentColumnLastUpdate)[0], Shown(stored[2]));
+    EXPECT_EQ(List().m_records[0].title, wxString::FromUTF8("résumé.pdf"));
+    EXPECT_EQ(List().m_records[0].date_last_modif, stored[2]);
+    const TopicRecord& shown = Frame().m_currentTopic;
+    EXPECT_EQ(shown.doc_titles, (Texts{"résumé.pdf", "README"}));
+    EXPECT_EQ(shown.doc_dates_modified, (Texts{stored[2], "20260104000000"}));
+}
+
+TEST_F(DocumentsListTest, ARenameIsRefusedSilentlyWithoutWriteAccessOnAnInheritedRowOrEmpty)
+{
+    const int64_t topic = Map().Topic("Papers");
+    const int64_t own = Map().Document("own.txt");
+    const int64_t readOnly = Map().Document("others.txt", "body", "txt", "wrr", 2, 2);
+    Map().LinkDoc(topic, own);
+    Map().LinkDoc(topic, readOnly);
+    const int64_t super = Map().Topic("Super");
+    Map().ClassLink(super, topic);
+    const int64_t inherited = Map().Document("shared.txt");
+    Map().LinkDoc(super, inherited, true);
+    LogIn(true);
+    OpenMainWindow();
+    Show(topic);
+    ASSERT_EQ(Column(DocumentColumnName), (Texts{"own.txt", "others.txt", "shared.txt"}));
+    const Table before = MapRows();
+
+    // F2 starts nothing on a row the user may only read, or an inherited one.
+    for (long item : {1L, 2L}) {
+        EXPECT_EQ(StartRename(item), nullptr) << "row " << item;
+        EXPECT_FALSE(List().m_renaming) << "row " << item;
+        EXPECT_TRUE(List().m_selection.empty()) << "row " << item;
+    }
+    // An edit begun by clicking the label ends through the same checks.
+    for (long item : {1L, 2L}) {
+        List().SetItemState(item, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+        ASSERT_NE(List().EditLabel(item), nullptr) << "row " << item;
+        EXPECT_TRUE(List().m_renaming);
+        EndRename("renamed.txt");
+        EXPECT_FALSE(List().m_renaming);
+    }
+    // An empty name.
+    ASSERT_NE(StartRename(0), nullptr);
+    EndRename("");
+    // Escape.
+    ASSERT_NE(StartRename(0), nullptr);
+    List().GetEditControl()->SetValue("escaped.txt");
+    List().EndEditLabel(true);
+
+    EXPECT_EQ(Column(DocumentColumnName), (Texts{"own.txt", "others.txt", "shared.txt"}));
+    EXPECT_EQ(RecordTitles(), (Texts{"own.txt", "others.txt", "shared.txt"}));
+    EXPECT_EQ(MapRows(), before);
+    EXPECT_EQ(Frame().m_currentTopic.doc_titles, (Texts{"own.txt", "others.txt", "shared.txt"}));
+}
+
+TEST_F(DocumentsListTest, ARenameFollowsItsDocumentThroughARefillAndStopsWhenItIsGone)
+{
+    const int64_t topic = TopicWith("Papers", {"b.txt", "a.txt", "c.txt"});
+    LogIn();
+    OpenMainWindow();
+    Show(topic);
+    const int64_t b = DocumentId("b.txt");
+
+    // Sorted by name while b.txt is being renamed: it moves to row 1.
+    ASSERT_NE(StartRename(0), nullptr);
+    ClickColumn(DocumentColumnName);
+    ASSERT_EQ(RecordTitles(), (Texts{"a.txt", "b.txt", "c.txt"}));
+    // The edit field outlives the refill, still on row 0.
+    EndRename("bravo.txt");
+    EXPECT_EQ(Stored(b).at(0), "bravo.txt");
+    EXPECT_EQ(Column(DocumentColumnName), (Texts{"a.txt", "bravo.txt", "c.txt"}));
+    EXPECT_EQ(Frame().m_currentTopic.doc_titles, (Texts{"bravo.txt", "a.txt", "c.txt"}));
+
+    // The document is unlinked and the topic shown again during the rename.
+    ASSERT_NE(StartRename(1), nullptr);
+    Exec("delete from node_doc where id_doc = " + std::to_string(b));
+    Show(topic);
+    ASSERT_EQ(RecordTitles(), (Texts{"a.txt", "c.txt"}));
+    const Table before = MapRows();
+    EndRename("gone.txt");
+    EXPECT_EQ(MapRows(), before);
+    EXPECT_EQ(Column(DocumentColumnName), (Texts{"a.txt", "c.txt"}));
+    EXPECT_FALSE(List().m_renaming);
+}
+
+TEST_F(DocumentsListTest, ARenameTheStoreRefusesPutsTheOldNameBackAndSaysSo)
+{
+    const int64_t topic = TopicWith("Papers", {"report.txt"});
+    LogIn();
+    OpenMainWindow();
+    Show(topic);
+    RefuseWrites("update", "documents");
+    const Table before = MapRows();
+    ASSERT_NE(StartRename(0), nullptr);
+    WithMessages({{_("The document could not be renamed."), _("Error"), wxICON_ERROR}},
+                 [&] { EndRename("summary.txt"); });
+    EXPECT_EQ(MapRows(), before);
+    EXPECT_EQ(Column(DocumentColumnName), Texts{"report.txt"});
+    EXPECT_EQ(Column(DocumentColumnLastUpdate), Texts{Shown("20260104000000")});
+    EXPECT_EQ(List().m_records.at(0).title, "report.txt");
+    EXPECT_EQ(List().m_records.at(0).date_last_modif, "20260104000000");
+    EXPECT_EQ(Frame().m_currentTopic.doc_titles, Texts{"report.txt"});
+    EXPECT_EQ(Frame().m_currentTopic.doc_dates_modified, Texts{"20260104000000"});
+    EXPECT_FALSE(List().m_renaming);
+}
+
+class NotePanelTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        LogIn();
+        OpenMainWindow();
+        WindowDocument& window = *Frame().m_documentWindow;
+        m_editor = window.m_noteEditor;
+        m_toolBar = window.m_noteToolBar;
+        m_panel = window.m_notePanel;
+        // The panel's parent counts the commands that reach it.
+        window.m_notebook->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+            ++m_reached[event.GetId()];
+        });
+        window.m_notebook->SetSelection(DocumentPageNotes);
+        m_editor->SetValue("some note");
+        m_editor->SetFocus();
+    }
+    int Reached(int id) { return m_reached[id]; }
+
+    wxRichTextCtrl* m_editor = nullptr;
+    wxToolBar* m_toolBar = nullptr;
+    NotePanel* m_panel = nullptr;
+    std::map<int, int> m_reached;
+};
+
+TEST_F(NotePanelTest, ACommandTheEditorDoesNotHandleReachesThePanelsParentOnce)
+{
+    ASSERT_EQ(wxWindow::FindFocus(), m_editor);
+    constexpr int unknown = 4242;
+    // From the tool bar, from the editor itself, and sent to the panel.
+    Click(m_toolBar, unknown, wxEVT_TOOL);
+    EXPECT_EQ(Reached(unknown), 1);
+    wxCommandEvent fromEditor(wxEVT_MENU, unknown);
+    fromEditor.SetEventObject(m_editor);
+    EXPECT_TRUE(m_editor->ProcessWindowEvent(fromEditor));
+    EXPECT_EQ(Reached(unknown), 2);
+    wxCommandEvent toPanel(wxEVT_MENU, unknown);
+    EXPECT_TRUE(m_panel->ProcessWindowEvent(toPanel));
+    EXPECT_EQ(Reached(unknown), 3);
+    // A command of id 0 is not mistaken for one being forwarded.
+    Click(m_toolBar, 0, wxEVT_TOOL);
+    EXPECT_EQ(Reached(0), 1);
+}
+
+TEST_F(NotePanelTest, ACommandTheFocusedEditorHandlesStaysThere)
+{
+    ASSERT_EQ(wxWindow::FindFocus(), m_editor);
+    m_editor->SelectNone();
+    Click(m_toolBar, wxID_SELECTALL, wxEVT_TOOL);
+    EXPECT_EQ(m_editor->GetStringSelection(), "some note");
+    EXPECT_EQ(Reached(wxID_SELECTALL), 0);
+
+    // Without the focus inside the panel, the command climbs as usual.
+    Frame().m_headerPane->m_title->SetFocus();
+    m_editor->SelectNone();
+    Click(m_toolBar, wxID_SELECTALL, wxEVT_TOOL);
+    EXPECT_EQ(m_editor->GetStringSelection(), "");
+    EXPECT_EQ(Reached(wxID_SELECTALL), 1);
+}
+
+}  // namespace
+}  // namespace testsupport
