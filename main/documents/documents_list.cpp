@@ -29,6 +29,13 @@ wxString Formatted(const wxString& timestamp)
     return text;
 }
 
+// Selects the first length characters of the label being edited.
+void SelectInEditField(wxListCtrl* list, long length)
+{
+    if (wxTextCtrl* field = list->GetEditControl())
+        field->SetSelection(0, length);
+}
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(DocumentsList, wxListCtrl)
@@ -189,10 +196,13 @@ void DocumentsList::OnRename(wxCommandEvent&)
     if (RowRights(row) != AccessWrite || row.inherited)
         return;
     m_selection.push_back(item);
-    const size_t selected = RenameSelectionLength(row);
-    // The edit's start sets the caret to the end; the base name wins.
-    if (wxTextCtrl* field = EditLabel(item))
-        field->SetSelection(0, static_cast<long>(selected));
+    const long selected = static_cast<long>(RenameSelectionLength(row));
+    if (EditLabel(item)) {
+        // Selected now and again after the caret that the edit's start
+        // queues, so that the base name wins.
+        SelectInEditField(this, selected);
+        CallAfter([this, selected] { SelectInEditField(this, selected); });
+    }
     m_renaming = true;
 }
 
@@ -202,8 +212,12 @@ void DocumentsList::OnBeginLabelEdit(wxListEvent& event)
     if (item >= 0 && static_cast<size_t>(item) < m_records.size()) {
         m_labelBeforeEdit = GetItemText(item);
         m_renamedId = m_records[static_cast<size_t>(item)].id;
-        if (wxTextCtrl* field = GetEditControl())
-            field->SetInsertionPointEnd();
+        // The field is made after this event: the caret goes to its end
+        // once it exists.
+        CallAfter([this] {
+            if (wxTextCtrl* field = GetEditControl())
+                field->SetInsertionPointEnd();
+        });
         m_selection.assign(1, item);
     }
     m_renaming = true;

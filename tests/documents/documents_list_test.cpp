@@ -5,6 +5,7 @@
 #include <wx/richtext/richtextctrl.h>
 #include <wx/toolbar.h>
 
+#include <cstring>
 #include <map>
 
 #include "browse/topic_header.h"
@@ -85,8 +86,9 @@ protected:
     }
     Texts Stored(int64_t doc)
     {
-        const Table rows = Select("select title, doctype, date_last_modif from documents where id = " +
-                                  std::to_string(doc));
+        const Table rows = Select(
+            "select title, doctype, date_last_modif from documents where id = " +
+            std::to_string(doc));
         return rows.empty() ? Texts{} : rows.at(0);
     }
     int64_t DocumentId(const std::string& title)
@@ -140,7 +142,44 @@ TEST_F(DocumentsListTest, ShowsTheTopicsDocumentsAndCountsThemOnThePage)
     EXPECT_EQ(List().m_selectedIds,
               (std::vector<int64_t>{DocumentId("report.txt"), DocumentId("README"),
                                     DocumentId("shared.pdf")}));
+    // Activation works on the selected rows.
+    wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, IdDocumentsList);
+    activate.SetEventObject(&List());
+    List().ProcessWindowEvent(activate);
+    EXPECT_EQ(List().m_selection, (std::vector<int64_t>{0, 1, 2}));
     SaveScreenshot(&Frame(), "documents_page");
+}
+
+TEST_F(DocumentsListTest, RefillKeepsFormattedTextsAndSizesOnlyColumnsWithValues)
+{
+    const int64_t topic = TopicWith("Papers", {"report.txt"});
+    LogIn();
+    OpenMainWindow();
+    Show(topic);
+    DocumentRecord& row = List().m_records.at(0);
+    row.date_cre_text = "kept";
+    row.lock_user_name = "Someone who holds it";
+    row.lock_timestamp = "2";
+    row.lock_timestamp_text = "shown as it is";
+    List().Refill();
+    EXPECT_EQ(Column(DocumentColumnCreation), Texts{"kept"});
+    EXPECT_EQ(Column(DocumentColumnLastUpdate), Texts{Shown("20260104000000")});
+    EXPECT_EQ(Column(DocumentColumnLockedSince), Texts{"shown as it is"});
+    EXPECT_NE(List().GetColumnWidth(DocumentColumnLockedBy), 100);
+    // A one-character lock time does not count as a value.
+    EXPECT_EQ(List().GetColumnWidth(DocumentColumnLockedSince), 100);
+    row.lock_timestamp = "20260105000000";
+    List().Refill();
+    EXPECT_NE(List().GetColumnWidth(DocumentColumnLockedSince), 100);
+
+    // A search window's list has no "Inherited from" column.
+    auto* hits = new DocumentsList(DocumentsListSearchHits, &Frame(), IdDocumentsList,
+                                   wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
+    EXPECT_EQ(hits->GetColumnCount(), 8);
+    hits->m_records = List().m_records;
+    hits->Refill();
+    EXPECT_EQ(hits->GetItemCount(), 1);
+    hits->Destroy();
 }
 
 TEST_F(DocumentsListTest, ClickingAColumnSortsTheRowsAndAgainTurnsThemRound)
@@ -183,6 +222,9 @@ TEST_F(DocumentsListTest, ARenameSelectsTheNameWithoutItsExtension)
         ASSERT_NE(field, nullptr) << "row " << item;
         EXPECT_TRUE(List().m_renaming);
         EXPECT_EQ(List().m_selection, std::vector<int64_t>{item});
+        // Also once the edit's start has put its caret.
+        HandlePendingEvents();
+        ASSERT_EQ(List().GetEditControl(), field);
         long from = -1, to = -1;
         field->GetSelection(&from, &to);
         EXPECT_EQ(from, 0) << "row " << item;
@@ -247,6 +289,13 @@ TEST_F(DocumentsListTest, ARenameIsRefusedSilentlyWithoutWriteAccessOnAnInherite
     for (long item : {1L, 2L}) {
         List().SetItemState(item, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
         ASSERT_NE(List().EditLabel(item), nullptr) << "row " << item;
+        // The caret goes to the end of the name, nothing selected.
+        HandlePendingEvents();
+        ASSERT_NE(List().GetEditControl(), nullptr);
+        long from = -1, to = -1;
+        List().GetEditControl()->GetSelection(&from, &to);
+        EXPECT_EQ(from, 10) << "row " << item;
+        EXPECT_EQ(to, 10) << "row " << item;
         EXPECT_TRUE(List().m_renaming);
         EndRename("renamed.txt");
         EXPECT_FALSE(List().m_renaming);
@@ -263,6 +312,37 @@ TEST_F(DocumentsListTest, ARenameIsRefusedSilentlyWithoutWriteAccessOnAnInherite
     EXPECT_EQ(RecordTitles(), (Texts{"own.txt", "others.txt", "shared.txt"}));
     EXPECT_EQ(MapRows(), before);
     EXPECT_EQ(Frame().m_currentTopic.doc_titles, (Texts{"own.txt", "others.txt", "shared.txt"}));
+}
+
+TEST_F(DocumentsListTest, TheSelectionsRightsAreTheWeakestOfItsRows)
+{
+    const int64_t topic = Map().Topic("Papers");
+    Map().LinkDoc(topic, Map().Document("own.txt"));
+    Map().LinkDoc(topic, Map().Document("others.txt", "body", "txt", "wrr", 2, 2));
+    LogIn(true);
+    OpenMainWindow();
+    Show(topic);
+    ASSERT_EQ(List().GetItemCount(), 2);
+    struct Case {
+        std::vector<int64_t> rows;
+        bool admin;
+        char rights;
+    };
+    const Case cases[] = {
+        {{0}, false, 'w'}, {{1}, false, 'r'}, {{0, 1}, false, 'r'}, {{1, 0}, false, 'r'},
+        {{}, false, 'w'},  {{1}, true, 'w'},
+    };
+    for (const Case& c : cases) {
+        g_IsAdmin = c.admin;
+        List().m_selection = c.rows;
+        EXPECT_EQ(List().SelectionRights(), c.rights)
+            << c.rows.size() << " rows, admin " << c.admin;
+    }
+    g_IsAdmin = false;
+    // Others may not even read.
+    std::strcpy(List().m_records.at(1).rights, "ww-");
+    List().m_selection = {0, 1};
+    EXPECT_EQ(List().SelectionRights(), '-');
 }
 
 TEST_F(DocumentsListTest, ARenameFollowsItsDocumentThroughARefillAndStopsWhenItIsGone)
