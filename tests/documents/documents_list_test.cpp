@@ -135,6 +135,7 @@ TEST_F(DocumentsListTest, ShowsTheTopicsDocumentsAndCountsThemOnThePage)
     EXPECT_EQ(List().GetColumnWidth(DocumentColumnLockedSince), 100);
     EXPECT_EQ(List().GetItemState(0, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
     EXPECT_EQ(List().GetSelectedItemCount(), 1);
+    SaveScreenshot(&Frame(), "documents_page");
 
     // Ctrl+A selects every row, and the selection's ids follow.
     PressListKey('A', true);
@@ -147,7 +148,6 @@ TEST_F(DocumentsListTest, ShowsTheTopicsDocumentsAndCountsThemOnThePage)
     activate.SetEventObject(&List());
     List().ProcessWindowEvent(activate);
     EXPECT_EQ(List().m_selection, (std::vector<int64_t>{0, 1, 2}));
-    SaveScreenshot(&Frame(), "documents_page");
 }
 
 TEST_F(DocumentsListTest, RefillKeepsFormattedTextsAndSizesOnlyColumnsWithValues)
