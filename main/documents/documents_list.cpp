@@ -226,6 +226,7 @@ void DocumentsList::OnBeginLabelEdit(wxListEvent& event)
 void DocumentsList::OnEndLabelEdit(wxListEvent& event)
 {
     m_renaming = false;
+    // Escape: the control reports the old label, which is nothing to store.
     if (event.IsEditCancelled())
         return;
     // The list may have been refilled during the edit: the row is the one
