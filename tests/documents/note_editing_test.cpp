@@ -281,5 +281,30 @@ TEST_F(NoteEditingTest, ANoteTheStoreRefusesKeepsEditModeTheLockAndTheText)
     EXPECT_EQ(LockUser(topic), "0");
 }
 
+TEST_F(NoteEditingTest, TheTemplateFlagAloneStoresTheNoteAndTheClassCache)
+{
+    const int64_t topic = Map().Topic("Template holder");
+    ShowTopic(topic);
+    PressEdit();
+    TypeIntoNote("Template text");
+    PressOk();
+    ASSERT_EQ(NoteColumn(topic, "textsearch"), "Template text");
+    Exec("UPDATE documents SET date_last_modif = '19990101000000' WHERE doctype = 'note'");
+    g_ClassIds = {NodeIdClassRoot, topic};
+    g_ClassNoteInheritable = {false, false};
+
+    PressEdit();
+    ASSERT_FALSE(Frame().m_currentTopic.note_inheritable);
+    // What the "Template Note" command does.
+    Frame().m_currentTopic.note_inheritable = true;
+    Doc().m_noteModified = true;
+    PressOk();
+    EXPECT_NE(NoteColumn(topic, "date_last_modif"), "19990101000000") << "stored unchanged";
+    EXPECT_EQ(Select("SELECT inheritable FROM node_doc WHERE id_node = " + std::to_string(topic)),
+              (Table{{"1"}}));
+    EXPECT_EQ(g_ClassNoteInheritable, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(Doc().m_noteModified);
+}
+
 }  // namespace
 }  // namespace testsupport

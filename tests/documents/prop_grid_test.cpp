@@ -295,5 +295,27 @@ TEST_F(PropGridTest, DuplicatedNamesAreRedAndHoldTheTopicUntilRenamed)
     }
 }
 
+TEST_F(PropGridTest, PropertiesTheStoreRefusesKeepEditModeAndTheLock)
+{
+    const int64_t car = BuildCar();
+    ShowTopic(car);
+    const Rows stored = StoredProperties(car);
+    PressEdit();
+    ASSERT_TRUE(TypeIntoCell(5, 1, "V12"));
+    Exec("CREATE TRIGGER refuse BEFORE INSERT ON properties FOR EACH ROW "
+         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+    PressOk({{"The properties could not be saved.", "Error"}});
+    EXPECT_TRUE(InEditMode());
+    EXPECT_EQ(LockUser(car), "1");
+    EXPECT_EQ(StoredProperties(car), stored);
+    EXPECT_EQ(Grid().GetCellValue(5, 1), "V12");
+
+    Exec("DROP TRIGGER refuse");
+    PressOk();
+    EXPECT_FALSE(InEditMode());
+    EXPECT_EQ(StoredProperties(car),
+              (Rows{"Extra/Note=n", "Specs/Brand=Acme", "Specs/Engine=V12 (i)"}));
+}
+
 }  // namespace
 }  // namespace testsupport
