@@ -1,8 +1,178 @@
 // Editing the note and the properties under the topic's lock.
-#include "documents/window_document.h"
+#include <wx/button.h>
+#include <wx/menuitem.h>
+#include <wx/mstream.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/richtext/richtextctrl.h>
+#include <wx/utils.h>
 
-void WindowDocument::OnEdit(wxCommandEvent&) {}
+#include <cstring>
+#include <string>
+
+#include "browse/main_frame.h"
+#include "browse/topic_header.h"
+#include "documents/prop_grid.h"
+#include "documents/window_document.h"
+#include "shell/globals.h"
+#include "shell/plugin_binding.h"
+#include "shell/property_categories.h"
+#include "shell/timestamp.h"
+
+namespace {
+
+// What lock_document answers.
+enum LockResult { LockDone = 0, LockHeldByOther = 1, LockFailed = 2 };
+
+// Takes or frees the lock on the topic on display's note.
+int LockTopic(std::string* lockTimestamp, bool release)
+{
+    return store::lock_document(false, g_CurrentTopicId, lockTimestamp, release,
+                                release ? " " : "Topic editing", g_MainFrame->m_currentTopic,
+                                g_CurrentUserId, g_MainGroupId, MakeTimestamp);
+}
+
+// The editor's content as rich-text XML, the bytes the XML handler writes.
+std::string NoteAsXml(wxRichTextCtrl& editor)
+{
+    wxMemoryOutputStream stream;
+    editor.GetBuffer().SaveFile(stream, wxRICHTEXT_TYPE_XML);
+    std::string xml(stream.GetLength(), '\0');
+    if (!xml.empty())
+        stream.CopyTo(xml.data(), xml.size());
+    return xml;
+}
+
+}  // namespace
+
+void WindowDocument::OnEdit(wxCommandEvent&)
+{
+    // The lock state shown may be old: read the topic again first.
+    g_MainFrame->ShowTopic(g_CurrentTopicId);
+    FinishNoteLoading();
+
+    const int locked = LockTopic(&m_lockTimestamp, false);
+    if (locked == LockHeldByOther) {
+        wxMessageBox(_("This topic is being edited by another user."),
+                     _("Failed to lock this topic"), wxOK | wxICON_ERROR, nullptr);
+        // Shows who holds it.
+        g_MainFrame->ShowTopic(g_CurrentTopicId);
+        return;
+    }
+    if (locked != LockDone) {
+        wxMessageBox(_("This topic could not be locked."), _("Failed to lock this topic"),
+                     wxOK | wxICON_ERROR, nullptr);
+        return;
+    }
+
+    m_editButton->Disable();
+    m_okButton->Enable();
+    m_cancelButton->Enable();
+    EnableEditMenus(true);
+    m_gridLoaded = false;
+    m_noteEditor->SetFocus();
+    m_noteEditor->SetEditable(true);
+    m_propertiesModified = false;
+    m_noteModified = false;
+
+    const TopicRecord& topic = g_MainFrame->m_currentTopic;
+    const bool templates = topic.has_superclass || topic.node_id == NodeIdClassRoot;
+    for (wxMenuItem* item : {g_MainFrame->m_templateNoteItem, g_MainFrame->m_applyTemplateItem})
+        if (item)
+            item->Enable(templates);
+
+    if (m_notebook->GetSelection() == DocumentPageNotes)
+        m_noteEditor->SetFocus();
+    m_propGrid->EnableEditing(true);
+}
+
 void WindowDocument::OnOk(wxCommandEvent&) { SaveEdits(); }
-void WindowDocument::OnCancel(wxCommandEvent&) {}
-void WindowDocument::OnUnlock(wxCommandEvent&) {}
-bool WindowDocument::SaveEdits() { return true; }
+
+bool WindowDocument::SaveEdits()
+{
+    TopicRecord& topic = g_MainFrame->m_currentTopic;
+    if (m_noteEditor->IsModified() || m_noteModified) {
+        wxBusyCursor busy;
+        const std::string xml = NoteAsXml(*m_noteEditor);
+        if (xml != g_MainFrame->m_noteText || m_noteModified) {
+            const std::string plain = m_noteEditor->GetValue().utf8_string();
+            if (store::SaveNote(g_CurrentUserId, g_MainGroupId, topic.node_id, topic.scope_ids,
+                                xml.c_str(), plain.c_str(), topic.note_inheritable,
+                                MakeTimestamp) == 0) {
+                // Edit mode, the lock and the text stay, so nothing is lost.
+                wxMessageBox(_("The note could not be saved."), _("Error"), wxOK | wxICON_ERROR,
+                             nullptr);
+                return false;
+            }
+        }
+        if (m_noteModified) {
+            for (size_t i = 0; i < g_ClassIds.size() && i < g_ClassNoteInheritable.size(); ++i)
+                if (g_ClassIds[i] == topic.node_id)
+                    g_ClassNoteInheritable[i] = topic.note_inheritable;
+        }
+    }
+
+    if (m_propGrid->IsCellEditControlEnabled())
+        m_propGrid->DisableCellEditControl();
+    if (m_propertiesModified) {
+        m_propGrid->StoreProperties();
+        std::vector<PropertyPosition> duplicates = FindDuplicateProperties();
+        if (!duplicates.empty()) {
+            m_propGrid->HighlightDuplicates(std::move(duplicates));
+            return false;
+        }
+        wxBusyCursor busy;
+        if (store::SaveProps(topic.node_id, &topic.properties) != 0) {
+            wxMessageBox(_("The properties could not be saved."), _("Error"), wxOK | wxICON_ERROR,
+                         nullptr);
+            return false;
+        }
+    }
+
+    std::string date;
+    if (store::UpdateTopicDate(topic.node_id, MakeTimestamp, &date) == 0) {
+        std::strncpy(topic.date_upd, date.c_str(), sizeof topic.date_upd - 1);
+        topic.date_upd[sizeof topic.date_upd - 1] = '\0';
+    }
+    LockTopic(&m_lockTimestamp, true);
+
+    m_noteEditor->DiscardEdits();
+    m_noteEditor->SetEditable(false);
+    if (g_MainFrame->m_headerPane)
+        g_MainFrame->m_headerPane->FillTopicHeader();
+    m_editButton->Enable();
+    m_okButton->Disable();
+    m_cancelButton->Disable();
+    EnableEditMenus(false);
+    FillProperties();
+    m_propertiesModified = false;
+    m_noteModified = false;
+    return true;
+}
+
+void WindowDocument::OnCancel(wxCommandEvent&)
+{
+    m_noteEditor->DiscardEdits();
+    m_propertiesModified = false;
+    m_noteModified = false;
+    m_editButton->Enable();
+    m_okButton->Disable();
+    m_cancelButton->Disable();
+    EnableEditMenus(false);
+    LockTopic(&m_lockTimestamp, true);
+    // The stored note and properties come back with the topic.
+    g_MainFrame->ShowTopic(g_CurrentTopicId);
+    m_noteEditor->SetEditable(false);
+    m_propertiesModified = false;
+    m_noteModified = false;
+}
+
+void WindowDocument::OnUnlock(wxCommandEvent&)
+{
+    LockTopic(&m_lockTimestamp, true);
+    TopicRecord& topic = g_MainFrame->m_currentTopic;
+    topic.note_lock_user_name.clear();
+    topic.note_lock_timestamp.clear();
+    topic.note_lock_descr.clear();
+    LoadCurrentTopic(false);
+}
