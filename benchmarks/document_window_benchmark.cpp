@@ -125,6 +125,7 @@ public:
     }
 
     struct Showing {
+        double showTopicMs = 0;  // the click's own step
         double longestHoldMs = 0;
         double wholeMs = 0;
         bool whole = false;
@@ -138,7 +139,7 @@ public:
         wxEventLoopActivator active(&loop);
         const auto start = Clock::now();
         WithMessages({}, [&] { Frame().ShowTopic(id); });
-        showing.longestHoldMs = MillisecondsSince(start);
+        showing.showTopicMs = showing.longestHoldMs = MillisecondsSince(start);
         while (Window().NoteLoadingPending() && MillisecondsSince(start) < 60000) {
             const auto step = Clock::now();
             loop.DispatchTimeout(50);
@@ -213,7 +214,8 @@ std::unique_ptr<DocumentWindowBench> g_Window;
 
 void BM_ShowTopicWithLongNote(benchmark::State& state)
 {
-    double getNode = 0, listFill = 0, hold = 0, whole = 0;
+    double getNode = 0, listFill = 0, showTopic = 0, hold = 0, whole = 0;
+    size_t rows = 0;
     DocumentWindowBench::Saving big, small;
     for (auto _ : state) {
         g_Window->Show(g_Window->Small());
@@ -223,10 +225,12 @@ void BM_ShowTopicWithLongNote(benchmark::State& state)
             state.SkipWithError("the topic was not shown whole");
             break;
         }
+        showTopic = showing.showTopicMs;
         hold = showing.longestHoldMs;
         whole = showing.wholeMs;
         state.SetIterationTime(whole / 1000);
         listFill = g_Window->ListFillMs();
+        rows = g_Window->Window().m_documentsList->m_records.size();
         big = g_Window->SaveNoteAndProperties();
         g_Window->Show(g_Window->Small());
         small = g_Window->SaveNoteAndProperties();
@@ -237,6 +241,8 @@ void BM_ShowTopicWithLongNote(benchmark::State& state)
     }
     state.counters["getnode_ms"] = getNode;
     state.counters["list_fill_ms"] = listFill;
+    state.counters["list_rows"] = static_cast<double>(rows);
+    state.counters["show_topic_ms"] = showTopic;
     state.counters["longest_hold_ms"] = hold;
     state.counters["note_whole_ms"] = whole;
     state.counters["ok_ms"] = big.ms;
