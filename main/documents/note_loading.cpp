@@ -5,6 +5,7 @@
 #include <wx/mstream.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/richtext/richtextxml.h>
+#include <wx/textfile.h>
 
 #include <atomic>
 #include <climits>
@@ -87,7 +88,8 @@ std::unique_ptr<wxRichTextBuffer> ReadNote(const std::string& note)
         buffer = std::make_unique<wxRichTextBuffer>();
     }
     buffer->DeleteChildren();
-    const wxString text = DecodeUtf8Lossy(note);
+    // Line ends of any system, as the editor's own text input takes them.
+    const wxString text = wxTextFile::Translate(DecodeUtf8Lossy(note), wxTextFileType_Unix);
     buffer->AddParagraphs(text);
     // A last line end opens an empty last paragraph, as typing it would.
     if (!text.empty() && text.Last() == '\n')

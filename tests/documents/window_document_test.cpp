@@ -232,6 +232,8 @@ TEST_F(WindowDocumentTest, ShowsRichTextOnlyAfterTheExactDeclarationAndWhatCanBe
         {"broken rich text with invalid UTF-8", "<?xml version=\"1.0\"?><a>\xFF</b>",
          wxString(L"<?xml version=\"1.0\"?><a>\uFFFD</b>")},
         {"a declaration cut short", "<?xm", "<?xm"},
+        {"line ends of other systems and a last line end", "one\r\ntwo\rthree\n",
+         "one\ntwo\nthree\n"},
     };
     std::vector<int64_t> topics;
     for (const Case& c : cases)
