@@ -101,7 +101,9 @@ std::unique_ptr<wxRichTextBuffer> ReadNote(const std::string& note)
 struct NoteLoading::Reading {
     explicit Reading(std::string text) : text(std::move(text)) {}
     const std::string text;
-    std::unique_ptr<wxRichTextBuffer> result;  // the reader's until `ended`
+    // Written by the reader before it queues its hand-over; read on the GUI
+    // thread only after that.
+    std::unique_ptr<wxRichTextBuffer> result;
     std::atomic<bool> ended{false};
 };
 
