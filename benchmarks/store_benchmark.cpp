@@ -17,7 +17,7 @@
 
 #include "body_text.h"
 #include "map_builder.h"
-#include "smallest_run.h"
+#include "benchmark_start.h"
 #include "store_fixture.h"
 
 using namespace testsupport;
@@ -332,9 +332,7 @@ bool OpenRepository()
 
 int main(int argc, char** argv)
 {
-    g_Smallest = TakeSmallestFlag(&argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!StartBenchmarkProgram(&argc, argv, &g_Smallest))
         return 1;
     RegisterBenchmarks();
     if (!OpenRepository()) {

@@ -22,7 +22,7 @@
 #include "browse/link_panes.h"
 #include "main_window_fixture.h"
 #include "shell/bitmap_panel.h"
-#include "smallest_run.h"
+#include "benchmark_start.h"
 
 using namespace testsupport;
 
@@ -185,9 +185,7 @@ void RegisterBenchmarks()
 
 int main(int argc, char** argv)
 {
-    g_Smallest = TakeSmallestFlag(&argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!StartBenchmarkProgram(&argc, argv, &g_Smallest))
         return 1;
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv)) {

@@ -11,7 +11,6 @@
 #include <wx/richtext/richtextprint.h>
 #include <wx/richtext/richtextxml.h>
 #include <wx/sizer.h>
-#include <wx/sstream.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
@@ -19,6 +18,7 @@
 #include "browse/connection_background.h"
 #include "browse/main_frame.h"
 #include "documents/documents_list.h"
+#include "documents/note_loading.h"
 #include "documents/note_panel.h"
 #include "documents/prop_grid.h"
 #include "shell/bitmap_panel.h"
@@ -167,6 +167,7 @@ WindowDocument::WindowDocument(wxWindow* parent)
     SetSizer(sizer);
     Layout();
     m_noteEditor->DiscardEdits();
+    m_noteLoading = std::make_unique<NoteLoading>(m_noteEditor, [this] { OnNoteWhole(); });
 }
 
 WindowDocument::~WindowDocument() = default;
@@ -177,14 +178,15 @@ void WindowDocument::EnableEditMenus(bool enable)
 {
     if (!g_MainFrame)
         return;
+    wxMenuBar* bar = g_MainFrame->m_menuBar;
+    if (!bar)
+        return;
     // Menus the menu bar does not have yet are skipped.
     for (wxMenu* menu : {g_MainFrame->m_editMenu, g_MainFrame->m_formatMenu,
                          g_MainFrame->m_listsMenu, g_MainFrame->m_insertMenu}) {
-        if (!menu || !g_MainFrame->m_menuBar)
-            continue;
-        const int position = g_MainFrame->m_menuBar->FindMenu(menu->GetTitle());
-        if (position != wxNOT_FOUND)
-            g_MainFrame->m_menuBar->EnableTop(position, enable);
+        for (size_t position = 0; menu && position < bar->GetMenuCount(); ++position)
+            if (bar->GetMenu(position) == menu)
+                bar->EnableTop(position, enable);
     }
 }
 
@@ -193,29 +195,29 @@ void WindowDocument::LoadCurrentTopic(bool reloadNote)
     TopicRecord& topic = g_MainFrame->m_currentTopic;
     const bool heldByOther =
         topic.note_lock_timestamp.size() > 2 && topic.note_lock_user_name != g_UserName;
+    const bool canWrite = CheckRights(topic.user_id, topic.group_id, topic.rights) == AccessWrite;
+    // Documents are not under the topic's lock: uploading follows the
+    // rights alone.
+    m_uploadButton->Enable(canWrite && g_CurrentTopicId != NodeIdOrphans);
+    m_mayEdit = canWrite && !heldByOther;
     if (heldByOther) {
         for (wxButton* button : {m_editButton, m_okButton, m_cancelButton}) {
             button->Disable();
             button->Hide();
         }
-        if (g_IsAdmin) {
-            m_unlockButton->Show();
-        } else {
+        m_unlockButton->Show(g_IsAdmin);
+        if (!g_IsAdmin)
             m_lockLabel->SetLabel(_("This topic is being edited by ") +
-                                  wxString::FromUTF8(topic.note_lock_user_name));
-            m_lockLabel->Show();
-        }
+                                  DecodeUtf8Lossy(topic.note_lock_user_name));
+        m_lockLabel->Show(!g_IsAdmin);
     } else {
-        const bool canWrite =
-            CheckRights(topic.user_id, topic.group_id, topic.rights) == AccessWrite;
-        m_editButton->Enable(canWrite);
+        m_editButton->Enable(m_mayEdit && !m_noteLoading->Pending());
         m_okButton->Disable();
         m_cancelButton->Disable();
         for (wxButton* button : {m_editButton, m_okButton, m_cancelButton})
             button->Show();
         m_unlockButton->Hide();
         m_lockLabel->Hide();
-        m_uploadButton->Enable(canWrite && g_CurrentTopicId != NodeIdOrphans);
     }
     m_noteEditor->SetEditable(false);
     EnableEditMenus(false);
@@ -226,16 +228,10 @@ void WindowDocument::LoadCurrentTopic(bool reloadNote)
     m_gridLoaded = true;
 
     if (reloadNote) {
-        const std::string& note = g_MainFrame->m_noteText;
-        if (note.compare(0, 5, "<?xml") == 0) {
-            m_noteEditor->Clear();
-            wxStringInputStream stream(wxString::FromUTF8(note));
-            m_noteEditor->GetBuffer().LoadFile(stream, wxRICHTEXT_TYPE_XML);
-            m_noteEditor->Invalidate();
-        } else {
-            m_noteEditor->SetValue(wxString::FromUTF8(note));
-        }
-        m_noteEditor->DiscardEdits();
+        // A long note arrives in pieces; a short one is whole on return.
+        m_noteLoading->Start(g_MainFrame->m_noteText);
+        if (m_noteLoading->Pending())
+            m_editButton->Disable();
     }
     m_noteEditor->Refresh();
     m_noteEditor->SelectNone();
@@ -252,7 +248,21 @@ void WindowDocument::LoadCurrentTopic(bool reloadNote)
         m_noteEditor->SetFocus();
 }
 
-void WindowDocument::FinishNoteLoading() {}
+void WindowDocument::FinishNoteLoading()
+{
+    if (!m_noteLoading->Pending())
+        return;
+    wxBusyCursor busy;
+    m_noteLoading->Finish();
+}
+
+bool WindowDocument::NoteLoadingPending() const { return m_noteLoading->Pending(); }
+
+void WindowDocument::OnNoteWhole()
+{
+    if (!InEditMode())
+        m_editButton->Enable(m_mayEdit);
+}
 
 bool WindowDocument::EndEditing()
 {

@@ -7,10 +7,12 @@
 
 #include <wx/panel.h>
 
+#include <memory>
 #include <string>
 
 class BitmapPanel;
 class DocumentsList;
+class NoteLoading;
 class NotePanel;
 class PropGrid;
 class wxButton;
@@ -54,9 +56,11 @@ public:
     // Rebuilds the properties grid from m_currentTopic.
     void FillProperties();
     bool InEditMode() const;
-    // Puts the rest of a note still being loaded into the editor at once;
-    // editing and saving need the whole note.
+    // A long note reaches the editor in pieces between events, and "Edit"
+    // stays disabled until it is whole. FinishNoteLoading puts the rest in
+    // at once; editing and saving need the whole note.
     void FinishNoteLoading();
+    bool NoteLoadingPending() const;
 
     void OnEdit(wxCommandEvent& event);
     void OnOk(wxCommandEvent& event);
@@ -86,6 +90,10 @@ private:
     // The save behind "OK": true when it went through and edit mode ended,
     // false when it stopped with edit mode and the lock kept.
     bool SaveEdits();
+    void OnNoteWhole();
+
+    std::unique_ptr<NoteLoading> m_noteLoading;
+    bool m_mayEdit = false;  // "Edit" is enabled once the note is whole
 
     wxDECLARE_EVENT_TABLE();
 };
