@@ -68,6 +68,9 @@ void WindowDocument::OnEdit(wxCommandEvent&)
     m_editButton->Disable();
     m_okButton->Enable();
     m_cancelButton->Enable();
+    // From here on the editor may differ from the note as read.
+    m_shownNoteTopic = 0;
+    m_shownNote.clear();
     EnableEditMenus(true);
     m_gridLoaded = false;
     m_noteEditor->SetFocus();

@@ -227,12 +227,17 @@ void WindowDocument::LoadCurrentTopic(bool reloadNote)
         m_propGrid->StoreProperties();
     m_gridLoaded = true;
 
-    if (reloadNote) {
+    const std::string& note = g_MainFrame->m_noteText;
+    const bool sameNote = m_shownNoteTopic == topic.node_id && m_shownNoteTopic != 0 &&
+                          !m_noteEditor->IsModified() && m_shownNote == note;
+    if (reloadNote && !sameNote) {
         // A long note arrives in pieces; a short one is whole on return.
-        m_noteLoading->Start(g_MainFrame->m_noteText);
-        if (m_noteLoading->Pending())
-            m_editButton->Disable();
+        m_noteLoading->Start(note);
+        m_shownNote = note;
+        m_shownNoteTopic = topic.node_id;
     }
+    if (m_noteLoading->Pending())
+        m_editButton->Disable();
     m_noteEditor->Refresh();
     m_noteEditor->SelectNone();
     m_noteEditor->SetInsertionPoint(0);

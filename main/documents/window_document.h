@@ -8,6 +8,7 @@
 #include <wx/panel.h>
 
 #include <memory>
+#include <cstdint>
 #include <string>
 
 class BitmapPanel;
@@ -94,6 +95,12 @@ private:
 
     std::unique_ptr<NoteLoading> m_noteLoading;
     bool m_mayEdit = false;  // "Edit" is enabled once the note is whole
+    // The note the editor was loaded with, and its topic, while nobody has
+    // edited it since: showing the same topic again (as "Edit" and
+    // "Refresh" do) then keeps the editor as it is instead of laying out a
+    // long note once more.
+    std::string m_shownNote;
+    int64_t m_shownNoteTopic = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -286,8 +286,13 @@ TEST_F(WindowDocumentTest, ALongNoteArrivesInPiecesAndFinishingMakesItWhole)
     EXPECT_EQ(Editor().GetValue(), wxString::FromUTF8(plain));
     EXPECT_TRUE(Window().m_editButton->IsEnabled());
 
-    // Another topic drops what is left of the note before it.
+    // The same note shown again (as "Edit" and "Refresh" do) stays as it is.
     Show(plainTopic);
+    EXPECT_FALSE(Window().NoteLoadingPending());
+    EXPECT_EQ(Editor().GetValue(), wxString::FromUTF8(plain));
+
+    // Another topic drops what is left of the note before it.
+    Show(richTopic);
     EXPECT_TRUE(Window().NoteLoadingPending());
     for (int i = 0; i < 5; ++i)
         wxTheApp->Yield(true);
