@@ -1,10 +1,16 @@
 #include "documents/documents_list.h"
 
+#include <wx/wupdlock.h>
+
 #include <wx/bookctrl.h>
+#include <wx/dcclient.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "browse/main_frame.h"
 #include "shell/globals.h"
@@ -20,6 +26,27 @@ constexpr int ColumnCount = 9;
 int RowRights(const DocumentRecord& row)
 {
     return CheckRights(row.user_id, row.group_id, row.rights);
+}
+
+// Room beside a column's widest text, as the toolkit leaves when it sizes a
+// column to its contents.
+constexpr int kColumnMargin = 16;
+
+const wxString& CellText(const DocumentRecord& row, int column)
+{
+    static const wxString none;
+    switch (column) {
+    case DocumentColumnName: return row.title;
+    case DocumentColumnType: return row.extension;
+    case DocumentColumnSize: return row.size_text;
+    case DocumentColumnAuthor: return row.owner_name;
+    case DocumentColumnCreation: return row.date_cre_text;
+    case DocumentColumnLastUpdate: return row.date_last_modif_text;
+    case DocumentColumnLockedBy: return row.lock_user_name;
+    case DocumentColumnLockedSince: return row.lock_timestamp_text;
+    case DocumentColumnInheritedFrom: return row.inherited_from;
+    default: return none;
+    }
 }
 
 wxString Formatted(const wxString& timestamp)
@@ -48,7 +75,8 @@ wxEND_EVENT_TABLE()
 
 DocumentsList::DocumentsList(int mode, wxWindow* parent, int id, const wxPoint& position,
                              const wxSize& size, long style)
-    : wxListCtrl(parent, id, position, size, style, wxDefaultValidator, "listCtrl"), m_mode(mode)
+    : wxListCtrl(parent, id, position, size, style | wxLC_VIRTUAL, wxDefaultValidator, "listCtrl"),
+      m_mode(mode)
 {
     const wxString headers[] = {_("Name"),     _("Type"),        _("Size"),
                                 _("Author"),   _("Creation"),    _("Last update"),
@@ -69,42 +97,44 @@ DocumentsList::~DocumentsList() = default;
 
 void DocumentsList::Refill()
 {
+    // The rows are drawn from m_records (a virtual list), so that a refill
+    // costs the same for ten rows and for a thousand.
+    wxWindowUpdateLocker frozen(this);
     DeleteAllItems();
     bool lockedBy = false, lockedSince = false, inheritedFrom = false;
-    for (size_t i = 0; i < m_records.size(); ++i) {
-        DocumentRecord& row = m_records[i];
+    // Rows uploaded together share their dates: each distinct one is
+    // formatted once.
+    std::unordered_map<wxString, wxString> formatted;
+    auto format = [&formatted](const wxString& timestamp) {
+        auto [place, added] = formatted.try_emplace(timestamp);
+        if (added)
+            place->second = Formatted(timestamp);
+        return place->second;
+    };
+    for (DocumentRecord& row : m_records) {
         // Rows formatted before (or changed by check-out) keep their texts.
         if (row.date_cre_text.empty()) {
-            row.date_cre_text = Formatted(row.date_cre);
-            row.date_last_modif_text = Formatted(row.date_last_modif);
-            row.lock_timestamp_text = Formatted(row.lock_timestamp);
+            row.date_cre_text = format(row.date_cre);
+            row.date_last_modif_text = format(row.date_last_modif);
+            row.lock_timestamp_text = format(row.lock_timestamp);
         }
-        const long item = InsertItem(static_cast<long>(i), row.title);
-        SetItem(item, DocumentColumnName, row.title);
-        SetItem(item, DocumentColumnType, row.extension);
-        SetItem(item, DocumentColumnSize, row.size_text);
-        SetItem(item, DocumentColumnAuthor, row.owner_name);
-        SetItem(item, DocumentColumnCreation, row.date_cre_text);
-        SetItem(item, DocumentColumnLastUpdate, row.date_last_modif_text);
-        SetItem(item, DocumentColumnLockedBy, row.lock_user_name);
-        SetItem(item, DocumentColumnLockedSince, row.lock_timestamp_text);
-        if (m_mode == DocumentsListMyTopic)
-            SetItem(item, DocumentColumnInheritedFrom, row.inherited_from);
         lockedBy = lockedBy || !row.lock_user_name.empty();
         lockedSince = lockedSince || row.lock_timestamp.length() > 1;
         inheritedFrom =
             inheritedFrom || (m_mode == DocumentsListMyTopic && !row.inherited_from.empty());
     }
-    if (GetItemCount() > 0) {
+    SetItemCount(static_cast<long>(m_records.size()));
+    Refresh();
+    if (!m_records.empty()) {
         for (int column = DocumentColumnName; column <= DocumentColumnLastUpdate; ++column)
-            SetColumnWidth(column, wxLIST_AUTOSIZE);
+            FitColumn(column);
         // A column without any value keeps its width.
         if (lockedBy)
-            SetColumnWidth(DocumentColumnLockedBy, wxLIST_AUTOSIZE);
+            FitColumn(DocumentColumnLockedBy);
         if (lockedSince)
-            SetColumnWidth(DocumentColumnLockedSince, wxLIST_AUTOSIZE);
+            FitColumn(DocumentColumnLockedSince);
         if (inheritedFrom)
-            SetColumnWidth(DocumentColumnInheritedFrom, wxLIST_AUTOSIZE);
+            FitColumn(DocumentColumnInheritedFrom);
         SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     }
     // Both hosts keep their documents page at index 1 of their notebook.
@@ -112,6 +142,36 @@ void DocumentsList::Refill()
         GetParent() ? wxDynamicCast(GetParent()->GetParent(), wxBookCtrlBase) : nullptr;
     if (notebook && notebook->GetPageCount() > 1)
         notebook->SetPageText(1, _("Documents") + wxString::Format(" ( %d )", GetItemCount()));
+}
+
+wxString DocumentsList::OnGetItemText(long item, long column) const
+{
+    if (item < 0 || static_cast<size_t>(item) >= m_records.size())
+        return wxString();
+    return CellText(m_records[static_cast<size_t>(item)], static_cast<int>(column));
+}
+
+void DocumentsList::FitColumn(int column)
+{
+    // Measuring every cell of a thousand rows takes longer than the rest of
+    // showing the topic; the widest texts are among the longest ones.
+    constexpr size_t kMeasured = 12;
+    std::vector<const DocumentRecord*> rows;
+    rows.reserve(m_records.size());
+    for (const DocumentRecord& row : m_records)
+        rows.push_back(&row);
+    const auto longer = [column](const DocumentRecord* a, const DocumentRecord* b) {
+        return CellText(*a, column).length() > CellText(*b, column).length();
+    };
+    const size_t measured = std::min(kMeasured, rows.size());
+    std::partial_sort(rows.begin(), rows.begin() + static_cast<long>(measured), rows.end(),
+                      longer);
+    wxClientDC dc(const_cast<DocumentsList*>(this));
+    dc.SetFont(GetFont());
+    int widest = 0;
+    for (size_t i = 0; i < measured; ++i)
+        widest = std::max(widest, dc.GetTextExtent(CellText(*rows[i], column)).x);
+    SetColumnWidth(column, widest + kColumnMargin);
 }
 
 void DocumentsList::SortByText()
@@ -242,28 +302,22 @@ void DocumentsList::OnEndLabelEdit(wxListEvent& event)
     const long item = static_cast<long>(index);
     const wxString label = event.GetLabel();
     if (label.empty() || RowRights(row) != AccessWrite || row.inherited) {
-        SetItemText(item, m_labelBeforeEdit);
         event.Veto();
         return;
     }
     std::string date;
     if (store::RenameDocument(row.id, label.utf8_string(), &date, MakeTimestamp) != 0) {
-        SetItemText(item, m_labelBeforeEdit);
         event.Veto();
         wxMessageBox(_("The document could not be renamed."), _("Error"), wxOK | wxICON_ERROR,
                      this);
         return;
     }
-    SetItemText(item, label);
-    // The control would write the name into the row it began the edit on,
-    // which a refill may have given to another document.
-    if (item != event.GetIndex())
-        event.Veto();
+    // The row shows what m_records holds: the control itself keeps no text.
     row.date_last_modif = wxString::FromUTF8(date);
     row.date_last_modif_text = Formatted(row.date_last_modif);
-    SetItem(item, DocumentColumnLastUpdate, row.date_last_modif_text);
     row.title = label;
-    SetColumnWidth(DocumentColumnName, wxLIST_AUTOSIZE);
+    RefreshItem(item);
+    FitColumn(DocumentColumnName);
     m_labelBeforeEdit.clear();
 
     // The topic record stays in step with the list.

@@ -55,6 +55,10 @@ public:
     void OnBeginDrag(wxListEvent& event);
     void AttachDropTarget();
 
+    // The text of a cell, from m_records: the list shows its rows without
+    // holding a copy of them.
+    wxString OnGetItemText(long item, long column) const override;
+
     int m_mode;
     std::vector<DocumentRecord> m_records;
     std::vector<int64_t> m_selection;  // row indexes the last command works on
@@ -66,5 +70,8 @@ public:
     bool m_allInheritable = false;
 
 private:
+    // Sizes the column to its widest text.
+    void FitColumn(int column);
+
     wxDECLARE_EVENT_TABLE();
 };

@@ -131,7 +131,6 @@ void WindowDocument::FillProperties()
                        InEditMode());
 
     grid.AutoSizeColumn(0, true);
-    grid.SetSize(wxRect(grid.GetPosition(), grid.GetParent()->GetClientSize()));
     grid.EndBatch();
 }
 

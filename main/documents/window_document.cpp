@@ -120,6 +120,9 @@ WindowDocument::WindowDocument(wxWindow* parent)
     m_documentsList = new DocumentsList(DocumentsListMyTopic, m_documentsPanel, IdDocumentsList,
                                         wxDefaultPosition, wxDefaultSize,
                                         wxLC_REPORT | wxLC_EDIT_LABELS | wxSUNKEN_BORDER);
+    // The list scrolls: it must not ask the notebook for the height of all
+    // its rows, or the page would be cut off below the notebook.
+    m_documentsList->SetMinSize(wxSize(-1, 4 * g_DefaultCharHeight));
     documentsSizer->Add(m_documentsList, 1, wxEXPAND | wxALL, 0);
     m_uploadButton = new wxButton(m_documentsPanel, IdUploadButton, _("Upload"),
                                   wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
