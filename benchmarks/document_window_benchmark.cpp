@@ -25,6 +25,7 @@
 #include <string>
 
 #include "benchmark_start.h"
+#include "window_benchmark_main.h"
 #include "documents/document_rows.h"
 #include "documents/documents_list.h"
 #include "documents/window_document.h"
@@ -256,13 +257,8 @@ int main(int argc, char** argv)
 {
     if (!StartBenchmarkProgram(&argc, argv, &g_Smallest))
         return 1;
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "cannot start the toolkit: no display?\n");
+    if (!StartToolkit(argc, argv))
         return 1;
-    }
-    wxInitAllImageHandlers();
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     if (!wxRichTextBuffer::FindHandler(wxRICHTEXT_TYPE_XML))
         wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
 
@@ -270,18 +266,5 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(g_Smallest ? 1 : 3);
-    g_Window = std::make_unique<DocumentWindowBench>();
-    int status = 0;
-    if (g_Window->Open()) {
-        benchmark::RunSpecifiedBenchmarks();
-    } else {
-        std::fprintf(stderr, "cannot open the main window on a repository in a temporary folder\n");
-        status = 1;
-    }
-    benchmark::Shutdown();
-    g_Window->Close();
-    g_Window.reset();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return status;
+    return RunBenchmarksOnWindow(g_Window);
 }

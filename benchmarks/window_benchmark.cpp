@@ -23,6 +23,7 @@
 #include "main_window_fixture.h"
 #include "shell/bitmap_panel.h"
 #include "benchmark_start.h"
+#include "window_benchmark_main.h"
 
 using namespace testsupport;
 
@@ -187,27 +188,9 @@ int main(int argc, char** argv)
 {
     if (!StartBenchmarkProgram(&argc, argv, &g_Smallest))
         return 1;
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "cannot start the toolkit: no display?\n");
+    if (!StartToolkit(argc, argv))
         return 1;
-    }
-    wxInitAllImageHandlers();
-    delete wxLog::SetActiveTarget(new wxLogStderr);
 
     RegisterBenchmarks();
-    g_Window = std::make_unique<HubWindow>();
-    int status = 0;
-    if (g_Window->Open()) {
-        benchmark::RunSpecifiedBenchmarks();
-    } else {
-        std::fprintf(stderr, "cannot open the main window on a repository in a temporary folder\n");
-        status = 1;
-    }
-    benchmark::Shutdown();
-    g_Window->Close();
-    g_Window.reset();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return status;
+    return RunBenchmarksOnWindow(g_Window);
 }
