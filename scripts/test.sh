@@ -8,6 +8,32 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 jobs=$(nproc)
 status=0
+
+# Window tests each need a display to themselves. Starting one per test
+# costs more than many a test; instead one display per parallel job is
+# started here and ctest lends each to one test at a time.
+displays=$(mktemp -d)
+servers=()
+trap 'kill "${servers[@]}" 2>/dev/null; rm -rf "$displays"' EXIT
+ids=()
+for i in $(seq "$jobs"); do
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displays/$i" 2>/dev/null &
+  servers+=($!)
+done
+for i in $(seq "$jobs"); do
+  for _ in $(seq 500); do
+    [ -s "$displays/$i" ] && break
+    sleep 0.02
+  done
+  [ -s "$displays/$i" ] && ids+=("{\"id\": \"$(head -n 1 "$displays/$i")\", \"slots\": 1}")
+done
+if [ "${#ids[@]}" -eq 0 ]; then
+  echo "test.sh: no display could be started" >&2
+  exit 1
+fi
+spec="$displays/resources.json"
+(IFS=,; echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"displays\": [${ids[*]}]}]}") >"$spec"
+
 for variant in plain asan; do
   if [ "$variant" = asan ]; then
     "$root/scripts/build.sh" --asan
@@ -21,7 +47,8 @@ for variant in plain asan; do
   fi
   echo "== tests ($variant) =="
   if ! xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 300; then
+        ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 300 \
+          --resource-spec-file "$spec"; then
     status=1
   fi
 done

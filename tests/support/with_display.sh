@@ -3,6 +3,13 @@
 # parallel; on a shared display they would take the focus and the paints from
 # one another.
 set -u
+# Under ctest with a resource spec (scripts/test.sh), the display is one of a
+# pool started once, lent to one test at a time.
+if [ -n "${CTEST_RESOURCE_GROUP_0_DISPLAYS:-}" ]; then
+  id=${CTEST_RESOURCE_GROUP_0_DISPLAYS#id:}
+  id=${id%%,*}
+  DISPLAY=":$id" exec "$@"
+fi
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 # Xvfb picks a free display itself and writes its number once it is ready.
