@@ -175,6 +175,10 @@ void MyFrame::BuildPanes()
     m_linksPane = new ScrolledWindowFreres(this);
     m_instancesPane = new ScrolledWindowFils(this);
     m_documentWindow = new WindowDocument(this);
+    // The popup menus of the documents list and the properties grid number
+    // their commands as the frame's own; one their window leaves unhandled
+    // must end there, not run the frame's command of that number.
+    m_documentWindow->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, IdUsers, IdCreateReport);
 
     m_auiManager.AddPane(m_headerPane, FixedPane("Header").CaptionVisible(false));
     m_auiManager.AddPane(m_documentWindow, wxAuiPaneInfo()
