@@ -98,6 +98,9 @@ public:
     void OnExportXtm(wxCommandEvent& event);
     void OnCreateReport(wxCommandEvent& event);
     void OnDesignerView(wxCommandEvent& event);
+    // The check mark of "&Designer View" and the items that administrator
+    // mode enables, after g_IsAdmin changed.
+    void ShowAdministratorMode();
     void OnHideTopic(wxCommandEvent& event);
     void OnTemplateNote(wxCommandEvent& event);
     void OnApplyTemplate(wxCommandEvent& event);

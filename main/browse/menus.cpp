@@ -233,14 +233,20 @@ void MyFrame::OnCreateReport(wxCommandEvent&) { OpenReportEditor(); }
 
 void MyFrame::OnEditScope(wxCommandEvent&) { OpenScopeEditor(); }
 
-void MyFrame::OnDesignerView(wxCommandEvent&)
+void MyFrame::ShowAdministratorMode()
 {
-    g_IsAdmin = !g_IsAdmin;
-    if (m_designerViewItem)
-        m_designerViewItem->Check(g_IsAdmin);
+    if (!m_designerViewItem)
+        return;
+    m_designerViewItem->Check(g_IsAdmin);
     for (wxMenuItem* item : {m_hideTopicItem, m_importXtmItem, m_exportXtmItem})
         if (item)
             item->Enable(g_IsAdmin);
+}
+
+void MyFrame::OnDesignerView(wxCommandEvent&)
+{
+    g_IsAdmin = !g_IsAdmin;
+    ShowAdministratorMode();
     if (g_RefreshTopicEvent)
         wxPostEvent(this, *g_RefreshTopicEvent);
 }

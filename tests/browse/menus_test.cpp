@@ -133,6 +133,21 @@ TEST_F(MenusTest, DesignerViewTwiceComesBackToTheStartingMode)
     EXPECT_EQ(state(), std::vector<bool>(5, false));
 }
 
+TEST_F(MenusTest, ALoadThatSwitchesAdministratorModeOnShowsIt)
+{
+    const int64_t hidden = Map().Topic("Hidden", "---", 2, 2);
+    Open(false, false);
+    ASSERT_FALSE(Frame().m_designerViewItem->IsChecked());
+    ShowTopic(hidden);
+    ASSERT_TRUE(g_IsAdmin) << "read as administrator";
+    EXPECT_TRUE(Frame().m_designerViewItem->IsChecked());
+    EXPECT_TRUE(Frame().m_hideTopicItem->IsEnabled());
+    EXPECT_TRUE(Frame().m_importXtmItem->IsEnabled());
+    Command(IdDesignerView);
+    EXPECT_FALSE(g_IsAdmin) << "one use switches it off";
+    EXPECT_FALSE(Frame().m_designerViewItem->IsChecked());
+}
+
 TEST_F(MenusTest, HideTopicMovesOwnerAndGroupBetweenTwoAndOne)
 {
     const int64_t topic = Map().Topic("Secret");
