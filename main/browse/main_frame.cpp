@@ -6,6 +6,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/tooltip.h>
 
 #include <algorithm>
@@ -24,6 +25,41 @@
 
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_MENU(wxID_EXIT, MyFrame::OnQuit)
+    EVT_MENU(wxID_ABOUT, MyFrame::OnAbout)
+    EVT_MENU(wxID_BOLD, MyFrame::OnNoteCommand)
+    EVT_MENU(wxID_ITALIC, MyFrame::OnNoteCommand)
+    EVT_MENU(wxID_UNDERLINE, MyFrame::OnNoteCommand)
+    EVT_MENU(wxID_JUSTIFY_LEFT, MyFrame::OnNoteCommand)
+    EVT_MENU(wxID_JUSTIFY_CENTER, MyFrame::OnNoteCommand)
+    EVT_MENU(wxID_JUSTIFY_RIGHT, MyFrame::OnNoteCommand)
+    EVT_MENU(1666, MyFrame::OnNoteCommand)
+    EVT_MENU(1667, MyFrame::OnNoteCommand)
+    EVT_MENU(2, MyFrame::OnNoteCommand)
+    EVT_MENU(wxID_INDENT, MyFrame::OnNoteCommand)
+    EVT_MENU(wxID_UNINDENT, MyFrame::OnNoteCommand)
+    EVT_MENU(8, MyFrame::OnNoteCommand)
+    EVT_MENU(10, MyFrame::OnNoteCommand)
+    EVT_MENU(9, MyFrame::OnNoteCommand)
+    EVT_MENU(6, MyFrame::OnNoteCommand)
+    EVT_MENU(7, MyFrame::OnNoteCommand)
+    EVT_MENU(3, MyFrame::OnNoteCommand)
+    EVT_MENU(5, MyFrame::OnNoteCommand)
+    EVT_MENU(4, MyFrame::OnNoteCommand)
+    EVT_MENU_RANGE(11, 17, MyFrame::OnNoteCommand)
+    EVT_MENU(IdTemplateNote, MyFrame::OnTemplateNote)
+    EVT_MENU(wxID_PRINT, MyFrame::OnNoteCommand)
+    EVT_MENU(wxID_PREVIEW, MyFrame::OnNoteCommand)
+    EVT_MENU(20, MyFrame::OnNoteCommand)
+    EVT_TEXT_URL(wxID_ANY, MyFrame::OnUrl)
+    EVT_BUTTON(IdEditScope, MyFrame::OnEditScope)
+    // The toolkit's text fields do these themselves once a command reaches
+    // them; from the menu bar it reaches only the frame.
+    EVT_MENU(wxID_UNDO, MyFrame::OnEditCommand)
+    EVT_MENU(wxID_REDO, MyFrame::OnEditCommand)
+    EVT_MENU(wxID_CUT, MyFrame::OnEditCommand)
+    EVT_MENU(wxID_COPY, MyFrame::OnEditCommand)
+    EVT_MENU(wxID_PASTE, MyFrame::OnEditCommand)
+    EVT_MENU(wxID_SELECTALL, MyFrame::OnEditCommand)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -139,6 +175,10 @@ void MyFrame::BuildPanes()
     m_linksPane = new ScrolledWindowFreres(this);
     m_instancesPane = new ScrolledWindowFils(this);
     m_documentWindow = new WindowDocument(this);
+    // The popup menus of the documents list and the properties grid number
+    // their commands as the frame's own; one their window leaves unhandled
+    // must end there, not run the frame's command of that number.
+    m_documentWindow->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, IdUsers, IdCreateReport);
 
     m_auiManager.AddPane(m_headerPane, FixedPane("Header").CaptionVisible(false));
     m_auiManager.AddPane(m_documentWindow, wxAuiPaneInfo()
@@ -195,11 +235,19 @@ void MyFrame::BindStartupHandlers()
 {
     Bind(wxEVT_CLOSE_WINDOW, static_cast<void (MyFrame::*)(wxCloseEvent&)>(&MyFrame::OnQuit),
          this);
+    Bind(wxEVT_MENU, &MyFrame::OnImportXtm, this, IdImportXtm);
+    Bind(wxEVT_MENU, &MyFrame::OnExportXtm, this, IdExportXtm);
+    Bind(wxEVT_MENU, &MyFrame::OnUsers, this, IdUsers);
+    Bind(wxEVT_MENU, &MyFrame::OnGroups, this, IdGroups);
+    Bind(wxEVT_MENU, &MyFrame::OnFind, this, wxID_FIND);
     Bind(wxEVT_MENU, &MyFrame::OnRefresh, this, IdRefreshTopic);
+    Bind(wxEVT_MENU, &MyFrame::OnShortcuts, this, IdShortcuts);
     Bind(wxEVT_BUTTON, &MyFrame::OnTopicButton, this, IdTopicButton);
+    Bind(wxEVT_MENU, &MyFrame::OnFileTypes, this, IdFileTypes);
     Bind(g_EventTypeRefreshProperties, &MyFrame::OnRefreshProperties, this,
          EventRefreshProperties);
     Bind(g_EventTypeRestoreWindows, &MyFrame::OnRestoreWindows, this, EventRestoreWindows);
+    Bind(g_EventTypeUploadsFinished, &MyFrame::OnUploadsFinished, this, EventUploadsFinished);
 }
 
 void MyFrame::OnSize(wxSizeEvent&)

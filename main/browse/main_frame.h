@@ -31,6 +31,7 @@ class wxMenuBar;
 class wxMenuItem;
 class wxPanel;
 class wxSizer;
+class wxTextUrlEvent;
 
 class MyFrame : public wxFrame {
 public:
@@ -85,6 +86,43 @@ public:
     void OnQuit(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
 
+    // The menu bar and its commands.
+    void OnAbout(wxCommandEvent& event);
+    void OnPreferences(wxCommandEvent& event);
+    void OnFileTypes(wxCommandEvent& event);
+    void OnShortcuts(wxCommandEvent& event);
+    void OnUsers(wxCommandEvent& event);
+    void OnGroups(wxCommandEvent& event);
+    void OnFind(wxCommandEvent& event);
+    void OnImportXtm(wxCommandEvent& event);
+    void OnExportXtm(wxCommandEvent& event);
+    void OnCreateReport(wxCommandEvent& event);
+    void OnDesignerView(wxCommandEvent& event);
+    // The check mark of "&Designer View" and the items that administrator
+    // mode enables, after g_IsAdmin changed.
+    void ShowAdministratorMode();
+    void OnHideTopic(wxCommandEvent& event);
+    void OnTemplateNote(wxCommandEvent& event);
+    void OnApplyTemplate(wxCommandEvent& event);
+    void OnEditScope(wxCommandEvent& event);
+    void OnUploadsFinished(wxCommandEvent& event);
+    // The formatting, list, insertion, print and page-setup commands of the
+    // note, and a click on a web address in it.
+    void OnNoteCommand(wxCommandEvent& event);
+    void OnUrl(wxTextUrlEvent& event);
+    // Undo, redo, cut, copy, paste and select all: they act on the focused
+    // text field, else on the note editor.
+    void OnEditCommand(wxCommandEvent& event);
+    // The check of the XTM commands and the access-rights button: stores
+    // the properties grid; false, with the clashing names highlighted,
+    // while two property names clash.
+    bool PropertiesCheck();
+    // The document area's share of leaving, showing and quitting a topic.
+    // False when an edit could not be closed: the topic stays on display.
+    bool EndDocumentEditing();
+    // Opens the access-rights dialog of the topic on display.
+    void OpenTopicSecurityDialog();
+
     wxButton* m_editScopeButton = nullptr;
     wxComboBox* m_scopeCombo = nullptr;
     wxPanel* m_toolbarPanel = nullptr;
@@ -126,20 +164,24 @@ private:
     void BuildHistoryButtons(wxSizer* sizer);
     void BuildMenus();
     void Quit();
+    // The windows of later parts of the program, opened from the menus.
+    void OpenUsersWindow();
+    void OpenGroupsWindow();
+    void OpenXtmImportDialog();
+    void OpenXtmExportDialog();
+    void OpenReportEditor();
+    void OpenScopeEditor();
     // Destroys the content panes, each that exists, taking them from the
     // AUI manager first.
     void DestroyPanes();
 
-    // The document area's share of leaving, showing and quitting a topic.
-    // False when an edit could not be closed: the topic stays on display.
-    bool EndDocumentEditing();
     void ReloadDocumentWindow();
     // The modeless windows that follow the topic and the history.
     void RecordVisit(int64_t topicId, const wxString& title);
     void RepaintModelessWindows();
     std::optional<WindowRect> ShortcutsWindowRect() const;
     std::vector<std::optional<WindowRect>> SearchWindowRects() const;
-    void ReopenSearchWindow(int slot, const wxPoint& position);
+    void ReopenSearchWindow(int slot, const wxPoint& position, int64_t scopeId);
     void ReopenShortcutsWindow();
 
     wxDECLARE_EVENT_TABLE();

@@ -3,15 +3,14 @@
 // menus, and the shortcuts and search windows. Each function is the one
 // place where that window plugs into the main window; until it exists, the
 // function does what the main window needs without it.
+#include <wx/textctrl.h>
+
 #include "browse/main_frame.h"
 #include "documents/prop_grid.h"
 #include "documents/window_document.h"
 #include "shell/property_categories.h"
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
-
-// The menu bar.
-void MyFrame::BuildMenus() {}
 
 void MyFrame::StorePropertiesGrid()
 {
@@ -75,7 +74,41 @@ std::vector<std::optional<WindowRect>> MyFrame::SearchWindowRects() const
 
 // Opens a search window in that slot of g_SearchWindows, at that place,
 // with any scope.
-void MyFrame::ReopenSearchWindow(int, const wxPoint&) {}
+void MyFrame::ReopenSearchWindow(int, const wxPoint&, int64_t) {}
 
 // Opens the shortcuts window.
 void MyFrame::ReopenShortcutsWindow() {}
+
+// "File types": raises the open file-types window, else runs a new one
+// modally.
+void MyFrame::OnFileTypes(wxCommandEvent&) {}
+
+// "Users" and "Groups" when their window is not open yet.
+void MyFrame::OpenUsersWindow() {}
+void MyFrame::OpenGroupsWindow() {}
+
+// The XTM dialogs, after the properties check and the end of an edit.
+void MyFrame::OpenXtmImportDialog() {}
+void MyFrame::OpenXtmExportDialog() {}
+
+// "Create a report": a new report editor for a new template.
+void MyFrame::OpenReportEditor() {}
+
+// "Edit Scope": the scope editor of the topic on display.
+void MyFrame::OpenScopeEditor() {}
+
+// The access-rights dialog, after the properties check and the end of an
+// edit.
+void MyFrame::OpenTopicSecurityDialog() {}
+
+// "&Apply Template".
+void MyFrame::OnApplyTemplate(wxCommandEvent&) {}
+
+// The note's formatting, list, insertion, print and page-setup commands.
+void MyFrame::OnNoteCommand(wxCommandEvent&) {}
+
+// A click on a web address in the note.
+void MyFrame::OnUrl(wxTextUrlEvent&) {}
+
+// The upload thread's report that the queue ran empty.
+void MyFrame::OnUploadsFinished(wxCommandEvent&) {}

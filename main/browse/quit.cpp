@@ -4,6 +4,7 @@
 #include <wx/thread.h>
 #include <wx/utils.h>
 
+#include "browse/command_ids.h"
 #include "browse/main_frame.h"
 #include "browse/topic_header.h"
 #include "browse/window_layouts.h"
@@ -76,8 +77,10 @@ void MyFrame::OnRestoreWindows(wxCommandEvent&)
 {
     for (int slot : SearchSlotsToRestore(g_WindowLayouts)) {
         const WindowLayout& layout = g_WindowLayouts[LayoutSearchFirst + slot];
-        ReopenSearchWindow(slot, wxPoint(layout.x, layout.y));
+        ReopenSearchWindow(slot, wxPoint(layout.x, layout.y), 0);
     }
-    if (g_WindowLayouts.size() > LayoutShortcuts && g_WindowLayouts[LayoutShortcuts].status == 1)
-        ReopenShortcutsWindow();
+    if (g_WindowLayouts.size() > LayoutShortcuts && g_WindowLayouts[LayoutShortcuts].status == 1) {
+        wxCommandEvent open(wxEVT_MENU, IdShortcuts);
+        OnShortcuts(open);
+    }
 }

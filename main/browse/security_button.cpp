@@ -6,9 +6,3 @@ CSecurityButton::CSecurityButton(wxWindow* parent, wxWindowID id, const wxBitmap
     Enable();
     Bind(wxEVT_BUTTON, &CSecurityButton::OnClick, this, GetId());
 }
-
-void CSecurityButton::OnClick(wxCommandEvent&)
-{
-    // The rights dialog comes with the access-control windows; until then
-    // the button has nothing to open.
-}

@@ -95,6 +95,7 @@ bool MyFrame::LoadTopic(int64_t topicId)
         // exist fails that way too and falls back below.
         if (g_SingleUser && !g_IsAdmin) {
             g_IsAdmin = true;
+            ShowAdministratorMode();
             continue;
         }
         unreadable.insert(candidate);

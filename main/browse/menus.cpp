@@ -1,0 +1,296 @@
+// The main window's menu bar and the commands it gives the frame.
+#include <wx/menu.h>
+#include <wx/richtext/richtextctrl.h>
+
+#include "browse/command_ids.h"
+#include "browse/main_frame.h"
+#include "browse/open_windows.h"
+#include "browse/security_button.h"
+#include "documents/window_document.h"
+#include "shell/about_window.h"
+#include "shell/globals.h"
+#include "shell/plugin_binding.h"
+#include "shell/preferences_dialog.h"
+
+wxWindow* g_ShortcutsWindow = nullptr;
+wxWindow* g_UsersWindow = nullptr;
+wxWindow* g_GroupsWindow = nullptr;
+
+SearchSlot TakeSearchSlot(std::vector<SearchDlgClass*>& windows,
+                          const std::vector<WindowLayout>& layouts)
+{
+    SearchSlot taken;
+    size_t slot = 0;
+    while (slot < windows.size() && windows[slot])
+        ++slot;
+    if (slot == windows.size())
+        windows.push_back(nullptr);
+    taken.slot = static_cast<int>(slot);
+    taken.position = wxPoint(100, 100);
+    const size_t record = LayoutSearchFirst + slot;
+    if (windows.size() < 10 && record < layouts.size()) {
+        const WindowLayout& layout = layouts[record];
+        if (layout.x != 0 || layout.y != 0 || layout.width != 0 || layout.height != 0)
+            taken.position = wxPoint(layout.x, layout.y);
+    }
+    return taken;
+}
+
+void MyFrame::BuildMenus()
+{
+    // Built once; the handlers below are connected with it.
+    if (m_menuBar)
+        return;
+    const bool xtmItems = g_IsAdmin || g_SingleUser;
+
+    auto* file = new wxMenu;
+    if (xtmItems) {
+        m_importXtmItem = file->Append(IdImportXtm, _("I&mport XTM file"),
+                                       _("Import an XTM file inside this database"));
+        m_exportXtmItem = file->Append(IdExportXtm, _("E&xport XTM file"),
+                                       _("Export topics to an XTM file"));
+        file->AppendSeparator();
+        m_importXtmItem->Enable(g_IsAdmin);
+        m_exportXtmItem->Enable(g_IsAdmin);
+    }
+    m_newReportItem = file->Append(IdCreateReport, _("Create a report"), _("Create a new report"));
+    Bind(wxEVT_MENU, &MyFrame::OnCreateReport, this, IdCreateReport);
+    file->AppendSeparator();
+    file->Append(20, _("Page Setup"), _("Page setup"));
+    file->Append(wxID_PRINT, _("Print"));
+    file->Append(wxID_PREVIEW, _("Print Preview"));
+    file->Append(wxID_EXIT, _("&Quit"));
+
+    auto* display = new wxMenu;
+    display->Append(wxID_FIND, _("Find"));
+    display->Append(IdShortcuts, _("&Shortcuts"), _("Show the Shortcuts window"));
+    display->Append(IdRefreshTopic, _("Refresh"), _("Refresh the current topic"));
+    if (g_SingleUser) {
+        display->AppendSeparator();
+        m_designerViewItem = display->AppendCheckItem(IdDesignerView, _("&Designer View"),
+                                                      _("Switch to/from Designer View"));
+        // Administrator mode may already be on: a load switches it on for a
+        // topic the user could not read.
+        m_designerViewItem->Check(g_IsAdmin);
+        Bind(wxEVT_MENU, &MyFrame::OnDesignerView, this, IdDesignerView);
+        m_hideTopicItem = display->AppendCheckItem(IdHideTopic, _("&Hide Topic"),
+                                                   _("Show / hide topic from user"));
+        m_hideTopicItem->Enable(false);
+        Bind(wxEVT_MENU, &MyFrame::OnHideTopic, this, IdHideTopic);
+    }
+
+    m_editMenu = new wxMenu;
+    m_editMenu->Append(wxID_UNDO);
+    m_editMenu->Append(wxID_REDO);
+    m_editMenu->AppendSeparator();
+    m_editMenu->Append(wxID_CUT);
+    m_editMenu->Append(wxID_COPY);
+    m_editMenu->Append(wxID_PASTE, _("&Paste"));
+    m_editMenu->AppendSeparator();
+    m_editMenu->Append(wxID_SELECTALL, _("Select all"));
+    m_editMenu->AppendSeparator();
+    m_templateNoteItem = m_editMenu->AppendCheckItem(IdTemplateNote, _("&Template Note"),
+                                                     _("Use this note as a template"));
+    m_applyTemplateItem = m_editMenu->Append(IdApplyTemplate, _("&Apply Template"),
+                                             _("Apply a template to this note"));
+    Bind(wxEVT_MENU, &MyFrame::OnApplyTemplate, this, IdApplyTemplate);
+
+    m_formatMenu = new wxMenu;
+    m_formatMenu->Append(wxID_BOLD, _("Bold") + " \tCtrl+B");
+    m_formatMenu->Append(wxID_ITALIC, _("Italic") + " \tCtrl+I");
+    m_formatMenu->Append(wxID_UNDERLINE, _("Underlined") + " \tCtrl+U");
+    m_formatMenu->AppendSeparator();
+    m_formatMenu->Append(wxID_JUSTIFY_LEFT);
+    m_formatMenu->Append(wxID_JUSTIFY_RIGHT);
+    m_formatMenu->Append(wxID_JUSTIFY_CENTER);
+    m_formatMenu->AppendSeparator();
+    m_formatMenu->Append(wxID_INDENT);
+    m_formatMenu->Append(wxID_UNINDENT);
+    m_formatMenu->AppendSeparator();
+    m_formatMenu->Append(6, _("Increase Paragraph &Spacing"));
+    m_formatMenu->Append(7, _("Decrease &Paragraph Spacing"));
+    m_formatMenu->AppendSeparator();
+    m_formatMenu->Append(10, _("Normal Line Spacing"));
+    m_formatMenu->Append(8, _("1.5"));
+    m_formatMenu->Append(9, _("Double Line Spacing"));
+    m_formatMenu->AppendSeparator();
+    m_formatMenu->Append(1666, _("Font"));
+    m_formatMenu->Append(1667, _("&Paragraph..."));
+    m_formatMenu->Append(2, _("Font and Pa&ragraph...\tShift+Ctrl+F"));
+
+    m_listsMenu = new wxMenu;
+    m_listsMenu->Append(12, _("Bullets and &Numbering") + "..");
+    m_listsMenu->AppendSeparator();
+    m_listsMenu->Append(11, _("Numbered outline"));
+    m_listsMenu->Append(13, _("Itemize List"));
+    m_listsMenu->Append(14, _("Renumber List"));
+    m_listsMenu->Append(15, _("Promote List Items"));
+    m_listsMenu->Append(16, _("Demote List Items"));
+    m_listsMenu->Append(17, _("Clear List Formatting"));
+
+    m_insertMenu = new wxMenu;
+    m_insertMenu->Append(5, _("&Image from file..."));
+    m_insertMenu->Append(3, _("&Symbol..."));
+    m_insertMenu->Append(4, _("&URL..."));
+
+    auto* admin = new wxMenu;
+    if (g_IsAdmin && !g_SingleUser) {
+        admin->Append(IdUsers, _("Users"), _("Manage Velmora users"));
+        admin->Append(IdGroups, _("Groups"), _("Manage Velmora groups"));
+    }
+    admin->Append(IdFileTypes, _("File types"), _("Manage file types"));
+    admin->Append(wxID_PREFERENCES, _("&Preferences"));
+    Bind(wxEVT_MENU, &MyFrame::OnPreferences, this, wxID_PREFERENCES);
+
+    auto* help = new wxMenu;
+    help->Append(wxID_ABOUT, _("About") + " \tF1");
+
+    m_menuBar = new wxMenuBar;
+    m_menuBar->Append(file, _("&File"));
+    m_menuBar->Append(display, _("&Display"));
+    m_menuBar->Append(m_editMenu, _("&Edit"));
+    m_menuBar->Append(m_formatMenu, _("F&ormat"));
+    m_menuBar->Append(m_listsMenu, _("&Lists"));
+    m_menuBar->Append(m_insertMenu, _("&Insert"));
+    m_menuBar->Append(admin, _("A&dmin."));
+    m_menuBar->Append(help, _("&Help"));
+    SetMenuBar(m_menuBar);
+    // Nothing is edited yet: the note's menus wait for edit mode.
+    for (size_t position = 0; position < m_menuBar->GetMenuCount(); ++position) {
+        wxMenu* menu = m_menuBar->GetMenu(position);
+        if (menu == m_editMenu || menu == m_formatMenu || menu == m_listsMenu ||
+            menu == m_insertMenu)
+            m_menuBar->EnableTop(position, false);
+    }
+}
+
+void MyFrame::OnAbout(wxCommandEvent&)
+{
+    // The window shows itself and goes when closed.
+    new AboutWindow(this, "About Velmora");
+}
+
+void MyFrame::OnPreferences(wxCommandEvent&)
+{
+    DlgPrefs dialog(this);
+    dialog.ShowModal();
+}
+
+void MyFrame::OnShortcuts(wxCommandEvent&)
+{
+    if (g_ShortcutsWindow) {
+        g_ShortcutsWindow->Raise();
+        return;
+    }
+    ReopenShortcutsWindow();
+}
+
+void MyFrame::OnUsers(wxCommandEvent&)
+{
+    if (g_UsersWindow) {
+        g_UsersWindow->Raise();
+        return;
+    }
+    OpenUsersWindow();
+}
+
+void MyFrame::OnGroups(wxCommandEvent&)
+{
+    if (g_GroupsWindow) {
+        g_GroupsWindow->Raise();
+        return;
+    }
+    OpenGroupsWindow();
+}
+
+void MyFrame::OnFind(wxCommandEvent&)
+{
+    const SearchSlot taken = TakeSearchSlot(g_SearchWindows, g_WindowLayouts);
+    ReopenSearchWindow(taken.slot, taken.position, m_scopeFilterId);
+}
+
+bool MyFrame::PropertiesCheck()
+{
+    StorePropertiesGrid();
+    return PropertyNamesAllowLeaving(false);
+}
+
+void MyFrame::OnImportXtm(wxCommandEvent&)
+{
+    if (!PropertiesCheck() || !EndDocumentEditing())
+        return;
+    OpenXtmImportDialog();
+}
+
+void MyFrame::OnExportXtm(wxCommandEvent&)
+{
+    if (!PropertiesCheck() || !EndDocumentEditing())
+        return;
+    OpenXtmExportDialog();
+}
+
+void MyFrame::OnCreateReport(wxCommandEvent&) { OpenReportEditor(); }
+
+void MyFrame::OnEditScope(wxCommandEvent&) { OpenScopeEditor(); }
+
+void MyFrame::ShowAdministratorMode()
+{
+    if (!m_designerViewItem)
+        return;
+    m_designerViewItem->Check(g_IsAdmin);
+    for (wxMenuItem* item : {m_hideTopicItem, m_importXtmItem, m_exportXtmItem})
+        if (item)
+            item->Enable(g_IsAdmin);
+}
+
+void MyFrame::OnDesignerView(wxCommandEvent&)
+{
+    g_IsAdmin = !g_IsAdmin;
+    ShowAdministratorMode();
+    if (g_RefreshTopicEvent)
+        wxPostEvent(this, *g_RefreshTopicEvent);
+}
+
+void MyFrame::OnHideTopic(wxCommandEvent&)
+{
+    if (m_currentTopic.node_id == 0)
+        return;
+    const int64_t owner = m_currentTopic.user_id == 2 ? 1 : 2;
+    if (m_hideTopicItem)
+        m_hideTopicItem->Check(owner == 1);
+    store::SaveTopicRights(m_currentTopic.node_id, owner, owner, m_currentTopic.rights.c_str());
+    if (g_RefreshTopicEvent)
+        wxPostEvent(this, *g_RefreshTopicEvent);
+}
+
+void MyFrame::OnTemplateNote(wxCommandEvent&)
+{
+    // Stored with the note when the edit ends.
+    m_currentTopic.note_inheritable = !m_currentTopic.note_inheritable;
+    if (m_documentWindow)
+        m_documentWindow->m_noteModified = true;
+}
+
+void MyFrame::OnEditCommand(wxCommandEvent& event)
+{
+    // A text field with the focus takes the command itself; otherwise it
+    // goes to the note editor. Locally only: passed up again, it would come
+    // back here.
+    wxWindow* focus = FindFocus();
+    if (focus && focus != this && IsDescendant(focus) &&
+        (dynamic_cast<wxTextEntry*>(focus) || dynamic_cast<wxRichTextCtrl*>(focus)) &&
+        focus->GetEventHandler()->ProcessEventLocally(event))
+        return;
+    if (m_documentWindow && m_documentWindow->m_noteEditor)
+        m_documentWindow->m_noteEditor->GetEventHandler()->ProcessEventLocally(event);
+}
+
+void CSecurityButton::OnClick(wxCommandEvent&)
+{
+    if (!g_MainFrame)
+        return;
+    MyFrame& frame = *g_MainFrame;
+    if (!frame.PropertiesCheck() || !frame.EndDocumentEditing())
+        return;
+    frame.OpenTopicSecurityDialog();
+}

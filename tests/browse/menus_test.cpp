@@ -1,0 +1,356 @@
+// The main window's menu bar and its commands, in the real window against
+// the real plug-in.
+#include <wx/menu.h>
+#include <wx/richtext/richtextctrl.h>
+
+#include "browse/command_ids.h"
+#include "browse/open_windows.h"
+#include "browse/security_button.h"
+#include "documents/documents_list.h"
+#include "edit_cycle_fixture.h"
+#include "shell/globals.h"
+
+namespace testsupport {
+namespace {
+
+const ExpectedMessage kNotUnique{"Some proprety names or some property groups are not unique",
+                                 "failed to save properties"};
+
+class MenusTest : public EditCycleTest {
+protected:
+    void SetUp() override
+    {
+        EditCycleTest::SetUp();
+        if (!g_RefreshTopicEvent)
+            g_RefreshTopicEvent = new wxCommandEvent(wxEVT_MENU, IdRefreshTopic);
+    }
+
+    // Logs in as that kind of user and opens the main window.
+    void Open(bool multiUser, bool admin)
+    {
+        LogIn(multiUser);
+        g_IsAdmin = admin;
+        OpenMainWindow();
+        HandlePendingEvents();
+    }
+
+    // A command as the menu bar sends it.
+    void Command(int id) { Frame().ProcessCommand(id); }
+
+    bool EditMenusEnabled(bool* mixed)
+    {
+        wxMenuBar& bar = *Frame().m_menuBar;
+        int enabled = 0;
+        for (size_t position = 2; position <= 5; ++position)
+            enabled += bar.IsEnabledTop(position) ? 1 : 0;
+        *mixed = enabled != 0 && enabled != 4;
+        return enabled == 4;
+    }
+
+    std::string Owner(int64_t topic)
+    {
+        const auto row = Select("SELECT user_id, group_id FROM node WHERE node_id = " +
+                                std::to_string(topic))
+                             .at(0);
+        return row.at(0) + "/" + row.at(1);
+    }
+
+    std::vector<int> RedRows()
+    {
+        std::vector<int> red;
+        for (int row = 0; row < Grid().GetNumberRows(); ++row)
+            if (Grid().GetCellTextColour(row, 0) == *wxRED)
+                red.push_back(row);
+        return red;
+    }
+};
+
+TEST_F(MenusTest, TheItemsFollowTheConnectionAndTheUser)
+{
+    struct Case {
+        const char* who;
+        bool multiUser, admin;
+        bool xtm, xtmEnabled, designer, users;
+    };
+    const Case cases[] = {
+        {"single-user, administrator mode off", false, false, true, false, true, false},
+        {"single-user, administrator mode on", false, true, true, true, true, false},
+        {"multi-user user", true, false, false, false, false, false},
+        {"multi-user administrator", true, true, true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        Open(c.multiUser, c.admin);
+        wxMenuBar& bar = *Frame().m_menuBar;
+        ASSERT_EQ(bar.GetMenuCount(), 8u);
+        const char* titles[] = {"&File", "&Display", "&Edit", "F&ormat",
+                                "&Lists", "&Insert", "A&dmin.", "&Help"};
+        for (size_t i = 0; i < 8; ++i)
+            EXPECT_EQ(bar.GetMenuLabel(i), titles[i]);
+        for (int id : {IdImportXtm, IdExportXtm}) {
+            wxMenuItem* item = bar.FindItem(id);
+            EXPECT_EQ(item != nullptr, c.xtm) << id;
+            if (item) {
+                EXPECT_EQ(item->IsEnabled(), c.xtmEnabled) << id;
+            }
+        }
+        EXPECT_EQ(Frame().m_importXtmItem != nullptr, c.xtm);
+        for (int id : {IdDesignerView, IdHideTopic})
+            EXPECT_EQ(bar.FindItem(id) != nullptr, c.designer) << id;
+        EXPECT_EQ(Frame().m_designerViewItem != nullptr, c.designer);
+        if (c.designer) {
+            EXPECT_EQ(Frame().m_designerViewItem->IsChecked(), c.admin);
+            EXPECT_FALSE(Frame().m_hideTopicItem->IsEnabled());
+        }
+        for (int id : {IdUsers, IdGroups})
+            EXPECT_EQ(bar.FindItem(id) != nullptr, c.users) << id;
+        EXPECT_NE(bar.FindItem(IdFileTypes), nullptr);
+        EXPECT_NE(bar.FindItem(wxID_PREFERENCES), nullptr);
+        EXPECT_EQ(bar.FindItem(wxID_PASTE)->GetItemLabel(), "&Paste");
+        EXPECT_EQ(bar.FindItem(wxID_ABOUT)->GetItemLabel(), "About \tF1");
+        delete m_frame;
+        m_frame = nullptr;
+        g_MainFrame = nullptr;
+    }
+}
+
+TEST_F(MenusTest, DesignerViewTwiceComesBackToTheStartingMode)
+{
+    Open(false, false);
+    MyFrame& frame = Frame();
+    auto state = [&] {
+        return std::vector<bool>{g_IsAdmin, frame.m_designerViewItem->IsChecked(),
+                                 frame.m_hideTopicItem->IsEnabled(),
+                                 frame.m_importXtmItem->IsEnabled(),
+                                 frame.m_exportXtmItem->IsEnabled()};
+    };
+    EXPECT_EQ(state(), std::vector<bool>(5, false));
+    Command(IdDesignerView);
+    HandlePendingEvents();
+    EXPECT_EQ(state(), std::vector<bool>(5, true));
+    Command(IdDesignerView);
+    HandlePendingEvents();
+    EXPECT_EQ(state(), std::vector<bool>(5, false));
+}
+
+TEST_F(MenusTest, ALoadThatSwitchesAdministratorModeOnShowsIt)
+{
+    const int64_t hidden = Map().Topic("Hidden", "---", 2, 2);
+    Open(false, false);
+    ASSERT_FALSE(Frame().m_designerViewItem->IsChecked());
+    ShowTopic(hidden);
+    ASSERT_TRUE(g_IsAdmin) << "read as administrator";
+    EXPECT_TRUE(Frame().m_designerViewItem->IsChecked());
+    EXPECT_TRUE(Frame().m_hideTopicItem->IsEnabled());
+    EXPECT_TRUE(Frame().m_importXtmItem->IsEnabled());
+    Command(IdDesignerView);
+    EXPECT_FALSE(g_IsAdmin) << "one use switches it off";
+    EXPECT_FALSE(Frame().m_designerViewItem->IsChecked());
+}
+
+TEST_F(MenusTest, HideTopicMovesOwnerAndGroupBetweenTwoAndOne)
+{
+    const int64_t topic = Map().Topic("Secret");
+    Open(false, false);
+    ShowTopic(topic);
+    ASSERT_EQ(Owner(topic), "1/1");
+    // Only in administrator mode.
+    Command(IdHideTopic);
+    EXPECT_EQ(Owner(topic), "1/1");
+    Command(IdDesignerView);
+    HandlePendingEvents();
+    EXPECT_TRUE(Frame().m_hideTopicItem->IsChecked());
+    Command(IdHideTopic);
+    EXPECT_EQ(Owner(topic), "2/2");
+    EXPECT_FALSE(Frame().m_hideTopicItem->IsChecked());
+    HandlePendingEvents();
+    EXPECT_EQ(Frame().m_currentTopic.user_id, 2);
+    EXPECT_FALSE(Frame().m_hideTopicItem->IsChecked());
+    Command(IdHideTopic);
+    EXPECT_EQ(Owner(topic), "1/1");
+    EXPECT_TRUE(Frame().m_hideTopicItem->IsChecked());
+    EXPECT_EQ(Select("SELECT rights FROM node WHERE node_id = " + std::to_string(topic)).at(0).at(0),
+              "wr-");
+}
+
+TEST_F(MenusTest, TemplateNoteIsStoredByOk)
+{
+    const int64_t topic = Map().Topic("Letter");
+    Map().ClassLink(NodeIdClassRoot, topic, true);
+    Open(false, true);
+    ShowTopic(topic);
+    g_ClassIds = {NodeIdClassRoot, topic};
+    g_ClassNoteInheritable = {false, false};
+    auto cached = [&] {
+        for (size_t i = 0; i < g_ClassIds.size(); ++i)
+            if (g_ClassIds[i] == topic)
+                return static_cast<int>(g_ClassNoteInheritable.at(i));
+        return -1;
+    };
+    ASSERT_EQ(cached(), 0) << "a class of the cache";
+    PressEdit();
+    TypeIntoNote("Dear");
+    Command(IdTemplateNote);
+    EXPECT_TRUE(Frame().m_currentTopic.note_inheritable);
+    EXPECT_TRUE(Doc().m_noteModified);
+    EXPECT_EQ(cached(), 0) << "nothing before OK";
+    PressOk();
+    EXPECT_EQ(cached(), 1);
+    EXPECT_EQ(Select("SELECT t1.inheritable FROM node_doc t1, documents t2 WHERE t1.id_doc = "
+                     "t2.id AND t2.doctype = 'note' AND t1.id_node = " +
+                     std::to_string(topic))
+                  .at(0)
+                  .at(0),
+              "1");
+}
+
+TEST_F(MenusTest, ClashingPropertyNamesStopTheXtmCommandsAndTheRightsButton)
+{
+    const int64_t topic = Map().Topic("Car");
+    Map().Property(topic, "Specs", "Brand", "Acme");
+    Map().Property(topic, "Specs", "Engine", "V8");
+    struct Case {
+        const char* what;
+        bool multiUser;
+        int command;  // 0: the access-rights button
+    };
+    const Case cases[] = {
+        {"import", false, IdImportXtm},
+        {"export", false, IdExportXtm},
+        {"access rights", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.multiUser, true);
+        ShowTopic(topic);
+        auto run = [&](const std::vector<ExpectedMessage>& messages) {
+            WithMessages(messages, [&] {
+                if (c.command) {
+                    Command(c.command);
+                } else {
+                    ASSERT_NE(Frame().m_securityButton, nullptr);
+                    Click(Frame().m_securityButton, Frame().m_securityButton->GetId());
+                }
+            });
+        };
+        // Rows: 0 #Specs, 1 Brand, 2 Engine.
+        PressEdit();
+        ASSERT_TRUE(TypeIntoCell(2, 0, "Brand"));
+        run({kNotUnique});
+        EXPECT_EQ(RedRows(), (std::vector<int>{1, 2}));
+        EXPECT_TRUE(InEditMode()) << "the edit stays open";
+
+        ASSERT_TRUE(TypeIntoCell(2, 0, "Engine"));
+        run({{"Save your modifications ?", "Saving note modifications", wxICON_QUESTION, wxID_NO}});
+        EXPECT_FALSE(InEditMode()) << "unique names let the command end the edit";
+        delete m_frame;
+        m_frame = nullptr;
+        g_MainFrame = nullptr;
+    }
+}
+
+TEST_F(MenusTest, TheEditMenusFollowEditModeAndActOnTheNote)
+{
+    const int64_t topic = Map().Topic("Memo");
+    Open(false, true);
+    ShowTopic(topic);
+    bool mixed = false;
+    EXPECT_FALSE(EditMenusEnabled(&mixed));
+    EXPECT_FALSE(mixed);
+
+    PressEdit();
+    EXPECT_TRUE(EditMenusEnabled(&mixed));
+    TypeIntoNote("Hello world");
+    // The focus elsewhere: the commands still reach the note.
+    Doc().m_cancelButton->SetFocus();
+    Command(wxID_SELECTALL);
+    EXPECT_EQ(Editor().GetStringSelection(), "Hello world");
+    Command(wxID_COPY);
+    Command(wxID_CUT);
+    EXPECT_EQ(Editor().GetValue(), "");
+    Command(wxID_PASTE);
+    const wxString once = Editor().GetValue();
+    EXPECT_TRUE(once.StartsWith("Hello world")) << once;
+    Command(wxID_PASTE);
+    const wxString twice = Editor().GetValue();
+    EXPECT_EQ(twice, once + once);
+    Command(wxID_UNDO);
+    EXPECT_EQ(Editor().GetValue(), once);
+    Command(wxID_REDO);
+    EXPECT_EQ(Editor().GetValue(), twice);
+
+    PressCancel();
+    EXPECT_FALSE(EditMenusEnabled(&mixed));
+    EXPECT_FALSE(mixed);
+    // Viewing: the note is not changed.
+    Command(wxID_SELECTALL);
+    Command(wxID_CUT);
+    EXPECT_NE(Editor().GetValue(), "");
+}
+
+TEST_F(MenusTest, APopupCommandDoesNotRunTheFramesCommandOfItsNumber)
+{
+    const int64_t topic = Map().Topic("Car");
+    Map().Property(topic, "Specs", "Brand", "Acme");
+    Open(false, true);
+    ShowTopic(topic);
+    ASSERT_EQ(Owner(topic), "1/1");
+    PressEdit();
+    const int rows = Grid().GetNumberRows();
+    // "Add an entry" in the grid's menu is 2004, as "&Hide Topic" is.
+    Grid().m_clickedRow = 0;
+    Grid().m_clickedCategory = 0;
+    const std::unique_ptr<wxMenu> menu = Grid().BuildContextMenu();
+    Click(&Grid(), IdPropAddEntry, wxEVT_MENU);
+    HandlePendingEvents();
+    EXPECT_EQ(Grid().GetNumberRows(), rows + 1) << "the grid's command ran";
+    EXPECT_EQ(Owner(topic), "1/1") << "the frame's did not";
+
+    // A command the documents list leaves unhandled ends at the document
+    // window.
+    for (int id : {IdUsers, IdHideTopic, IdCreateReport}) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(Doc().m_documentsList);
+        EXPECT_TRUE(Doc().m_documentsList->ProcessWindowEvent(command)) << id;
+    }
+    EXPECT_EQ(Owner(topic), "1/1");
+    PressCancel();
+}
+
+TEST(SearchSlotTest, FindTakesTheFirstFreeSlotAndItsRecord)
+{
+    auto* open = reinterpret_cast<SearchDlgClass*>(0x10);
+    std::vector<WindowLayout> layouts(16);
+    for (int i = 0; i < 10; ++i)
+        layouts[LayoutSearchFirst + i] = {10 * i + 1, 10 * i + 2, 300, 200, 0};
+    layouts[LayoutSearchFirst + 3] = {};
+    struct Case {
+        const char* what;
+        std::vector<SearchDlgClass*> windows;
+        int slot;
+        wxPoint position;
+        size_t length;
+    };
+    const Case cases[] = {
+        {"none open", {}, 0, {1, 2}, 1},
+        {"a freed slot with its record", {open, nullptr, open}, 1, {11, 12}, 3},
+        {"a freed slot whose record was never set", {open, open, open, nullptr}, 3, {100, 100}, 4},
+        {"all open: a new slot", {open, open}, 2, {21, 22}, 3},
+        {"the eleventh window", std::vector<SearchDlgClass*>(10, open), 10, {100, 100}, 11},
+        {"a freed slot in a list of ten", {open, nullptr, open, open, open, open, open, open,
+                                           open, open},
+         1, {100, 100}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SearchDlgClass*> windows = c.windows;
+        const SearchSlot taken = TakeSearchSlot(windows, layouts);
+        EXPECT_EQ(taken.slot, c.slot);
+        EXPECT_EQ(taken.position, c.position);
+        EXPECT_EQ(windows.size(), c.length);
+        EXPECT_EQ(windows.at(taken.slot), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace testsupport
