@@ -129,6 +129,8 @@ TEST_F(DocumentOpeningTest, SavingOnlyWritesTheFile)
 
 TEST_F(DocumentOpeningTest, WebAddressesGoToTheBrowserAndWriteNothing)
 {
+    g_MimeTypes = {"txt"};
+    g_MimeApplications = {m_program};
     const std::vector<std::pair<wxString, bool>> cases = {
         {"http://a.org/x.txt", true}, {"https:x", true}, {"ftp:x", true}, {"sftp:x", true}, {"HTTP:x.txt", false}};
     for (const auto& [name, web] : cases) {
@@ -247,7 +249,7 @@ TEST_F(DocumentOpeningTest, TheDesktopsDefaultIsFoundInTheSharedMimeDatabase)
     std::ofstream(config / "mimeapps.list") << "[Default Applications]\ntext/plain=velmora-recorder.desktop\n";
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    setenv("XDG_DATA_DIRS", data.c_str(), 1);
+    setenv("XDG_DATA_DIRS", (data.string() + ":/usr/local/share:/usr/share").c_str(), 1);
     setenv("XDG_CURRENT_DESKTOP", "X-Generic", 1);
 
     CurrentDocumentLauncher().defaultApplication = SystemDocumentLauncher().defaultApplication;

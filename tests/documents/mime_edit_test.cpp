@@ -95,7 +95,7 @@ TEST_F(MimeEditTest, RefusedRowsTurnRedWithTheirMessagesAndNothingIsKept)
         AddRow(window, "doc", m_program);
         AddRow(window, "", m_program);
         AddRow(window, "odt", m_program + ".missing");
-        window.Grid()->SetGridCursor(2, 0);
+        window.Grid()->SetGridCursor(3, 0);
         Click(&window, IdMimeOk);
         ASSERT_TRUE(window.IsModal());
         EXPECT_EQ(window.RowMessages(), (Texts{" ", "This value is not unique", "This value is not unique",
@@ -112,11 +112,10 @@ TEST_F(MimeEditTest, RefusedRowsTurnRedWithTheirMessagesAndNothingIsKept)
         EXPECT_TRUE(SaveScreenshot(&window, "file_types_refused_rows"));
 
         // Mended rows go back to the normal colour.
-        window.Grid()->SetCellValue(2, 0, "rtf");
-        window.Grid()->SetCellValue(2, 1, m_program);
+        window.Grid()->SetCellValue(3, 0, "rtf");
         window.Grid()->SetGridCursor(1, 0);
         Click(&window, IdMimeOk);
-        EXPECT_EQ(window.Grid()->GetCellBackgroundColour(2, 0), normal);
+        EXPECT_EQ(window.Grid()->GetCellBackgroundColour(3, 0), normal);
         EXPECT_EQ(window.Grid()->GetCellBackgroundColour(1, 0), *wxRED);
         EXPECT_EQ(window.MessageLine()->GetLabel(), "This value is not unique");
     });
