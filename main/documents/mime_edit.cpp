@@ -102,7 +102,8 @@ void MimeGrid::OnBrowseApplications(wxCommandEvent&)
     if (row < 0)
         return;
     // Programs seldom have an extension: every file is shown.
-    wxFileDialog dialog(this, _("Open with"), g_ProgramFilesFolder, wxEmptyString, "*", wxFD_OPEN);
+    wxFileDialog dialog(this, _("Open with"), g_ProgramFilesFolder, wxEmptyString, "*",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK)
         SetCellValue(row, 1, dialog.GetPath());
 }

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "dialog_expectations.h"
 #include "dialog_testing.h"
+#include "documents/document_opening.h"
 #include "documents/mime_edit.h"
 #include "shell/globals.h"
 #include "shell/platform/config_store.h"
@@ -107,6 +109,7 @@ TEST_F(MimeEditTest, RefusedRowsTurnRedWithTheirMessagesAndNothingIsKept)
         for (int row = 1; row < 5; ++row)
             for (int col = 0; col < 2; ++col)
                 EXPECT_EQ(window.Grid()->GetCellBackgroundColour(row, col), *wxRED) << row << "," << col;
+        window.Grid()->ClearSelection();
         window.Grid()->ForceRefresh();
         wxYield();
         EXPECT_TRUE(SaveScreenshot(&window, "file_types_refused_rows"));
@@ -156,6 +159,48 @@ TEST_F(MimeEditTest, ADeletedRowTakesItsMessageAlong)
         window.Grid()->SetGridCursor(1, 1);
         EXPECT_EQ(window.MessageLine()->GetLabel(), "This application doesn't exist");
     });
+}
+
+// The program chooser: every file shown, in the programs' folder; picks
+// path, or cancels with an empty one.
+class ExpectProgram : public wxExpectModalBase<wxFileDialog, ExpectProgram> {
+public:
+    explicit ExpectProgram(const wxString& path) : m_path(path) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetMessage(), "Open with");
+        EXPECT_EQ(dialog->GetWildcard(), "*");
+        EXPECT_EQ(dialog->GetDirectory(), g_ProgramFilesFolder);
+        if (m_path.empty())
+            return wxID_CANCEL;
+        dialog->SetPath(m_path);
+        for (int i = 0; i < 200 && dialog->GetPath() != m_path; ++i) {
+            wxYield();
+            wxMilliSleep(5);
+        }
+        return wxID_OK;
+    }
+
+private:
+    wxString m_path;
+};
+
+TEST_F(MimeEditTest, ProgramsAreChosenAmongEveryFile)
+{
+    g_ProgramFilesFolder = wxString::FromUTF8(m_temp.path().string());
+    Run([&](MimeEdit& window) {
+        AddRow(window, "txt", "");
+        wxTEST_DIALOG(Click(window.Grid(), IdBrowseApplications, wxEVT_MENU), ExpectProgram(m_program));
+        EXPECT_EQ(window.Grid()->GetCellValue(1, 1), m_program);
+        wxTEST_DIALOG(Click(window.Grid(), IdBrowseApplications, wxEVT_MENU), ExpectProgram(""));
+        EXPECT_EQ(window.Grid()->GetCellValue(1, 1), m_program);
+    });
+
+    wxString chosen;
+    wxTEST_DIALOG(chosen = SystemDocumentLauncher().chooseProgram(nullptr), ExpectProgram(m_program));
+    EXPECT_EQ(chosen, m_program);
 }
 
 TEST_F(MimeEditTest, TheMenuCommandOpensOneWindowAndAnotherAfterItClosed)
