@@ -10,6 +10,7 @@
 
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
+#include "shell/program_images.h"
 
 MimeEdit* g_MimeEditWindow = nullptr;
 
@@ -133,6 +134,7 @@ MimeEdit::MimeEdit(wxWindow* parent)
     , m_escapeKey(this, [this](wxKeyEvent& event) { OnHotKey(event); })
 {
     g_MimeEditWindow = this;
+    SetIcon(ProgramIcon());
 
     const size_t connection = static_cast<size_t>(g_ConnectionIndex);
     if (g_ConnectionIndex >= 0 && connection < g_DefaultBitmaps.size() && connection < g_DefaultColorRed.size() &&
