@@ -8,8 +8,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,12 +17,12 @@
 #include <memory>
 #include <string>
 
-extern char** environ;
-
 #include "browse/main_frame.h"
 #include "documents/file_types.h"
 #include "shell/globals.h"
 #include "shell/platform/process.h"
+
+extern char** environ;
 
 namespace {
 
