@@ -12,6 +12,7 @@ packages=(
   gettext
   libcrypt-dev
   libxml2-utils
+  xdg-utils
 )
 
 missing=()
