@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "browse/main_frame.h"
+#include "documents/mime_edit.h"
 #include "documents/prop_grid.h"
 #include "documents/window_document.h"
 #include "shell/property_categories.h"
@@ -81,7 +82,7 @@ void MyFrame::ReopenShortcutsWindow() {}
 
 // "File types": raises the open file-types window, else runs a new one
 // modally.
-void MyFrame::OnFileTypes(wxCommandEvent&) {}
+void MyFrame::OnFileTypes(wxCommandEvent&) { ShowFileTypesWindow(this); }
 
 // "Users" and "Groups" when their window is not open yet.
 void MyFrame::OpenUsersWindow() {}

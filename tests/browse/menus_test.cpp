@@ -54,15 +54,6 @@ protected:
                              .at(0);
         return row.at(0) + "/" + row.at(1);
     }
-
-    std::vector<int> RedRows()
-    {
-        std::vector<int> red;
-        for (int row = 0; row < Grid().GetNumberRows(); ++row)
-            if (Grid().GetCellTextColour(row, 0) == *wxRED)
-                red.push_back(row);
-        return red;
-    }
 };
 
 TEST_F(MenusTest, TheItemsFollowTheConnectionAndTheUser)

@@ -31,6 +31,15 @@ protected:
 
     WindowDocument& Doc() { return *Frame().m_documentWindow; }
     PropGrid& Grid() { return *Doc().m_propGrid; }
+    // The grid rows whose name is in red, in order.
+    std::vector<int> RedRows()
+    {
+        std::vector<int> red;
+        for (int row = 0; row < Grid().GetNumberRows(); ++row)
+            if (Grid().GetCellTextColour(row, 0) == *wxRED)
+                red.push_back(row);
+        return red;
+    }
     wxRichTextCtrl& Editor() { return *Doc().m_noteEditor; }
     bool InEditMode() { return Doc().m_okButton->IsEnabled(); }
 

@@ -173,14 +173,7 @@ protected:
         EXPECT_EQ(dialog->GetMessage(), "Open with");
         EXPECT_EQ(dialog->GetWildcard(), "*");
         EXPECT_EQ(dialog->GetDirectory(), g_ProgramFilesFolder);
-        if (m_path.empty())
-            return wxID_CANCEL;
-        dialog->SetPath(m_path);
-        for (int i = 0; i < 200 && dialog->GetPath() != m_path; ++i) {
-            wxYield();
-            wxMilliSleep(5);
-        }
-        return wxID_OK;
+        return ChooseFile(dialog, m_path);
     }
 
 private:

@@ -71,14 +71,6 @@ protected:
         return ids;
     }
 
-    std::vector<int> RedRows()
-    {
-        std::vector<int> red;
-        for (int row = 0; row < Grid().GetNumberRows(); ++row)
-            if (Grid().GetCellTextColour(row, 0) == *wxRED)
-                red.push_back(row);
-        return red;
-    }
 
     // Sends the event to the main window, answering the messages; false
     // when it ended the program.

@@ -89,6 +89,22 @@ private:
     wxString* m_title;
 };
 
+// Picks path in an open file chooser, or cancels it when path is empty; the
+// chooser's answer.
+inline int ChooseFile(wxFileDialog* dialog, const wxString& path)
+{
+    if (path.empty())
+        return wxID_CANCEL;
+    dialog->SetPath(path);
+    // wxGTK's chooser takes the file once it has read its folder.
+    for (int i = 0; i < 200 && dialog->GetPath() != path; ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
+    EXPECT_EQ(dialog->GetPath(), path);
+    return wxID_OK;
+}
+
 // The file chooser: checks the folder it proposes, then picks path (or
 // cancels, with an empty path).
 class ExpectFile : public wxExpectModalBase<wxFileDialog, ExpectFile> {
@@ -100,16 +116,7 @@ protected:
     {
         EXPECT_EQ(dialog->GetDirectory(), m_folder) << "the folder proposed";
         EXPECT_TRUE(dialog->HasFlag(wxFD_OPEN) && dialog->HasFlag(wxFD_FILE_MUST_EXIST));
-        if (m_path.empty())
-            return wxID_CANCEL;
-        dialog->SetPath(m_path);
-        // wxGTK's chooser takes the file once it has read its folder.
-        for (int i = 0; i < 200 && dialog->GetPath() != m_path; ++i) {
-            wxYield();
-            wxMilliSleep(5);
-        }
-        EXPECT_EQ(dialog->GetPath(), m_path);
-        return wxID_OK;
+        return ChooseFile(dialog, m_path);
     }
 
 private:
