@@ -106,6 +106,9 @@ public:
     void OnApplyTemplate(wxCommandEvent& event);
     void OnEditScope(wxCommandEvent& event);
     void OnUploadsFinished(wxCommandEvent& event);
+    // Every text of the main window and its open windows again, in the
+    // language just chosen.
+    void OnLanguageChanged(wxCommandEvent& event);
     // The formatting, list, insertion, print and page-setup commands of the
     // note, and a click on a web address in it.
     void OnNoteCommand(wxCommandEvent& event);
@@ -183,6 +186,11 @@ private:
     std::vector<std::optional<WindowRect>> SearchWindowRects() const;
     void ReopenSearchWindow(int slot, const wxPoint& position, int64_t scopeId);
     void ReopenShortcutsWindow();
+    // The language change's share of the shortcuts, search and report
+    // windows: their texts again, in the current language.
+    void RelabelShortcutsWindow();
+    void RelabelSearchWindows();
+    void RelabelReportWindows();
 
     wxDECLARE_EVENT_TABLE();
 };

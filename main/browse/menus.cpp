@@ -294,3 +294,5 @@ void CSecurityButton::OnClick(wxCommandEvent&)
         return;
     frame.OpenTopicSecurityDialog();
 }
+
+void MyFrame::OnLanguageChanged(wxCommandEvent&) {}

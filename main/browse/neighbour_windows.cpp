@@ -80,6 +80,17 @@ void MyFrame::ReopenSearchWindow(int, const wxPoint&, int64_t) {}
 // Opens the shortcuts window.
 void MyFrame::ReopenShortcutsWindow() {}
 
+// The title of the open shortcuts window, in the current language.
+void MyFrame::RelabelShortcutsWindow() {}
+
+// The texts of every open search window, in the current language; then each
+// lays itself out again.
+void MyFrame::RelabelSearchWindows() {}
+
+// The texts of the open report editors and generated reports, in the
+// current language.
+void MyFrame::RelabelReportWindows() {}
+
 // "File types": raises the open file-types window, else runs a new one
 // modally.
 void MyFrame::OnFileTypes(wxCommandEvent&) { ShowFileTypesWindow(this); }

@@ -13,3 +13,12 @@ void DocumentsList::OnBeginDrag(wxListEvent&) {}
 
 // In mode 2: takes documents dropped from other lists.
 void DocumentsList::AttachDropTarget() {}
+
+void DocumentsList::OnAddDocument(wxCommandEvent&) {}
+void DocumentsList::OnSaveInto(wxCommandEvent&) {}
+void DocumentsList::OnEditReport(wxCommandEvent&) {}
+void DocumentsList::OnUnlink(wxCommandEvent&) {}
+void DocumentsList::OnEditScope(wxCommandEvent&) {}
+void DocumentsList::OnInheritable(wxCommandEvent&) {}
+void DocumentsList::OnAccessRights(wxCommandEvent&) {}
+void DocumentsList::OnProperties(wxCommandEvent&) {}

@@ -52,6 +52,19 @@ public:
     // the drop target that takes documents in.
     void OnOpen(wxCommandEvent& event);
     void OnItemRightClick(wxListEvent& event);
+    // The commands of the right-click menu; each works on m_selection.
+    void OnAddDocument(wxCommandEvent& event);
+    void OnSaveInto(wxCommandEvent& event);
+    void OnEditReport(wxCommandEvent& event);
+    void OnUnlink(wxCommandEvent& event);
+    void OnEditScope(wxCommandEvent& event);
+    void OnInheritable(wxCommandEvent& event);
+    void OnAccessRights(wxCommandEvent& event);
+    void OnProperties(wxCommandEvent& event);
+    // Check-out, check-in and lock release of the selected documents.
+    void OnCheckOut(wxCommandEvent& event);
+    void OnCheckIn(wxCommandEvent& event);
+    void ReleaseLocks(wxCommandEvent& event);
     void OnBeginDrag(wxListEvent& event);
     void AttachDropTarget();
 
