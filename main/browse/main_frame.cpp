@@ -147,7 +147,8 @@ void MyFrame::BuildToolbarRow()
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     const wxSizerFlags item = wxSizerFlags(0).CentreVertical();
     BuildHistoryButtons(sizer);
-    sizer->Add(new wxStaticText(m_toolbarPanel, wxID_ANY, "  " + _("Filter Scope") + " : "), item);
+    m_filterLabel = new wxStaticText(m_toolbarPanel, wxID_ANY, "  " + _("Filter Scope") + " : ");
+    sizer->Add(m_filterLabel, item);
     sizer->AddSpacer(5);
     m_scopeCombo = new wxComboBox(m_toolbarPanel, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                   wxSize(200, -1), 0, nullptr, wxCB_READONLY, wxDefaultValidator,
@@ -244,6 +245,7 @@ void MyFrame::BindStartupHandlers()
     Bind(wxEVT_MENU, &MyFrame::OnShortcuts, this, IdShortcuts);
     Bind(wxEVT_BUTTON, &MyFrame::OnTopicButton, this, IdTopicButton);
     Bind(wxEVT_MENU, &MyFrame::OnFileTypes, this, IdFileTypes);
+    Bind(wxEVT_MENU, &MyFrame::OnLanguageChanged, this, IdLanguageChanged);
     Bind(g_EventTypeRefreshProperties, &MyFrame::OnRefreshProperties, this,
          EventRefreshProperties);
     Bind(g_EventTypeRestoreWindows, &MyFrame::OnRestoreWindows, this, EventRestoreWindows);

@@ -31,7 +31,11 @@ class wxMenuBar;
 class wxMenuItem;
 class wxPanel;
 class wxSizer;
+class wxStaticText;
 class wxTextUrlEvent;
+
+// "Velmora ( Database : <name> )" in the current language.
+wxString MainWindowTitle();
 
 class MyFrame : public wxFrame {
 public:
@@ -142,6 +146,7 @@ public:
     CForwardButton* m_forwardButton = nullptr;
     CSecurityButton* m_securityButton = nullptr;  // null on single-user connections
     wxMenuBar* m_menuBar = nullptr;
+    wxStaticText* m_filterLabel = nullptr;  // "Filter Scope" before the scope filter
     ScrolledWindowPeres* m_classesPane = nullptr;
     ScrolledWindowFreres* m_linksPane = nullptr;
     ScrolledWindowFils* m_instancesPane = nullptr;
@@ -166,6 +171,10 @@ private:
     void BuildPanes();
     void BuildHistoryButtons(wxSizer* sizer);
     void BuildMenus();
+    // A new menu bar in the current language, in place of the old one, with
+    // the old one's check marks and enabled states.
+    void RebuildMenus();
+    bool m_menuCommandsBound = false;  // BuildMenus connects its commands once
     void Quit();
     // The windows of later parts of the program, opened from the menus.
     void OpenUsersWindow();

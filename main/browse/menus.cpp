@@ -1,6 +1,10 @@
 // The main window's menu bar and the commands it gives the frame.
+#include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/richtext/richtextctrl.h>
+
+#include <map>
 
 #include "browse/command_ids.h"
 #include "browse/main_frame.h"
@@ -36,11 +40,20 @@ SearchSlot TakeSearchSlot(std::vector<SearchDlgClass*>& windows,
     return taken;
 }
 
+wxString MainWindowTitle() { return "Velmora " + _("( Database : ") + g_DatabaseName + " )"; }
+
 void MyFrame::BuildMenus()
 {
-    // Built once; the handlers below are connected with it.
+    // Built once; the language change replaces it through RebuildMenus.
     if (m_menuBar)
         return;
+    // The handlers go with the first bar only: each command runs once.
+    const bool bind = !m_menuCommandsBound;
+    m_menuCommandsBound = true;
+    auto connect = [this, bind](auto handler, int id) {
+        if (bind)
+            Bind(wxEVT_MENU, handler, this, id);
+    };
     const bool xtmItems = g_IsAdmin || g_SingleUser;
 
     auto* file = new wxMenu;
@@ -54,7 +67,7 @@ void MyFrame::BuildMenus()
         m_exportXtmItem->Enable(g_IsAdmin);
     }
     m_newReportItem = file->Append(IdCreateReport, _("Create a report"), _("Create a new report"));
-    Bind(wxEVT_MENU, &MyFrame::OnCreateReport, this, IdCreateReport);
+    connect(&MyFrame::OnCreateReport, IdCreateReport);
     file->AppendSeparator();
     file->Append(20, _("Page Setup"), _("Page setup"));
     file->Append(wxID_PRINT, _("Print"));
@@ -72,11 +85,11 @@ void MyFrame::BuildMenus()
         // Administrator mode may already be on: a load switches it on for a
         // topic the user could not read.
         m_designerViewItem->Check(g_IsAdmin);
-        Bind(wxEVT_MENU, &MyFrame::OnDesignerView, this, IdDesignerView);
+        connect(&MyFrame::OnDesignerView, IdDesignerView);
         m_hideTopicItem = display->AppendCheckItem(IdHideTopic, _("&Hide Topic"),
                                                    _("Show / hide topic from user"));
-        m_hideTopicItem->Enable(false);
-        Bind(wxEVT_MENU, &MyFrame::OnHideTopic, this, IdHideTopic);
+        m_hideTopicItem->Enable(g_IsAdmin);
+        connect(&MyFrame::OnHideTopic, IdHideTopic);
     }
 
     m_editMenu = new wxMenu;
@@ -93,7 +106,7 @@ void MyFrame::BuildMenus()
                                                      _("Use this note as a template"));
     m_applyTemplateItem = m_editMenu->Append(IdApplyTemplate, _("&Apply Template"),
                                              _("Apply a template to this note"));
-    Bind(wxEVT_MENU, &MyFrame::OnApplyTemplate, this, IdApplyTemplate);
+    connect(&MyFrame::OnApplyTemplate, IdApplyTemplate);
 
     m_formatMenu = new wxMenu;
     m_formatMenu->Append(wxID_BOLD, _("Bold") + " \tCtrl+B");
@@ -140,7 +153,7 @@ void MyFrame::BuildMenus()
     }
     admin->Append(IdFileTypes, _("File types"), _("Manage file types"));
     admin->Append(wxID_PREFERENCES, _("&Preferences"));
-    Bind(wxEVT_MENU, &MyFrame::OnPreferences, this, wxID_PREFERENCES);
+    connect(&MyFrame::OnPreferences, wxID_PREFERENCES);
 
     auto* help = new wxMenu;
     help->Append(wxID_ABOUT, _("About") + " \tF1");
@@ -162,6 +175,64 @@ void MyFrame::BuildMenus()
             menu == m_insertMenu)
             m_menuBar->EnableTop(position, false);
     }
+}
+
+void MyFrame::RebuildMenus()
+{
+    wxMenuBar* old = m_menuBar;
+    if (!old) {
+        BuildMenus();
+        return;
+    }
+    struct ItemState {
+        bool enabled;
+        bool checked;
+    };
+    std::map<int, ItemState> items;
+    std::vector<bool> menus;
+    for (size_t position = 0; position < old->GetMenuCount(); ++position) {
+        menus.push_back(old->IsEnabledTop(position));
+        for (wxMenuItem* item : old->GetMenu(position)->GetMenuItems())
+            if (!item->IsSeparator())
+                items[item->GetId()] = {item->IsEnabled(), item->IsCheckable() && item->IsChecked()};
+    }
+    m_menuBar = nullptr;
+    for (wxMenuItem** item : {&m_importXtmItem, &m_exportXtmItem, &m_newReportItem,
+                              &m_designerViewItem, &m_hideTopicItem, &m_templateNoteItem,
+                              &m_applyTemplateItem})
+        *item = nullptr;
+    BuildMenus();
+    delete old;
+    for (const auto& [id, state] : items) {
+        wxMenuItem* item = m_menuBar->FindItem(id);
+        if (!item)
+            continue;
+        item->Enable(state.enabled);
+        if (item->IsCheckable())
+            item->Check(state.checked);
+    }
+    for (size_t position = 0; position < menus.size() && position < m_menuBar->GetMenuCount();
+         ++position)
+        m_menuBar->EnableTop(position, menus[position]);
+}
+
+void MyFrame::OnLanguageChanged(wxCommandEvent&)
+{
+    SetTitle(MainWindowTitle());
+    m_filterLabel->SetLabel("  " + _("Filter Scope") + " : ");
+    m_editScopeButton->SetLabel(_("Edit Scope"));
+    if (m_securityButton)
+        m_securityButton->SetToolTip(_("Access Rights"));
+    m_toolbarPanel->Layout();
+    if (m_documentWindow)
+        m_documentWindow->ApplyLabels();
+    // The topic's own views are built again in the new language.
+    if (g_RefreshTopicEvent)
+        wxPostEvent(this, *g_RefreshTopicEvent);
+    RelabelShortcutsWindow();
+    RebuildMenus();
+    RelabelSearchWindows();
+    RelabelReportWindows();
 }
 
 void MyFrame::OnAbout(wxCommandEvent&)
@@ -294,5 +365,3 @@ void CSecurityButton::OnClick(wxCommandEvent&)
         return;
     frame.OpenTopicSecurityDialog();
 }
-
-void MyFrame::OnLanguageChanged(wxCommandEvent&) {}

@@ -78,14 +78,12 @@ DocumentsList::DocumentsList(int mode, wxWindow* parent, int id, const wxPoint& 
     : wxListCtrl(parent, id, position, size, style | wxLC_VIRTUAL, wxDefaultValidator, "listCtrl"),
       m_mode(mode)
 {
-    const wxString headers[] = {_("Name"),     _("Type"),        _("Size"),
-                                _("Author"),   _("Creation"),    _("Last update"),
-                                _("Locked by"), _("Locked since"), _("Inherited from")};
     const int columns = m_mode == DocumentsListMyTopic ? ColumnCount : ColumnCount - 1;
     for (int column = 0; column < columns; ++column) {
-        InsertColumn(column, headers[column]);
+        InsertColumn(column, wxString());
         SetColumnWidth(column, 100);
     }
+    ApplyColumnTitles();
     if (m_mode == DocumentsListMyTopic)
         AttachDropTarget();
     Bind(wxEVT_LIST_ITEM_SELECTED, &DocumentsList::OnItemSelected, this, IdDocumentsList);
@@ -137,6 +135,24 @@ void DocumentsList::Refill()
             FitColumn(DocumentColumnInheritedFrom);
         SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     }
+    CaptionHostPage();
+}
+
+void DocumentsList::ApplyColumnTitles()
+{
+    const wxString titles[] = {_("Name"),     _("Type"),        _("Size"),
+                               _("Author"),   _("Creation"),    _("Last update"),
+                               _("Locked by"), _("Locked since"), _("Inherited from")};
+    for (int column = 0; column < GetColumnCount() && column < ColumnCount; ++column) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        item.SetText(titles[column]);
+        SetColumn(column, item);
+    }
+}
+
+void DocumentsList::CaptionHostPage()
+{
     // Both hosts keep their documents page at index 1 of their notebook.
     auto* notebook =
         GetParent() ? wxDynamicCast(GetParent()->GetParent(), wxBookCtrlBase) : nullptr;

@@ -27,6 +27,10 @@ public:
     // sizes the columns and captions the host's documents page (page 1 of
     // the notebook that holds the list's parent) "Documents ( n )".
     void Refill();
+    // The column titles, in the current language.
+    void ApplyColumnTitles();
+    // "Documents ( n )" on the host's documents page.
+    void CaptionHostPage();
     // Reorder m_records by m_sortColumn; neither redisplays.
     void SortByText();
     void SortBySize();

@@ -1,17 +1,15 @@
 #include "documents/file_types.h"
 
-#include <wx/config.h>
 #include <wx/intl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
-#include <memory>
 #include <utility>
 
 #include "shell/globals.h"
-#include "shell/platform/config_store.h"
+#include "shell/configuration.h"
 
 void SortMimeAssociations()
 {
@@ -76,45 +74,6 @@ std::vector<wxString> ValidateMimeRows(const std::vector<MimeRow>& rows)
     return messages;
 }
 
-namespace {
-
-void WriteKeys(wxConfigBase& config, const std::vector<MimeRow>& rows)
-{
-    config.Write("NB_MIMETYPES", wxString::Format("%zu", rows.size()));
-    for (size_t k = 0; k < rows.size(); ++k) {
-        config.Write(wxString::Format("MIMETYPE%zu", k), rows[k].extension);
-        config.Write(wxString::Format("MIMEAPPLICATION%zu", k), rows[k].program);
-    }
-    config.Flush();
-}
-
-// The open store is written when there is one, so that its copy in memory
-// cannot later flush stale file types over these.
-void StoreRows(const std::vector<MimeRow>& rows)
-{
-    if (g_Config) {
-        WriteKeys(*g_Config, rows);
-        return;
-    }
-    if (std::unique_ptr<wxConfigBase> config = OpenConfigStore(g_ProfileName))
-        WriteKeys(*config, rows);
-}
-
-std::vector<MimeRow> CurrentRows()
-{
-    std::vector<MimeRow> rows;
-    for (size_t k = 0; k < g_MimeTypes.size() && k < g_MimeApplications.size(); ++k)
-        rows.push_back({g_MimeTypes[k], g_MimeApplications[k]});
-    return rows;
-}
-
-}  // namespace
-
-void WriteMimeAssociations()
-{
-    StoreRows(CurrentRows());
-}
-
 void SaveFileTypes(const std::vector<MimeRow>& rows)
 {
     g_MimeTypes.clear();
@@ -123,7 +82,7 @@ void SaveFileTypes(const std::vector<MimeRow>& rows)
         g_MimeTypes.push_back(row.extension);
         g_MimeApplications.push_back(row.program);
     }
-    StoreRows(rows);
+    SaveFileTypes();
     SortMimeAssociations();
 }
 
@@ -132,5 +91,5 @@ void AppendMimeAssociation(const wxString& extension, const wxString& program)
     SortMimeAssociations();
     g_MimeTypes.push_back(extension);
     g_MimeApplications.push_back(program);
-    WriteMimeAssociations();
+    SaveFileTypes();
 }

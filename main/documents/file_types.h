@@ -35,10 +35,6 @@ bool IsRunnableProgram(const wxString& program);
 // runnable, extension on another row too).
 std::vector<wxString> ValidateMimeRows(const std::vector<MimeRow>& rows);
 
-// Writes the lists as the file-type keys into g_Config, or into a store of
-// the profile opened for the purpose when there is none, and flushes.
-void WriteMimeAssociations();
-
 // Makes the table hold these rows: the store keeps them in this order, the
 // lists in memory hold them sorted.
 void SaveFileTypes(const std::vector<MimeRow>& rows);

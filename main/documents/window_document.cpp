@@ -177,6 +177,20 @@ WindowDocument::~WindowDocument() = default;
 
 bool WindowDocument::InEditMode() const { return m_okButton->IsEnabled(); }
 
+void WindowDocument::ApplyLabels()
+{
+    m_uploadButton->SetLabel(_("Upload"));
+    m_editButton->SetLabel(_("Edit"));
+    m_okButton->SetLabel(_("OK"));
+    m_cancelButton->SetLabel(_("Cancel"));
+    m_unlockButton->SetLabel(_("Unlock"));
+    m_notebook->SetPageText(0, _("Notes"));
+    m_documentsList->CaptionHostPage();
+    m_notebook->SetPageText(2, _("Properties"));
+    m_documentsList->ApplyColumnTitles();
+    Layout();
+}
+
 void WindowDocument::EnableEditMenus(bool enable)
 {
     if (!g_MainFrame)

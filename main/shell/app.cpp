@@ -25,6 +25,7 @@
 #include "shell/lookup_caches.h"
 #include "shell/platform/folders.h"
 #include "shell/plugin_binding.h"
+#include "shell/preferences.h"
 #include "shell/program_images.h"
 #include "shell/store_shutdown.h"
 
@@ -47,30 +48,6 @@ void AddImageHandlers()
         else
             wxImage::AddHandler(handler);
     }
-}
-
-// The language a stored name stands for: a canonical name such as "fr_FR",
-// a description, or the part of a canonical name before "_"; unknown
-// (wxLANGUAGE_UNKNOWN) for an empty or strange name.
-int LanguageNamed(const wxString& name)
-{
-    if (name.empty())
-        return wxLANGUAGE_UNKNOWN;
-    const wxLanguageInfo* info = wxLocale::FindLanguageInfo(name);
-    if (!info && name.Contains("_"))
-        info = wxLocale::FindLanguageInfo(name.BeforeFirst('_'));
-    return info ? info->Language : wxLANGUAGE_UNKNOWN;
-}
-
-// A locale of that language with the program's catalog. A language the
-// system cannot set up still gives a locale: the texts then stay as they
-// are written, and no message box interrupts the start.
-wxLocale* NewLocale(int language)
-{
-    wxLogNull quiet;
-    auto* locale = new wxLocale(language, wxLOCALE_LOAD_DEFAULT);
-    locale->AddCatalog("velmora");
-    return locale;
 }
 
 void ShowSplashScreen()
@@ -155,7 +132,7 @@ bool MyApp::OnInit()
     const int screenHeight = wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
     CorrectWindowLayouts(g_WindowLayouts, screenWidth, screenHeight);
     const WindowLayout main = g_WindowLayouts[LayoutMainFrame];
-    auto* frame = new MyFrame("Velmora " + _("( Database : ") + g_DatabaseName + " )",
+    auto* frame = new MyFrame(MainWindowTitle(),
                               wxPoint(main.x, main.y), wxSize(main.width - 1, main.height - 1),
                               wxDEFAULT_FRAME_STYLE);
     g_MainFrame = frame;

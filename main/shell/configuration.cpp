@@ -377,11 +377,19 @@ std::string TestAccountPassword()
 
 void SaveFileTypes()
 {
-    std::unique_ptr<wxConfigBase> config = OpenConfigStore(g_ProfileName);
+    // The open store is written when there is one, so that its copy in
+    // memory cannot later flush stale file types over these.
+    std::unique_ptr<wxConfigBase> own;
+    wxConfigBase* config = g_Config.get();
+    if (!config) {
+        own = OpenConfigStore(g_ProfileName);
+        config = own.get();
+    }
     if (!config)
         return;
-    config->Write("NB_MIMETYPES", wxString::Format("%zu", g_MimeTypes.size()));
-    for (size_t row = 0; row < g_MimeTypes.size(); ++row) {
+    const size_t rows = std::min(g_MimeTypes.size(), g_MimeApplications.size());
+    config->Write("NB_MIMETYPES", wxString::Format("%zu", rows));
+    for (size_t row = 0; row < rows; ++row) {
         config->Write(wxString::Format("MIMETYPE%zu", row), g_MimeTypes[row]);
         config->Write(wxString::Format("MIMEAPPLICATION%zu", row), g_MimeApplications[row]);
     }

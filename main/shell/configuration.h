@@ -95,6 +95,7 @@ void WriteConnectionColours(wxConfigBase& config, size_t index);
 // Whether a plug-in file name names the in-process plug-in.
 bool IsSingleUserPlugin(const wxString& pluginFileName);
 
-// Writes g_MimeTypes and g_MimeApplications as the file-type keys, through
-// a store of the program's profile opened for the purpose, and flushes it.
+// Writes g_MimeTypes and g_MimeApplications as the file-type keys, into the
+// open store or, without one, a store of the program's profile opened for
+// the purpose, and flushes it.
 void SaveFileTypes();

@@ -2,6 +2,7 @@
 
 #include <wx/dir.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 
 #include <algorithm>
 #include <climits>
@@ -65,12 +66,29 @@ int ParseCleanupLimit(const wxString& text)
     return static_cast<int>(value);
 }
 
+int LanguageNamed(const wxString& name)
+{
+    if (name.empty())
+        return wxLANGUAGE_UNKNOWN;
+    const wxLanguageInfo* info = wxLocale::FindLanguageInfo(name);
+    if (!info && name.Contains("_"))
+        info = wxLocale::FindLanguageInfo(name.BeforeFirst('_'));
+    return info ? info->Language : wxLANGUAGE_UNKNOWN;
+}
+
+wxLocale* NewLocale(int language)
+{
+    wxLogNull quiet;
+    auto* locale = new wxLocale(language, wxLOCALE_LOAD_DEFAULT);
+    locale->AddCatalog("velmora");
+    return locale;
+}
+
 void SwitchLanguage(const wxString& canonicalName)
 {
     if (!g_AppLocale)
         return;
-    const wxLanguageInfo* info = wxLocale::FindLanguageInfo(canonicalName);
+    const int language = LanguageNamed(canonicalName);
     delete *g_AppLocale;
-    *g_AppLocale = new wxLocale(info ? info->Language : wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
-    (*g_AppLocale)->AddCatalog("velmora");
+    *g_AppLocale = NewLocale(language == wxLANGUAGE_UNKNOWN ? wxLANGUAGE_DEFAULT : language);
 }

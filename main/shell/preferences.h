@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+class wxLocale;
+
 #include <string>
 #include <vector>
 
@@ -31,6 +33,16 @@ int FindLanguage(const LanguageList& languages, const std::string& userLanguage)
 // A clean-up limit as typed: the decimal number the field holds, 0 when it
 // is empty or holds anything else.
 int ParseCleanupLimit(const wxString& text);
+
+// The language a stored name stands for: a canonical name such as "fr_FR",
+// a description, or the part of a canonical name before "_"; unknown
+// (wxLANGUAGE_UNKNOWN) for an empty or strange name.
+int LanguageNamed(const wxString& name);
+
+// A locale of that language with the program's catalog "velmora". A
+// language the system cannot set up still gives a locale: the texts then
+// come from the catalog alone, and no message box interrupts.
+wxLocale* NewLocale(int language);
 
 // Replaces the application's locale (through g_AppLocale) by one for the
 // language of that canonical name, with the toolkit's catalog and the

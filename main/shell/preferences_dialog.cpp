@@ -326,10 +326,9 @@ bool DlgPrefs::ApplyLanguage()
     }
     g_UserLanguage = name.utf8_string();
     SwitchLanguage(name);
+    // The main window puts every text, its menus included, in the new
+    // language: no restart is needed, so none is asked for.
     PostToMainFrame(g_LanguageChangedEvent);
-    wxMessageBox(_("The language has been updated on all your open windows. But updating the "
-                   "menus requires a restart of the program"),
-                 _("Restart Velmora"), wxOK | wxCENTRE | wxICON_INFORMATION, this);
     return true;
 }
 

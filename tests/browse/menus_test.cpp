@@ -1,6 +1,10 @@
 // The main window's menu bar and its commands, in the real window against
 // the real plug-in.
+#include <wx/button.h>
+#include <wx/intl.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
 #include <wx/richtext/richtextctrl.h>
 
 #include "browse/command_ids.h"
@@ -9,6 +13,7 @@
 #include "documents/documents_list.h"
 #include "edit_cycle_fixture.h"
 #include "shell/globals.h"
+#include "shell/preferences.h"
 
 namespace testsupport {
 namespace {
@@ -91,7 +96,7 @@ TEST_F(MenusTest, TheItemsFollowTheConnectionAndTheUser)
         EXPECT_EQ(Frame().m_designerViewItem != nullptr, c.designer);
         if (c.designer) {
             EXPECT_EQ(Frame().m_designerViewItem->IsChecked(), c.admin);
-            EXPECT_FALSE(Frame().m_hideTopicItem->IsEnabled());
+            EXPECT_EQ(Frame().m_hideTopicItem->IsEnabled(), c.admin);
         }
         for (int id : {IdUsers, IdGroups})
             EXPECT_EQ(bar.FindItem(id) != nullptr, c.users) << id;
@@ -306,6 +311,85 @@ TEST_F(MenusTest, APopupCommandDoesNotRunTheFramesCommandOfItsNumber)
     }
     EXPECT_EQ(Owner(topic), "1/1");
     PressCancel();
+}
+
+TEST_F(MenusTest, ALanguageChangeRelabelsTheWindowAndKeepsTheMenusStates)
+{
+    const int64_t topic = Map().Topic("Letter");
+    Map().ClassLink(NodeIdClassRoot, topic, true);
+    Open(false, true);
+    ShowTopic(topic);
+    PressEdit();
+    Command(IdTemplateNote);
+    MyFrame& frame = Frame();
+    ASSERT_TRUE(frame.m_templateNoteItem->IsChecked());
+    const wxMenuBar* oldBar = frame.m_menuBar;
+
+    wxLocale::AddCatalogLookupPathPrefix(VELMORA_TEST_LOCALE_DIR);
+    wxLocale* locale = nullptr;
+    g_AppLocale = &locale;
+    SwitchLanguage("fr");
+    ASSERT_NE(locale, nullptr);
+    wxCommandEvent changed(wxEVT_MENU, IdLanguageChanged);
+    frame.GetEventHandler()->ProcessEvent(changed);
+
+    // A new bar in the new language, with the old one's states.
+    wxMenuBar& bar = *frame.m_menuBar;
+    EXPECT_NE(&bar, oldBar);
+    EXPECT_EQ(frame.GetMenuBar(), &bar);
+    EXPECT_EQ(bar.GetMenuLabel(0), "&Fichier");
+    EXPECT_EQ(bar.GetMenuLabel(2), wxString::FromUTF8("É&dition"));
+    EXPECT_EQ(bar.GetMenuLabel(3), "F&ormat") << "a text the catalog lacks stays as written";
+    EXPECT_EQ(frame.m_designerViewItem->GetItemLabel(), "&Vue du concepteur");
+    EXPECT_EQ(frame.m_designerViewItem->GetHelp(), "Passer en vue du concepteur ou la quitter");
+    EXPECT_EQ(bar.FindItem(IdDesignerView), frame.m_designerViewItem);
+    EXPECT_TRUE(frame.m_designerViewItem->IsChecked());
+    EXPECT_TRUE(frame.m_hideTopicItem->IsEnabled());
+    EXPECT_TRUE(frame.m_importXtmItem->IsEnabled());
+    EXPECT_TRUE(frame.m_templateNoteItem->IsChecked());
+    EXPECT_TRUE(frame.m_templateNoteItem->IsEnabled());
+    bool mixed = false;
+    EXPECT_TRUE(EditMenusEnabled(&mixed));
+    EXPECT_FALSE(mixed);
+
+    // The topic is shown again in the new language, which ends the edit.
+    WithMessages({{"Save your modifications ?", "Saving note modifications", wxICON_QUESTION,
+                   wxID_NO}},
+                 [&] { HandlePendingEvents(); });
+    EXPECT_FALSE(InEditMode());
+    EXPECT_EQ(frame.GetTitle(), "Velmora ( Base : " + g_DatabaseName + " )");
+    EXPECT_EQ(frame.m_filterLabel->GetLabel(), wxString::FromUTF8("  Filtre de portée : "));
+    EXPECT_EQ(frame.m_editScopeButton->GetLabel(), wxString::FromUTF8("Modifier la portée"));
+    WindowDocument& doc = Doc();
+    std::vector<wxString> buttons;
+    for (wxButton* button : {doc.m_uploadButton, doc.m_editButton, doc.m_okButton,
+                             doc.m_cancelButton, doc.m_unlockButton})
+        buttons.push_back(button->GetLabel());
+    EXPECT_EQ(buttons, (std::vector<wxString>{"Envoyer", "Modifier", "Valider", "Annuler",
+                                              wxString::FromUTF8("Déverrouiller")}));
+    EXPECT_EQ(doc.m_notebook->GetPageText(0), "Remarques");
+    EXPECT_EQ(doc.m_notebook->GetPageText(1), "Fichiers ( 0 )");
+    EXPECT_EQ(doc.m_notebook->GetPageText(2), wxString::FromUTF8("Propriétés"));
+    wxListItem column;
+    column.SetMask(wxLIST_MASK_TEXT);
+    for (auto [index, title] : {std::pair{0, "Nom"}, {1, "Type"}, {5, "Mise à jour"}}) {
+        ASSERT_TRUE(doc.m_documentsList->GetColumn(index, column));
+        EXPECT_EQ(column.GetText(), wxString::FromUTF8(title)) << index;
+    }
+
+    // Each command still runs once: twice would switch the mode back.
+    Command(IdDesignerView);
+    HandlePendingEvents();
+    EXPECT_FALSE(g_IsAdmin);
+    EXPECT_FALSE(frame.m_designerViewItem->IsChecked());
+    PressEdit();
+    Command(IdTemplateNote);
+    EXPECT_TRUE(frame.m_templateNoteItem->IsChecked());
+    EXPECT_TRUE(frame.m_currentTopic.note_inheritable);
+
+    PressCancel();
+    g_AppLocale = nullptr;
+    delete locale;
 }
 
 TEST(SearchSlotTest, FindTakesTheFirstFreeSlotAndItsRecord)

@@ -41,9 +41,6 @@ const char* const ZeroLimitCaption = "Temporary files automatic cleanup";
 const char* const TooLong = "This password is too long: a password holds at most 511 bytes.";
 const char* const PasswordRefused = "The password could not be changed !";
 const char* const LanguageRefused = "The language could not be saved !";
-const char* const Restart =
-    "The language has been updated on all your open windows. But updating the menus requires a "
-    "restart of the program";
 
 class PreferencesTest : public ShellStoreTest {
 protected:
@@ -385,7 +382,8 @@ TEST_F(PreferencesTest, ANewLanguageIsStoredAndPutInPlace)
 {
     const int code = Run([&](DlgPrefs& d) {
         d.m_languageChoice->SetSelection(1);
-        wxTEST_DIALOG(Click(&d, PrefsOkId), ExpectMessageBox(Restart, "Restart Velmora"));
+        // The menus follow the language too: no restart to ask for.
+        WX_TEST_NO_DIALOG(Click(&d, PrefsOkId));
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(g_UserLanguage, "fr");
