@@ -3,6 +3,8 @@
 // across a quit.
 #include <wx/combobox.h>
 
+#include <functional>
+
 #include "browse/command_ids.h"
 #include "browse/history_buttons.h"
 #include "browse/open_windows.h"
@@ -24,14 +26,17 @@ using Texts = std::vector<std::string>;
 // dialog's title and the scope it showed first.
 class ExpectScopeChoice : public wxExpectModalBase<ModifShortcutScope, ExpectScopeChoice> {
 public:
-    ExpectScopeChoice(const wxString& choice, wxString* title, wxString* initial)
-        : m_choice(choice), m_title(title), m_initial(initial)
+    ExpectScopeChoice(const wxString& choice, wxString* title, wxString* initial,
+                      std::function<void(ModifShortcutScope&)> meanwhile = nullptr)
+        : m_choice(choice), m_title(title), m_initial(initial), m_meanwhile(std::move(meanwhile))
     {
     }
 
 protected:
     int OnInvoked(ModifShortcutScope* dialog) const override
     {
+        if (m_meanwhile)
+            m_meanwhile(*dialog);
         *m_title = dialog->GetTitle();
         *m_initial = dialog->m_scopeChoice->GetValue();
         if (m_choice.empty())
@@ -44,6 +49,7 @@ private:
     wxString m_choice;
     wxString* m_title;
     wxString* m_initial;
+    std::function<void(ModifShortcutScope&)> m_meanwhile;
 };
 
 class ShortcutsWindowTest : public MainWindowTest {
@@ -234,8 +240,15 @@ TEST_F(ShortcutsWindowTest, ModifyScopeMovesTheShortcutAndCancelKeepsIt)
     EXPECT_EQ(Stored(), std::to_string(map.hub) + ";0;" + std::to_string(cold) + ";" +
                             std::to_string(map.winter));
 
-    wxTEST_DIALOG(Button("Hub")->OnModifyScope(m_none),
-                  ExpectScopeChoice("Summer", &title, &initial));
+    // A resize while the dialog is up waits for it: the dialog's button
+    // stays.
+    ShortcutButton* hub = Button("Hub");
+    wxTEST_DIALOG(hub->OnModifyScope(m_none),
+                  ExpectScopeChoice("Summer", &title, &initial, [&](ModifShortcutScope& d) {
+                      Window().Relayout();
+                      EXPECT_EQ(d.GetParent(), hub);
+                      EXPECT_EQ(Button("Hub"), hub);
+                  }));
     HandlePendingEvents();
     EXPECT_EQ(initial, "Any scope");
     EXPECT_EQ(Shown(), (Texts{"[Summer]", "Hub", "[Winter]", "Cold"}));
