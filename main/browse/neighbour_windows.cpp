@@ -6,6 +6,8 @@
 #include <wx/textctrl.h>
 
 #include "browse/main_frame.h"
+#include "browse/open_windows.h"
+#include "browse/shortcuts_window.h"
 #include "documents/mime_edit.h"
 #include "documents/prop_grid.h"
 #include "documents/window_document.h"
@@ -59,13 +61,28 @@ void MyFrame::OnRefreshProperties(wxCommandEvent&)
 }
 
 // Repaints the open search windows and the shortcuts window.
-void MyFrame::RepaintModelessWindows() {}
+void MyFrame::RepaintModelessWindows()
+{
+    if (g_ShortcutsWindow)
+        g_ShortcutsWindow->Refresh(true);
+}
 
-// Rebuilds the open shortcuts window after the shortcuts changed.
-void MyFrame::RebuildShortcutsWindow() {}
+// Rebuilds the open shortcuts window after the shortcuts changed. The
+// rebuild is posted: the caller may be a handler of one of its buttons.
+void MyFrame::RebuildShortcutsWindow()
+{
+    if (auto* window = dynamic_cast<Shortcuts*>(g_ShortcutsWindow))
+        window->PostRelayout();
+}
 
 // The rectangle of the open shortcuts window.
-std::optional<WindowRect> MyFrame::ShortcutsWindowRect() const { return std::nullopt; }
+std::optional<WindowRect> MyFrame::ShortcutsWindowRect() const
+{
+    if (!g_ShortcutsWindow)
+        return std::nullopt;
+    const wxRect rect = g_ShortcutsWindow->GetRect();
+    return WindowRect{rect.GetX(), rect.GetY(), rect.GetWidth(), rect.GetHeight()};
+}
 
 // The rectangles of the open search windows by slot; empty slots give none.
 std::vector<std::optional<WindowRect>> MyFrame::SearchWindowRects() const
@@ -77,11 +94,24 @@ std::vector<std::optional<WindowRect>> MyFrame::SearchWindowRects() const
 // with any scope.
 void MyFrame::ReopenSearchWindow(int, const wxPoint&, int64_t) {}
 
-// Opens the shortcuts window.
-void MyFrame::ReopenShortcutsWindow() {}
+// Opens the shortcuts window at its stored rectangle.
+void MyFrame::ReopenShortcutsWindow()
+{
+    WindowLayout layout;
+    if (g_WindowLayouts.size() > LayoutShortcuts)
+        layout = g_WindowLayouts[LayoutShortcuts];
+    auto* window = new Shortcuts(_("Shortcuts"), wxPoint(layout.x, layout.y),
+                                 wxSize(layout.width, layout.height),
+                                 wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxRESIZE_BORDER);
+    window->Show();
+}
 
 // The title of the open shortcuts window, in the current language.
-void MyFrame::RelabelShortcutsWindow() {}
+void MyFrame::RelabelShortcutsWindow()
+{
+    if (g_ShortcutsWindow)
+        g_ShortcutsWindow->SetLabel(_("Shortcuts"));
+}
 
 // The texts of every open search window, in the current language; then each
 // lays itself out again.
