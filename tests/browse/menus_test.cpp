@@ -324,6 +324,9 @@ TEST_F(MenusTest, ALanguageChangeRelabelsTheWindowAndKeepsTheMenusStates)
     MyFrame& frame = Frame();
     ASSERT_TRUE(frame.m_templateNoteItem->IsChecked());
     const wxMenuBar* oldBar = frame.m_menuBar;
+    Command(IdShortcuts);
+    HandlePendingEvents();
+    ASSERT_NE(g_ShortcutsWindow, nullptr);
 
     wxLocale::AddCatalogLookupPathPrefix(VELMORA_TEST_LOCALE_DIR);
     wxLocale* locale = nullptr;
@@ -358,6 +361,7 @@ TEST_F(MenusTest, ALanguageChangeRelabelsTheWindowAndKeepsTheMenusStates)
                  [&] { HandlePendingEvents(); });
     EXPECT_FALSE(InEditMode());
     EXPECT_EQ(frame.GetTitle(), "Velmora ( Base : " + g_DatabaseName + " )");
+    EXPECT_EQ(g_ShortcutsWindow->GetLabel(), "Raccourcis");
     EXPECT_EQ(frame.m_filterLabel->GetLabel(), wxString::FromUTF8("  Filtre de portée : "));
     EXPECT_EQ(frame.m_editScopeButton->GetLabel(), wxString::FromUTF8("Modifier la portée"));
     WindowDocument& doc = Doc();
