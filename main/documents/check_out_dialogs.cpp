@@ -78,22 +78,33 @@ void FitCheckDialog(wxDialog* dialog, wxPanel* panel, wxSizer* content)
 }
 
 // The reason field: multi-line, held to MaxLockReasonLength characters.
-// wxGTK cannot limit a multi-line field itself (SetMaxLength asserts there).
+// wxGTK cannot limit a multi-line field itself (SetMaxLength asserts there),
+// and the text may not change while the field reports a change: it is cut
+// right after.
 wxTextCtrl* LockReasonField(wxWindow* parent, const wxString& text)
 {
     auto* field = new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                  wxSize(280, 55), wxTE_MULTILINE);
     field->ChangeValue(text.Left(MaxLockReasonLength));
     field->Bind(wxEVT_TEXT, [field](wxCommandEvent& event) {
-        const wxString value = field->GetValue();
-        if (value.length() > MaxLockReasonLength) {
-            const long at = field->GetInsertionPoint();
-            field->ChangeValue(value.Left(MaxLockReasonLength));
-            field->SetInsertionPoint(std::min<long>(at, MaxLockReasonLength));
-        }
+        if (field->GetValue().length() > MaxLockReasonLength)
+            field->CallAfter([field] {
+                const wxString value = field->GetValue();
+                if (value.length() <= MaxLockReasonLength)
+                    return;
+                const long at = field->GetInsertionPoint();
+                field->ChangeValue(value.Left(MaxLockReasonLength));
+                field->SetInsertionPoint(std::min<long>(at, MaxLockReasonLength));
+            });
         event.Skip();
     });
     return field;
+}
+
+// The reason as given, never longer than a reason may be.
+wxString LockReason(const wxTextCtrl* field)
+{
+    return field->GetValue().Left(MaxLockReasonLength);
 }
 
 enum class LocalCopy { Missing, Same, Different };
@@ -246,7 +257,7 @@ DlgCheckOut::DlgCheckOut(wxWindow* parent, std::vector<wxString> titles,
 
 void DlgCheckOut::CheckOutDocuments(wxCommandEvent&)
 {
-    const wxString reason = m_reasonText->GetValue();
+    const wxString reason = LockReason(m_reasonText);
     const bool openNow = m_openNowCheck->GetValue();
     const wxString folder = CheckOutFolder();
     auto* list = wxDynamicCast(GetParent(), DocumentsList);
@@ -462,7 +473,7 @@ void DlgCheckIn::CheckInDocument(wxCommandEvent&)
     const wxString name = m_fileLabel->GetLabel();
     if (name.empty())
         return;
-    const wxString reason = m_reasonText->GetValue();
+    const wxString reason = LockReason(m_reasonText);
 
     // Nothing is released or deleted until the new body is stored: a failure
     // leaves the dialog, the lock and the file as they were.
