@@ -54,6 +54,15 @@ int SetDocumentLock(int64_t id, bool release, const wxString& reason, std::strin
                                 g_CurrentUserId, g_MainGroupId, MakeTimestamp);
 }
 
+// A message box over work that shows the busy cursor, with the usual
+// cursor while it is open.
+int MessageWhileBusy(const wxString& message, const wxString& caption, long style,
+                     wxWindow* parent = nullptr)
+{
+    wxBusyCursorSuspender usual;
+    return wxMessageBox(message, caption, style, parent);
+}
+
 // The background panel the dialogs lay their controls on.
 wxPanel* CheckDialogPanel(wxWindow* parent)
 {
@@ -255,6 +264,94 @@ DlgCheckOut::DlgCheckOut(wxWindow* parent, std::vector<wxString> titles,
     Bind(wxEVT_BUTTON, &DlgCheckOut::CheckOutDocuments, this, IdCheckOk);
 }
 
+namespace {
+
+enum class CheckOutOutcome { InFolder, Refused, Failed };
+
+// Locks one document, downloads it into the folder and opens it on request;
+// *lockDate receives the lock's time. A document that cannot be put into
+// the folder is told about and left unlocked.
+CheckOutOutcome CheckOutDocument(wxWindow* dialog, int64_t id, const wxString& title,
+                                 const wxString& reason, const wxString& folder, bool openNow,
+                                 std::string* lockDate)
+{
+    const wxString caption = _("Checking-out a file");
+    const int locked = SetDocumentLock(id, false, reason, lockDate);
+    if (locked == DocumentLockedByOther)
+        return CheckOutOutcome::Refused;
+    if (locked != DocumentLockDone) {
+        // The store does not tell a failure from a document deleted meanwhile.
+        MessageWhileBusy(_("The document could not be locked; it may have been deleted:\n") +
+                             title,
+                         caption, wxOK | wxICON_ERROR);
+        return CheckOutOutcome::Failed;
+    }
+    MakeCheckOutFolder();
+    std::string released;
+    auto unlock = [&] { SetDocumentLock(id, true, reason, &released); };
+
+    char* body = nullptr;
+    std::string storedTitle;
+    bool inheritable = false;
+    int64_t length = -1;
+    store::DownloadFile(g_CurrentUserId, id, &body, &storedTitle, &inheritable, &length);
+    CheckBuffer downloaded(body);
+    if (!downloaded || length < 0) {
+        unlock();
+        MessageWhileBusy(_("This document does not exist any more:\n") + title, caption,
+                         wxOK | wxICON_ERROR);
+        return CheckOutOutcome::Failed;
+    }
+    size_t size = static_cast<size_t>(length);
+    CheckBuffer content(UnescapeSqlText(downloaded.get(), &size));
+    downloaded.reset();
+    if (!content) {
+        MessageWhileBusy(_("Cannot open the document !"), _("Not enough memory"),
+                         wxOK | wxICON_ERROR);
+        unlock();
+        return CheckOutOutcome::Failed;
+    }
+
+    const wxString path = DocumentFilePath(folder, title);
+    bool inFolder = false;
+    if (!path.empty()) {
+        switch (CompareLocalCopy(path, content.get(), size)) {
+        case LocalCopy::Same:
+            inFolder = true;
+            break;
+        case LocalCopy::Different:
+            // A copy the user changed since it was checked out is theirs: it
+            // is replaced only when they say so.
+            if (MessageWhileBusy(wxString::Format(_("The file \"%s\" in the check-out folder "
+                                                    "differs from the stored document.\nReplace "
+                                                    "it ?"),
+                                                  path),
+                                 caption, wxYES_NO | wxICON_QUESTION, dialog) != wxYES) {
+                inFolder = true;
+                break;
+            }
+            [[fallthrough]];
+        case LocalCopy::Missing:
+            inFolder = WriteDocumentFile(path, content.get(), size);
+            break;
+        }
+    }
+    content.reset();
+    if (!inFolder) {
+        // The lock would guard a copy that does not exist.
+        unlock();
+        MessageWhileBusy(_("The document could not be written to the file:\n") +
+                             (path.empty() ? title : path),
+                         caption, wxOK | wxICON_ERROR);
+        return CheckOutOutcome::Failed;
+    }
+    if (openNow)
+        OpenWrittenDocument(path, title, folder);
+    return CheckOutOutcome::InFolder;
+}
+
+}  // namespace
+
 void DlgCheckOut::CheckOutDocuments(wxCommandEvent&)
 {
     const wxString reason = LockReason(m_reasonText);
@@ -262,93 +359,29 @@ void DlgCheckOut::CheckOutDocuments(wxCommandEvent&)
     const wxString folder = CheckOutFolder();
     auto* list = wxDynamicCast(GetParent(), DocumentsList);
     std::vector<wxString> refused;
-    // Documents now in the folder, written or kept as the user had them.
     int inFolder = 0;
-
     {
         wxBusyCursor busy;
         for (size_t i = 0; i < m_documentIds.size(); ++i) {
-            const int64_t id = m_documentIds[i];
-            const wxString& title = m_documentTitles[i];
             std::string lockDate;
-            const int locked = SetDocumentLock(id, false, reason, &lockDate);
-            if (locked == DocumentLockedByOther) {
-                refused.push_back(title);
+            const CheckOutOutcome outcome = CheckOutDocument(
+                this, m_documentIds[i], m_documentTitles[i], reason, folder, openNow, &lockDate);
+            if (outcome == CheckOutOutcome::Refused)
+                refused.push_back(m_documentTitles[i]);
+            if (outcome != CheckOutOutcome::InFolder)
                 continue;
-            }
-            if (locked != DocumentLockDone) {
-                wxMessageBox(_("The document could not be locked:\n") + title,
-                             _("Checking-out a file"), wxOK | wxICON_ERROR);
-                continue;
-            }
-            MakeCheckOutFolder();
-
-            char* body = nullptr;
-            std::string storedTitle;
-            bool inheritable = false;
-            int64_t length = -1;
-            store::DownloadFile(g_CurrentUserId, id, &body, &storedTitle, &inheritable, &length);
-            CheckBuffer downloaded(body);
-            if (!downloaded || length < 0) {
-                // Deleted since the list was filled: nothing to lock either.
-                SetDocumentLock(id, true, reason, &lockDate);
-                wxMessageBox(_("This document does not exist any more:\n") + title,
-                             _("Checking-out a file"), wxOK | wxICON_ERROR);
-                continue;
-            }
-            size_t size = static_cast<size_t>(length);
-            CheckBuffer content(UnescapeSqlText(downloaded.get(), &size));
-            downloaded.reset();
-            if (!content) {
-                wxMessageBox(_("Cannot open the document !"), _("Not enough memory"),
-                             wxOK | wxICON_ERROR);
-                SetDocumentLock(id, true, reason, &lockDate);
-                continue;
-            }
-
-            const wxString path = DocumentFilePath(folder, title);
-            bool written = false;
-            bool kept = false;
-            if (!path.empty()) {
-                const LocalCopy copy = CompareLocalCopy(path, content.get(), size);
-                // A copy the user changed since it was checked out is theirs:
-                // it is replaced only when they say so.
-                if (copy == LocalCopy::Different &&
-                    wxMessageBox(wxString::Format(_("The file \"%s\" in the check-out folder differs "
-                                                    "from the stored document.\nReplace it ?"),
-                                                  path),
-                                 _("Checking-out a file"), wxYES_NO | wxICON_QUESTION,
-                                 this) != wxYES)
-                    kept = true;
-                else if (copy == LocalCopy::Same)
-                    written = true;
-                else
-                    written = WriteDocumentFile(path, content.get(), size);
-            }
-            content.reset();
-            if (!written && !kept) {
-                // The lock would guard a copy that does not exist.
-                SetDocumentLock(id, true, reason, &lockDate);
-                wxMessageBox(_("The document could not be written to the file:\n") +
-                                 (path.empty() ? title : path),
-                             _("Checking-out a file"), wxOK | wxICON_ERROR);
-                continue;
-            }
             ++inFolder;
-            if (openNow)
-                OpenWrittenDocument(path, title, folder);
-
-            if (list) {
-                for (DocumentRecord& row : list->m_records) {
-                    if (row.id != id)
-                        continue;
-                    std::string holder;
-                    GetUserNameById(g_CurrentUserId, &holder);
-                    row.lock_descr = reason;
-                    row.lock_timestamp = wxString::FromUTF8(lockDate);
-                    FormatTimestamp(lockDate.c_str(), &row.lock_timestamp_text);
-                    row.lock_user_name = wxString::FromUTF8(holder);
-                }
+            if (!list)
+                continue;
+            std::string holder;
+            GetUserNameById(g_CurrentUserId, &holder);
+            for (DocumentRecord& row : list->m_records) {
+                if (row.id != m_documentIds[i])
+                    continue;
+                row.lock_descr = reason;
+                row.lock_timestamp = wxString::FromUTF8(lockDate);
+                FormatTimestamp(lockDate.c_str(), &row.lock_timestamp_text);
+                row.lock_user_name = wxString::FromUTF8(holder);
             }
         }
     }
@@ -477,28 +510,25 @@ void DlgCheckIn::CheckInDocument(wxCommandEvent&)
 
     // Nothing is released or deleted until the new body is stored: a failure
     // leaves the dialog, the lock and the file as they were.
-    std::unique_ptr<wxBusyCursor> busy = std::make_unique<wxBusyCursor>();
+    wxBusyCursor busy;
     CheckBuffer content;
     size_t size = 0;
     switch (ReadCheckInFile(m_filePath, &content, &size)) {
     case CheckInRead::Unreadable:
-        busy.reset();
-        wxMessageBox(_("Can't open \"") + name + "\" !", _("Check-in Failed"), wxOK | wxICON_ERROR,
-                     this);
+        MessageWhileBusy(_("Can't open \"") + name + "\" !", _("Check-in Failed"),
+                         wxOK | wxICON_ERROR, this);
         return;
     case CheckInRead::Empty:
-        busy.reset();
-        wxMessageBox("\"" + name + _("\" is empty !"), _("Check-in Failed"), wxOK | wxICON_ERROR,
-                     this);
+        MessageWhileBusy("\"" + name + _("\" is empty !"), _("Check-in Failed"),
+                         wxOK | wxICON_ERROR, this);
         return;
     case CheckInRead::Done:
         break;
     }
     CheckBuffer escaped(EscapeSqlText(content.get(), size, true));
     if (!escaped) {
-        busy.reset();
-        wxMessageBox(_("Cannot check-in the document !"), _("Not enough memory"),
-                     wxOK | wxICON_ERROR, this);
+        MessageWhileBusy(_("Cannot check-in the document !"), _("Not enough memory"),
+                         wxOK | wxICON_ERROR, this);
         return;
     }
     // Escaping released the file's bytes.
@@ -511,34 +541,27 @@ void DlgCheckIn::CheckInDocument(wxCommandEvent&)
                                              &limit, static_cast<int64_t>(size), MakeTimestamp);
     escaped.reset();
     if (stored == 0 && limit > 0) {
-        busy.reset();
-        wxMessageBox(wxString::Format("The file you're trying to upload is %llu bytes big, while "
-                                      "the maximum your database can handle is %lldbytes.",
-                                      static_cast<unsigned long long>(length),
-                                      static_cast<long long>(limit)),
-                     _("Failed to upload the file"), wxOK | wxICON_ERROR);
+        MessageWhileBusy(wxString::Format("The file you're trying to upload is %llu bytes big, "
+                                          "while the maximum your database can handle is "
+                                          "%lldbytes.",
+                                          static_cast<unsigned long long>(length),
+                                          static_cast<long long>(limit)),
+                         _("Failed to upload the file"), wxOK | wxICON_ERROR);
         return;
     }
     if (stored != 0) {
-        busy.reset();
-        wxMessageBox(_("The document could not be stored."), _("Check-in Failed"),
-                     wxOK | wxICON_ERROR, this);
+        MessageWhileBusy(_("The document could not be stored."), _("Check-in Failed"),
+                         wxOK | wxICON_ERROR, this);
         return;
     }
     if (g_MainFrame && g_RefreshTopicEvent)
         wxPostEvent(g_MainFrame, *g_RefreshTopicEvent);
 
     std::string lockDate;
-    if (SetDocumentLock(m_documentId, true, reason, &lockDate) != DocumentLockDone) {
-        busy.reset();
-        wxMessageBox(_("The document was stored, but its lock could not be released."),
-                     _("Check-in Failed"), wxOK | wxICON_ERROR, this);
-        busy = std::make_unique<wxBusyCursor>();
-    }
-    if (m_deleteFileCheck->GetValue() && unlink(m_filePath.utf8_string().c_str()) != 0) {
-        busy.reset();
-        wxMessageBox(_("Unable to remove file ") + m_filePath, _("Warning"), wxOK | wxCENTRE);
-    }
-    busy.reset();
+    if (SetDocumentLock(m_documentId, true, reason, &lockDate) != DocumentLockDone)
+        MessageWhileBusy(_("The document was stored, but its lock could not be released."),
+                         _("Check-in Failed"), wxOK | wxICON_ERROR, this);
+    if (m_deleteFileCheck->GetValue() && unlink(m_filePath.utf8_string().c_str()) != 0)
+        MessageWhileBusy(_("Unable to remove file ") + m_filePath, _("Warning"), wxOK | wxCENTRE);
     Finish(wxID_OK);
 }

@@ -362,6 +362,19 @@ TEST_F(CheckOutTest, ACopyThatCannotBeWrittenReleasesItsLockAgain)
     EXPECT_TRUE(fs::is_directory(Local("plan.txt")));
 }
 
+TEST_F(CheckOutTest, ADocumentDeletedMeanwhileIsNamedAndTheOthersGoOn)
+{
+    const std::vector<int64_t> ids = ShowTopicWith({{"gone.txt", "old"}, {"b.txt", "beta"}});
+    Exec("DELETE FROM documents WHERE id = " + std::to_string(ids[0]));
+    ExpectMessageBox named("The document could not be locked; it may have been deleted:\ngone.txt",
+                           "Checking-out a file");
+    ExpectMessageBox downloaded(DownloadedMessage(), "Checking-out a file");
+    CheckOut({0, 1}, "r", false, {&named, &downloaded});
+    EXPECT_FALSE(fs::exists(Local("gone.txt")));
+    EXPECT_EQ(ReadWhole(Local("b.txt")), "beta");
+    EXPECT_EQ(Row(0).lock_user_name, "");
+}
+
 // A repository whose server allows packets of 1 MiB only.
 class CheckInTest : public CheckOutTest {
 protected:
@@ -515,6 +528,12 @@ TEST_F(CheckOutTest, ReleaseGoesOnPastACopyItCannotDeleteAndListsOthersLocks)
         EXPECT_EQ(List().GetItemText(static_cast<long>(i), DocumentColumnLockedBy), "") << i;
     }
     EXPECT_EQ(Row(2).lock_descr, "theirs");
+
+    // An administrator releases anybody's lock.
+    g_IsAdmin = true;
+    ExpectMessageBox released("", "Lock(s) released");
+    Release({2}, {&released});
+    EXPECT_EQ(Stored(ids[2]).substr(0, 11), "0|Released|");
 }
 
 TEST_F(CheckOutTest, ReleasingAnOwnLockWithoutACopyOnlyReleasesIt)
