@@ -69,33 +69,42 @@ void DocumentsList::OnCheckIn(wxCommandEvent&)
 
 void DocumentsList::ReleaseLocks(wxCommandEvent&)
 {
+    // The rows are taken first and found again by id: the messages below
+    // let events through, and a refresh among them may refill the list.
+    std::vector<DocumentRecord> selected;
+    for (int64_t index : m_selection)
+        selected.push_back(m_records[static_cast<size_t>(index)]);
+
     std::vector<wxString> failed;
     const wxString folder = CheckOutFolder();
     MakeCheckOutFolder();
-    for (int64_t index : m_selection) {
-        DocumentRecord& row = m_records[static_cast<size_t>(index)];
-        if (!MayTouchLock(row)) {
-            failed.push_back(row.title);
+    for (const DocumentRecord& document : selected) {
+        if (!MayTouchLock(document)) {
+            failed.push_back(document.title);
             continue;
         }
         TopicRecord topic;
         if (g_MainFrame)
             topic = g_MainFrame->m_currentTopic;
         std::string lockDate;
-        if (store::lock_document(true, row.id, &lockDate, true, "Released", topic, g_CurrentUserId,
-                                 g_MainGroupId, MakeTimestamp) != 0) {
-            failed.push_back(row.title);
+        if (store::lock_document(true, document.id, &lockDate, true, "Released", topic,
+                                 g_CurrentUserId, g_MainGroupId, MakeTimestamp) != 0) {
+            failed.push_back(document.title);
             continue;
         }
         // Every list's documents share the one check-out folder, whatever
         // topic is on display.
-        const wxString path = DocumentFilePath(folder, row.title);
+        const wxString path = DocumentFilePath(folder, document.title);
         if (!path.empty() && !RemoveCheckedOutCopy(path))
             wxMessageBox(_("Unable to remove file ") + path, _("Warning"), wxOK | wxICON_ERROR);
-        row.lock_descr.clear();
-        row.lock_timestamp.clear();
-        row.lock_user_name.clear();
-        row.lock_timestamp_text.clear();
+        for (DocumentRecord& row : m_records) {
+            if (row.id != document.id)
+                continue;
+            row.lock_descr.clear();
+            row.lock_timestamp.clear();
+            row.lock_user_name.clear();
+            row.lock_timestamp_text.clear();
+        }
     }
     if (failed.empty())
         wxMessageBox(wxEmptyString, _("Lock(s) released"), wxOK | wxICON_WARNING);

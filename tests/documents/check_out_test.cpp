@@ -109,14 +109,18 @@ protected:
         g_MimeTypes = {"txt"};
         g_MimeApplications = {"/usr/bin/editor"};
         SetClock(TestClock);
+        // Start-up makes it; the check-in posts copies of it.
         if (!g_RefreshTopicEvent)
-            g_RefreshTopicEvent = new wxCommandEvent(wxEVT_MENU, IdRefreshTopic);
+            g_RefreshTopicEvent = m_refreshEvent = new wxCommandEvent(wxEVT_MENU, IdRefreshTopic);
     }
     void TearDown() override
     {
         SetClock(nullptr);
         CurrentDocumentLauncher() = m_savedLauncher;
         MainWindowTest::TearDown();
+        if (g_RefreshTopicEvent == m_refreshEvent)
+            g_RefreshTopicEvent = nullptr;
+        delete m_refreshEvent;
     }
 
     // Logs in as user 1, not an administrator, and shows a topic holding
@@ -220,6 +224,7 @@ protected:
     }
 
     DocumentLauncher m_savedLauncher;
+    wxCommandEvent* m_refreshEvent = nullptr;
     Texts m_started;
     int64_t m_topic = 0;
 };
