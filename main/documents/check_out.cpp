@@ -1,7 +1,6 @@
 // Check-out, check-in and release of the documents' locks.
 #include <wx/msgdlg.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,15 +24,11 @@ bool MayTouchLock(const DocumentRecord& row)
     return g_IsAdmin || row.lock_user == 0 || row.lock_user == g_CurrentUserId;
 }
 
-// Deletes the local copy at path when there is one, without following a
-// link. False when something is there and stays.
+// Deletes the local copy at path when there is one (a link itself, never
+// its target). False when something is there and stays.
 bool RemoveCheckedOutCopy(const wxString& path)
 {
-    const std::string file = path.utf8_string();
-    struct stat info {};
-    if (lstat(file.c_str(), &info) != 0 && errno == ENOENT)
-        return true;
-    return unlink(file.c_str()) == 0 || errno == ENOENT;
+    return unlink(path.utf8_string().c_str()) == 0 || errno == ENOENT;
 }
 
 }  // namespace
