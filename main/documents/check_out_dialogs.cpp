@@ -211,7 +211,7 @@ void ShowDocumentErrors(wxWindow* parent, const wxString& message,
                                        wxSUNKEN_BORDER | wxVSCROLL);
     auto* nameColumn = new wxBoxSizer(wxVERTICAL);
     for (const wxString& title : titles)
-        nameColumn->Add(new wxStaticText(names, wxID_ANY, title));
+        nameColumn->Add(new wxStaticText(names, wxID_ANY, wxControl::EscapeMnemonics(title)));
     names->SetSizer(nameColumn);
     names->SetScrollRate(0, 10);
 
@@ -243,7 +243,7 @@ DlgCheckOut::DlgCheckOut(wxWindow* parent, std::vector<wxString> titles,
     grid->Add(new wxStaticText(panel, wxID_ANY, _("Document(s) :")));
     auto* titleColumn = new wxBoxSizer(wxVERTICAL);
     for (const wxString& title : m_documentTitles)
-        titleColumn->Add(new wxStaticText(panel, wxID_ANY, title));
+        titleColumn->Add(new wxStaticText(panel, wxID_ANY, wxControl::EscapeMnemonics(title)));
     grid->Add(titleColumn);
     grid->Add(new wxStaticText(panel, wxID_ANY, _("Reason : ")));
     m_reasonText = LockReasonField(panel, wxEmptyString);
@@ -420,12 +420,15 @@ DlgCheckIn::DlgCheckIn(wxString title, int64_t documentId, wxString lockDescript
 
     wxPanel* panel = CheckDialogPanel(this);
     auto* documentRow = new wxBoxSizer(wxHORIZONTAL);
-    documentRow->Add(new wxStaticText(panel, wxID_ANY, _("Document : ") + m_documentTitle));
+    documentRow->Add(new wxStaticText(panel, wxID_ANY,
+                                      wxControl::EscapeMnemonics(_("Document : ") + m_documentTitle)));
 
     auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
     fileRow->Add(new wxButton(panel, IdCheckInChooseFile, _("Choose file")),
                  wxSizerFlags(0).Border(wxRIGHT, 5));
-    m_fileLabel = new wxStaticText(panel, wxID_ANY, known ? m_documentTitle : wxString());
+    m_fileLabel = new wxStaticText(panel, wxID_ANY, wxString());
+    // Names are shown as they are: an "&" is no mnemonic.
+    m_fileLabel->SetLabelText(known ? m_documentTitle : wxString());
     fileRow->Add(m_fileLabel, wxSizerFlags(1).CentreVertical());
 
     auto* reasonRow = new wxBoxSizer(wxHORIZONTAL);
@@ -495,7 +498,7 @@ void DlgCheckIn::OnChooseFile(wxCommandEvent&)
                      _("Confirm overwriting"), wxYES_NO | wxICON_QUESTION, this) != wxYES)
         return;
     m_okButton->Enable();
-    m_fileLabel->SetLabel(name);
+    m_fileLabel->SetLabelText(name);
     m_folder = chooser.GetDirectory();
     m_filePath = chooser.GetPath();
     Layout();
@@ -503,7 +506,7 @@ void DlgCheckIn::OnChooseFile(wxCommandEvent&)
 
 void DlgCheckIn::CheckInDocument(wxCommandEvent&)
 {
-    const wxString name = m_fileLabel->GetLabel();
+    const wxString name = m_fileLabel->GetLabelText();
     if (name.empty())
         return;
     const wxString reason = LockReason(m_reasonText);

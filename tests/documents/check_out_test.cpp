@@ -54,7 +54,7 @@ ExpectDialog<wxDialog> ExpectErrors(Texts* lines)
         std::function<void(wxWindow*)> collect = [&](wxWindow* window) {
             // The message is wrapped to the window's width.
             if (auto* text = dynamic_cast<wxStaticText*>(window)) {
-                wxString label = text->GetLabel();
+                wxString label = text->GetLabelText();
                 label.Replace("\n", " ");
                 lines->push_back(label.utf8_string());
             }
@@ -249,7 +249,7 @@ TEST_F(CheckOutTest, EveryByteValueSurvivesCheckOutCheckInAndCheckOutAgain)
 
     {
         DlgCheckIn dialog(Row(0).title, id, Row(0).lock_descr);
-        EXPECT_EQ(dialog.m_fileLabel->GetLabel(), "bytes.bin");
+        EXPECT_EQ(dialog.m_fileLabel->GetLabelText(), "bytes.bin");
         EXPECT_EQ(dialog.m_reasonText->GetValue(), "first");
         CheckIn(dialog, "unchanged", false);
         EXPECT_FALSE(dialog.IsShown());
@@ -456,15 +456,15 @@ TEST_F(CheckInTest, AFailedCheckInKeepsTheDialogTheLockAndTheFile)
 
 TEST_F(CheckOutTest, ACheckInStoresTheFileReleasesTheLockWithItsReasonAndDeletesTheFile)
 {
-    const int64_t id = ShowTopicWith({{"plan.txt", "stored"}}).at(0);
+    const int64_t id = ShowTopicWith({{"R&D plan.txt", "stored"}}).at(0);
     ExpectMessageBox downloaded(DownloadedMessage(), "Checking-out a file");
     CheckOut({0}, "editing", false, {&downloaded});
     const std::string text = "new \"text\" \\ it's";
-    std::ofstream(Local("plan.txt"), std::ios::trunc) << text;
+    std::ofstream(Local("R&D plan.txt"), std::ios::trunc) << text;
 
     const wxString reason = "Fixed the \"draft\" of it's plan \\ 100%";
     {
-        DlgCheckIn dialog("plan.txt", id, "editing");
+        DlgCheckIn dialog("R&D plan.txt", id, "editing");
         CheckIn(dialog, reason, true);
         EXPECT_FALSE(dialog.IsShown());
     }
@@ -473,7 +473,7 @@ TEST_F(CheckOutTest, ACheckInStoresTheFileReleasesTheLockWithItsReasonAndDeletes
     EXPECT_EQ(row.at(0),
               (std::vector<std::string>{"0", reason.utf8_string(), std::to_string(text.size())}));
     EXPECT_EQ(Body(id), text);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(Local("plan.txt"))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Local("R&D plan.txt"))));
     // The refresh shows the topic again with the new size.
     HandlePendingEvents();
     EXPECT_EQ(Row(0).size, static_cast<int64_t>(text.size()));
@@ -578,7 +578,7 @@ TEST_F(CheckOutTest, TheCheckInDialogKnowsTheLocalCopyAndAsksBeforeAnotherFile)
     const int64_t id = ShowTopicWith({{"plan.txt", "stored"}}).at(0);
     {
         DlgCheckIn dialog("plan.txt", id, "");
-        EXPECT_EQ(dialog.m_fileLabel->GetLabel(), "");
+        EXPECT_EQ(dialog.m_fileLabel->GetLabelText(), "");
         EXPECT_FALSE(dialog.m_okButton->IsEnabled());
     }
     ExpectMessageBox downloaded(DownloadedMessage(), "Checking-out a file");
@@ -588,7 +588,7 @@ TEST_F(CheckOutTest, TheCheckInDialogKnowsTheLocalCopyAndAsksBeforeAnotherFile)
     SaveScreenshot(&checkOut, "check_out_dialog");
 
     DlgCheckIn dialog("plan.txt", id, "Editing the plan");
-    EXPECT_EQ(dialog.m_fileLabel->GetLabel(), "plan.txt");
+    EXPECT_EQ(dialog.m_fileLabel->GetLabelText(), "plan.txt");
     EXPECT_TRUE(dialog.m_okButton->IsEnabled());
     SaveScreenshot(&dialog, "check_in_dialog");
 
@@ -600,7 +600,7 @@ TEST_F(CheckOutTest, TheCheckInDialogKnowsTheLocalCopyAndAsksBeforeAnotherFile)
                         "\"elsewhere.txt\" ?",
                         "Confirm overwriting", wxID_NO);
     Expecting({&pickOther, &no}, [&] { Click(&dialog, IdCheckInChooseFile); });
-    EXPECT_EQ(dialog.m_fileLabel->GetLabel(), "plan.txt");
+    EXPECT_EQ(dialog.m_fileLabel->GetLabelText(), "plan.txt");
     EXPECT_EQ(dialog.m_folder, folder);
 
     ExpectFile pickAgain(folder, wxString::FromUTF8(other.string()));
@@ -608,7 +608,7 @@ TEST_F(CheckOutTest, TheCheckInDialogKnowsTheLocalCopyAndAsksBeforeAnotherFile)
                          "\"elsewhere.txt\" ?",
                          "Confirm overwriting", wxID_YES);
     Expecting({&pickAgain, &yes}, [&] { Click(&dialog, IdCheckInChooseFile); });
-    EXPECT_EQ(dialog.m_fileLabel->GetLabel(), "elsewhere.txt");
+    EXPECT_EQ(dialog.m_fileLabel->GetLabelText(), "elsewhere.txt");
     EXPECT_EQ(dialog.m_folder, wxString::FromUTF8(Home()));
     CheckIn(dialog, "from elsewhere", false);
     EXPECT_EQ(Body(id), "other");
