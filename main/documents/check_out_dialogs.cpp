@@ -485,8 +485,9 @@ void DlgCheckIn::OnCancel(wxCommandEvent&)
 
 void DlgCheckIn::OnChooseFile(wxCommandEvent&)
 {
+    // "*.*" would hide the names without a dot on this system: every file is shown.
     wxFileDialog chooser(this, _("Choose the file to check-in..."), wxPathOnly(m_filePath),
-                         wxFileNameFromPath(m_filePath), "*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                         wxFileNameFromPath(m_filePath), "*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (chooser.ShowModal() != wxID_OK)
         return;
     const wxString name = chooser.GetFilename();

@@ -591,6 +591,9 @@ TEST_F(CheckOutTest, TheCheckInDialogKnowsTheLocalCopyAndAsksBeforeAnotherFile)
     EXPECT_EQ(dialog.m_fileLabel->GetLabelText(), "plan.txt");
     EXPECT_TRUE(dialog.m_okButton->IsEnabled());
     SaveScreenshot(&dialog, "check_in_dialog");
+    // Escape is held by the dialog and does nothing.
+    PressKey(&dialog, WXK_ESCAPE);
+    EXPECT_TRUE(dialog.IsShown());
 
     const fs::path other = fs::path(Home()) / "elsewhere.txt";
     std::ofstream(other) << "other";
