@@ -190,9 +190,13 @@ void OpenDocumentWithApplication(char* data, wxString name, int size, wxString f
             return;
         }
     }
-    if (!open)
-        return;
+    if (open)
+        OpenWrittenDocument(path, name, folder);
+}
 
+void OpenWrittenDocument(const wxString& path, const wxString& name, const wxString& folder)
+{
+    DocumentLauncher& launcher = CurrentDocumentLauncher();
     const wxString extension = FileExtension(name);
     const int k = extension.empty() ? -1 : FindMimeAssociation(extension);
     if (k >= 0) {

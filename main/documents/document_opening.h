@@ -53,3 +53,7 @@ bool WriteDocumentFile(const wxString& path, const char* data, size_t size);
 // the table. Web addresses open in the browser and write nothing. Failures
 // are told in a message box and start nothing.
 void OpenDocumentWithApplication(char* data, wxString name, int size, wxString folder, bool open);
+
+// Starts a program on a document already written to path (inside folder,
+// ending with "/"), chosen as OpenDocumentWithApplication chooses it.
+void OpenWrittenDocument(const wxString& path, const wxString& name, const wxString& folder);
