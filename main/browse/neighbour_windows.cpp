@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "browse/main_frame.h"
+#include "browse/search_window.h"
 #include "documents/mime_edit.h"
 #include "documents/prop_grid.h"
 #include "documents/window_document.h"
@@ -59,7 +60,12 @@ void MyFrame::OnRefreshProperties(wxCommandEvent&)
 }
 
 // Repaints the open search windows and the shortcuts window.
-void MyFrame::RepaintModelessWindows() {}
+void MyFrame::RepaintModelessWindows()
+{
+    for (SearchDlgClass* window : g_SearchWindows)
+        if (window)
+            window->Refresh(true);
+}
 
 // Rebuilds the open shortcuts window after the shortcuts changed.
 void MyFrame::RebuildShortcutsWindow() {}
@@ -70,12 +76,15 @@ std::optional<WindowRect> MyFrame::ShortcutsWindowRect() const { return std::nul
 // The rectangles of the open search windows by slot; empty slots give none.
 std::vector<std::optional<WindowRect>> MyFrame::SearchWindowRects() const
 {
-    return std::vector<std::optional<WindowRect>>(g_SearchWindows.size());
+    return SearchWindowRectsOf(g_SearchWindows);
 }
 
 // Opens a search window in that slot of g_SearchWindows, at that place,
 // with any scope.
-void MyFrame::ReopenSearchWindow(int, const wxPoint&, int64_t) {}
+void MyFrame::ReopenSearchWindow(int slot, const wxPoint& position, int64_t scopeId)
+{
+    OpenSearchWindow(slot, position, scopeId);
+}
 
 // Opens the shortcuts window.
 void MyFrame::ReopenShortcutsWindow() {}
@@ -85,7 +94,12 @@ void MyFrame::RelabelShortcutsWindow() {}
 
 // The texts of every open search window, in the current language; then each
 // lays itself out again.
-void MyFrame::RelabelSearchWindows() {}
+void MyFrame::RelabelSearchWindows()
+{
+    for (SearchDlgClass* window : g_SearchWindows)
+        if (window)
+            window->ApplyLabels();
+}
 
 // The texts of the open report editors and generated reports, in the
 // current language.
