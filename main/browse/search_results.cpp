@@ -3,7 +3,6 @@
 #include <wx/filename.h>
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -19,20 +18,56 @@ const wxString* KeyOf(const SearchResultItem& item, int column)
     }
 }
 
-struct HitKey {
-    int32_t kind;
-    int64_t id;
-    bool operator==(const HitKey&) const = default;
-};
-
-struct HitKeyHash {
-    size_t operator()(const HitKey& key) const
+// The hits seen so far, by kind and id: an open-addressing table sized
+// once, so that a hundred thousand hits cost no allocation each.
+class SeenHits {
+public:
+    explicit SeenHits(size_t count)
     {
-        return std::hash<int64_t>()(key.id) * 31 + static_cast<size_t>(key.kind);
+        size_t slots = 16;
+        while (slots < 2 * count)
+            slots *= 2;
+        m_slots.resize(slots);
     }
+
+    // False when a hit of that kind and id was seen before.
+    bool Insert(int32_t kind, int64_t id)
+    {
+        const size_t mask = m_slots.size() - 1;
+        const uint64_t spread = static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull;
+        size_t place = static_cast<size_t>(spread + static_cast<uint64_t>(kind)) & mask;
+        while (m_slots[place].used) {
+            if (m_slots[place].kind == kind && m_slots[place].id == id)
+                return false;
+            place = (place + 1) & mask;
+        }
+        m_slots[place] = {id, kind, true};
+        return true;
+    }
+
+private:
+    struct Slot {
+        int64_t id = 0;
+        int32_t kind = 0;
+        bool used = false;
+    };
+    std::vector<Slot> m_slots;
 };
 
 }  // namespace
+
+void SearchResultItem::swap(SearchResultItem& other) noexcept
+{
+    std::swap(id, other.id);
+    std::swap(user_id, other.user_id);
+    std::swap(group_id, other.group_id);
+    title.swap(other.title);
+    date_cre.swap(other.date_cre);
+    creation.swap(other.creation);
+    date_upd.swap(other.date_upd);
+    last_update.swap(other.last_update);
+    author.swap(other.author);
+}
 
 bool SearchAllowed(const wxString& text, const SearchCriteria& criteria)
 {
@@ -47,10 +82,15 @@ SearchRows RowsOfHits(const std::vector<SearchRecord>& hits,
                       const std::function<wxString(int64_t)>& userName)
 {
     SearchRows rows;
-    std::unordered_set<HitKey, HitKeyHash> seen;
-    seen.reserve(hits.size());
+    // Sized beforehand: a document row moves only by copying its texts.
+    const auto topics = std::count_if(hits.begin(), hits.end(), [](const SearchRecord& hit) {
+        return hit.kind == SearchKindTopic;
+    });
+    rows.topics.reserve(static_cast<size_t>(topics));
+    rows.documents.reserve(hits.size() - static_cast<size_t>(topics));
+    SeenHits seen(hits.size());
     for (const SearchRecord& hit : hits) {
-        if (!seen.insert(HitKey{hit.kind, hit.id}).second)
+        if (!seen.Insert(hit.kind, hit.id))
             continue;
         if (hit.kind == SearchKindTopic) {
             SearchResultItem& item = rows.topics.emplace_back();

@@ -13,8 +13,20 @@
 #include "documents/document_rows.h"
 #include "lodestore.h"
 
-// One row of a search window's topics list.
+// One row of a search window's topics list. Copies copy every field; moves
+// swap the texts, which wxString alone would copy.
 struct SearchResultItem {
+    SearchResultItem() = default;
+    SearchResultItem(const SearchResultItem&) = default;
+    SearchResultItem& operator=(const SearchResultItem&) = default;
+    SearchResultItem(SearchResultItem&& other) noexcept { swap(other); }
+    SearchResultItem& operator=(SearchResultItem&& other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
+    void swap(SearchResultItem& other) noexcept;
+
     int64_t id = 0;
     int64_t user_id = 0;
     int64_t group_id = 0;

@@ -581,6 +581,8 @@ TEST_F(SearchWindowTest, ActivationShowsTheTopicAndRecordsTheVisit)
     EXPECT_EQ(g_CurrentTopicId, a);
     EXPECT_EQ(g_HistoryTopicIds, (Ids{1, b, a}));
 
+    EXPECT_TRUE(SaveScreenshot(&w, "search_window"));
+
     // The texts again after a change of language, the count gone.
     wxListItem blank;
     blank.SetMask(wxLIST_MASK_TEXT);
@@ -594,7 +596,6 @@ TEST_F(SearchWindowTest, ActivationShowsTheTopicAndRecordsTheVisit)
     w.m_topicsList->GetColumn(3, column);
     EXPECT_EQ(column.GetText(), "Last update");
     EXPECT_EQ(w.m_propertyValues->GetLabel(), "properties value");
-    EXPECT_TRUE(SaveScreenshot(&w, "search_window"));
 }
 
 TEST_F(SearchWindowTest, WindowsInSlotsZeroAndTwoReopenAtTheirPlacesAfterQuit)
