@@ -120,6 +120,18 @@ public:
         return MillisecondsSince(start);
     }
 
+    // Ctrl+A in the topics list, until painted.
+    double SelectAll()
+    {
+        const auto start = Clock::now();
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = 'A';
+        key.SetControlDown(true);
+        m_window->m_topicsList->ProcessWindowEvent(key);
+        Paint();
+        return MillisecondsSince(start);
+    }
+
     long TopicRows() const { return m_window->m_topicsList->GetItemCount(); }
     long DocumentRows() const { return m_window->m_documentsList->GetItemCount(); }
 
@@ -139,7 +151,7 @@ void BM_FillTopics(benchmark::State& state)
 {
     const long count = state.range(0);
     const std::vector<SearchRecord> hits = Hits(SearchKindTopic, count);
-    double fill = 0, sorts[4] = {};
+    double fill = 0, sorts[4] = {}, selectAll = 0;
     for (auto _ : state) {
         fill = g_Window->Fill(hits, false);
         state.SetIterationTime(fill / 1000);
@@ -149,7 +161,9 @@ void BM_FillTopics(benchmark::State& state)
         }
         for (int column = 0; column < 4; ++column)
             sorts[column] = g_Window->SortBy(column);
+        selectAll = g_Window->SelectAll();
     }
+    state.counters["select_all_ms"] = selectAll;
     state.counters["first_rows_ms"] = fill;
     state.counters["sort_title_ms"] = sorts[0];
     state.counters["sort_author_ms"] = sorts[1];

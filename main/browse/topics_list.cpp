@@ -194,8 +194,9 @@ void TopicsList::OnBeginDrag(wxListEvent&)
 void TopicsList::OnKeyDown(wxKeyEvent& event)
 {
     if (event.GetKeyCode() == 'A' && event.ControlDown()) {
-        for (long item = 0; item < GetItemCount(); ++item)
-            SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        // Item -1 is every row at once: row by row, a hundred thousand take
+        // over a second.
+        SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     } else if (event.GetKeyCode() == WXK_ESCAPE) {
         if (wxWindow* window = wxGetTopLevelParent(this))
             window->Close(true);
