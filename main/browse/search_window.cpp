@@ -1,6 +1,5 @@
 #include "browse/search_window.h"
 
-#include <wx/busyinfo.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/notebook.h>

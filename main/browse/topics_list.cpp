@@ -23,12 +23,15 @@ namespace {
 // column to its contents.
 constexpr int kColumnMargin = 16;
 
+void RunToolkitDrag(wxWindow* source, DragDropTopic& data)
+{
+    wxDropSource drag(data, source);
+    drag.DoDragDrop(wxDrag_AllowMove);
+}
+
 TopicDragRunner& DragRunner()
 {
-    static TopicDragRunner runner = [](wxWindow* source, DragDropTopic& data) {
-        wxDropSource drag(data, source);
-        drag.DoDragDrop(wxDrag_AllowMove);
-    };
+    static TopicDragRunner runner = RunToolkitDrag;
     return runner;
 }
 
@@ -75,8 +78,7 @@ bool ShownTopicTakesLinks()
 
 void SetTopicDragRunner(TopicDragRunner runner)
 {
-    static const TopicDragRunner toolkit = DragRunner();
-    DragRunner() = runner ? std::move(runner) : toolkit;
+    DragRunner() = runner ? std::move(runner) : TopicDragRunner(RunToolkitDrag);
 }
 
 wxBEGIN_EVENT_TABLE(TopicsList, wxListCtrl)

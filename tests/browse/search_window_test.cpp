@@ -327,6 +327,16 @@ TEST_F(SearchWindowTest, ResetReturnsToTheMainWindowsFilterAndEscapeClosesAndFre
     escape.m_keyCode = WXK_ESCAPE;
     third.m_topicsList->ProcessWindowEvent(escape);
     EXPECT_EQ(g_SearchWindows[1], nullptr);
+
+    // A window beyond the tenth slot has no record: closing it stores nothing.
+    const std::vector<WindowLayout> before = g_WindowLayouts;
+    SearchDlgClass* eleventh = OpenSearchWindow(10, wxPoint(60, 70), 0);
+    ASSERT_EQ(g_SearchWindows.size(), 11u);
+    ASSERT_EQ(g_SearchWindows[10], eleventh);
+    Key(eleventh->m_topicTitles, WXK_ESCAPE);
+    EXPECT_EQ(g_SearchWindows[10], nullptr);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(g_WindowLayouts[i].x, before[i].x) << i;
 }
 
 TEST_F(SearchWindowTest, SearchingASeededMap)
