@@ -14,6 +14,7 @@
 #include "browse/command_ids.h"
 #include "browse/history_start.h"
 #include "browse/link_panes.h"
+#include "browse/search_window.h"
 #include "browse/security_button.h"
 #include "browse/status_bar.h"
 #include "browse/topic_header.h"
@@ -267,6 +268,9 @@ void MyFrame::FillScopeFilter()
         m_scopeCombo->Append(wxString::FromUTF8(name));
     const int shown = m_scopeCombo->FindString(wxString::FromUTF8(m_scopeFilterName), true);
     m_scopeCombo->SetSelection(shown == wxNOT_FOUND ? 0 : shown);
+    for (SearchDlgClass* window : g_SearchWindows)
+        if (window)
+            window->RefreshScopeChoice();
 }
 
 void MyFrame::OnScopeFilter(wxCommandEvent&)

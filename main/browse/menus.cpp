@@ -31,8 +31,9 @@ SearchSlot TakeSearchSlot(std::vector<SearchDlgClass*>& windows,
         windows.push_back(nullptr);
     taken.slot = static_cast<int>(slot);
     taken.position = wxPoint(100, 100);
+    // Each of the first ten slots has its record, which quit writes.
     const size_t record = LayoutSearchFirst + slot;
-    if (windows.size() < 10 && record < layouts.size()) {
+    if (slot < LayoutSearchCount && record < layouts.size()) {
         const WindowLayout& layout = layouts[record];
         if (layout.x != 0 || layout.y != 0 || layout.width != 0 || layout.height != 0)
             taken.position = wxPoint(layout.x, layout.y);

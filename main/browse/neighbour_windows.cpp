@@ -7,6 +7,7 @@
 
 #include "browse/main_frame.h"
 #include "browse/open_windows.h"
+#include "browse/search_window.h"
 #include "browse/shortcuts_window.h"
 #include "documents/mime_edit.h"
 #include "documents/prop_grid.h"
@@ -63,6 +64,9 @@ void MyFrame::OnRefreshProperties(wxCommandEvent&)
 // Repaints the open search windows and the shortcuts window.
 void MyFrame::RepaintModelessWindows()
 {
+    for (SearchDlgClass* window : g_SearchWindows)
+        if (window)
+            window->Refresh(true);
     if (g_ShortcutsWindow)
         g_ShortcutsWindow->Refresh(true);
 }
@@ -87,12 +91,15 @@ std::optional<WindowRect> MyFrame::ShortcutsWindowRect() const
 // The rectangles of the open search windows by slot; empty slots give none.
 std::vector<std::optional<WindowRect>> MyFrame::SearchWindowRects() const
 {
-    return std::vector<std::optional<WindowRect>>(g_SearchWindows.size());
+    return SearchWindowRectsOf(g_SearchWindows);
 }
 
 // Opens a search window in that slot of g_SearchWindows, at that place,
 // with any scope.
-void MyFrame::ReopenSearchWindow(int, const wxPoint&, int64_t) {}
+void MyFrame::ReopenSearchWindow(int slot, const wxPoint& position, int64_t scopeId)
+{
+    OpenSearchWindow(slot, position, scopeId);
+}
 
 // Opens the shortcuts window at its stored rectangle.
 void MyFrame::ReopenShortcutsWindow()
@@ -115,7 +122,12 @@ void MyFrame::RelabelShortcutsWindow()
 
 // The texts of every open search window, in the current language; then each
 // lays itself out again.
-void MyFrame::RelabelSearchWindows() {}
+void MyFrame::RelabelSearchWindows()
+{
+    for (SearchDlgClass* window : g_SearchWindows)
+        if (window)
+            window->ApplyLabels();
+}
 
 // The texts of the open report editors and generated reports, in the
 // current language.

@@ -418,7 +418,10 @@ TEST(SearchSlotTest, FindTakesTheFirstFreeSlotAndItsRecord)
         {"the eleventh window", std::vector<SearchDlgClass*>(10, open), 10, {100, 100}, 11},
         {"a freed slot in a list of ten", {open, nullptr, open, open, open, open, open, open,
                                            open, open},
-         1, {100, 100}, 10},
+         1, {11, 12}, 10},
+        {"the tenth slot, freed", {open, open, open, open, open, open, open, open, open, nullptr,
+                                   open},
+         9, {91, 92}, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
