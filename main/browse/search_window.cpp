@@ -386,11 +386,7 @@ void SearchDlgClass::ApplyLabels()
         m_notebook->SetPageText(1, _("Documents"));
     for (int column = SearchColumnTitle; column <= SearchColumnLastUpdate; ++column)
         SetColumnText(m_topicsList, column, TopicsColumnTitle(column));
-    const wxString documentColumns[] = {_("Name"),   _("Type"),        _("Size"),
-                                        _("Author"), _("Creation"),    _("Last update"),
-                                        _("Locked by"), _("Locked since")};
-    for (int column = 0; column < static_cast<int>(std::size(documentColumns)); ++column)
-        SetColumnText(m_documentsList, column, documentColumns[column]);
+    m_documentsList->ApplyColumnTitles();
     m_searchButton->SetLabel(_("SEARCH"));
     m_resetButton->SetLabel(_("Reset criteria"));
     m_newSearchButton->SetLabel(_("New Search"));
