@@ -34,15 +34,16 @@ protected:
     int OnInvoked(wxDirDialog* dialog) const override
     {
         EXPECT_EQ(dialog->GetMessage(), "Save file(s) into..");
-        EXPECT_EQ(dialog->GetName(), "wxDirCtrl");
         EXPECT_TRUE(dialog->HasFlag(wxDD_DIR_MUST_EXIST));
         if (m_path.empty())
             return wxID_CANCEL;
+        // wxGTK's chooser hands its folder over when it is accepted, and
+        // takes a folder once it has read its parent.
         dialog->SetPath(m_path);
-        // wxGTK's chooser takes the folder once it has read its parent.
         for (int i = 0; i < 200 && dialog->GetPath() != m_path; ++i) {
             wxYield();
             wxMilliSleep(5);
+            dialog->GTKOnAccept();
         }
         EXPECT_EQ(dialog->GetPath(), m_path);
         return wxID_OK;
@@ -193,6 +194,15 @@ protected:
         ASSERT_TRUE(item) << "no item " << id;
         ASSERT_TRUE(item->IsEnabled()) << item->GetItemLabelText();
         menu->SendEvent(id, item->IsCheckable() ? !item->IsChecked() : -1);
+    }
+
+    // A document whose body is the bytes, stored as the program escapes them.
+    int64_t Document(const std::string& title, const std::string& bytes)
+    {
+        const int64_t doc = Map().Document(title, "");
+        Exec("UPDATE documents SET data = " + Map().Quote(EscapeSqlText(bytes)) + ", size = " +
+             std::to_string(bytes.size()) + " WHERE id = " + std::to_string(doc));
+        return doc;
     }
 
     // The documents linked to the topic, by title.

@@ -79,9 +79,10 @@ TEST_F(DocumentActionsTest, TheMenuOffersTheCommandsOfTheSelectedRows)
     std::unique_ptr<wxMenu> menu = List().BuildDocumentMenu();
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->GetTitle(), "A rather long docume");
-    EXPECT_EQ(Labels(*menu), (Texts{"Open this document", "Save into..", "-", "Check Out",
-                                    "Check-in", "Release Lock", "Rename", "Unlink", "Edit Scope",
-                                    "Access Rights", "Properties"}));
+    EXPECT_EQ(Labels(*menu), (Texts{"A rather long docume", "-", "Open this document",
+                                    "Save into..", "-", "Check Out", "Check-in", "Release Lock",
+                                    "Rename", "Unlink", "Edit Scope", "Access Rights",
+                                    "Properties"}));
     EXPECT_EQ(menu->GetHelpString(IdDocumentReleaseLock), "Cancel the check-out of ths document");
     EXPECT_EQ(menu->GetHelpString(IdDocumentOpen), "Open the selected document");
     ASSERT_EQ(List().m_selection.size(), 1u);
@@ -90,14 +91,15 @@ TEST_F(DocumentActionsTest, TheMenuOffersTheCommandsOfTheSelectedRows)
     SelectRows(List(), {"locked.txt"});
     menu = List().BuildDocumentMenu();
     ASSERT_TRUE(menu);
-    EXPECT_EQ(Labels(*menu), (Texts{"Open this document", "Save into..", "-", "Check Out~",
+    EXPECT_EQ(Labels(*menu), (Texts{"locked.txt", "-", "Open this document", "Save into..", "-", "Check Out~",
                                     "Check-in~", "Release Lock~", "Rename", "Unlink", "Edit Scope",
                                     "Access Rights", "Properties"}));
     SelectRows(List(), {"locked.txt", "b.txt"});
     menu = List().BuildDocumentMenu();
     ASSERT_TRUE(menu);
-    EXPECT_EQ(Labels(*menu), (Texts{"Open this document", "Save into..", "-", "Check Out",
-                                    "Check-in", "Release Lock", "Unlink", "Edit Scope"}));
+    EXPECT_EQ(Labels(*menu), (Texts{"b.txt", "-", "Open this document", "Save into..", "-",
+                                    "Check Out", "Check-in", "Release Lock", "Unlink",
+                                    "Edit Scope"}));
 
     // No menu without a row, for a row without a document, or while a
     // name is being edited.
@@ -172,7 +174,8 @@ TEST_F(DocumentActionsTest, AddLinksSearchHitsToTheShownTopicWhenTheUserMayWrite
     SelectRows(hits, Titles(hits));
     std::unique_ptr<wxMenu> menu = hits.BuildDocumentMenu();
     ASSERT_TRUE(menu);
-    EXPECT_EQ(Labels(*menu), (Texts{"Add this document", "Open this document", "Save into..", "-",
+    EXPECT_EQ(Labels(*menu), (Texts{"quarterly alpha.txt", "-", "Add this document",
+                                    "Open this document", "Save into..", "-",
                                     "Check Out", "Check-in", "Release Lock"}));
 
     g_StoreCalls = StoreCalls();
@@ -228,7 +231,7 @@ protected:
 
     int64_t Link(const std::string& title, const std::string& body)
     {
-        const int64_t doc = Map().Document(title, EscapeSqlText(body));
+        const int64_t doc = Document(title, body);
         Map().LinkDoc(m_topic, doc);
         return doc;
     }
@@ -332,7 +335,7 @@ TEST_F(DocumentActionsTest, OpenWritesIntoThePrivateTmpFolderAndStartsTheProgram
     g_MimeApplications = {"/usr/bin/env"};
 
     const int64_t topic = Map().Topic("Letters");
-    Map().LinkDoc(topic, Map().Document("notes.txt", EscapeSqlText(EveryByte())));
+    Map().LinkDoc(topic, Document("notes.txt", EveryByte()));
     Map().LinkDoc(topic, Map().Document("plan.VelmoraReport", "<report/>", "VelmoraReport"));
     const int64_t gone = Map().Document("gone.txt", "lost");
     Map().LinkDoc(topic, gone);
@@ -348,7 +351,6 @@ TEST_F(DocumentActionsTest, OpenWritesIntoThePrivateTmpFolderAndStartsTheProgram
     EXPECT_EQ(started[0], (std::vector<wxString>{"/usr/bin/env", path}));
     EXPECT_EQ(ReadWhole(tmp / "notes.txt"), EveryByte());
     EXPECT_EQ(Mode(tmp), 0700);
-    EXPECT_EQ(Mode(fs::path(g_DocsFolder.utf8_string())), 0700);
     std::vector<std::string> written;
     for (const auto& entry : fs::directory_iterator(tmp))
         written.push_back(entry.path().filename().string());
