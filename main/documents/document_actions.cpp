@@ -113,6 +113,25 @@ void SaveDocumentInto(wxWindow* parent, const wxString& folder, FetchedDocument 
         ShowDocumentError(parent, notWritten, caption);
 }
 
+// Copies of the rows of the selection: a command's messages let other
+// events run, which may refill the list.
+std::vector<DocumentRecord> SelectedRowCopies(const DocumentsList& list)
+{
+    std::vector<DocumentRecord> rows;
+    for (int64_t index : list.m_selection)
+        if (index >= 0 && static_cast<size_t>(index) < list.m_records.size())
+            rows.push_back(list.m_records[static_cast<size_t>(index)]);
+    return rows;
+}
+
+std::vector<int64_t> SelectedDocumentIds(const DocumentsList& list)
+{
+    std::vector<int64_t> ids;
+    for (const DocumentRecord& row : SelectedRowCopies(list))
+        ids.push_back(row.id);
+    return ids;
+}
+
 using DocumentCommand = void (DocumentsList::*)(wxCommandEvent&);
 
 struct DocumentMenuText {
@@ -296,29 +315,6 @@ void DocumentsList::OnItemRightClick(wxListEvent&)
     if (menu)
         PopupMenu(menu.get());
 }
-
-namespace {
-
-// Copies of the rows of the selection: a command's messages let other
-// events run, which may refill the list.
-std::vector<DocumentRecord> SelectedRowCopies(const DocumentsList& list)
-{
-    std::vector<DocumentRecord> rows;
-    for (int64_t index : list.m_selection)
-        if (index >= 0 && static_cast<size_t>(index) < list.m_records.size())
-            rows.push_back(list.m_records[static_cast<size_t>(index)]);
-    return rows;
-}
-
-std::vector<int64_t> SelectedDocumentIds(const DocumentsList& list)
-{
-    std::vector<int64_t> ids;
-    for (const DocumentRecord& row : SelectedRowCopies(list))
-        ids.push_back(row.id);
-    return ids;
-}
-
-}  // namespace
 
 void DocumentsList::OnAddDocument(wxCommandEvent&)
 {
