@@ -129,7 +129,7 @@ wxDragResult DropOccurenceTarget::OnData(wxCoord, wxCoord, wxDragResult suggeste
     auto* data = static_cast<DragDropOccurence*>(GetDataObject());
     data->Forget();
     if (!GetData() || !data->HasIds()) {
-        wxLogError(_("Failed to get drag and drop data"));
+        wxLogError("%s", _("Failed to get drag and drop data"));
         return wxDragNone;
     }
     // The next drop overwrites the data object: work on a copy.

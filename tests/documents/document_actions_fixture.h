@@ -6,6 +6,7 @@
 #include <wx/dirdlg.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
 
 #include <cstring>
@@ -122,8 +123,12 @@ protected:
     DocumentsList& SearchList(const std::string& word)
     {
         if (!m_searchFrame) {
+            // As a search window holds it: on the second page of a notebook.
             m_searchFrame = new wxFrame(nullptr, wxID_ANY, "Search", wxPoint(0, 0), wxSize(600, 300));
-            auto* panel = new wxPanel(m_searchFrame);
+            m_searchPages = new wxNotebook(m_searchFrame, wxID_ANY);
+            m_searchPages->AddPage(new wxPanel(m_searchPages), "Topics");
+            auto* panel = new wxPanel(m_searchPages);
+            m_searchPages->AddPage(panel, "Documents", true);
             m_searchList = new DocumentsList(DocumentsListSearchHits, panel, IdDocumentsList,
                                              wxDefaultPosition, wxSize(580, 280),
                                              wxLC_REPORT | wxLC_EDIT_LABELS | wxSUNKEN_BORDER);
@@ -217,6 +222,7 @@ protected:
     }
 
     wxFrame* m_searchFrame = nullptr;
+    wxNotebook* m_searchPages = nullptr;
     DocumentsList* m_searchList = nullptr;
 };
 

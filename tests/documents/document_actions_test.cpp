@@ -170,6 +170,7 @@ TEST_F(DocumentActionsTest, AddLinksSearchHitsToTheShownTopicWhenTheUserMayWrite
     DocumentsList& hits = SearchList("quarterly");
     ASSERT_EQ(Titles(hits),
               (Texts{"quarterly alpha.txt", "quarterly beta.txt", "quarterly gamma.txt"}));
+    EXPECT_EQ(m_searchPages->GetPageText(1), "Documents ( 3 )");
     EXPECT_EQ(hits.GetDropTarget(), nullptr) << "search lists take no drops";
     SelectRows(hits, Titles(hits));
     std::unique_ptr<wxMenu> menu = hits.BuildDocumentMenu();
