@@ -154,8 +154,10 @@ void DocumentsList::ApplyColumnTitles()
 void DocumentsList::CaptionHostPage()
 {
     // Both hosts keep their documents page at index 1 of their notebook.
+    // dynamic_cast: wxDynamicCast casts before it checks, which is undefined
+    // for a host that is not a notebook.
     auto* notebook =
-        GetParent() ? wxDynamicCast(GetParent()->GetParent(), wxBookCtrlBase) : nullptr;
+        GetParent() ? dynamic_cast<wxBookCtrlBase*>(GetParent()->GetParent()) : nullptr;
     if (notebook && notebook->GetPageCount() > 1)
         notebook->SetPageText(1, _("Documents") + wxString::Format(" ( %d )", GetItemCount()));
 }

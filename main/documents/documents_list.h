@@ -8,9 +8,12 @@
 #include <wx/listctrl.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "documents/document_rows.h"
+
+class wxMenu;
 
 inline constexpr int DocumentsListMyTopic = 2;
 inline constexpr int DocumentsListSearchHits = 1;
@@ -56,6 +59,10 @@ public:
     // the drop target that takes documents in.
     void OnOpen(wxCommandEvent& event);
     void OnItemRightClick(wxListEvent& event);
+    // Rebuilds m_selection and m_allInheritable and gives the right-click
+    // menu of the selected rows, its commands bound to this list; null when
+    // no menu is shown (a rename running, no row, a first row of id 0).
+    std::unique_ptr<wxMenu> BuildDocumentMenu();
     // The commands of the right-click menu; each works on m_selection.
     void OnAddDocument(wxCommandEvent& event);
     void OnSaveInto(wxCommandEvent& event);

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "browse/topic_header.h"
+#include "documents/document_opening.h"
 #include "documents/documents_list.h"
 #include "documents/note_panel.h"
 #include "documents/window_document.h"
@@ -143,11 +144,24 @@ TEST_F(DocumentsListTest, ShowsTheTopicsDocumentsAndCountsThemOnThePage)
     EXPECT_EQ(List().m_selectedIds,
               (std::vector<int64_t>{DocumentId("report.txt"), DocumentId("README"),
                                     DocumentId("shared.pdf")}));
-    // Activation works on the selected rows.
+    // Activation opens the selected rows, through the desktop here.
+    g_DocsFolder = wxString::FromUTF8(Home()) + "/velmora.docs";
+    const DocumentLauncher saved = CurrentDocumentLauncher();
+    std::vector<wxString> opened;
+    CurrentDocumentLauncher().defaultApplication = [](const wxString&) {
+        return wxString("viewer.desktop");
+    };
+    CurrentDocumentLauncher().openWithDefault = [&](const wxString& path) {
+        opened.push_back(path);
+        return true;
+    };
     wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, IdDocumentsList);
     activate.SetEventObject(&List());
     List().ProcessWindowEvent(activate);
+    CurrentDocumentLauncher() = saved;
     EXPECT_EQ(List().m_selection, (std::vector<int64_t>{0, 1, 2}));
+    const wxString tmp = g_DocsFolder + "/tmp/";
+    EXPECT_EQ(opened, (std::vector<wxString>{tmp + "report.txt", tmp + "README", tmp + "shared.pdf"}));
 }
 
 TEST_F(DocumentsListTest, RefillKeepsFormattedTextsAndSizesOnlyColumnsWithValues)

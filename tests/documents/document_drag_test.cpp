@@ -1,0 +1,295 @@
+// Dragging documents: the "wxOccurence" payload and its refusals, the drag
+// out of a search list, the drop onto the topic's list, and the "Errors"
+// dialog.
+#include <wx/clipbrd.h>
+#include <wx/log.h>
+#include <wx/scrolwin.h>
+#include <wx/stattext.h>
+
+#include "document_actions_fixture.h"
+#include "documents/document_drag.h"
+
+namespace testsupport {
+namespace {
+
+std::string PayloadOf(const DragDropOccurence& data)
+{
+    std::string payload(data.GetDataSize(), '\0');
+    EXPECT_TRUE(data.GetDataHere(payload.data()));
+    return payload;
+}
+
+const std::vector<int64_t> Ids{12, int64_t(1) << 40, 7};
+
+TEST(DragDropOccurence, CarriesTheIdsAsBytesAndRefusesOtherPayloads)
+{
+    const DragDropOccurence source(Ids);
+    EXPECT_EQ(source.GetFormatCount(wxDataObject::Get), 1u);
+    EXPECT_EQ(source.GetPreferredFormat(wxDataObject::Get).GetId(), "wxOccurence");
+    const std::string payload = PayloadOf(source);
+    EXPECT_EQ(payload.size(), 16u + 8u + 3u * 8u) << "marker, count, ids";
+
+    DragDropOccurence target({});
+    ASSERT_TRUE(target.SetData(OccurenceDataFormat(), payload.size(), payload.data()));
+    EXPECT_TRUE(target.HasIds());
+    EXPECT_EQ(target.m_ids, Ids);
+    const std::string none = EncodeDocumentIds({});
+    ASSERT_TRUE(target.SetData(none.size(), none.data()));
+    EXPECT_TRUE(target.m_ids.empty());
+
+    struct Case {
+        std::string what;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    for (size_t size = 0; size < payload.size(); ++size)
+        cases.push_back({"cut to " + std::to_string(size) + " bytes", payload.substr(0, size)});
+    cases.push_back({"a byte too many", payload + "x"});
+    cases.push_back({"an id too many", payload + std::string(8, '\1')});
+    for (size_t at : {size_t(0), size_t(15)}) {
+        std::string foreign = payload;
+        foreign[at] = static_cast<char>(foreign[at] ^ 0x5a);
+        cases.push_back({"marker byte " + std::to_string(at) + " of another process", foreign});
+    }
+    std::string huge = payload;
+    huge.replace(16, 8, std::string(8, '\xff'));
+    cases.push_back({"a count that overflows", huge});
+    for (const Case& c : cases) {
+        DragDropOccurence refused(Ids);
+        EXPECT_FALSE(refused.SetData(c.bytes.size(), c.bytes.data())) << c.what;
+        EXPECT_FALSE(refused.HasIds()) << c.what;
+        EXPECT_TRUE(refused.m_ids.empty()) << c.what;
+    }
+    EXPECT_FALSE(DecodeDocumentIds(nullptr, payload.size()));
+}
+
+TEST(DragDropOccurence, TravelsThroughTheToolkitUnderItsFormat)
+{
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_TRUE(wxTheClipboard->SetData(new DragDropOccurence(Ids)));
+    wxTheClipboard->Close();
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_TRUE(wxTheClipboard->IsSupported(OccurenceDataFormat()));
+    DragDropOccurence received({});
+    EXPECT_TRUE(wxTheClipboard->GetData(received));
+    wxTheClipboard->Clear();
+    wxTheClipboard->Close();
+    EXPECT_EQ(received.m_ids, Ids);
+}
+
+// A drop target whose toolkit delivers the given bytes, or nothing.
+class DeliveringTarget : public DropOccurenceTarget {
+public:
+    explicit DeliveringTarget(DocumentsList* list) : DropOccurenceTarget(list, {}) {}
+    bool GetData() override
+    {
+        if (!delivered)
+            return false;
+        GetDataObject()->SetData(OccurenceDataFormat(), delivered->size(), delivered->data());
+        return true;
+    }
+    const std::string* delivered = nullptr;
+};
+
+class RecordingLog : public wxLog {
+public:
+    std::vector<wxString> errors;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override
+    {
+        if (level == wxLOG_Error)
+            errors.push_back(message);
+    }
+};
+
+class DocumentDragTest : public DocumentActionsTest {
+protected:
+    void SetUp() override
+    {
+        DocumentActionsTest::SetUp();
+        m_previousLog = wxLog::SetActiveTarget(&m_log);
+        m_savedRunner = CurrentOccurenceDragRunner();
+        CurrentOccurenceDragRunner() = [this](wxWindow* source, DragDropOccurence& data) {
+            m_dragSources.push_back(source);
+            m_dragged.push_back(PayloadOf(data));
+        };
+    }
+    void TearDown() override
+    {
+        CurrentOccurenceDragRunner() = m_savedRunner;
+        wxLog::SetActiveTarget(m_previousLog);
+        DocumentActionsTest::TearDown();
+    }
+
+    // Three documents of another topic that a search for "quarterly" finds.
+    std::vector<int64_t> SeedHits()
+    {
+        const int64_t source = Map().Topic("Archive");
+        std::vector<int64_t> ids;
+        for (const char* title : {"quarterly alpha.txt", "quarterly beta.txt", "quarterly gamma.txt"}) {
+            ids.push_back(Map().Document(title));
+            Map().LinkDoc(source, ids.back());
+        }
+        return ids;
+    }
+
+    static void BeginDrag(DocumentsList& list)
+    {
+        wxListEvent drag(wxEVT_LIST_BEGIN_DRAG, IdDocumentsList);
+        drag.SetEventObject(&list);
+        list.ProcessWindowEvent(drag);
+    }
+
+    // Drops the bytes (or a drop whose data cannot be had) on the topic's
+    // list; the drop's result.
+    wxDragResult Drop(const std::string* bytes, wxDragResult suggested = wxDragMove)
+    {
+        auto* target = new DeliveringTarget(&List());
+        List().SetDropTarget(target);
+        target->delivered = bytes;
+        return target->OnData(10, 10, suggested);
+    }
+
+    RecordingLog m_log;
+    wxLog* m_previousLog = nullptr;
+    OccurenceDragRunner m_savedRunner;
+    std::vector<wxWindow*> m_dragSources;
+    std::vector<std::string> m_dragged;
+};
+
+TEST_F(DocumentDragTest, ASearchListDragsItsSelectedDocumentsInListOrder)
+{
+    const std::vector<int64_t> ids = SeedHits();
+    const int64_t topic = Map().Topic("Budget");
+    Map().LinkDoc(topic, Map().Document("own.txt"));
+    Show(topic);
+    DocumentsList& hits = SearchList("quarterly");
+    ASSERT_EQ(hits.GetItemCount(), 3);
+
+    SelectRows(hits, {"quarterly gamma.txt", "quarterly alpha.txt"});
+    BeginDrag(hits);
+    ASSERT_EQ(m_dragged.size(), 1u);
+    EXPECT_EQ(m_dragSources[0], &hits);
+    EXPECT_EQ(DecodeDocumentIds(m_dragged[0].data(), m_dragged[0].size()),
+              (std::vector<int64_t>{ids[0], ids[2]}));
+
+    // A deselected row is not dragged, though the list reports no
+    // deselection to its owner.
+    hits.SetItemState(0, 0, wxLIST_STATE_SELECTED);
+    BeginDrag(hits);
+    ASSERT_EQ(m_dragged.size(), 2u);
+    EXPECT_EQ(DecodeDocumentIds(m_dragged[1].data(), m_dragged[1].size()),
+              std::vector<int64_t>{ids[2]});
+
+    SelectRows(hits, {});
+    BeginDrag(hits);
+    SelectRows(List(), {"own.txt"});
+    BeginDrag(List());
+    EXPECT_EQ(m_dragged.size(), 2u) << "nothing selected, or the topic's own list: no drag";
+}
+
+TEST_F(DocumentDragTest, ADropLinksTheIdsInOrderAndReloadsOnce)
+{
+    const std::vector<int64_t> ids = SeedHits();
+    const int64_t topic = Map().Topic("Budget");
+    const int64_t own = Map().Document("own.txt");
+    Map().LinkDoc(topic, own);
+    Show(topic);
+    EXPECT_NE(dynamic_cast<DropOccurenceTarget*>(List().GetDropTarget()), nullptr)
+        << "the topic's list takes drops";
+
+    const std::string payload = EncodeDocumentIds({ids[2], ids[0], ids[1], own});
+    g_StoreCalls = StoreCalls();
+    EXPECT_EQ(Drop(&payload), wxDragMove);
+    EXPECT_EQ(g_StoreCalls.links, (std::vector<std::pair<int64_t, int64_t>>{
+                                      {topic, ids[2]}, {topic, ids[0]}, {topic, ids[1]}, {topic, own}}));
+    EXPECT_EQ(g_StoreCalls.topicReads, 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM node_doc WHERE id_node = " + std::to_string(topic)), 4)
+        << "a document already linked keeps one link";
+    EXPECT_EQ(List().GetItemCount(), 4);
+    EXPECT_TRUE(m_log.errors.empty());
+
+    // Data that cannot be had, or is not this process's, links nothing.
+    std::string foreign = payload;
+    foreign[2] = static_cast<char>(foreign[2] + 1);
+    const std::string cut = payload.substr(0, payload.size() - 3);
+    g_StoreCalls = StoreCalls();
+    for (const std::string* bytes : std::vector<const std::string*>{&foreign, &cut, nullptr})
+        EXPECT_EQ(Drop(bytes), wxDragNone);
+    EXPECT_EQ(m_log.errors, std::vector<wxString>(3, "Failed to get drag and drop data"));
+    EXPECT_TRUE(g_StoreCalls.links.empty());
+    EXPECT_EQ(g_StoreCalls.topicReads, 0);
+}
+
+TEST_F(DocumentDragTest, TheOrphansHolderAndAReadOnlyTopicTakeNoDrops)
+{
+    const std::vector<int64_t> ids = SeedHits();
+    const std::string payload = EncodeDocumentIds(ids);
+    Show(NodeIdOrphans);
+    const int64_t orphans = Count("SELECT COUNT(*) FROM node_doc WHERE id_node = 7");
+    g_StoreCalls = StoreCalls();
+    EXPECT_EQ(Drop(&payload, wxDragCopy), wxDragCopy);
+    EXPECT_TRUE(g_StoreCalls.links.empty());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM node_doc WHERE id_node = 7"), orphans);
+
+    Exec("INSERT IGNORE INTO user (user_id, name) VALUES (2, 'other')");
+    const int64_t readOnly = Map().Topic("Minutes", "wrr", 2, 99);
+    Show(readOnly);
+    EXPECT_EQ(Drop(&payload), wxDragNone);
+    EXPECT_TRUE(g_StoreCalls.links.empty());
+    EXPECT_TRUE(LinkedTitles(readOnly).empty());
+    EXPECT_TRUE(m_log.errors.empty());
+}
+
+TEST(MultiFileErrors, ListsTheNamesBelowTheWrappedMessageUntilClosed)
+{
+    std::vector<wxString> names;
+    for (int i = 0; i < 100; ++i)
+        names.push_back(wxString::Format("document %03d.txt", i));
+    const wxString message =
+        "The following files could not be checked out : another user is locking them.";
+    bool seen = false;
+    wxTheApp->CallAfter([&] {
+        MultiFileErrors* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* errors = dynamic_cast<MultiFileErrors*>(window))
+                dialog = errors;
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        EXPECT_TRUE(dialog->IsModal());
+        EXPECT_EQ(dialog->GetTitle(), "Errors");
+        EXPECT_EQ(dialog->GetName(), "dialog");
+        Screenshot(dialog, "multi_file_errors");
+        EXPECT_EQ(dialog->GetSize(), wxSize(400, 300)) << "the names scroll; the dialog keeps its size";
+
+        std::vector<wxString> shown;
+        for (wxWindow* child : dialog->m_names->GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child))
+                shown.push_back(text->GetLabel());
+        EXPECT_EQ(shown, names);
+        int xStep = 0, yStep = 0;
+        dialog->m_names->GetScrollPixelsPerUnit(&xStep, &yStep);
+        EXPECT_EQ(yStep, 10);
+        EXPECT_GT(dialog->m_names->GetVirtualSize().y, dialog->m_names->GetClientSize().y);
+
+        wxStaticText* label = nullptr;
+        for (wxWindow* child : dialog->m_names->GetParent()->GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child))
+                label = text;
+        ASSERT_NE(label, nullptr);
+        EXPECT_GT(label->GetLabel().Freq('\n'), 0) << "a long message takes several lines";
+        wxString joined = label->GetLabel();
+        joined.Replace("\n", " ");
+        EXPECT_EQ(joined, message);
+        EXPECT_LE(label->GetRect().GetBottom(), dialog->m_names->GetRect().GetTop());
+        Click(dialog, wxID_CANCEL);
+    });
+    MultiFileErrors errors(nullptr, message, names);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(errors.GetReturnCode(), 0);
+    EXPECT_FALSE(errors.IsModal());
+}
+
+}  // namespace
+}  // namespace testsupport
