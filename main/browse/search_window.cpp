@@ -98,15 +98,7 @@ SearchDlgClass::SearchDlgClass(wxWindow*, const wxString& title, int64_t scopeId
     // list; the dialog's own Escape would merely hide it.
     SetEscapeId(wxID_NONE);
 
-    const size_t connection = static_cast<size_t>(g_ConnectionIndex);
-    if (g_ConnectionIndex >= 0 && connection < g_DefaultBitmaps.size() &&
-        connection < g_DefaultColorRed.size() && connection < g_DefaultColorGreen.size() &&
-        connection < g_DefaultColorBlue.size())
-        m_panel = new BitmapPanel(this, wxID_ANY, &g_DefaultBitmaps[connection],
-                                  &g_DefaultColorRed[connection], &g_DefaultColorGreen[connection],
-                                  &g_DefaultColorBlue[connection]);
-    else
-        m_panel = new wxPanel(this, wxID_ANY);
+    m_panel = NewDefaultBackgroundPanel(this);
     auto* panelSizer = new wxBoxSizer(wxVERTICAL);
 
     auto* textRow = new wxBoxSizer(wxHORIZONTAL);

@@ -9,6 +9,7 @@
 
 #include "browse/main_frame.h"
 #include "documents/check_out_dialogs.h"
+#include "documents/document_drag.h"
 #include "documents/document_opening.h"
 #include "documents/documents_list.h"
 #include "shell/globals.h"
@@ -104,6 +105,6 @@ void DocumentsList::ReleaseLocks(wxCommandEvent&)
     if (failed.empty())
         wxMessageBox(wxEmptyString, _("Lock(s) released"), wxOK | wxICON_WARNING);
     else
-        ShowDocumentErrors(g_MainFrame, _("The lock could not be released on some files"), failed);
+        MultiFileErrors errors(g_MainFrame, _("The lock could not be released on some files"), failed);
     Refill();
 }

@@ -23,6 +23,7 @@
 
 #include "browse/main_frame.h"
 #include "browse/wrap_text.h"
+#include "documents/document_drag.h"
 #include "documents/document_opening.h"
 #include "documents/documents_list.h"
 #include "lodestore.h"
@@ -61,19 +62,6 @@ int MessageWhileBusy(const wxString& message, const wxString& caption, long styl
 {
     wxBusyCursorSuspender usual;
     return wxMessageBox(message, caption, style, parent);
-}
-
-// The background panel the dialogs lay their controls on.
-wxPanel* CheckDialogPanel(wxWindow* parent)
-{
-    const size_t connection = static_cast<size_t>(g_ConnectionIndex);
-    if (g_ConnectionIndex >= 0 && connection < g_DefaultBitmaps.size() &&
-        connection < g_DefaultColorRed.size() && connection < g_DefaultColorGreen.size() &&
-        connection < g_DefaultColorBlue.size())
-        return new BitmapPanel(parent, wxID_ANY, &g_DefaultBitmaps[connection],
-                               &g_DefaultColorRed[connection], &g_DefaultColorGreen[connection],
-                               &g_DefaultColorBlue[connection]);
-    return new wxPanel(parent, wxID_ANY);
 }
 
 // Puts the panel into the dialog, fits the dialog to it and centres it.
@@ -195,39 +183,6 @@ bool MakeCheckOutFolder()
     return MakePrivateFolder(CheckOutFolder());
 }
 
-void ShowDocumentErrors(wxWindow* parent, const wxString& message,
-                        const std::vector<wxString>& titles)
-{
-    wxDialog dialog(parent, wxID_ANY, _("Errors"), wxDefaultPosition, wxSize(400, 300),
-                    wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX, "dialog");
-    dialog.SetIcon(ProgramIcon());
-    wxPanel* panel = CheckDialogPanel(&dialog);
-
-    std::string wrapped;
-    WrapText(message.utf8_string(), &wrapped, 350);
-    auto* text = new wxStaticText(panel, wxID_ANY, wxString::FromUTF8(wrapped), wxDefaultPosition,
-                                  wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
-    auto* names = new wxScrolledWindow(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                       wxSUNKEN_BORDER | wxVSCROLL);
-    auto* nameColumn = new wxBoxSizer(wxVERTICAL);
-    for (const wxString& title : titles)
-        nameColumn->Add(new wxStaticText(names, wxID_ANY, wxControl::EscapeMnemonics(title)));
-    names->SetSizer(nameColumn);
-    names->SetScrollRate(0, 10);
-
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(text, wxSizerFlags(0).Centre().Border(wxALL, 5));
-    column->Add(names, wxSizerFlags(1).Expand().Border(wxALL, 5));
-    column->Add(new wxButton(panel, wxID_CANCEL, _("Close")), wxSizerFlags(0).Centre().Border(wxALL, 5));
-    panel->SetSizer(column);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(panel, wxSizerFlags(1).Expand());
-    dialog.SetSizer(outer);
-    dialog.Layout();
-    dialog.CentreOnParent();
-    dialog.ShowModal();
-}
-
 // ---------------------------------------------------------------------------
 
 DlgCheckOut::DlgCheckOut(wxWindow* parent, std::vector<wxString> titles,
@@ -237,7 +192,7 @@ DlgCheckOut::DlgCheckOut(wxWindow* parent, std::vector<wxString> titles,
       m_documentTitles(std::move(titles))
 {
     SetIcon(ProgramIcon());
-    wxPanel* panel = CheckDialogPanel(this);
+    wxPanel* panel = NewDefaultBackgroundPanel(this);
 
     auto* grid = new wxFlexGridSizer(2, 5, 5);
     grid->Add(new wxStaticText(panel, wxID_ANY, _("Document(s) :")));
@@ -389,7 +344,7 @@ void DlgCheckOut::CheckOutDocuments(wxCommandEvent&)
     if (list)
         list->Refill();
     if (!refused.empty())
-        ShowDocumentErrors(this,
+        MultiFileErrors errors(this,
                            _("The following files could not be checked out : another user is "
                              "locking them."),
                            refused);
@@ -418,7 +373,7 @@ DlgCheckIn::DlgCheckIn(wxString title, int64_t documentId, wxString lockDescript
     m_filePath = DocumentFilePath(folder, m_documentTitle);
     const bool known = !m_filePath.empty() && wxFileName::FileExists(m_filePath);
 
-    wxPanel* panel = CheckDialogPanel(this);
+    wxPanel* panel = NewDefaultBackgroundPanel(this);
     auto* documentRow = new wxBoxSizer(wxHORIZONTAL);
     documentRow->Add(new wxStaticText(panel, wxID_ANY,
                                       wxControl::EscapeMnemonics(_("Document : ") + m_documentTitle)));

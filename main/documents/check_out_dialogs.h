@@ -26,11 +26,6 @@ wxString CheckOutFolder();
 // Makes the check-out folder (0700) when it is missing; true when it exists.
 bool MakeCheckOutFolder();
 
-// Shows, modally, a window titled "Errors" with the message above the titles
-// of the documents concerned.
-void ShowDocumentErrors(wxWindow* parent, const wxString& message,
-                        const std::vector<wxString>& titles);
-
 // Locks the documents with a reason and downloads them into the check-out
 // folder, opening them when asked. The parent is the documents list whose
 // rows show the new locks.

@@ -173,17 +173,7 @@ MultiFileErrors::MultiFileErrors(wxWindow* parent, wxString message,
 {
     SetIcon(ProgramIcon());
 
-    wxPanel* background = nullptr;
-    const size_t connection = static_cast<size_t>(g_ConnectionIndex);
-    if (g_ConnectionIndex >= 0 && connection < g_DefaultBitmaps.size() &&
-        connection < g_DefaultColorRed.size() && connection < g_DefaultColorGreen.size() &&
-        connection < g_DefaultColorBlue.size())
-        background = new BitmapPanel(this, wxID_ANY, &g_DefaultBitmaps[connection],
-                                     &g_DefaultColorRed[connection],
-                                     &g_DefaultColorGreen[connection],
-                                     &g_DefaultColorBlue[connection]);
-    else
-        background = new wxPanel(this, wxID_ANY);
+    wxPanel* background = NewDefaultBackgroundPanel(this);
 
     std::string wrapped;
     WrapText(message.utf8_string(), &wrapped, 350);
@@ -194,7 +184,7 @@ MultiFileErrors::MultiFileErrors(wxWindow* parent, wxString message,
                                    wxSUNKEN_BORDER | wxVSCROLL);
     auto* names = new wxBoxSizer(wxVERTICAL);
     for (const wxString& name : fileNames)
-        names->Add(new wxStaticText(m_names, wxID_ANY, name));
+        names->Add(new wxStaticText(m_names, wxID_ANY, wxControl::EscapeMnemonics(name)));
     m_names->SetSizer(names);
     const int contentHeight = names->GetMinSize().y;
     m_names->SetScrollbars(0, 10, 0, (contentHeight + 9) / 10);

@@ -136,13 +136,7 @@ MimeEdit::MimeEdit(wxWindow* parent)
     g_MimeEditWindow = this;
     SetIcon(ProgramIcon());
 
-    const size_t connection = static_cast<size_t>(g_ConnectionIndex);
-    if (g_ConnectionIndex >= 0 && connection < g_DefaultBitmaps.size() && connection < g_DefaultColorRed.size() &&
-        connection < g_DefaultColorGreen.size() && connection < g_DefaultColorBlue.size())
-        m_background = new BitmapPanel(this, wxID_ANY, &g_DefaultBitmaps[connection], &g_DefaultColorRed[connection],
-                                       &g_DefaultColorGreen[connection], &g_DefaultColorBlue[connection]);
-    else
-        m_background = new wxPanel(this, wxID_ANY);
+    m_background = NewDefaultBackgroundPanel(this);
 
     m_messageLine = new wxStaticText(m_background, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                      wxSize(525, g_DefaultCharHeight > 0 ? g_DefaultCharHeight : -1),

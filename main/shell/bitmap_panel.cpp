@@ -66,6 +66,18 @@ wxBEGIN_EVENT_TABLE(BitmapPanel, wxPanel)
     EVT_PAINT(BitmapPanel::OnPaint)
 wxEND_EVENT_TABLE()
 
+wxPanel* NewDefaultBackgroundPanel(wxWindow* parent)
+{
+    const size_t connection = static_cast<size_t>(g_ConnectionIndex);
+    if (g_ConnectionIndex >= 0 && connection < g_DefaultBitmaps.size() &&
+        connection < g_DefaultColorRed.size() && connection < g_DefaultColorGreen.size() &&
+        connection < g_DefaultColorBlue.size())
+        return new BitmapPanel(parent, wxID_ANY, &g_DefaultBitmaps[connection],
+                               &g_DefaultColorRed[connection], &g_DefaultColorGreen[connection],
+                               &g_DefaultColorBlue[connection]);
+    return new wxPanel(parent, wxID_ANY);
+}
+
 BitmapPanel::BitmapPanel(wxWindow* parent, int id, wxString* imagePath, int* red, int* green,
                          int* blue)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, PanelStyle, "panel")

@@ -68,6 +68,11 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
+// A panel painted with the Default family of the current connection; a
+// plain panel when there is no connection (g_ConnectionIndex outside the
+// lists).
+wxPanel* NewDefaultBackgroundPanel(wxWindow* parent);
+
 class BitmapPanelLogin : public wxPanel {
 public:
     BitmapPanelLogin(wxWindow* parent, int id, wxString* imagePath);
