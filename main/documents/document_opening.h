@@ -53,3 +53,14 @@ bool WriteDocumentFile(const wxString& path, const char* data, size_t size);
 // the table. Web addresses open in the browser and write nothing. Failures
 // are told in a message box and start nothing.
 void OpenDocumentWithApplication(char* data, wxString name, int size, wxString folder, bool open);
+
+// What opening a document of that title would start, by name: the program
+// of the file-type table as stored, else the program of the desktop's
+// default application (without its folder), else empty. Asks the launcher
+// in use, as opening does.
+wxString OpeningApplicationName(const wxString& title);
+
+// The program a desktop entry ("name.desktop") starts, without its folder:
+// the first word of its Exec line, from the first of the XDG data folders
+// that holds it; the entry's name without ".desktop" when none does.
+wxString DesktopEntryProgram(const wxString& desktopEntry);
