@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "browse/connection_background.h"
 #include "browse/history_buttons.h"
 #include "browse/main_frame.h"
 #include "documents/document_opening.h"
@@ -60,10 +61,10 @@ DlgFileProps::DlgFileProps(wxWindow* parent, DocumentRecord row)
 {
     wxBusyCursor busy;
     SetIcon(ProgramIcon());
-    const size_t connection = static_cast<size_t>(g_ConnectionIndex);
-    auto* panel = new BitmapPanel(this, wxID_ANY, &g_DefaultBitmaps[connection],
-                                  &g_DefaultColorRed[connection], &g_DefaultColorGreen[connection],
-                                  &g_DefaultColorBlue[connection]);
+    const ConnectionFamily background = ConnectionBackground(
+        g_DefaultBitmaps, g_DefaultColorRed, g_DefaultColorGreen, g_DefaultColorBlue);
+    auto* panel = new BitmapPanel(this, wxID_ANY, background.image, background.red,
+                                  background.green, background.blue);
     auto* dialogSizer = new wxBoxSizer(wxVERTICAL);
     dialogSizer->Add(panel, wxSizerFlags(1).Expand());
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -69,7 +69,8 @@ void TemplateSelection::OnOk(wxCommandEvent&)
     if (row < 0)
         return;
     m_selection = static_cast<int>(row);
-    EndModal(0);
+    SetReturnCode(0);
+    EndDialog(0);
 }
 
 bool WindowDocument::LoadTemplateText(const std::string& text)
