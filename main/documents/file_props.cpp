@@ -8,6 +8,8 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 #include "browse/connection_background.h"
 #include "browse/history_buttons.h"
 #include "browse/main_frame.h"

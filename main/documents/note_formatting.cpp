@@ -13,6 +13,8 @@
 #include <wx/richtext/richtextsymboldlg.h>
 #include <wx/textdlg.h>
 
+#include <algorithm>
+
 #include "browse/main_frame.h"
 #include "documents/document_opening.h"
 #include "documents/note_formatting.h"
