@@ -155,14 +155,5 @@ void MyFrame::OpenScopeEditor() {}
 // edit.
 void MyFrame::OpenTopicSecurityDialog() {}
 
-// "&Apply Template".
-void MyFrame::OnApplyTemplate(wxCommandEvent&) {}
-
-// The note's formatting, list, insertion, print and page-setup commands.
-void MyFrame::OnNoteCommand(wxCommandEvent&) {}
-
-// A click on a web address in the note.
-void MyFrame::OnUrl(wxTextUrlEvent&) {}
-
 // The upload thread's report that the queue ran empty.
 void MyFrame::OnUploadsFinished(wxCommandEvent&) {}

@@ -19,6 +19,7 @@
 #include "documents/document_drag.h"
 #include "documents/document_opening.h"
 #include "documents/documents_list.h"
+#include "documents/file_props.h"
 #include "shell/globals.h"
 #include "shell/platform/folders.h"
 #include "shell/plugin_binding.h"
@@ -249,8 +250,6 @@ void OpenDocumentScopeEditor(wxWindow*, const DocumentRecord&) {}
 // Opens the access-rights dialog of the document.
 void OpenDocumentSecurityDialog(wxWindow*, int64_t, const wxPoint&) {}
 
-// Opens the document properties dialog.
-void OpenDocumentProperties(wxWindow*, const DocumentRecord&) {}
 
 std::unique_ptr<wxMenu> DocumentsList::BuildDocumentMenu()
 {
@@ -437,7 +436,7 @@ void DocumentsList::OnProperties(wxCommandEvent&)
 {
     const std::vector<DocumentRecord> rows = SelectedRowCopies(*this);
     if (!rows.empty())
-        OpenDocumentProperties(this, rows.front());
+        ShowDocumentProperties(this, rows.front());
 }
 
 void DocumentsList::OnBeginDrag(wxListEvent&)

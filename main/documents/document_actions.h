@@ -74,5 +74,3 @@ void OpenReportEdition(wxWindow* parent, const std::string& text, const wxString
 void OpenDocumentScopeEditor(wxWindow* parent, const DocumentRecord& row);
 // The access-rights dialog of a document, at the mouse position.
 void OpenDocumentSecurityDialog(wxWindow* parent, int64_t documentId, const wxPoint& position);
-// The properties dialog of a document, on a copy of its row.
-void OpenDocumentProperties(wxWindow* parent, const DocumentRecord& row);

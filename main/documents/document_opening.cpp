@@ -2,6 +2,9 @@
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/textfile.h>
+#include <wx/tokenzr.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -223,4 +226,63 @@ void OpenWrittenDocument(const wxString& path, const wxString& name, const wxStr
     if (!extension.empty())
         AppendMimeAssociation(extension, program);
     launcher.startProcess({program, path});
+}
+
+wxString DesktopEntryProgram(const wxString& desktopEntry)
+{
+    wxString dataHome = wxGetenv("XDG_DATA_HOME");
+    if (dataHome.empty())
+        dataHome = wxGetHomeDir() + "/.local/share";
+    wxString dataDirs = wxGetenv("XDG_DATA_DIRS");
+    if (dataDirs.empty())
+        dataDirs = "/usr/local/share:/usr/share";
+    wxArrayString folders = wxStringTokenize(dataDirs, ":");
+    folders.Insert(dataHome, 0);
+    for (const wxString& folder : folders) {
+        const wxString path = folder + "/applications/" + desktopEntry;
+        if (!wxFileName::FileExists(path))
+            continue;
+        wxTextFile file;
+        if (!file.Open(path, wxConvUTF8))
+            continue;
+        bool inEntry = false;
+        for (wxString line = file.GetFirstLine(); !file.Eof(); line = file.GetNextLine()) {
+            line.Trim(false);
+            if (line.StartsWith("["))
+                inEntry = line.StartsWith("[Desktop Entry]");
+            else if (inEntry && line.StartsWith("Exec=")) {
+                wxString command = line.Mid(5).Trim(false);
+                wxString program;
+                if (command.StartsWith("\""))
+                    program = command.Mid(1).BeforeFirst('"');
+                else
+                    program = command.BeforeFirst(' ');
+                return program.AfterLast('/');
+            }
+        }
+        break;
+    }
+    return desktopEntry.EndsWith(".desktop") ? desktopEntry.Left(desktopEntry.length() - 8) : desktopEntry;
+}
+
+wxString OpeningApplicationName(const wxString& title)
+{
+    const wxString extension = FileExtension(title);
+    const int k = extension.empty() ? -1 : FindMimeAssociation(extension);
+    if (k >= 0)
+        return g_MimeApplications[static_cast<size_t>(k)];
+
+    // The desktop types a file by its name and content: a one-byte probe of
+    // that name stands in for the document, which is not on disk.
+    std::string folder = (wxFileName::GetTempDir() + "/velmora-type-XXXXXX").utf8_string();
+    if (!mkdtemp(folder.data()))
+        return wxString();
+    const wxString path = DocumentFilePath(wxString::FromUTF8(folder) + "/", title);
+    wxString entry;
+    if (!path.empty() && WriteDocumentFile(path, "", 1)) {
+        entry = CurrentDocumentLauncher().defaultApplication(path);
+        unlink(path.utf8_string().c_str());
+    }
+    rmdir(folder.c_str());
+    return entry.empty() ? wxString() : DesktopEntryProgram(entry);
 }

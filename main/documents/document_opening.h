@@ -57,3 +57,14 @@ void OpenDocumentWithApplication(char* data, wxString name, int size, wxString f
 // Starts a program on a document already written to path (inside folder,
 // ending with "/"), chosen as OpenDocumentWithApplication chooses it.
 void OpenWrittenDocument(const wxString& path, const wxString& name, const wxString& folder);
+
+// What opening a document of that title would start, by name: the program
+// of the file-type table as stored, else the program of the desktop's
+// default application (without its folder), else empty. Asks the launcher
+// in use, as opening does.
+wxString OpeningApplicationName(const wxString& title);
+
+// The program a desktop entry ("name.desktop") starts, without its folder:
+// the first word of its Exec line, from the first of the XDG data folders
+// that holds it; the entry's name without ".desktop" when none does.
+wxString DesktopEntryProgram(const wxString& desktopEntry);

@@ -7,6 +7,7 @@
 
 #include <wx/panel.h>
 
+#include <functional>
 #include <memory>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,11 @@ class wxButton;
 class wxNotebook;
 class wxRichTextCtrl;
 class wxStaticText;
+class wxRichTextAttr;
+class wxRichTextListStyleDefinition;
+class wxRichTextRange;
+class wxRichTextStyleDefinition;
+class wxTextUrlEvent;
 class wxToolBar;
 class wxUpdateUIEvent;
 
@@ -72,6 +78,63 @@ public:
     void OnUnlock(wxCommandEvent& event);
     void OnUpdateFormattingUI(wxUpdateUIEvent& event);
 
+    // The note's commands. Those that change the note do nothing while the
+    // editor is read-only, except NumberedOutline and DemoteList, which need
+    // only a selection.
+    void ApplyBold();
+    void ApplyItalic();
+    void ApplyUnderline();
+    void AlignLeft();
+    void AlignCentre();
+    void AlignRight();
+    void Indent();
+    void Unindent();
+    void IncreaseParagraphSpacing();
+    void DecreaseParagraphSpacing();
+    void SetLineSpacingNormal();
+    void SetLineSpacingOneAndHalf();
+    void SetLineSpacingDouble();
+    void ShowFontDialog();
+    void ShowParagraphDialog();
+    void ShowFormattingDialog();
+    void BulletsAndNumbering();
+    void NumberedOutline();
+    void ItemizeList();
+    void RenumberList();
+    void PromoteList();
+    void DemoteList();
+    void ClearListFormatting();
+    void InsertSymbol();
+    void InsertUrl();
+    void InsertImage();
+    void PageSetup();
+    void Print();
+    void PrintPreview();
+    // A click on a link in the note: web and mail addresses open in the
+    // browser, any other address is refused with a message.
+    void OnUrl(wxTextUrlEvent& event);
+    // "&Apply Template": replaces the note with the nearest template above
+    // the topic in the class tree, chosen by the user when there are several.
+    void ApplyNoteTemplate();
+
+    // What the toolkit's dialogs hand back, applied to the note; the
+    // commands above run the dialog, then these.
+    // The range a formatting dialog works on: the selection, else the
+    // whole note.
+    wxRichTextRange FormattingRange() const;
+    void ApplyFormatting(const wxRichTextAttr& attributes, int flags);
+    void ApplyListStyle(wxRichTextStyleDefinition* style);
+    void WriteSymbol(const wxString& symbol, const wxString& fontName, bool normalFont);
+    // Writes the address at the caret as a link to itself; an empty one
+    // writes nothing.
+    void WriteUrl(const wxString& url);
+    // Writes the picture of that file at the caret, as PNG; false (and
+    // nothing written) when the file is no picture.
+    bool WriteImageFile(const wxString& path);
+    // The note becomes the template's text (rich-text XML or plain text);
+    // false, with the note as it was, when the XML does not load.
+    bool LoadTemplateText(const std::string& text);
+
     bool m_gridLoaded = false;  // the grid holds rows of m_currentTopic it may store
     bool m_propertiesModified = false;
     bool m_noteModified = false;  // the template flag changed while editing
@@ -89,12 +152,21 @@ public:
     NotePanel* m_notePanel = nullptr;
     BitmapPanel* m_documentsPanel = nullptr;
     std::string m_lockTimestamp;  // written by the store's lock calls
+    int m_selectedTemplate = 0;  // the template chosen last
 
 private:
     // The save behind "OK": true when it went through and edit mode ended,
     // false when it stopped with edit mode and the lock kept.
     bool SaveEdits();
     void OnNoteWhole();
+    // The paragraph commands: the attribute of the selection's paragraphs,
+    // else the paragraph at the caret, changed by `change` from its value
+    // at the caret; `change` returns false to leave it as it is.
+    void ChangeParagraphs(long flag, const std::function<bool(wxRichTextAttr&)>& change);
+    // Runs the formatting dialog with those pages on FormattingRange().
+    void RunFormattingDialog(long pages, int flags);
+    // A list style of the editor's style sheet by name; null without it.
+    wxRichTextListStyleDefinition* FindListStyle(const wxString& name) const;
 
     std::unique_ptr<NoteLoading> m_noteLoading;
     bool m_mayEdit = false;  // "Edit" is enabled once the note is whole

@@ -167,8 +167,6 @@ bool MyApp::OnInit()
 void SetPrintingTitle(wxString title)
 {
     wxRichTextPrinting* printing = wxGetApp().m_printing;
-    if (!printing)
-        return;
-    printing->SetHeaderText(title, wxRICHTEXT_PAGE_ALL, wxRICHTEXT_PAGE_CENTRE);
-    printing->SetTitle(title);
+    if (printing)
+        SetPrintingTitleOf(*printing, title);
 }

@@ -5,6 +5,8 @@
 // GUI thread.
 #pragma once
 
+#include <wx/string.h>
+
 class wxRichTextPrinting;
 class wxRichTextStyleSheet;
 
@@ -15,3 +17,7 @@ struct RichTextServices {
 
 void SetRichTextServices(const RichTextServices& services);
 const RichTextServices& AppRichText();
+
+// Heads the printed pages and names the print job and the preview window
+// with the title.
+void SetPrintingTitleOf(wxRichTextPrinting& printing, const wxString& title);
