@@ -34,10 +34,20 @@ XtmExportDlg::XtmExportDlg(wxWindow* parent, const wxPoint& pos)
     SetIcon(ProgramIcon());
 
     auto* top = new wxBoxSizer(wxVERTICAL);
+    // Without the entries of a chosen connection the panel keeps the
+    // system's colours; it then points at values of its own.
+    static wxString noImage;
+    static int noColour = 0;
     const size_t connection = static_cast<size_t>(g_ConnectionIndex);
-    m_panel = new BitmapPanel(this, wxID_ANY, &g_DefaultBitmaps[connection],
-                              &g_DefaultColorRed[connection], &g_DefaultColorGreen[connection],
-                              &g_DefaultColorBlue[connection]);
+    const bool known = g_ConnectionIndex >= 0 && connection < g_DefaultBitmaps.size() &&
+                       connection < g_DefaultColorRed.size() &&
+                       connection < g_DefaultColorGreen.size() &&
+                       connection < g_DefaultColorBlue.size();
+    m_panel = known ? new BitmapPanel(this, wxID_ANY, &g_DefaultBitmaps[connection],
+                                      &g_DefaultColorRed[connection],
+                                      &g_DefaultColorGreen[connection],
+                                      &g_DefaultColorBlue[connection])
+                    : new BitmapPanel(this, wxID_ANY, &noImage, &noColour, &noColour, &noColour);
     top->Add(m_panel, wxSizerFlags(1).Expand());
     g_XtmExportDialog = this;
     auto* column = new wxBoxSizer(wxVERTICAL);
