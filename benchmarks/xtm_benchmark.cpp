@@ -194,7 +194,8 @@ void BM_GetNodeSmallTopic(benchmark::State& state)
 
 void RegisterBenchmarks()
 {
-    const int iterations = g_Smallest ? 1 : 3;
+    // One pass over 10,000 topics takes minutes; one is enough.
+    const int iterations = 1;
     benchmark::RegisterBenchmark("BM_ExportWholeMap", BM_ExportWholeMap)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()

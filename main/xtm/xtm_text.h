@@ -36,14 +36,17 @@ void AppendBase64(std::string& out, std::string_view bytes);
 // other character or a truncated group.
 bool DecodeBase64(std::string_view text, std::string* bytes);
 
-// The letters that start an element id and say what the element holds; an
-// upper-case letter says its text is base64.
+// The letters that start an element id and say what the element is.
 namespace xtmid {
-inline constexpr char Topic = 't';              // t{topic id}
-inline constexpr char BaseName = 'b';           // b{topic id}, or B
-inline constexpr char Note = 'n';               // n{topic id}, or N
-inline constexpr char Document = 'd';           // d{document id}-{name}, or D
-inline constexpr char Property = 'p';           // p{topic id}.{index}-{name}, or P
+inline constexpr char Topic = 't';     // t{topic id}
+inline constexpr char Document = 'd';  // d{document id}-{name}
+inline constexpr char Property = 'p';  // p{topic id}.{category}.{property}-{name}
+// A document or property id in upper case, and these on a base name or a
+// note (which otherwise have none), say that the element's text is base64.
+inline constexpr char Base64Document = 'D';
+inline constexpr char Base64Property = 'P';
+inline constexpr char Base64BaseName = 'B';  // B{topic id}
+inline constexpr char Base64Note = 'N';      // N{topic id}
 }  // namespace xtmid
 
 // "t" and the decimal id: a topic's id, and after "#" every reference to it.

@@ -191,7 +191,7 @@ void WriteXtmDocument(int64_t docId, long* documents)
     const bool address = IsAddress(title) && IsXmlText(title);
     const bool base64 = !address && !IsXmlText(content);
     std::string name = address ? title
-                               : std::string(1, base64 ? 'D' : xtmid::Document) +
+                               : std::string(1, base64 ? xtmid::Base64Document : xtmid::Document) +
                                      std::to_string(docId) + "-" + EncodeXtmName(title);
     if (FindWrittenDocument(g_XtmWrittenDocIds, docId, &name) == 1) {
         Line("<occurrence>");
@@ -237,7 +237,7 @@ void WriteXtmProperties(int64_t topicId, size_t categoryIndex, PropertyCategory 
         const std::string value = i < category.values.size() ? category.values[i] : std::string();
         const bool base64 = !IsXmlText(value);
         Out().append("<occurrence id=\"");
-        Out() += base64 ? 'P' : xtmid::Property;
+        Out() += base64 ? xtmid::Base64Property : xtmid::Property;
         Out().append(std::to_string(topicId) + "." + std::to_string(categoryIndex) + "." +
                      std::to_string(i) + "-" + EncodeXtmName(idText));
         Out().append("\"><resourceData>");
@@ -259,7 +259,8 @@ void WriteXtmTopic(TopicRecord* topic, std::string note, long* topics, long* doc
     if (IsXmlText(topic->name))
         Line("<baseName>");
     else
-        Line("<baseName id=\"B" + std::to_string(topic->node_id) + "\">");
+        Line("<baseName id=\"" + std::string(1, xtmid::Base64BaseName) +
+             std::to_string(topic->node_id) + "\">");
     AddReferencedTopics(topic->scope_ids);
     ScopeLines("\t", "", topic->scope_ids);
     Out().append("\t<baseNameString>");
@@ -271,8 +272,8 @@ void WriteXtmTopic(TopicRecord* topic, std::string note, long* topics, long* doc
         if (IsXmlText(note))
             Out().append("\t<occurrence><resourceData>");
         else
-            Out().append("\t<occurrence id=\"N" + std::to_string(topic->node_id) +
-                         "\"><resourceData>");
+            Out().append("\t<occurrence id=\"" + std::string(1, xtmid::Base64Note) +
+                         std::to_string(topic->node_id) + "\"><resourceData>");
         AppendContent(note);
         Out().append("</resourceData></occurrence>\r\n");
     }
