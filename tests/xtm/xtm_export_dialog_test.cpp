@@ -188,6 +188,20 @@ TEST_F(XtmExportDialogTest, AnExportLogsItsCountsAndTheCheckBoxWinsOverTheCombo)
     });
 }
 
+TEST_F(XtmExportDialogTest, OfTwoScopesOfOneNameTheLastInTheCacheIsExported)
+{
+    g_ScopeNames.insert(g_ScopeNames.end(), {"Twin", "Twin"});
+    g_ScopeIds.insert(g_ScopeIds.end(), {m_seasons.summer, m_seasons.winter});
+    WithDialog([&](XtmExportDlg& d) {
+        ChooseScope(d, "Twin");
+        PickFile(d, PathInHome("twin.xtm"));
+        Click(&d, IdXtmStartExport);
+        const std::string text = ReadFile(PathInHome("twin.xtm"));
+        EXPECT_NE(text.find("<baseNameString>Cold</baseNameString>"), std::string::npos);
+        EXPECT_EQ(text.find("<baseNameString>Warm</baseNameString>"), std::string::npos);
+    });
+}
+
 TEST_F(XtmExportDialogTest, AFailedExportShowsWhyAndNoCounts)
 {
     WithDialog([&](XtmExportDlg& d) {
