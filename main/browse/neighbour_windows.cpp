@@ -141,9 +141,8 @@ void MyFrame::OnFileTypes(wxCommandEvent&) { ShowFileTypesWindow(this); }
 void MyFrame::OpenUsersWindow() {}
 void MyFrame::OpenGroupsWindow() {}
 
-// The XTM dialogs, after the properties check and the end of an edit.
+// The XTM import dialog, after the properties check and the end of an edit.
 void MyFrame::OpenXtmImportDialog() {}
-void MyFrame::OpenXtmExportDialog() {}
 
 // "Create a report": a new report editor for a new template.
 void MyFrame::OpenReportEditor() {}

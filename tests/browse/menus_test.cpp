@@ -14,6 +14,7 @@
 #include "edit_cycle_fixture.h"
 #include "shell/globals.h"
 #include "shell/preferences.h"
+#include "xtm/xtm_export_dialog.h"
 
 namespace testsupport {
 namespace {
@@ -237,7 +238,14 @@ TEST_F(MenusTest, ClashingPropertyNamesStopTheXtmCommandsAndTheRightsButton)
         EXPECT_TRUE(InEditMode()) << "the edit stays open";
 
         ASSERT_TRUE(TypeIntoCell(2, 0, "Engine"));
-        run({{"Save your modifications ?", "Saving note modifications", wxICON_QUESTION, wxID_NO}});
+        if (c.command == IdExportXtm) {
+            // Past the question the export dialog opens.
+            wxTEST_DIALOG(Command(c.command), wxExpectModal<wxMessageDialog>(wxID_NO),
+                          wxExpectDismissableModal<XtmExportDlg>(wxID_CANCEL));
+        } else {
+            run({{"Save your modifications ?", "Saving note modifications", wxICON_QUESTION,
+                  wxID_NO}});
+        }
         EXPECT_FALSE(InEditMode()) << "unique names let the command end the edit";
         delete m_frame;
         m_frame = nullptr;

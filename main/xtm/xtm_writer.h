@@ -1,0 +1,69 @@
+// Writing the topic map, or the part of it in one scope, as an XTM 1.0
+// file: UTF-8, every text escaped, children in the order of the XTM 1.0
+// DTD, ids encoded as xtm_text.h says, CR LF line ends. All data comes
+// from the store plug-in under the logged-in user's rights. One export at
+// a time, GUI thread only; the state below is process-wide and unlocked.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "lodestore.h"
+
+// Receives one line per export: the success line, or one line that says
+// what failed.
+using XtmLogCallback = void (*)(std::string line);
+
+inline constexpr const char* kXtmExportSucceeded = "XTM Export successfully completed\n";
+
+// The running export's state, emptied when an export starts and kept
+// until the next one.
+extern std::vector<int64_t> g_XtmExportTopicIds;  // as GetAllTopics gave them
+extern std::vector<int64_t> g_XtmExportAssocIds;  // as GetAllAssocs gave them
+// Exported topics that a written scope list refers to, once each, in the
+// order of their first reference.
+extern std::vector<int64_t> g_XtmReferencedTopics;
+// Documents already written, sorted by id, and, parallel, the id (or, for
+// a web or file address, the address) each was written under.
+extern std::vector<int64_t> g_XtmWrittenDocIds;
+extern std::vector<std::string> g_XtmWrittenDocNames;
+extern int64_t g_XtmExportScopeId;  // 0: the whole map
+extern XtmLogCallback g_XtmExportLog;
+extern std::FILE* g_XtmExportStream;  // open only while an export runs
+
+// Writes the file at path and counts what it wrote into the counters, which
+// it only increments. wholeMap exports every readable topic whatever
+// scopeId holds. Opening, every write and closing are checked: on a
+// failure the log gets one line saying what failed, never the success line,
+// a partly written regular file is removed, and the result is false.
+bool WriteXtmFile(wxString path, XtmLogCallback log, int64_t scopeId, bool wholeMap,
+                  long* associations, long* topics, long* documents, long* properties);
+
+// One topic element: its classes (from the link records whose association
+// type is 14 and whose role is 16), its name with its scopes, its note, its
+// documents and its own properties.
+void WriteXtmTopic(TopicRecord* topic, std::string note, long* topics, long* documents,
+                   long* properties);
+// One association element, when it has a readable member and, in a scoped
+// export, carries the export scope; counted only then.
+void WriteXtmAssociation(int64_t assocId, long* associations);
+// One document occurrence inside the topic being written, unless the
+// document carries scopes of which none is the export scope. Its content is
+// written the first time only; later occurrences refer to the first. Every
+// occurrence is counted.
+void WriteXtmDocument(int64_t docId, long* documents);
+// One occurrence per property of the topic's category at categoryIndex;
+// each is counted.
+void WriteXtmProperties(int64_t topicId, size_t categoryIndex, PropertyCategory category,
+                        long* properties);
+// Keeps in scopes, in order, the ids that are exported topics, and appends
+// each one that is new to g_XtmReferencedTopics.
+void AddReferencedTopics(std::vector<int64_t>& scopes);
+// Looks docId up in the sorted written list. Found: sets *name to the name
+// it was written under and gives 1. Not found: inserts docId and *name at
+// their sorted place (in g_XtmWrittenDocNames) and gives 0.
+int FindWrittenDocument(std::vector<int64_t>& writtenIds, int64_t docId, std::string* name);
