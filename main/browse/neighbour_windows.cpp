@@ -121,6 +121,3 @@ void MyFrame::OnNoteCommand(wxCommandEvent&) {}
 
 // A click on a web address in the note.
 void MyFrame::OnUrl(wxTextUrlEvent&) {}
-
-// The upload thread's report that the queue ran empty.
-void MyFrame::OnUploadsFinished(wxCommandEvent&) {}
