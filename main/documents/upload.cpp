@@ -321,7 +321,7 @@ void WindowDocument::OnUpload(wxCommandEvent&)
 {
     wxFileDialog dialog(this, _("Select the file to link to the topic"), g_UploadFolder,
                         wxEmptyString, wxFileSelectorDefaultWildcardStr,
-                        wxFD_OPEN | wxFD_MULTIPLE);
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
     wxArrayString names;

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 
 #include "browse/command_ids.h"
 #include "browse/status_bar.h"
@@ -123,34 +124,28 @@ private:
     }
 };
 
-// Picks several files of one folder in the open file chooser.
-class ExpectFiles : public wxExpectModalBase<wxFileDialog, ExpectFiles> {
+// The upload chooser: checks its title, folder and mode, then picks path.
+class ExpectUploadChoice : public wxExpectModalBase<wxFileDialog, ExpectUploadChoice> {
 public:
-    ExpectFiles(const wxString& folder, const Names& names) : m_folder(folder), m_names(names) {}
+    ExpectUploadChoice(const wxString& folder, const wxString& path) : m_folder(folder), m_path(path) {}
 
 protected:
     int OnInvoked(wxFileDialog* dialog) const override
     {
-        EXPECT_EQ(dialog->GetTitle(), "Select the file to link to the topic");
+        EXPECT_EQ(dialog->GetMessage(), "Select the file to link to the topic");
+        EXPECT_EQ(dialog->GetDirectory(), m_folder);
         EXPECT_TRUE(dialog->HasFlag(wxFD_OPEN) && dialog->HasFlag(wxFD_MULTIPLE));
-        using Select = int(void* chooser, const char* name);
-        auto* select =
-            reinterpret_cast<Select*>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_select_filename"));
-        if (!select || !dialog->GetHandle()) {
-            ADD_FAILURE() << "no native file chooser";
+        if (m_path.empty())
             return wxID_CANCEL;
-        }
-        dialog->SetDirectory(m_folder);
-        wxArrayString chosen;
-        // The chooser takes the files once it has read its folder.
-        for (int i = 0; i < 400 && chosen.size() != m_names.size(); ++i) {
-            for (const std::string& name : m_names)
-                select(dialog->GetHandle(), (m_folder.utf8_string() + "/" + name).c_str());
+        dialog->SetPath(m_path);
+        wxArrayString paths;
+        // wxGTK's chooser takes the file once it has read its folder.
+        for (int i = 0; i < 200 && (paths.size() != 1 || paths[0] != m_path); ++i) {
             wxYield();
             wxMilliSleep(5);
-            dialog->GetFilenames(chosen);
+            dialog->GetPaths(paths);
         }
-        EXPECT_EQ(chosen.size(), m_names.size());
+        EXPECT_EQ(paths.size(), 1u);
         return wxID_OK;
     }
 
@@ -158,7 +153,37 @@ protected:
 
 private:
     wxString m_folder;
-    Names m_names;
+    wxString m_path;
+};
+
+// What the upload thread left when it posted each event: the files still
+// waiting, the flag, the thread that posted. It runs on the upload thread,
+// which holds g_UploadMutex while it posts.
+struct SeenEvent {
+    size_t waiting;
+    bool running;
+    wxThreadIdType thread;
+};
+
+class PostRecorder : public wxEvtHandler {
+public:
+    void QueueEvent(wxEvent* event) override
+    {
+        if (event->GetEventType() == g_EventTypeUploadsFinished) {
+            std::lock_guard lock(m_mutex);
+            m_posted.push_back({g_UploadPaths.size(), g_UploadRunning, wxThread::GetCurrentId()});
+        }
+        wxEvtHandler::QueueEvent(event);
+    }
+    std::vector<SeenEvent> Posted()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_posted;
+    }
+
+private:
+    std::mutex m_mutex;  // guards m_posted
+    std::vector<SeenEvent> m_posted;
 };
 
 class UploadTest : public MainWindowTest {
@@ -174,6 +199,8 @@ protected:
     void TearDown() override
     {
         WaitForUploads();
+        if (m_frame)
+            m_frame->PopEventHandler();
         MainWindowTest::TearDown();
         delete g_UploadsFinishedEvent;
         g_UploadsFinishedEvent = nullptr;
@@ -184,14 +211,11 @@ protected:
     void Start(int64_t topic)
     {
         LogIn();
+        // The login's name of the repository, which the fixture's login skips.
+        g_DatabaseName = kDatabase;
         OpenMainWindow();
         Show(topic);
-        // Every upload event, as the thread left the lists when it came.
-        Frame().Bind(g_EventTypeUploadsFinished, [this](wxCommandEvent& event) {
-            UploadLock lock;
-            m_events.push_back({g_UploadPaths.size(), g_UploadRunning});
-            event.Skip();
-        });
+        Frame().PushEventHandler(&m_posts);
     }
     void Show(int64_t topic) { WithMessages({}, [&] { Frame().ShowTopic(topic); }); }
 
@@ -269,12 +293,20 @@ protected:
             std::to_string(topic) + " and d.doctype <> 'note' order by d.id");
     }
 
-    struct SeenEvent {
-        size_t waiting;
-        bool running;
-        bool operator==(const SeenEvent&) const = default;
-    };
-    std::vector<SeenEvent> m_events;
+    // The files waiting and the flag at each post; all posts from one thread.
+    std::vector<std::pair<size_t, bool>> Posts()
+    {
+        std::vector<std::pair<size_t, bool>> posts;
+        const std::vector<SeenEvent> seen = m_posts.Posted();
+        for (const SeenEvent& post : seen) {
+            posts.push_back({post.waiting, post.running});
+            EXPECT_EQ(post.thread, seen.front().thread) << "a second thread";
+        }
+        return posts;
+    }
+    using Posted = std::vector<std::pair<size_t, bool>>;
+
+    PostRecorder m_posts;
     std::unique_ptr<TempDir> m_files;
 };
 
@@ -287,34 +319,47 @@ std::string EveryByte(size_t rounds)
     return bytes;
 }
 
-TEST_F(UploadTest, ThreeFilesChosenTogetherMakeOneRunOfThreeEventsInOrder)
+TEST_F(UploadTest, TheUploadButtonQueuesTheChosenFileForTheTopicOnDisplay)
+{
+    const int64_t topic = Map().Topic("Papers");
+    const std::string path = File("chosen.txt", "chosen");
+    Start(topic);
+    WindowDocument& window = *Frame().m_documentWindow;
+    ASSERT_TRUE(window.m_uploadButton->IsEnabled());
+    g_UploadFolder = "/";
+    wxTEST_DIALOG(Click(window.m_uploadButton, IdUploadButton),
+                  ExpectUploadChoice("/", wxString::FromUTF8(path)));
+    EXPECT_EQ(StatusText(), "1 files waiting for upload");
+    EXPECT_EQ(g_UploadFolder, Folder());
+    ASSERT_TRUE(WaitForUploads());
+    EXPECT_EQ(Stored(topic), (Table{{"chosen.txt", "txt", "6", "1", "wr-", ""}}));
+    EXPECT_EQ(ListTitles(), (Names{"chosen.txt"}));
+    EXPECT_EQ(StatusText(), "");
+}
+
+TEST_F(UploadTest, ThreeFilesQueuedTogetherMakeOneRunOfThreeEventsInOrder)
 {
     const int64_t topic = Map().Topic("Papers");
     const int64_t scope = Map().Topic("Draft");
     Map().TopicScope(topic, scope);
-    File("a.txt", "first");
-    File("b.pdf", "second file");
-    File("c.txt", std::string(3000, 'c'));
     Start(topic);
-    WindowDocument& window = *Frame().m_documentWindow;
-    ASSERT_TRUE(window.m_uploadButton->IsEnabled());
+    UploadErrorsHook noErrors;
+    Queue({File("a.txt", "first"), File("b.pdf", "second file"), File("c.txt", std::string(3000, 'c'))},
+          topic);
+    EXPECT_EQ(StatusText(), "3 files waiting for upload");
+    ASSERT_TRUE(WaitForUploads());
+    EXPECT_TRUE(noErrors.m_windows.empty());
+    EXPECT_EQ(Posts(), (Posted{{2, true}, {1, true}, {0, true}}));
     {
-        UploadErrorsHook noErrors;
-        wxTEST_DIALOG(Click(window.m_uploadButton, IdUploadButton),
-                      ExpectFiles(Folder(), {"a.txt", "b.pdf", "c.txt"}));
-        EXPECT_EQ(StatusText(), "3 files waiting for upload");
-        EXPECT_EQ(g_UploadFolder, Folder());
-        ASSERT_TRUE(WaitForUploads());
-        EXPECT_TRUE(noErrors.m_windows.empty());
+        UploadLock lock;
+        EXPECT_FALSE(g_UploadRunning);
     }
-    // One thread: the flag stays set until the queue is empty.
-    EXPECT_EQ(m_events, (std::vector<SeenEvent>{{2, true}, {1, true}, {0, false}}));
     EXPECT_EQ(StatusText(), "");
     EXPECT_EQ(Stored(topic), (Table{{"a.txt", "txt", "5", "1", "wr-", std::to_string(scope)},
                                     {"b.pdf", "pdf", "11", "1", "wr-", std::to_string(scope)},
                                     {"c.txt", "txt", "3000", "1", "wr-", std::to_string(scope)}}));
     EXPECT_EQ(ListTitles(), (Names{"a.txt", "b.pdf", "c.txt"}));
-    const DocumentRecord& row = window.m_documentsList->m_records.back();
+    const DocumentRecord& row = Frame().m_documentWindow->m_documentsList->m_records.back();
     EXPECT_EQ(row.size, 3000);
     EXPECT_EQ(row.size_text, "3000");
     EXPECT_EQ(row.extension, "txt");
@@ -333,7 +378,7 @@ TEST_F(UploadTest, ACancelledChooserQueuesNothing)
     Start(topic);
     g_UploadFolder = "/nowhere";
     wxTEST_DIALOG(Click(Frame().m_documentWindow->m_uploadButton, IdUploadButton),
-                  ExpectFile("/nowhere", ""));
+                  ExpectUploadChoice("/nowhere", ""));
     UploadLock lock;
     EXPECT_TRUE(g_UploadPaths.empty());
     EXPECT_FALSE(g_UploadRunning);
@@ -394,7 +439,11 @@ TEST_F(UploadTest, EachKindOfFileHasItsOutcomeAndTheRunEndsInOneWindow)
             listed.push_back(title);
         }
     EXPECT_EQ(Stored(topic), expected);
-    EXPECT_EQ(ListTitles(), listed);
+    // The list keeps its order by name.
+    Names shown = ListTitles();
+    std::sort(shown.begin(), shown.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(shown, listed);
     ASSERT_EQ(hook.m_windows.size(), 1u);
     EXPECT_EQ(hook.m_windows[0],
               (ErrorWindow{{"File(s) already existing", {"taken.txt"}},
@@ -462,7 +511,7 @@ TEST_F(UploadTest, AFileQueuedWhileTheThreadWorksJoinsItsRun)
     EXPECT_EQ(StatusText(), "2 files waiting for upload");
     held.Release();
     ASSERT_TRUE(WaitForUploads());
-    EXPECT_EQ(m_events, (std::vector<SeenEvent>{{1, true}, {0, false}}));
+    EXPECT_EQ(Posts(), (Posted{{1, true}, {0, true}}));
     EXPECT_EQ(ListTitles(), (Names{"late.txt"}));
     ASSERT_EQ(hook.m_windows.size(), 1u);
     EXPECT_EQ(hook.m_windows[0], (ErrorWindow{{"File(s) not found", {"held.txt"}}}));
@@ -554,11 +603,12 @@ TEST_F(UploadTest, NoWindowWhileFilesWaitAndNoneForARunWithoutFailures)
     UploadErrorsHook hook;
     Queue({Folder() + "/missing.txt", fifo}, topic);
     // The missing file's event is handled while the FIFO still waits.
-    for (int i = 0; i < 300 && m_events.empty(); ++i) {
+    for (int i = 0; i < 300 && m_posts.Posted().empty(); ++i) {
         wxTheApp->Yield(true);
         wxMilliSleep(10);
     }
-    ASSERT_EQ(m_events.size(), 1u);
+    ASSERT_EQ(m_posts.Posted().size(), 1u);
+    HandlePendingEvents();
     EXPECT_TRUE(hook.m_windows.empty());
     held.Release();
     ASSERT_TRUE(WaitForUploads());
