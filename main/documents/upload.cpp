@@ -1,6 +1,7 @@
 #include "documents/upload.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 
 #include "browse/main_frame.h"
@@ -82,71 +85,103 @@ std::vector<int64_t> ScopesOfTopic(int64_t topicId)
     return topic.scope_ids;
 }
 
+// The escaped text of one file: mapped memory of its own, in huge pages
+// where the system grants them, since faulting in a large body page by
+// page costs more than reading and escaping it.
+class EscapedBody {
+public:
+    EscapedBody() = default;
+    EscapedBody(const EscapedBody&) = delete;
+    EscapedBody& operator=(const EscapedBody&) = delete;
+    ~EscapedBody()
+    {
+        if (m_data)
+            ::munmap(m_data, m_capacity);
+    }
+
+    bool Reserve(size_t capacity)
+    {
+        void* data = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (data == MAP_FAILED)
+            return false;
+        ::madvise(data, capacity, MADV_HUGEPAGE);
+        m_data = static_cast<char*>(data);
+        m_capacity = capacity;
+        return true;
+    }
+    char* Data() const { return m_data; }
+    size_t m_length = 0;  // escaped bytes, followed by a NUL
+
+private:
+    char* m_data = nullptr;
+    size_t m_capacity = 0;
+};
+
 // Reads the whole file, which must be a plain file: a folder or a dangling
-// link is one that cannot be opened. Sets outcome and gives nothing when the
-// file is not to be sent; otherwise the file's bytes in escaped form (from
-// malloc) and their length.
-char* ReadEscaped(const std::string& path, Outcome& outcome, size_t* escapedLength)
+// link is one that cannot be opened. Sets outcome and gives false when the
+// file is not to be sent; otherwise body holds the file's bytes in escaped
+// form.
+bool ReadEscaped(const std::string& path, Outcome& outcome, EscapedBody& body)
 {
     outcome = Failed(UploadNotOpened);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return nullptr;
+        return false;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return nullptr;
+        return false;
     const int64_t length = info.st_size;
     // Limits first, so that no buffer is made for a file that cannot be sent.
     if (length > g_MaxAllowedPacket) {
         outcome = Failed(UploadTooBig, length);
-        return nullptr;
+        return false;
     }
     if (length == 0) {
         outcome = Failed(UploadNotStored);
-        return nullptr;
+        return false;
     }
+    // Escaping may double every byte.
     outcome = Failed(UploadNoMemory, length);
     const std::optional<uint64_t> available = AvailablePhysicalMemory();
-    if (available && uint64_t(length) > *available)
-        return nullptr;
-    char* bytes = static_cast<char*>(std::malloc(size_t(length)));
-    if (!bytes)
-        return nullptr;
+    if ((available && 2 * uint64_t(length) > *available) || !body.Reserve(2 * size_t(length) + 1))
+        return false;
+    // Read in pieces, each escaped straight into the body: the file's bytes
+    // are never held whole.
+    constexpr size_t kPiece = 1 << 20;
+    std::unique_ptr<char[]> piece(new (std::nothrow) char[kPiece]);
+    if (!piece)
+        return false;
     size_t read = 0;
     while (read < size_t(length)) {
-        const ssize_t got = ::read(fd, bytes + read, size_t(length) - read);
+        const ssize_t got =
+            ::read(fd, piece.get(), std::min(kPiece, size_t(length) - read));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
+        body.m_length += EscapeSqlTextInto(piece.get(), size_t(got), body.Data() + body.m_length);
         read += size_t(got);
     }
     if (read != size_t(length)) {
-        std::free(bytes);
         outcome = Failed(UploadNotOpened);
-        return nullptr;
+        return false;
     }
-    char* escaped = EscapeSqlText(bytes, read, true);
-    if (!escaped) {
-        std::free(bytes);
-        return nullptr;
-    }
-    *escapedLength = std::strlen(escaped);
+    body.Data()[body.m_length] = '\0';
     outcome = Failed(UploadNotStored, length);
-    return escaped;
+    return true;
 }
 
 // Sends one file to the store; the lock is not held.
 Outcome Upload(const QueuedFile& file)
 {
     Outcome outcome;
-    size_t escapedLength = 0;
-    char* escaped = ReadEscaped(file.path, outcome, &escapedLength);
-    if (!escaped)
+    EscapedBody escaped;
+    if (!ReadEscaped(file.path, outcome, escaped))
         return outcome;
     const int64_t length = outcome.size;
     // The store gives the document the scopes of this record; only they are
@@ -160,11 +195,11 @@ Outcome Upload(const QueuedFile& file)
                            g_UserName.c_str(), g_LoginPassword.c_str(), g_PasswordPrefix,
                            std::string(g_RootFolder.mb_str()), HomeFolder().utf8_string(),
                            g_CurrentUserId, g_MainGroupId, "wr-", g_MaxAllowedPacket, file.topic,
-                           escaped, int64_t(escapedLength), UploadDocumentType(file.title),
+                           escaped.Data(), int64_t(escaped.m_length),
+                           UploadDocumentType(file.title),
                            file.title, length, &status, true, 0, std::move(scopes), MakeTimestamp,
                            g_GroupsSql, g_IsAdmin, &outcome.rights, &outcome.docId,
                            &outcome.groupId, &outcome.storedSize, &outcome.date, &detail);
-    std::free(escaped);
     switch (status) {
     case 0: outcome.status = UploadStored; break;
     case 1: outcome.status = UploadAlreadyExists; break;

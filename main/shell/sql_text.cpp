@@ -26,7 +26,15 @@ char* EscapeSqlText(const char* data, size_t length, bool releaseInput)
     char* escaped = static_cast<char*>(std::malloc(2 * length + 1));
     if (!escaped)
         return nullptr;
-    char* out = escaped;
+    escaped[EscapeSqlTextInto(data, length, escaped)] = '\0';
+    if (releaseInput)
+        std::free(const_cast<char*>(data));
+    return escaped;
+}
+
+size_t EscapeSqlTextInto(const char* data, size_t length, char* out)
+{
+    char* const start = out;
     for (size_t i = 0; i < length; ++i) {
         char c = data[i];
         switch (c) {
@@ -44,10 +52,7 @@ char* EscapeSqlText(const char* data, size_t length, bool releaseInput)
             *out++ = c;
         }
     }
-    *out = '\0';
-    if (releaseInput)
-        std::free(const_cast<char*>(data));
-    return escaped;
+    return size_t(out - start);
 }
 
 char* UnescapeSqlText(const char* data, size_t* size)
