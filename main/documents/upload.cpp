@@ -85,9 +85,10 @@ std::vector<int64_t> ScopesOfTopic(int64_t topicId)
     return topic.scope_ids;
 }
 
-// The escaped text of one file: mapped memory of its own, in huge pages
-// where the system grants them, since faulting in a large body page by
-// page costs more than reading and escaping it.
+// The escaped text of one file. A large one gets mapped memory of its own,
+// in huge pages where the system grants them, since faulting in a large
+// body page by page costs more than reading and escaping it; a small one
+// comes from the heap, which is cheaper to give back.
 class EscapedBody {
 public:
     EscapedBody() = default;
@@ -95,20 +96,28 @@ public:
     EscapedBody& operator=(const EscapedBody&) = delete;
     ~EscapedBody()
     {
-        if (m_data)
+        if (m_mapped)
             ::munmap(m_data, m_capacity);
+        else
+            std::free(m_data);
     }
 
     bool Reserve(size_t capacity)
     {
-        void* data = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (data == MAP_FAILED)
-            return false;
-        ::madvise(data, capacity, MADV_HUGEPAGE);
-        m_data = static_cast<char*>(data);
+        constexpr size_t kMapped = size_t(4) << 20;
+        if (capacity < kMapped) {
+            m_data = static_cast<char*>(std::malloc(capacity));
+        } else {
+            void* data = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (data == MAP_FAILED)
+                return false;
+            ::madvise(data, capacity, MADV_HUGEPAGE);
+            m_data = static_cast<char*>(data);
+            m_mapped = true;
+        }
         m_capacity = capacity;
-        return true;
+        return m_data != nullptr;
     }
     char* Data() const { return m_data; }
     size_t m_length = 0;  // escaped bytes, followed by a NUL
@@ -116,6 +125,7 @@ public:
 private:
     char* m_data = nullptr;
     size_t m_capacity = 0;
+    bool m_mapped = false;
 };
 
 // Reads the whole file, which must be a plain file: a folder or a dangling

@@ -1,6 +1,8 @@
 #include "shell/sql_text.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 
@@ -34,23 +36,29 @@ char* EscapeSqlText(const char* data, size_t length, bool releaseInput)
 
 size_t EscapeSqlTextInto(const char* data, size_t length, char* out)
 {
+    // Runs of plain bytes are copied whole: in most files the bytes to
+    // escape are few.
+    static constexpr auto kEscaped = [] {
+        std::array<bool, 256> escaped{};
+        escaped[static_cast<unsigned char>('\\')] = true;
+        escaped[static_cast<unsigned char>('\'')] = true;
+        escaped[static_cast<unsigned char>('"')] = true;
+        escaped[0] = true;
+        return escaped;
+    }();
     char* const start = out;
-    for (size_t i = 0; i < length; ++i) {
-        char c = data[i];
-        switch (c) {
-        case '\\':
-        case '\'':
-        case '"':
-            *out++ = '\\';
-            *out++ = c;
+    size_t i = 0;
+    while (i < length) {
+        size_t end = i;
+        while (end < length && !kEscaped[static_cast<unsigned char>(data[end])])
+            ++end;
+        std::memcpy(out, data + i, end - i);
+        out += end - i;
+        if (end == length)
             break;
-        case '\0':
-            *out++ = '\\';
-            *out++ = '0';
-            break;
-        default:
-            *out++ = c;
-        }
+        *out++ = '\\';
+        *out++ = data[end] == '\0' ? '0' : data[end];
+        i = end + 1;
     }
     return size_t(out - start);
 }
