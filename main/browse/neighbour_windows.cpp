@@ -154,5 +154,3 @@ void MyFrame::OpenScopeEditor() {}
 // edit.
 void MyFrame::OpenTopicSecurityDialog() {}
 
-// The upload thread's report that the queue ran empty.
-void MyFrame::OnUploadsFinished(wxCommandEvent&) {}

@@ -92,6 +92,29 @@ void SortDocumentRecords(std::vector<DocumentRecord>& rows, int column)
     });
 }
 
+void PlaceDocumentRecord(std::vector<DocumentRecord>& rows, DocumentRecord row, int column)
+{
+    wxString DocumentRecord::*key = TextKeyOf(column);
+    const auto place = [&rows, &row](auto less) {
+        if (std::is_sorted(rows.begin(), rows.end(), less))
+            return std::upper_bound(rows.begin(), rows.end(), row, less);
+        const auto greater = [&less](const DocumentRecord& a, const DocumentRecord& b) {
+            return less(b, a);
+        };
+        if (std::is_sorted(rows.begin(), rows.end(), greater))
+            return std::upper_bound(rows.begin(), rows.end(), row, greater);
+        return rows.end();
+    };
+    std::vector<DocumentRecord>::iterator at = rows.end();
+    if (column == DocumentColumnSize)
+        at = place([](const DocumentRecord& a, const DocumentRecord& b) { return a.size < b.size; });
+    else if (key)
+        at = place([key](const DocumentRecord& a, const DocumentRecord& b) {
+            return (a.*key).CmpNoCase(b.*key) < 0;
+        });
+    rows.insert(at, std::move(row));
+}
+
 size_t RenameSelectionLength(const DocumentRecord& row)
 {
     const size_t title = row.title.length();

@@ -56,6 +56,12 @@ std::vector<DocumentRecord> DocumentRecordsOfTopic(const TopicRecord& topic);
 // keys keep their order. A column without a key changes nothing.
 void SortDocumentRecords(std::vector<DocumentRecord>& rows, int column);
 
+// Puts a new row among rows at the place the column's key gives it, when
+// rows stand in that key's order (ascending or descending, as a click left
+// them); otherwise, or for a column without a key, after the last row. The
+// rows already there keep their order.
+void PlaceDocumentRecord(std::vector<DocumentRecord>& rows, DocumentRecord row, int column);
+
 // The number of characters from the start of the title that a rename
 // selects: the name without its dot and extension, or the whole title.
 size_t RenameSelectionLength(const DocumentRecord& row);

@@ -155,6 +155,7 @@ WindowDocument::WindowDocument(wxWindow* parent)
     m_okButton->Bind(wxEVT_BUTTON, &WindowDocument::OnOk, this);
     m_cancelButton->Bind(wxEVT_BUTTON, &WindowDocument::OnCancel, this);
     m_unlockButton->Bind(wxEVT_BUTTON, &WindowDocument::OnUnlock, this);
+    m_uploadButton->Bind(wxEVT_BUTTON, &WindowDocument::OnUpload, this);
 
     for (wxWindow* window : {static_cast<wxWindow*>(m_editButton),
                              static_cast<wxWindow*>(m_okButton),

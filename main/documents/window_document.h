@@ -76,6 +76,13 @@ public:
     void OnOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void OnUnlock(wxCommandEvent& event);
+    // "Upload": the chosen files join the upload queue for the topic on
+    // display.
+    void OnUpload(wxCommandEvent& event);
+    // Queues one file (UTF-8 path and title) to become a document of the
+    // topic; the window is not used. The file must stay readable until the
+    // upload thread has read it.
+    void QueueUpload(std::string path, std::string title, int64_t topic);
     void OnUpdateFormattingUI(wxUpdateUIEvent& event);
 
     // The note's commands. Those that change the note do nothing while the

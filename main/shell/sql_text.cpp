@@ -1,6 +1,8 @@
 #include "shell/sql_text.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 
@@ -26,28 +28,39 @@ char* EscapeSqlText(const char* data, size_t length, bool releaseInput)
     char* escaped = static_cast<char*>(std::malloc(2 * length + 1));
     if (!escaped)
         return nullptr;
-    char* out = escaped;
-    for (size_t i = 0; i < length; ++i) {
-        char c = data[i];
-        switch (c) {
-        case '\\':
-        case '\'':
-        case '"':
-            *out++ = '\\';
-            *out++ = c;
-            break;
-        case '\0':
-            *out++ = '\\';
-            *out++ = '0';
-            break;
-        default:
-            *out++ = c;
-        }
-    }
-    *out = '\0';
+    escaped[EscapeSqlTextInto(data, length, escaped)] = '\0';
     if (releaseInput)
         std::free(const_cast<char*>(data));
     return escaped;
+}
+
+size_t EscapeSqlTextInto(const char* data, size_t length, char* out)
+{
+    // Runs of plain bytes are copied whole: in most files the bytes to
+    // escape are few.
+    static constexpr auto kEscaped = [] {
+        std::array<bool, 256> escaped{};
+        escaped[static_cast<unsigned char>('\\')] = true;
+        escaped[static_cast<unsigned char>('\'')] = true;
+        escaped[static_cast<unsigned char>('"')] = true;
+        escaped[0] = true;
+        return escaped;
+    }();
+    char* const start = out;
+    size_t i = 0;
+    while (i < length) {
+        size_t end = i;
+        while (end < length && !kEscaped[static_cast<unsigned char>(data[end])])
+            ++end;
+        std::memcpy(out, data + i, end - i);
+        out += end - i;
+        if (end == length)
+            break;
+        *out++ = '\\';
+        *out++ = data[end] == '\0' ? '0' : data[end];
+        i = end + 1;
+    }
+    return size_t(out - start);
 }
 
 char* UnescapeSqlText(const char* data, size_t* size)

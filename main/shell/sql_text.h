@@ -12,6 +12,11 @@
 // buffer can be had. Any thread (the upload thread calls it).
 char* EscapeSqlText(const char* data, size_t length, bool releaseInput);
 
+// Writes the escaped form of length bytes of data to out, which holds at
+// least 2 * length bytes, without a NUL; the number of bytes written. Any
+// thread.
+size_t EscapeSqlTextInto(const char* data, size_t length, char* out);
+
 // The bytes of an escaped text with the escapes undone, in a buffer from
 // malloc (no terminating NUL of its own) that the caller releases with free;
 // *size is the number of escaped bytes on entry and of decoded bytes on

@@ -149,6 +149,35 @@ int64_t Connection::Insert(std::string_view sql)
     return static_cast<int64_t>(mysql_insert_id(m_handle));
 }
 
+int64_t Connection::InsertWithBlob(std::string_view sql, std::string_view blob)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_handle || CurrentServerState() != ServerState::Running)
+        return 0;
+    EnsureThreadInit();
+    struct Close {
+        void operator()(MYSQL_STMT* s) const { mysql_stmt_close(s); }
+    };
+    std::unique_ptr<MYSQL_STMT, Close> statement(mysql_stmt_init(m_handle));
+    if (!statement || mysql_stmt_prepare(statement.get(), sql.data(), sql.size()) != 0 ||
+        mysql_stmt_param_count(statement.get()) != 1) {
+        ReportFailure(m_handle, sql);
+        return 0;
+    }
+    MYSQL_BIND parameter{};
+    unsigned long length = static_cast<unsigned long>(blob.size());
+    parameter.buffer_type = MYSQL_TYPE_LONG_BLOB;
+    parameter.buffer = const_cast<char*>(blob.data());
+    parameter.buffer_length = length;
+    parameter.length = &length;
+    if (mysql_stmt_bind_param(statement.get(), &parameter) != 0 ||
+        mysql_stmt_execute(statement.get()) != 0) {
+        ReportFailure(m_handle, sql);
+        return 0;
+    }
+    return static_cast<int64_t>(mysql_stmt_insert_id(statement.get()));
+}
+
 std::optional<Rows> Connection::Query(std::string_view sql)
 {
     MYSQL_RES* result = nullptr;

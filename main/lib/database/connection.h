@@ -65,6 +65,9 @@ public:
     // An insert into a table with an auto-increment key: the new row's id,
     // taken under the same lock, or 0 when it failed.
     int64_t Insert(std::string_view sql);
+    // The same for a statement with one "?", which takes blob as it stands:
+    // the bytes are bound, never escaped into the statement or parsed.
+    int64_t InsertWithBlob(std::string_view sql, std::string_view blob);
     // A read: its rows, or nothing when it failed.
     std::optional<Rows> Query(std::string_view sql);
     // The first column of the first row as an integer, or nothing when the

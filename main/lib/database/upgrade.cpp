@@ -150,6 +150,13 @@ void UpdateSchemaOnOpen(Connection& c)
             .value_or(0) > 0)
         c.Run("alter database character set utf8mb4 collate " + collation);
 
+    // An upload looks its title up among the documents: without a key that
+    // reads every document's body.
+    if (c.QueryInt("select count(*) from information_schema.statistics where table_schema = "
+                   "database() and table_name = 'documents' and index_name = 'by_title'")
+            .value_or(1) == 0)
+        c.Run("alter table documents add key by_title (title(191))");
+
     auto keys = c.Query("select distinct index_name from information_schema.statistics where "
                         "table_schema = database() and table_name = 'assoc_member'");
     if (!keys)

@@ -43,6 +43,17 @@ struct UploadJob {
     int64_t size_out = 0;
 };
 
+// The length text has once escaped for a statement, as the client library
+// escapes it.
+int64_t EscapedLength(std::string_view text)
+{
+    int64_t length = static_cast<int64_t>(text.size());
+    for (char c : text)
+        if (c == '\\' || c == '\'' || c == '"' || c == '\0' || c == '\n' || c == '\r' || c == '\032')
+            ++length;
+    return length;
+}
+
 // Only one worker connection exists; uploads take turns on it.
 std::mutex g_WorkerInUse;
 
@@ -84,36 +95,27 @@ int Store(Connection& c, UploadJob& job)
     if (same_title->Next())
         return UploadTitleExists;
 
-    std::string statement =
+    // The body is bound to the statement as it stands; the limits still
+    // measure it as the escaped text a statement would hold.
+    const std::string head =
         "insert into documents (user, group_id, rights, doctype, data, title, size, "
         "date_last_modif, date_cre) values (" + std::to_string(job.user_id) + ", " +
-        std::to_string(job.group_id) + ", '" + job.rights + "', " + Quoted(c, job.doc_type) + ", '";
-    const std::string tail = "', " + title + ", " + std::to_string(job.size) + ", " +
+        std::to_string(job.group_id) + ", '" + job.rights + "', " + Quoted(c, job.doc_type) + ", ";
+    const std::string tail = ", " + title + ", " + std::to_string(job.size) + ", " +
                              Quoted(c, stamp) + ", " + Quoted(c, stamp) + ")";
-    {
-        const std::string escaped = c.Escape(job.body);
-        // The same margin as a body written by UpdateDocument; a statement
-        // that would not fit all the same (a very long title) is refused too.
-        if (static_cast<int64_t>(escaped.size()) + kStatementReserve > job.packet_limit ||
-            static_cast<int64_t>(statement.size() + escaped.size() + tail.size()) >=
-                job.packet_limit) {
-            job.limit_or_code = job.packet_limit;
-            return static_cast<int>(std::clamp<size_t>(escaped.size(), UploadNoMemory + 1, INT32_MAX));
-        }
-        statement.reserve(statement.size() + escaped.size() + tail.size());
-        statement += escaped;
+    const int64_t escaped = EscapedLength(job.body);
+    // The same margin as a body written by UpdateDocument; a statement
+    // that would not fit all the same (a very long title) is refused too.
+    if (escaped + kStatementReserve > job.packet_limit ||
+        static_cast<int64_t>(head.size() + tail.size()) + escaped + 2 >= job.packet_limit) {
+        job.limit_or_code = job.packet_limit;
+        return static_cast<int>(std::clamp<int64_t>(escaped, UploadNoMemory + 1, INT32_MAX));
     }
-    statement += tail;
-    const int64_t id = c.Insert(statement);
-    std::string().swap(statement);
+    const int64_t id = c.InsertWithBlob(head + "?" + tail, job.body);
     if (id <= 0)
         return UploadFailed;
     UndoInsert undo(c, id);
     const std::string doc = std::to_string(id);
-
-    auto stored = c.Query("select id, size, rights, date_cre, group_id from documents where id = " + doc);
-    if (!stored || !stored->Next())
-        return UploadFailed;
 
     // A topic that does not exist (or no longer) gets no link, and the
     // document is undone.
@@ -132,10 +134,12 @@ int Store(Connection& c, UploadJob& job)
         return UploadFailed;
 
     undo.Keep();
-    job.new_id = stored->Int(0);
-    job.size_out = stored->Int(1);
-    job.rights_out = stored->Text(2);
-    job.group_out = stored->Int(4);
+    // The row holds what the insert gave it (a value it could not hold would
+    // have failed the insert); reading it back would read the body too.
+    job.new_id = id;
+    job.size_out = job.size;
+    job.rights_out = job.rights;
+    job.group_out = job.group_id;
     job.date_out = stamp;
     return UploadStored;
 }
