@@ -45,12 +45,7 @@ int DocumentCount() { return g_Smallest ? 10 : 1000; }
 int NoteParagraphs() { return g_Smallest ? 50 : 5000; }
 constexpr int kParagraphLength = 199;  // and its line end: 1 MB in 5,000
 
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using Clock = BenchmarkClock;
 
 std::string NoteText(int paragraphs)
 {

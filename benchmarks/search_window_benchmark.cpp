@@ -28,12 +28,7 @@ namespace {
 
 bool g_Smallest = false;
 
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using Clock = BenchmarkClock;
 
 std::string Digits(long value, int width)
 {

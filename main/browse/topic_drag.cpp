@@ -4,16 +4,10 @@
 #include <cstring>
 #include <random>
 
-namespace {
-
-// A payload starts with this process's marker: drawn once, at random, so
-// that a payload of another process (or of an earlier run) never matches.
-using ProcessMarker = std::array<unsigned char, 16>;
-
-const ProcessMarker& ThisProcessMarker()
+const DragMarker& ThisProcessDragMarker()
 {
-    static const ProcessMarker marker = [] {
-        ProcessMarker drawn;
+    static const DragMarker marker = [] {
+        DragMarker drawn;
         std::random_device source;
         for (size_t i = 0; i < drawn.size(); i += 4) {
             const uint32_t bits = source();
@@ -24,8 +18,10 @@ const ProcessMarker& ThisProcessMarker()
     return marker;
 }
 
+namespace {
+
 // marker, id, scope, role, name length, name bytes
-constexpr size_t HeaderSize = sizeof(ProcessMarker) + 3 * sizeof(int64_t) + sizeof(uint32_t);
+constexpr size_t HeaderSize = sizeof(DragMarker) + 3 * sizeof(int64_t) + sizeof(uint32_t);
 
 template <typename T>
 void Put(std::string& out, T value)
@@ -49,7 +45,7 @@ std::string EncodeTopicRef(const TopicRef& topic)
     const wxScopedCharBuffer name = topic.name.utf8_str();
     std::string out;
     out.reserve(HeaderSize + name.length());
-    const ProcessMarker& marker = ThisProcessMarker();
+    const DragMarker& marker = ThisProcessDragMarker();
     out.append(reinterpret_cast<const char*>(marker.data()), marker.size());
     Put(out, topic.id);
     Put(out, topic.scope_id);
@@ -64,7 +60,7 @@ std::optional<TopicRef> DecodeTopicRef(const void* data, size_t size)
     if (!data || size < HeaderSize)
         return std::nullopt;
     const auto* in = static_cast<const unsigned char*>(data);
-    const ProcessMarker& marker = ThisProcessMarker();
+    const DragMarker& marker = ThisProcessDragMarker();
     if (std::memcmp(in, marker.data(), marker.size()) != 0)
         return std::nullopt;
     in += marker.size();

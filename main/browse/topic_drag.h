@@ -9,6 +9,7 @@
 #include <wx/log.h>
 #include <wx/string.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,12 @@ struct TopicRef {
     int64_t scope_id = 0;  // 0: any scope
     int64_t role_id = 0;   // 0: none
 };
+
+// What every drag payload of this process starts with: 16 bytes drawn at
+// random once, so that a payload of another process (or of an earlier run)
+// never matches.
+using DragMarker = std::array<unsigned char, 16>;
+const DragMarker& ThisProcessDragMarker();
 
 // The "wxTopic" payload: a marker of this process, the three ids and the
 // name as UTF-8, with its length. Nothing in it points into the sender's

@@ -7,11 +7,10 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include <array>
 #include <cstring>
-#include <random>
 
 #include "browse/main_frame.h"
+#include "browse/topic_drag.h"
 #include "browse/wrap_text.h"
 #include "documents/documents_list.h"
 #include "shell/bitmap_panel.h"
@@ -22,26 +21,8 @@
 
 namespace {
 
-// A payload starts with this process's marker, drawn once at random, so
-// that a payload of another process (or of an earlier run) never matches.
-using OccurenceMarkerBytes = std::array<unsigned char, 16>;
-
-const OccurenceMarkerBytes& OccurenceMarker()
-{
-    static const OccurenceMarkerBytes marker = [] {
-        OccurenceMarkerBytes drawn;
-        std::random_device source;
-        for (size_t i = 0; i < drawn.size(); i += 4) {
-            const uint32_t bits = source();
-            std::memcpy(drawn.data() + i, &bits, 4);
-        }
-        return drawn;
-    }();
-    return marker;
-}
-
 // marker, then the number of ids
-constexpr size_t OccurenceHeaderSize = sizeof(OccurenceMarkerBytes) + sizeof(uint64_t);
+constexpr size_t OccurenceHeaderSize = sizeof(DragMarker) + sizeof(uint64_t);
 
 constexpr int IdErrorsClose = wxID_CANCEL;
 
@@ -51,7 +32,7 @@ std::string EncodeDocumentIds(const std::vector<int64_t>& ids)
 {
     std::string out;
     out.reserve(OccurenceHeaderSize + ids.size() * sizeof(int64_t));
-    const OccurenceMarkerBytes& marker = OccurenceMarker();
+    const DragMarker& marker = ThisProcessDragMarker();
     out.append(reinterpret_cast<const char*>(marker.data()), marker.size());
     const uint64_t count = ids.size();
     out.append(reinterpret_cast<const char*>(&count), sizeof count);
@@ -65,7 +46,7 @@ std::optional<std::vector<int64_t>> DecodeDocumentIds(const void* data, size_t s
     if (!data || size < OccurenceHeaderSize)
         return std::nullopt;
     const auto* in = static_cast<const unsigned char*>(data);
-    const OccurenceMarkerBytes& marker = OccurenceMarker();
+    const DragMarker& marker = ThisProcessDragMarker();
     if (std::memcmp(in, marker.data(), marker.size()) != 0)
         return std::nullopt;
     uint64_t count = 0;

@@ -89,19 +89,17 @@ bool IsXmlText(std::string_view text)
     return true;
 }
 
-void AppendXmlText(std::string& out, std::string_view text)
+namespace {
+
+// Copies text to out with each byte that replacementOf names replaced.
+template <typename Replacement>
+void AppendReplacing(std::string& out, std::string_view text, Replacement replacementOf)
 {
     size_t plain = 0;  // start of the bytes not yet copied
     for (size_t i = 0; i < text.size(); ++i) {
-        const char* replacement;
-        switch (text[i]) {
-        case '&': replacement = "&amp;"; break;
-        case '<': replacement = "&lt;"; break;
-        case '>': replacement = "&gt;"; break;
-        case '\r': replacement = "&#13;"; break;
-        case '\n': replacement = "\r\n"; break;
-        default: continue;
-        }
+        const char* replacement = replacementOf(text[i]);
+        if (!replacement)
+            continue;
         out.append(text.substr(plain, i - plain));
         out.append(replacement);
         plain = i + 1;
@@ -109,26 +107,36 @@ void AppendXmlText(std::string& out, std::string_view text)
     out.append(text.substr(plain));
 }
 
+}  // namespace
+
+void AppendXmlText(std::string& out, std::string_view text)
+{
+    AppendReplacing(out, text, [](char c) -> const char* {
+        switch (c) {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '\r': return "&#13;";
+        case '\n': return "\r\n";
+        default: return nullptr;
+        }
+    });
+}
+
 void AppendXmlAttribute(std::string& out, std::string_view text)
 {
-    size_t plain = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char* replacement;
-        switch (text[i]) {
-        case '&': replacement = "&amp;"; break;
-        case '<': replacement = "&lt;"; break;
-        case '>': replacement = "&gt;"; break;
-        case '"': replacement = "&quot;"; break;
-        case '\t': replacement = "&#9;"; break;
-        case '\r': replacement = "&#13;"; break;
-        case '\n': replacement = "&#10;"; break;
-        default: continue;
+    AppendReplacing(out, text, [](char c) -> const char* {
+        switch (c) {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '"': return "&quot;";
+        case '\t': return "&#9;";
+        case '\r': return "&#13;";
+        case '\n': return "&#10;";
+        default: return nullptr;
         }
-        out.append(text.substr(plain, i - plain));
-        out.append(replacement);
-        plain = i + 1;
-    }
-    out.append(text.substr(plain));
+    });
 }
 
 std::string EncodeXtmName(std::string_view bytes)
