@@ -181,6 +181,15 @@ void MyFrame::BuildPanes()
     // their commands as the frame's own; one their window leaves unhandled
     // must end there, not run the frame's command of that number.
     m_documentWindow->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, IdUsers, IdCreateReport);
+    // The menu bar asks the frame whether its formatting items are enabled;
+    // the note knows.
+    for (int id : {2, 1666})
+        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+            if (m_documentWindow)
+                m_documentWindow->OnUpdateFormattingUI(event);
+            else
+                event.Skip();
+        }, id);
 
     m_auiManager.AddPane(m_headerPane, FixedPane("Header").CaptionVisible(false));
     m_auiManager.AddPane(m_documentWindow, wxAuiPaneInfo()

@@ -221,19 +221,26 @@ TEST_F(NoteFormattingTest, FormattingToolsAreEnabledWhileTextIsSelected)
     SeedNote(topic, "Some words");
     ShowTopic(topic);
     WindowDocument& doc = *Frame().m_documentWindow;
-    auto answer = [&](int id) {
+    // The tool bar asks the document window, the menu bar the main window.
+    auto answer = [&](wxWindow& asked, int id) {
         wxUpdateUIEvent event(id);
-        doc.ProcessWindowEvent(event);
+        asked.ProcessWindowEvent(event);
         return event.GetSetEnabled() ? (event.GetEnabled() ? "enabled" : "disabled") : "unanswered";
     };
     for (int id : {2, 1666, 1})
-        EXPECT_STREQ(answer(id), "unanswered") << id << " outside edit mode";
+        EXPECT_STREQ(answer(doc, id), "unanswered") << id << " outside edit mode";
     PressEdit();
     for (int id : {2, 1666, 1}) {
         Editor().SelectNone();
-        EXPECT_STREQ(answer(id), "disabled") << id;
+        EXPECT_STREQ(answer(doc, id), "disabled") << id;
         Editor().SetSelection(0, 4);
-        EXPECT_STREQ(answer(id), "enabled") << id;
+        EXPECT_STREQ(answer(doc, id), "enabled") << id;
+    }
+    for (int id : {2, 1666}) {
+        Editor().SelectNone();
+        EXPECT_STREQ(answer(Frame(), id), "disabled") << id << " in the menu bar";
+        Editor().SetSelection(0, 4);
+        EXPECT_STREQ(answer(Frame(), id), "enabled") << id << " in the menu bar";
     }
 
     // The tool bar's "Bold" climbs from the note panel to the main window once.
