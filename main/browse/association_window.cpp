@@ -421,6 +421,8 @@ void AssocMember_Member::OnRemove(wxCommandEvent&)
 
 bool AssocMember_Member::OnTopicDrop(int, int, TopicRef dropped)
 {
+    if (m_owner->m_accessMode == 'r')
+        return true;
     if (dropped.id == OrphansHolderId)
         return false;
     const int viewStart = m_owner->m_memberList->GetViewStart().y;
