@@ -345,13 +345,14 @@ TEST_F(AssociationWindowTest, DropsChangeTheCopyAsTheirRightsAndMembersAllow)
         int64_t dropped;
         wxDragResult result;
         std::vector<int64_t> members;
+        int scrollPos;  // from a list scrolled to the top
     };
     const MemberCase cases[] = {
-        {"replace", pair.moon, other, wxDragCopy, {pair.earth, other}},
-        {"an existing member", 0, pair.earth, wxDragNone, {pair.earth, other}},
-        {"the row's own member", other, other, wxDragNone, {pair.earth, other}},
-        {"the orphans holder", 0, NodeIdOrphans, wxDragCopy, {pair.earth, other}},
-        {"add", 0, pair.moon, wxDragCopy, {pair.earth, other, pair.moon}},
+        {"replace", pair.moon, other, wxDragCopy, {pair.earth, other}, 0},
+        {"an existing member", 0, pair.earth, wxDragNone, {pair.earth, other}, 0},
+        {"the row's own member", other, other, wxDragNone, {pair.earth, other}, 0},
+        {"the orphans holder", 0, NodeIdOrphans, wxDragCopy, {pair.earth, other}, 0},
+        {"add", 0, pair.moon, wxDragCopy, {pair.earth, other, pair.moon}, 51},
     };
     for (const MemberCase& c : cases) {
         AssocMember_Member* row = ListRow(window, c.row);
@@ -359,11 +360,37 @@ TEST_F(AssociationWindowTest, DropsChangeTheCopyAsTheirRightsAndMembersAllow)
         EXPECT_EQ(DropOn(row, c.dropped, "Dropped"), c.result) << c.what;
         HandlePendingEvents();
         EXPECT_EQ(window.m_memberIds, c.members) << c.what;
+        EXPECT_EQ(window.m_scrollPos, c.scrollPos) << c.what;
     }
     EXPECT_EQ(window.m_roleIds, (std::vector<int64_t>{NodeIdDefaultRole, pair.satellite, 0}))
         << "a replaced member keeps its role, an added one has none";
     EXPECT_EQ(ListNames(window),
               (std::vector<std::string>{"Dropped", "Dropped", "-- Drop member here --"}));
+}
+
+TEST(AssociationAccessMode, EditsOnlyWhenEveryReadableMemberMayBeWritten)
+{
+    struct Case {
+        bool admin, singleUser, readFailed;
+        int hidden;
+        std::vector<char> access;
+        char mode;
+    };
+    const Case cases[] = {
+        {false, false, false, 0, {'w', 'w'}, 'w'},
+        {false, false, false, 0, {'w', 'r'}, 'r'},
+        {true, false, false, 0, {'w', 'r'}, 'w'},
+        {false, true, false, 0, {'r', 'r'}, 'w'},
+        {true, false, false, 1, {'w', 'w'}, 'r'},
+        {true, true, true, 0, {}, 'r'},
+    };
+    for (const Case& c : cases) {
+        g_IsAdmin = c.admin;
+        g_SingleUser = c.singleUser;
+        EXPECT_EQ(AssociationWindow::DecideAccessMode(c.readFailed, c.hidden, c.access), c.mode)
+            << "admin " << c.admin << ", single-user " << c.singleUser << ", read failed "
+            << c.readFailed << ", hidden " << c.hidden;
+    }
 }
 
 }  // namespace
