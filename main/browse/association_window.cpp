@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int64_t OrphansHolderId = 7;
-constexpr int EscapeKeyCode = 27;
-
 // The dialog colours of the connection, when it paints plain colours.
 std::optional<wxColour> AssociationBackgroundColour()
 {
@@ -39,22 +36,22 @@ void ApplyAssociationColour(wxWindow* window)
         window->SetBackgroundColour(*colour);
 }
 
-wxString Shown(const std::string& utf8) { return wxString::FromUTF8(utf8); }
+wxString ShownAssocName(const std::string& utf8) { return wxString::FromUTF8(utf8); }
 
-// The first index of value in names, if any.
-std::optional<size_t> FindName(const std::vector<std::string>& names, const wxString& text)
+// The first index of the text in a name cache, if any.
+std::optional<size_t> FindCachedName(const std::vector<std::string>& names, const wxString& text)
 {
     for (size_t i = 0; i < names.size(); ++i)
-        if (Shown(names[i]) == text)
+        if (ShownAssocName(names[i]) == text)
             return i;
     return std::nullopt;
 }
 
-wxArrayString ChoiceNames(const std::vector<std::string>& names)
+wxArrayString CachedChoices(const std::vector<std::string>& names)
 {
     wxArrayString choices;
     for (const std::string& name : names)
-        choices.Add(Shown(name));
+        choices.Add(ShownAssocName(name));
     return choices;
 }
 
@@ -169,8 +166,8 @@ AssociationWindow::AssociationWindow(const wxString& title, const wxPoint& posit
     m_outerSizer->Add(m_columnsSizer, 1, wxEXPAND, 0);
 
     if (m_hiddenCount > 0) {
-        const wxString text = _("This Association contains ") + wxString::Format("%d", m_hiddenCount) +
-                              _(" hidden member(s)") + ".";
+        const wxString text = _("This Association contains ") +
+                              wxString::Format("%d", m_hiddenCount) + _(" hidden member(s)") + ".";
         auto* hiddenRow = new wxBoxSizer(wxHORIZONTAL);
         hiddenRow->Add(new wxStaticText(m_panel, wxID_ANY, text, wxDefaultPosition,
                                         wxDefaultSize, wxALIGN_CENTRE, "staticText"));
@@ -213,7 +210,7 @@ bool AssociationWindow::ReplaceMember(int64_t oldId, int64_t newId, std::string 
 
 bool AssociationWindow::AddMember(int64_t id, std::string name)
 {
-    if (id == OrphansHolderId ||
+    if (id == NodeIdOrphans ||
         std::find(m_memberIds.begin(), m_memberIds.end(), id) != m_memberIds.end())
         return true;
     m_memberIds.push_back(id);
@@ -383,7 +380,7 @@ AssocMember_Member::AssocMember_Member(wxWindow* parent, int64_t memberId, const
     new wxStaticText(this, wxID_ANY, _("Member Name"), wxPoint(10, 10));
     // Plain text: a name with "&" must not turn into a mnemonic.
     m_nameLabel = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(20, 30));
-    m_nameLabel->SetLabelText(name.empty() ? _("-- Drop member here --") : Shown(name));
+    m_nameLabel->SetLabelText(name.empty() ? _("-- Drop member here --") : ShownAssocName(name));
     if (removable) {
         m_removeButton = new wxBitmapButton(this, wxID_ANY, ProgramBitmap("trashcan.png"),
                                             wxPoint(153, 15), wxSize(25, 25), wxBU_AUTODRAW);
@@ -423,7 +420,7 @@ bool AssocMember_Member::OnTopicDrop(int, int, TopicRef dropped)
 {
     if (m_owner->m_accessMode == 'r')
         return true;
-    if (dropped.id == OrphansHolderId)
+    if (dropped.id == NodeIdOrphans)
         return false;
     const int viewStart = m_owner->m_memberList->GetViewStart().y;
     const std::string name = dropped.name.utf8_string();
@@ -446,11 +443,11 @@ wxEND_EVENT_TABLE()
 
 ComboType::ComboType(AssocMember_AssocType* parent, int id, const wxPoint& position,
                      const wxSize& size, long style, int64_t, const std::string& typeName)
-    : wxComboBox(parent, id, wxEmptyString, position, size, ChoiceNames(g_AssocTypeNames), style,
+    : wxComboBox(parent, id, wxEmptyString, position, size, CachedChoices(g_AssocTypeNames), style,
                  wxDefaultValidator, "comboBox"),
       m_typePanel(parent)
 {
-    ChangeValue(Shown(typeName));
+    ChangeValue(ShownAssocName(typeName));
     SetDropTarget(new DropTopicTarget_Type(this, TopicRef()));
     Bind(wxEVT_COMBOBOX, &ComboType::OnTextChanged, this, id);
     Bind(wxEVT_TEXT, &ComboType::OnTextChanged, this, id);
@@ -462,7 +459,7 @@ void ComboType::OnTextChanged(wxCommandEvent&)
 {
     AssociationWindow* window = m_typePanel->m_owner;
     const wxString text = GetValue();
-    if (const std::optional<size_t> i = FindName(g_AssocTypeNames, text)) {
+    if (const std::optional<size_t> i = FindCachedName(g_AssocTypeNames, text)) {
         window->m_typeId = g_AssocTypeIds[*i];
         window->m_typeName = g_AssocTypeNames[*i];
     } else {
@@ -473,7 +470,7 @@ void ComboType::OnTextChanged(wxCommandEvent&)
 
 void ComboType::OnKey(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == EscapeKeyCode) {
+    if (event.GetKeyCode() == WXK_ESCAPE) {
         m_typePanel->m_owner->Close(true);
         return;
     }
@@ -495,11 +492,11 @@ bool ComboType::OnTopicDrop(int, int, TopicRef dropped)
 
 ComboRole::ComboRole(AssocMember_Member* row, int id, const wxPoint& position, const wxSize& size,
                      long style, int64_t, const std::string& roleName)
-    : wxComboBox(row, id, wxEmptyString, position, size, ChoiceNames(g_RoleNames), style,
+    : wxComboBox(row, id, wxEmptyString, position, size, CachedChoices(g_RoleNames), style,
                  wxDefaultValidator, "comboBox"),
       m_row(row)
 {
-    ChangeValue(Shown(roleName));
+    ChangeValue(ShownAssocName(roleName));
     SetDropTarget(new DropTopicTarget_Role(this, TopicRef()));
     Bind(wxEVT_COMBOBOX, &ComboRole::OnTextChanged, this, id);
     Bind(wxEVT_TEXT, &ComboRole::OnTextChanged, this, id);
@@ -510,7 +507,7 @@ ComboRole::~ComboRole() = default;
 void ComboRole::OnTextChanged(wxCommandEvent&)
 {
     const wxString text = GetValue();
-    if (const std::optional<size_t> i = FindName(g_RoleNames, text))
+    if (const std::optional<size_t> i = FindCachedName(g_RoleNames, text))
         m_row->m_owner->SetMemberRole(m_row->m_memberId, g_RoleIds[*i], g_RoleNames[*i]);
     else
         m_row->m_owner->SetMemberRole(m_row->m_memberId, 0, text.utf8_string());

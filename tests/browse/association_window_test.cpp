@@ -234,7 +234,8 @@ TEST_F(AssociationWindowTest, OkRefusesAMissingRoleOrTypeAndStoresNothing)
         HandlePendingEvents();
     }
     EXPECT_EQ(Members(pair.assoc),
-              (Table{{Id(pair.earth), Id(NodeIdDefaultRole)}, {Id(pair.moon), Id(pair.satellite)}}));
+              (Table{{Id(pair.earth), Id(NodeIdDefaultRole)},
+                     {Id(pair.moon), Id(pair.satellite)}}));
 }
 
 TEST_F(AssociationWindowTest, EscapeInTheTypeChoiceClosesAndRecordsTheGeometry)
