@@ -1,6 +1,7 @@
 // Measures the association window on an association of 100 members: opening
 // its window, and "OK", the one UpdateAssociation that stores it, with the
-// number of statements that call runs.
+// number of statements it runs (the redisplay of the topic that ends it
+// counted apart as well).
 //
 //   xvfb-run -a build/benchmarks/association_window_benchmark [--smallest]
 #include <benchmark/benchmark.h>
@@ -87,6 +88,14 @@ public:
         return ms;
     }
 
+    // The statements of showing the hub again, which "OK" does last.
+    int64_t ShowTopicStatements()
+    {
+        const int64_t before = Questions();
+        Frame().ShowTopic(m_hub);
+        return Questions() - before - 1;
+    }
+
 private:
     int64_t Questions()
     {
@@ -101,7 +110,7 @@ std::unique_ptr<AssociationWindowBench> g_Window;
 void BM_AssociationOfManyMembers(benchmark::State& state)
 {
     double openMs = 0, okMs = 0;
-    int64_t statements = 0;
+    int64_t statements = 0, showTopic = 0;
     for (auto _ : state) {
         AssociationWindow* window = g_Window->OpenWindow(&openMs);
         if (!window) {
@@ -109,12 +118,14 @@ void BM_AssociationOfManyMembers(benchmark::State& state)
             break;
         }
         okMs = g_Window->Ok(window, &statements);
+        showTopic = g_Window->ShowTopicStatements();
         state.SetIterationTime((openMs + okMs) / 1000);
     }
     state.counters["members"] = MemberCount();
     state.counters["open_ms"] = openMs;
     state.counters["ok_ms"] = okMs;
     state.counters["ok_statements"] = static_cast<double>(statements);
+    state.counters["show_topic_statements"] = static_cast<double>(showTopic);
 }
 
 }  // namespace
