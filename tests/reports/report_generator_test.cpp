@@ -318,7 +318,8 @@ TEST_F(ReportGeneratorTest, ValuesReachTheReportAsTyped)
 
 TEST_F(ReportGeneratorTest, NotesGoInAtTheirToken)
 {
-    wxInitAllImageHandlers();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxInitAllImageHandlers();
     wxRichTextBuffer note;
     note.AddParagraph("Plain start");
     note.AddParagraph("Bold words");
@@ -355,12 +356,12 @@ TEST_F(ReportGeneratorTest, NotesGoInAtTheirToken)
     int images = 0, bullets = 0;
     for (wxRichTextObjectList::compatibility_iterator node = report.GetChildren().GetFirst(); node;
          node = node->GetNext()) {
-        auto* paragraph = wxDynamicCast(node->GetData(), wxRichTextParagraph);
-        ASSERT_TRUE(paragraph);
+        ASSERT_TRUE(node->GetData()->IsKindOf(wxCLASSINFO(wxRichTextParagraph)));
+        auto* paragraph = static_cast<wxRichTextParagraph*>(node->GetData());
         bullets += paragraph->GetAttributes().HasBulletStyle() &&
                    paragraph->GetAttributes().GetBulletStyle() == wxTEXT_ATTR_BULLET_STYLE_STANDARD;
         for (auto child = paragraph->GetChildren().GetFirst(); child; child = child->GetNext())
-            images += wxDynamicCast(child->GetData(), wxRichTextImage) != nullptr;
+            images += child->GetData()->IsKindOf(wxCLASSINFO(wxRichTextImage));
     }
     EXPECT_EQ(images, 1);
     EXPECT_EQ(bullets, 1);
