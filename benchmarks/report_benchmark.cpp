@@ -1,0 +1,183 @@
+// Measures the generation of a report over a class with 1,000 instances,
+// each with a note of a few paragraphs and five properties, through a
+// template whose instance section holds the name, the id, a numbering
+// token, the note and the five properties. Beside the whole generation it
+// reports the time spent inside GetNode, the rest (the program's own
+// share), and the statements the server ran.
+//
+//   xvfb-run -a build/benchmarks/report_benchmark [--smallest]
+#include <benchmark/benchmark.h>
+
+#include <wx/mstream.h>
+#include <wx/richtext/richtextbuffer.h>
+#include <wx/richtext/richtextxml.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "benchmark_start.h"
+#include "main_window_fixture.h"
+#include "reports/report_generator.h"
+#include "reports/report_template.h"
+#include "shell/globals.h"
+#include "shell/plugin_binding.h"
+#include "shell/timestamp.h"
+#include "shell/topic_tree.h"
+#include "window_benchmark_main.h"
+
+using namespace testsupport;
+
+namespace {
+
+bool g_Smallest = false;
+GetNodeFn* g_RealGetNode = nullptr;
+double g_GetNodeSeconds = 0;
+int64_t g_GetNodeCalls = 0;
+
+int TimedGetNode(int64_t topic_id, TopicRecord* record, int unused, std::string* note_text,
+                 std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
+                 int64_t user_id, std::string groups_sql, bool is_admin, int64_t scope_filter)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const int result = g_RealGetNode(topic_id, record, unused, note_text, role_ids, role_names,
+                                     user_id, std::move(groups_sql), is_admin, scope_filter);
+    g_GetNodeSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++g_GetNodeCalls;
+    return result;
+}
+
+std::string SaveBuffer(wxRichTextBuffer& buffer)
+{
+    wxRichTextXMLHandler handler;
+    wxMemoryOutputStream out;
+    handler.SaveFile(&buffer, out);
+    std::string text(out.GetLength(), '\0');
+    out.CopyTo(text.data(), text.size());
+    return text;
+}
+
+wxString Part(const std::string& text)
+{
+    wxRichTextBuffer buffer;
+    buffer.AddParagraph(wxString::FromUTF8(text));
+    std::string document = SaveBuffer(buffer);
+    if (!document.empty() && document.back() == '\n')
+        document.pop_back();
+    return wxString::FromUTF8(document);
+}
+
+class ReportRepository : public MainWindowTest {
+public:
+    void TestBody() override {}
+
+    bool Open()
+    {
+        SetUp();
+        if (HasFailure())
+            return false;
+        LogIn(true);
+        g_IsAdmin = true;
+        try {
+            Fill();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return false;
+        }
+        return !HasFailure();
+    }
+    void Close() { TearDown(); }
+
+    int64_t Questions() { return std::stoll(Select("show global status like 'Questions'").at(0).at(1)); }
+
+    int64_t m_class = 0;
+    std::string m_template;
+
+private:
+    void Fill()
+    {
+        wxRichTextBuffer note;
+        note.AddParagraph("A first paragraph of the note, with a few words in it.");
+        note.AddParagraph("A second paragraph & <some> characters to escape.");
+        note.AddParagraph("A third one.");
+        const std::string noteText = SaveBuffer(note);
+        m_class = Map().Topic("Class");
+        const int count = g_Smallest ? 20 : 1000;
+        for (int i = 0; i < count; ++i) {
+            const int64_t topic = Map().Topic("Instance " + std::to_string(i));
+            Map().ClassLink(m_class, topic);
+            for (int p = 0; p < 5; ++p)
+                Map().Property(topic, "Facts", "p" + std::to_string(p), std::to_string(i * p));
+            store::SaveNote(1, 1, topic, {}, noteText.c_str(), "plain", false, MakeTimestamp);
+        }
+        ReportSectionNode root;
+        root.section.topic_header = Part("Report on [Topic Name]");
+        ReportSectionNode instances;
+        instances.section.assoc_type_id = NodeIdClassLinkType;
+        instances.section.role_id = NodeIdInstanceRole;
+        std::string header = "[Numbering (1, 2, 3)]. [Topic Name] ([Topic Id]) [Topic Notes]";
+        for (int p = 0; p < 5; ++p)
+            header += " [Property Cat: Facts /Prop: p" + std::to_string(p) + "]";
+        instances.section.topic_header = Part(header);
+        root.children.push_back(instances);
+        m_template = WriteReportTemplate(root);
+    }
+};
+
+std::unique_ptr<ReportRepository> g_Repository;
+
+void BM_GenerateReport(benchmark::State& state)
+{
+    TopicRecord start;
+    std::string note;
+    if (store::GetNode(g_Repository->m_class, &start, 1, &note, &g_RoleIds, &g_RoleNames,
+                       g_CurrentUserId, g_GroupsSql, g_IsAdmin, 0) != TopicRead) {
+        state.SkipWithError("the class was not read");
+        return;
+    }
+    g_RealGetNode = store::GetNode;
+    store::GetNode = TimedGetNode;
+    double total = 0, inside = 0;
+    int64_t statements = 0, calls = 0;
+    size_t size = 0;
+    for (auto _ : state) {
+        g_GetNodeSeconds = 0;
+        g_GetNodeCalls = 0;
+        const int64_t before = g_Repository->Questions();
+        const auto begin = std::chrono::steady_clock::now();
+        ReportGenerator generator;
+        const wxString report = generator.GenerateReport(g_Repository->m_template, start, note, 0);
+        total = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        statements = g_Repository->Questions() - before - 1;
+        inside = g_GetNodeSeconds;
+        calls = g_GetNodeCalls;
+        size = report.length();
+    }
+    store::GetNode = g_RealGetNode;
+    FreeTopicTree(&start, false);
+    state.counters["total_ms"] = total * 1000;
+    state.counters["getnode_ms"] = inside * 1000;
+    state.counters["own_ms"] = (total - inside) * 1000;
+    state.counters["getnode_calls"] = static_cast<double>(calls);
+    state.counters["statements"] = static_cast<double>(statements);
+    state.counters["statements_per_topic"] =
+        calls ? static_cast<double>(statements) / static_cast<double>(calls) : 0;
+    state.counters["report_kchars"] = static_cast<double>(size) / 1000.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!StartBenchmarkProgram(&argc, argv, &g_Smallest))
+        return 1;
+    if (!StartToolkit(argc, argv))
+        return 1;
+    benchmark::RegisterBenchmark("BM_GenerateReport", BM_GenerateReport)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+    return RunBenchmarksOnWindow(g_Repository);
+}

@@ -1,0 +1,64 @@
+// Report generation: walks the topic map from a starting topic along a
+// template's sections and builds one rich-text XML document, the parts of
+// each section filled with the data of each topic it reaches.
+//
+// The parts are parsed as XML and the values go in as text nodes, so no
+// name, property or note text can break the document's markup. Linked
+// topics are read with store::GetNode as the user may read them in the
+// given scope filter; a topic that cannot be read is left out. GUI thread
+// only.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lodestore.h"
+#include "reports/report_template.h"
+
+class wxXmlNode;
+
+class ReportGenerator {
+public:
+    // Sections nested deeper than this are left out.
+    static constexpr int kMaxDepth = 32;
+
+    // The whole document for a template text (as stored: the reading starts
+    // at its fourth character). start is the topic on display with its chain
+    // (read, never freed here), startNote its note text.
+    wxString GenerateReport(const std::string& templateText, const TopicRecord& start,
+                            const std::string& startNote, int64_t scopeFilter);
+
+    // Appends what section writes for topic to output (the paragraph
+    // layouts, in order). *cursor stands after the section's own markers.
+    void GenerateSection(const TopicRecord& topic, const TopicRecord& enclosing,
+                         const std::string& note, const std::string& enclosingNote,
+                         const ReportSection& section, wxXmlNode* output, char** cursor, bool leaf,
+                         int depth);
+
+    // A part (generation form) with its field tokens filled for the topic:
+    // its paragraph layouts, appended to output. A part that does not parse
+    // writes nothing.
+    void SubstituteFields(const wxString& part, const TopicRecord& topic, const std::string& note,
+                          wxXmlNode* output);
+
+    // One entry per level of the walk; level 0 is the starting topic.
+    std::vector<std::string> m_topicNames;
+    std::vector<std::string> m_topicIds;
+    std::vector<int> m_arabicCounters;
+    std::vector<int> m_upperRomanCounters;
+    std::vector<int> m_lowerRomanCounters;
+    std::vector<int> m_upperLetterCounters;
+    std::vector<int> m_lowerLetterCounters;
+
+private:
+    void PushLevel(const std::string& name, int64_t id);
+    void PopLevel();
+
+    int64_t m_scopeFilter = 0;
+    // Topic ids from the starting topic down to the one being written.
+    std::vector<int64_t> m_path;
+};
