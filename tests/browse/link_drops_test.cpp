@@ -47,9 +47,13 @@ protected:
     {
         MainWindowTest::SetUp();
         CurrentLinkRoleChoice() = ProgramLinkRoleChoice();
+        // The program makes the refresh request at start-up.
+        m_previousRefresh = g_RefreshTopicEvent;
+        g_RefreshTopicEvent = &m_refresh;
     }
     void TearDown() override
     {
+        g_RefreshTopicEvent = m_previousRefresh;
         CurrentLinkRoleChoice() = ProgramLinkRoleChoice();
         MainWindowTest::TearDown();
     }
@@ -92,6 +96,8 @@ protected:
     }
 
     int m_refreshes = 0;
+    wxCommandEvent m_refresh{wxEVT_MENU, IdRefreshTopic};
+    wxCommandEvent* m_previousRefresh = nullptr;
 };
 
 std::string Link(int64_t type, int64_t roleA, int64_t roleB, int64_t scope = 0)
@@ -245,9 +251,9 @@ TEST_F(LinkDropsTest, PaneDropsLinkInThePlaceOfTheDrop)
          [&](int64_t t) { return DropOn(&Pane(LinkPaneClasses), t); },
          {Link(NodeIdClassLinkType, NodeIdInstanceRole, NodeIdClassRole, seasons.summer)},
          seasons.summer},
-        {"the Instances pane",
-         [&](int64_t t) { return DropOn(&Pane(LinkPaneInstances), t); },
-         {Link(NodeIdClassLinkType, NodeIdClassRole, NodeIdInstanceRole)}, none},
+        {"a Classes button acts as its pane",
+         [&](int64_t t) { return DropOn(PaneButton(LinkPaneClasses, "Planet"), t); },
+         {Link(NodeIdClassLinkType, NodeIdInstanceRole, NodeIdClassRole)}, none},
         {"the Links pane",
          [&](int64_t t) { return DropOn(&Pane(LinkPaneLinks), t); },
          {Link(NodeIdDefaultAssocType, NodeIdDefaultRole, NodeIdDefaultRole, seasons.winter)},
@@ -255,15 +261,16 @@ TEST_F(LinkDropsTest, PaneDropsLinkInThePlaceOfTheDrop)
         {"a Links button passes its role",
          [&](int64_t t) { return DropOn(PaneButton(LinkPaneLinks, "Moon"), t); },
          {Link(NodeIdDefaultAssocType, NodeIdDefaultRole, satellite)}, none},
-        {"a Classes button acts as its pane",
-         [&](int64_t t) { return DropOn(PaneButton(LinkPaneClasses, "Planet"), t); },
-         {Link(NodeIdClassLinkType, NodeIdInstanceRole, NodeIdClassRole)}, none},
-        {"the Instances header",
-         [&](int64_t t) { return DropOn(Label(LinkPaneInstances, " Instances"), t); },
-         {Link(NodeIdClassLinkType, NodeIdClassRole, NodeIdInstanceRole)}, none},
         {"the text of a Links group label",
          [&](int64_t t) { return DropOn(Label(LinkPaneLinks, " Satellite")->m_title, t); },
          {Link(NodeIdDefaultAssocType, NodeIdDefaultRole, satellite)}, none},
+        // Earth becomes a class here: its later class links make it a subclass.
+        {"the Instances pane",
+         [&](int64_t t) { return DropOn(&Pane(LinkPaneInstances), t); },
+         {Link(NodeIdClassLinkType, NodeIdClassRole, NodeIdInstanceRole)}, none},
+        {"the Instances header",
+         [&](int64_t t) { return DropOn(Label(LinkPaneInstances, " Instances"), t); },
+         {Link(NodeIdClassLinkType, NodeIdClassRole, NodeIdInstanceRole)}, none},
     };
     for (const Case& c : cases) {
         frame.ShowTopic(earth);
@@ -297,9 +304,10 @@ TEST_F(LinkDropsTest, PaneDropsLinkInThePlaceOfTheDrop)
     // The topic on display dropped on itself, and a class link the store
     // refuses: messages, and no refresh.
     frame.ShowTopic(planet);
+    const int64_t associations = Map().Value("SELECT COUNT(*) FROM association");
     WithMessages({{"Circular link", "Impossible link"}},
                  [&] { EXPECT_EQ(DropOn(&Pane(LinkPaneLinks), planet), wxDragCopy); });
-    EXPECT_TRUE(LinksBetween(planet, planet).empty());
+    EXPECT_EQ(Map().Value("SELECT COUNT(*) FROM association"), associations);
     HandlePendingEvents();
     const int beforeRefusal = m_refreshes;
     WithMessages({{"These topics already inherit from each other", "Forbidden association"}},
@@ -333,7 +341,8 @@ std::string MenuState(const wxMenu* menu)
         return "no menu";
     std::string state;
     for (const wxMenuItem* item : menu->GetMenuItems())
-        state += (state.empty() ? "" : ", ") + std::string(item->IsEnabled() ? "+" : "-") +
+        if (item->GetId() >= IdLinkModifyAssociation && item->GetId() <= IdLinkAddToShortcuts)
+            state += (state.empty() ? "" : ", ") + std::string(item->IsEnabled() ? "+" : "-") +
                  item->GetItemLabelText().utf8_string();
     return state;
 }
@@ -341,7 +350,7 @@ std::string MenuState(const wxMenu* menu)
 TEST_F(LinkDropsTest, MenusFollowTheLinkAndTheRights)
 {
     const int64_t hub = Map().Topic("Hub");
-    const int64_t reader = Map().Topic("Read \"only\" \\ R&D é", "wrr", 99, 99);
+    const int64_t reader = Map().Topic("R&D \"q\" \\ é", "wrr", 99, 99);
     const int64_t mine = Map().Topic("Mine");
     Map().Assoc(NodeIdDefaultAssocType, {{hub, NodeIdDefaultRole}, {reader, NodeIdDefaultRole}});
     Map().Assoc(NodeIdDefaultAssocType, {{hub, NodeIdDefaultRole}, {mine, NodeIdDefaultRole}});
@@ -374,10 +383,10 @@ TEST_F(LinkDropsTest, MenusFollowTheLinkAndTheRights)
     const Case cases[] = {
         {"a topic the user may change", hub, false, button(LinkPaneLinks, "Mine"), all},
         {"a topic the user may only read", hub, false,
-         button(LinkPaneLinks, "Read \"only\" \\ R&D é"),
+         button(LinkPaneLinks, "R&D \"q\" \\ é"),
          "+New association, +Modify association, +Add topic to shortcuts"},
         {"the same in administrator mode", hub, true,
-         button(LinkPaneLinks, "Read \"only\" \\ R&D é"), all},
+         button(LinkPaneLinks, "R&D \"q\" \\ é"), all},
         {"the root's link to the orphans holder", NodeIdRoot, false,
          button(LinkPaneLinks, "Orphans"),
          "-New association, -Modify association, -Delete association, +Add topic to shortcuts"},
@@ -400,8 +409,9 @@ TEST_F(LinkDropsTest, MenusFollowTheLinkAndTheRights)
     g_IsAdmin = false;
     frame.ShowTopic(hub);
     const std::unique_ptr<wxMenu> menu =
-        PaneButton(LinkPaneLinks, "Read \"only\" \\ R&D é")->BuildContextMenu();
-    EXPECT_EQ(menu->GetTitle().utf8_string(), "Read \"only\" \\ R&&D é")
+        PaneButton(LinkPaneLinks, "R&D \"q\" \\ é")->BuildContextMenu();
+    // The toolkit shows the title as the menu's first item.
+    EXPECT_EQ(menu->GetMenuItems().front()->GetItemLabelText().utf8_string(), "R&D \"q\" \\ é")
         << "the name is no mnemonic";
 }
 
@@ -423,7 +433,7 @@ TEST_F(LinkDropsTest, AddTopicToShortcutsKeepsTheButtonsTopic)
                         seasons.summer),
               g_ShortcutGroupScopeIds.end());
     const std::string stored = Select("SELECT shortcuts FROM user WHERE user_id = 1").at(0).at(0);
-    EXPECT_NE((";" + stored).find(";" + std::to_string(warmId) + ";" +
+    EXPECT_NE((";" + stored + ";").find(";" + std::to_string(warmId) + ";" +
                                   std::to_string(seasons.summer) + ";"),
               std::string::npos)
         << stored;
