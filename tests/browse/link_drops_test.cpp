@@ -322,10 +322,13 @@ TEST_F(LinkDropsTest, LinkingNeedsTheWriteRightOnTheTopicOnDisplay)
     const int64_t guarded = Map().Topic("Guarded", "wrr", 99, 99);
     const int64_t open = Map().Topic("Open", "wrw", 99, 99);
     const int64_t other = Map().Topic("Other");
+    const int64_t kind = Map().Topic("Kind");
+    Map().ClassLink(kind, guarded);
     LogIn(true);
     MyFrame& frame = OpenMainWindow();
     frame.ShowTopic(guarded);
     ASSERT_EQ(frame.m_currentTopic.node_id, guarded);
+    ASSERT_NE(Label(LinkPaneClasses, " Classes"), nullptr);
     EXPECT_EQ(DropOn(&Pane(LinkPaneLinks), other), wxDragNone);
     EXPECT_EQ(DropOn(Label(LinkPaneClasses, " Classes"), other), wxDragNone);
     EXPECT_TRUE(LinksBetween(guarded, other).empty());
