@@ -173,6 +173,11 @@ BoutonNode::BoutonNode(int64_t nodeId, int64_t assocId, int64_t roleId, int64_t 
         wxToolTip::SetDelay(2000);
     }
     Bind(wxEVT_BUTTON, &BoutonNode::OnClick, this, GetId());
+    Bind(wxEVT_RIGHT_UP, &BoutonNode::OnContextMenu, this);
+    Bind(wxEVT_MENU, &BoutonNode::OnNewAssociation, this, IdLinkNewAssociation);
+    Bind(wxEVT_MENU, &BoutonNode::OnModifyAssociation, this, IdLinkModifyAssociation);
+    Bind(wxEVT_MENU, &BoutonNode::OnDelete, this, IdLinkDeleteAssociation);
+    Bind(wxEVT_MENU, &BoutonNode::OnAddToShortcuts, this, IdLinkAddToShortcuts);
 }
 
 BoutonNode::~BoutonNode() = default;
@@ -184,7 +189,7 @@ void BoutonNode::OnClick(wxCommandEvent&) { PostTopicClick(m_nodeId); }
 
 // ---------------------------------------------------------------------------
 
-TopicLabel::TopicLabel(wxWindow* parent, std::string text, int64_t roleId, bool, int wrapWidth,
+TopicLabel::TopicLabel(wxWindow* parent, std::string text, int64_t roleId, bool clickable, int wrapWidth,
                        int64_t assocType)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
               wxTAB_TRAVERSAL | wxBORDER_NONE, "panel"),
@@ -201,6 +206,11 @@ TopicLabel::TopicLabel(wxWindow* parent, std::string text, int64_t roleId, bool,
     sizer->Add(m_title, wxSizerFlags(1).Expand().Border(wxALL, 1));
     m_dropTarget = new DropTopicTarget_TopicLabel(this, TopicRef());
     SetDropTarget(m_dropTarget);
+    if (clickable) {
+        Bind(wxEVT_RIGHT_UP, &TopicLabel::OnContextMenu, this);
+        m_title->Bind(wxEVT_RIGHT_UP, &TopicLabelTitle::OnContextMenu, m_title);
+        Bind(wxEVT_MENU, &TopicLabel::OnNewAssociation, this, IdLabelNewAssociation);
+    }
 }
 
 TopicLabel::~TopicLabel() = default;

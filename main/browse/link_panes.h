@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class TopicLabel;
 class TopicLabelTitle;
 class WindowBouton;
 class wxBoxSizer;
+class wxMenu;
 class wxSizerFlags;
 class wxToolTip;
 
@@ -31,6 +33,13 @@ class wxToolTip;
 inline constexpr int IdNewClassTopic = 103;
 inline constexpr int IdNewInstanceTopic = 104;
 inline constexpr int IdNewLinkedTopic = 105;
+
+// The items of a topic button's association menu and of a label's menu.
+inline constexpr int IdLinkModifyAssociation = 2001;
+inline constexpr int IdLinkDeleteAssociation = 2002;
+inline constexpr int IdLinkNewAssociation = 2003;
+inline constexpr int IdLinkAddToShortcuts = 2004;
+inline constexpr int IdLabelNewAssociation = 2001;
 
 using DropTopicTarget_WindowButton = DropTopicTargetFor<WindowBouton>;
 using DropTopicTarget_TopicLabel = DropTopicTargetFor<TopicLabel>;
@@ -98,6 +107,16 @@ public:
 
     bool OnTopicDrop(int x, int y, TopicRef topic);
 
+    // The association menu: "New association", "Modify association",
+    // "Delete association" (when the user may see it) and "Add topic to
+    // shortcuts", each enabled by the link it stands for.
+    std::unique_ptr<wxMenu> BuildContextMenu();
+    void OnContextMenu(wxMouseEvent& event);
+    void OnNewAssociation(wxCommandEvent& event);
+    void OnModifyAssociation(wxCommandEvent& event);
+    void OnDelete(wxCommandEvent& event);
+    void OnAddToShortcuts(wxCommandEvent& event);
+
     std::string m_rights;  // of the linked topic
     int64_t m_ownerId;
     int64_t m_groupId;
@@ -123,6 +142,8 @@ public:
     void AppendCount(int count);
 
     bool OnTopicDrop(int x, int y, TopicRef topic);
+    // A right click on the text is one on its label.
+    void OnContextMenu(wxMouseEvent& event);
 
     int64_t m_roleId;
     int64_t m_assocType;
@@ -136,12 +157,17 @@ class TopicLabel : public wxPanel {
 public:
     // text is UTF-8; it is wrapped at wrapWidth pixels and shown as plain
     // text. clickable marks the labels that offer a new association of their
-    // role on a right click; no menu is attached to them here.
+    // role on a right click.
     TopicLabel(wxWindow* parent, std::string text, int64_t roleId, bool clickable, int wrapWidth,
                int64_t assocType);
     ~TopicLabel() override;
 
     bool OnTopicDrop(int x, int y, TopicRef topic);
+
+    // The "New association" menu of the label; null where it offers none.
+    std::unique_ptr<wxMenu> BuildContextMenu();
+    void OnContextMenu(wxMouseEvent& event);
+    void OnNewAssociation(wxCommandEvent& event);
 
     std::string m_text;  // before wrapping
     TopicLabelTitle* m_title = nullptr;

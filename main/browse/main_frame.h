@@ -76,6 +76,9 @@ public:
     bool PropertyNamesAllowLeaving(bool onlyAfterAnEdit);
     // Rebuilds the open shortcuts window after the shortcuts changed.
     void RebuildShortcutsWindow();
+    // Creates a topic linked with the topic on display as the pane of that
+    // kind links it, the new topic playing role.
+    void NewTopic(int kind, int64_t role);
 
     void OnTopicButton(wxCommandEvent& event);
     // Rebuilds the properties grid from m_currentTopic.
