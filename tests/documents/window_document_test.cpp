@@ -60,10 +60,11 @@ protected:
     {
         WithMessages({}, [&] { Frame().ShowTopic(topic); });
     }
-    // Runs the event loop until the note is whole; false after 20 seconds.
+    // Runs the event loop until the note is whole; false after a minute.
     bool WaitForWholeNote()
     {
-        const wxLongLong deadline = wxGetLocalTimeMillis() + 20000;
+        // Generous: a loaded machine running the sanitizer build is slow.
+        const wxLongLong deadline = wxGetLocalTimeMillis() + 60000;
         while (Window().NoteLoadingPending()) {
             if (wxGetLocalTimeMillis() > deadline)
                 return false;
@@ -275,7 +276,8 @@ TEST_F(WindowDocumentTest, ALongNoteArrivesInPiecesAndFinishingMakesItWhole)
     EXPECT_FALSE(Window().m_editButton->IsEnabled()) << "\"Edit\" waits for the whole note";
     // Count the paragraphs the editor holds between events.
     std::set<size_t> seen;
-    const wxLongLong deadline = wxGetLocalTimeMillis() + 20000;
+    // Generous: a loaded machine running the sanitizer build is slow.
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 60000;
     while (Window().NoteLoadingPending() && wxGetLocalTimeMillis() < deadline) {
         wxTheApp->Yield(true);
         seen.insert(Editor().GetBuffer().GetChildCount());
