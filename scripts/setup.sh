@@ -13,6 +13,7 @@ packages=(
   libcrypt-dev
   libxml2-utils
   xdg-utils
+  lld
 )
 
 missing=()
