@@ -83,8 +83,10 @@ const wxDataFormat& TopicDataFormat()
     return format;
 }
 
-DragDropTopic::DragDropTopic(TopicRef topic)
-    : wxDataObjectSimple(TopicDataFormat()), m_topic(std::move(topic))
+DragDropTopic::DragDropTopic(TopicRef topic) : DragDropTopic(std::move(topic), TopicDataFormat()) {}
+
+DragDropTopic::DragDropTopic(TopicRef topic, const wxDataFormat& format)
+    : wxDataObjectSimple(format), m_topic(std::move(topic))
 {
     m_topic.role_id = 0;
 }
@@ -118,6 +120,8 @@ DropTopicTarget::DropTopicTarget(wxWindow*, TopicRef topic)
     : wxDropTarget(new DragDropTopic(std::move(topic)))
 {
 }
+
+DropTopicTarget::DropTopicTarget(DragDropTopic* data) : wxDropTarget(data) {}
 
 // wxDropTarget deletes its data object.
 DropTopicTarget::~DropTopicTarget() = default;

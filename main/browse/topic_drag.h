@@ -46,6 +46,9 @@ const wxDataFormat& TopicDataFormat();
 class DragDropTopic : public wxDataObjectSimple {
 public:
     explicit DragDropTopic(TopicRef topic);
+    // The same record under another format: the scope ("wxScope") and the
+    // user-or-group ("wxSecurity") drags derive from this.
+    DragDropTopic(TopicRef topic, const wxDataFormat& format);
     ~DragDropTopic() override;
 
     size_t GetDataSize() const override;
@@ -81,6 +84,9 @@ private:
 class DropTopicTarget : public wxDropTarget {
 public:
     DropTopicTarget(wxWindow* owner, TopicRef topic);
+    // A target of another format derived from DragDropTopic; it takes the
+    // data object.
+    explicit DropTopicTarget(DragDropTopic* data);
     ~DropTopicTarget() override;
 
 protected:
