@@ -309,18 +309,24 @@ void AssociationWindow::OnOK(wxCommandEvent&)
         g_MainFrame->m_currentTopic, &g_RoleIds, &g_RoleNames, g_MainGroupId, g_GroupsSql,
         g_IsAdmin, &g_ScopeIds, &g_ScopeNames, &g_AssocTypeIds, &g_AssocTypeNames, MakeTimestamp,
         &g_ClassLevels, &g_ClassIds, &g_ClassNames, &g_ClassNoteInheritable);
+    // The window stays open on the working copy, so that nothing typed is
+    // lost and the user can change it or cancel.
+    if (result != 0) {
+        wxMessageBox(result == 1 ? _("The association was not stored: it no longer exists, or "
+                                     "the change would make a class its own subclass.")
+                                 : _("The association could not be stored; nothing was changed."),
+                     _("Association not stored"), wxOK | wxICON_ERROR, nullptr);
+        return;
+    }
     // Only a rewrite hands back the ids of what it created.
-    if (result == 0) {
-        for (size_t j = 0; j < m_roleIds.size(); ++j)
-            if (std::find(g_RoleIds.begin(), g_RoleIds.end(), m_roleIds[j]) == g_RoleIds.end()) {
-                g_RoleIds.push_back(m_roleIds[j]);
-                g_RoleNames.push_back(m_roleNames[j]);
-            }
-        if (std::find(g_AssocTypeIds.begin(), g_AssocTypeIds.end(), m_typeId) ==
-            g_AssocTypeIds.end()) {
-            g_AssocTypeIds.push_back(m_typeId);
-            g_AssocTypeNames.push_back(m_typeName);
+    for (size_t j = 0; j < m_roleIds.size(); ++j)
+        if (std::find(g_RoleIds.begin(), g_RoleIds.end(), m_roleIds[j]) == g_RoleIds.end()) {
+            g_RoleIds.push_back(m_roleIds[j]);
+            g_RoleNames.push_back(m_roleNames[j]);
         }
+    if (std::find(g_AssocTypeIds.begin(), g_AssocTypeIds.end(), m_typeId) == g_AssocTypeIds.end()) {
+        g_AssocTypeIds.push_back(m_typeId);
+        g_AssocTypeNames.push_back(m_typeName);
     }
     ReloadConstraintsIfNeeded(m_memberIds, m_roleIds);
     g_MainFrame->ShowTopic(g_CurrentTopicId);

@@ -217,16 +217,24 @@ TEST_F(AssociationWindowTest, OkRefusesAMissingRoleOrTypeAndStoresNothing)
         const char* role;
         const char* type;
         ExpectedMessage message;
+        bool goneMeanwhile = false;  // the association row deleted elsewhere
     };
     const Case cases[] = {
         {"No Such Role", "Related", {"Some members have their role unset",
                                                  "Missing roles"}},
         {"Satellite", "", {"The association has no type", "Missing association type"}},
+        {"Satellite", "Related",
+         {"The association was not stored: it no longer exists, or the change would make a "
+          "class its own subclass.",
+          "Association not stored"},
+         true},
     };
     for (const Case& c : cases) {
         AssociationWindow& window = Open(pair.moon, pair.assoc);
         ListRow(window, pair.moon)->m_roleCombo->SetValue(wxString::FromUTF8(c.role));
         window.m_typePanel->m_typeCombo->SetValue(wxString::FromUTF8(c.type));
+        if (c.goneMeanwhile)
+            Exec("DELETE FROM association WHERE assoc_id = " + Id(pair.assoc));
         WithMessages({c.message}, [&] { Click(&window, AssocOkId); });
         HandlePendingEvents();
         EXPECT_EQ(OpenWindows().size(), 1u) << c.role << " / " << c.type;

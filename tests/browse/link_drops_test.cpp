@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "browse/association_window.h"
 #include "browse/command_ids.h"
 #include "browse/link_drops.h"
 #include "browse/link_panes.h"
@@ -356,7 +357,8 @@ TEST_F(LinkDropsTest, MenusFollowTheLinkAndTheRights)
     const int64_t reader = Map().Topic("R&D \"q\" \\ é", "wrr", 99, 99);
     const int64_t mine = Map().Topic("Mine");
     Map().Assoc(NodeIdDefaultAssocType, {{hub, NodeIdDefaultRole}, {reader, NodeIdDefaultRole}});
-    Map().Assoc(NodeIdDefaultAssocType, {{hub, NodeIdDefaultRole}, {mine, NodeIdDefaultRole}});
+    const int64_t mineLink =
+        Map().Assoc(NodeIdDefaultAssocType, {{hub, NodeIdDefaultRole}, {mine, NodeIdDefaultRole}});
     LogIn(true);
     MyFrame& frame = OpenMainWindow();
 
@@ -416,6 +418,22 @@ TEST_F(LinkDropsTest, MenusFollowTheLinkAndTheRights)
     // The toolkit shows the title as the menu's first item.
     EXPECT_EQ(menu->GetMenuItems().front()->GetItemLabelText().utf8_string(), "R&D \"q\" \\ é")
         << "the name is no mnemonic";
+
+    // "Modify association" opens the window on the button's own association.
+    BoutonNode* mineButton = PaneButton(LinkPaneLinks, "Mine");
+    ASSERT_NE(mineButton, nullptr);
+    wxCommandEvent modify(wxEVT_MENU, IdLinkModifyAssociation);
+    mineButton->GetEventHandler()->ProcessEvent(modify);
+    HandlePendingEvents();
+    std::vector<AssociationWindow*> windows;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* association = dynamic_cast<AssociationWindow*>(window))
+            windows.push_back(association);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->m_assocId, mineLink);
+    EXPECT_EQ(windows[0]->m_memberIds, (std::vector<int64_t>{hub, mine}));
+    windows[0]->Destroy();
+    HandlePendingEvents();
 }
 
 TEST_F(LinkDropsTest, AddTopicToShortcutsKeepsTheButtonsTopic)

@@ -232,13 +232,19 @@ bool IsAncestor(int64_t topic, int64_t candidate, int64_t ignored_assoc)
     return false;
 }
 
-void RemoveOrphanLink(int64_t topic)
+void RemoveOrphanLink(int64_t topic) { RemoveOrphanLinks({topic}); }
+
+void RemoveOrphanLinks(const std::vector<int64_t>& topics)
 {
-    if (topic == NodeIdRoot)
+    std::vector<int64_t> linked;
+    for (int64_t topic : topics)
+        if (topic != NodeIdRoot)
+            linked.push_back(topic);
+    if (linked.empty())
         return;
     auto links = ReadIds(
-        "select t2.assoc_id from assoc_member as t2, assoc_member as t3, association as t1 "
-        "where t2.member_id = " + Id(topic) + " and t2.role_id = " + Id(NodeIdSubTopicRole) +
+        "select distinct t2.assoc_id from assoc_member as t2, assoc_member as t3, association as t1 "
+        "where t2.member_id in (" + Ids(linked) + ") and t2.role_id = " + Id(NodeIdSubTopicRole) +
         " and t3.member_id = " + Id(NodeIdOrphans) + " and t3.role_id = " +
         Id(NodeIdUpperTopicRole) + " and t2.assoc_id = t3.assoc_id and t1.assoc_id = t2.assoc_id "
         "and t1.assoc_type = " + Id(NodeIdSubTopicType));
@@ -309,6 +315,15 @@ bool ShareAssociation(int64_t a, int64_t b)
     return HasRow("select t1.member_id from assoc_member as t1, assoc_member as t2 where "
                   "t1.member_id = " + Id(a) + " and t2.member_id = " + Id(b) +
                   " and t1.assoc_id = t2.assoc_id");
+}
+
+std::vector<int64_t> SharingAssociationWith(int64_t topic, const std::vector<int64_t>& candidates)
+{
+    if (candidates.empty())
+        return {};
+    return ReadIds("select distinct t1.member_id from assoc_member as t1, assoc_member as t2 where "
+                   "t1.member_id in (" + Ids(candidates) + ") and t2.member_id = " + Id(topic) +
+                   " and t1.assoc_id = t2.assoc_id");
 }
 
 void RefillCaches(const MapSession& session, bool scopes, bool roles, bool types)

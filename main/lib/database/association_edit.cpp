@@ -46,16 +46,24 @@ int64_t TopicNamed(const MapSession& session, const std::string& escaped_name, i
     return id;
 }
 
-// Links a role or an association type under its class unless the two share
-// an association already. Whether a class link was made.
-bool LinkUnderClass(const MapSession& session, int64_t cls, int64_t topic,
+// Links roles or an association type under their class, each that shares
+// no association with it yet. Whether a class link was made.
+bool LinkUnderClass(const MapSession& session, int64_t cls, std::vector<int64_t> topics,
                     const std::vector<int64_t>& scopes)
 {
-    if (ShareAssociation(topic, cls))
-        return false;
-    int64_t class_role = NodeIdClassRole;
-    return CreateAssociation(session, NodeIdClassLinkType, cls, class_role, topic,
-                             NodeIdInstanceRole, scopes) > 1;
+    std::sort(topics.begin(), topics.end());
+    topics.erase(std::unique(topics.begin(), topics.end()), topics.end());
+    std::vector<int64_t> linked = SharingAssociationWith(cls, topics);
+    std::sort(linked.begin(), linked.end());
+    bool made = false;
+    for (int64_t topic : topics) {
+        if (std::binary_search(linked.begin(), linked.end(), topic))
+            continue;
+        int64_t class_role = NodeIdClassRole;
+        made |= CreateAssociation(session, NodeIdClassLinkType, cls, class_role, topic,
+                                  NodeIdInstanceRole, scopes) > 1;
+    }
+    return made;
 }
 
 // Whether storing these members as a class link would make a topic its own
@@ -235,12 +243,12 @@ LODESTORE_EXPORT int UpdateAssociation(
             if (role == 0)
                 role = TopicNamed(session, roles_escaped[i], main_group, now);
             constraint |= role == NodeIdConstraintRole;
-            class_tree_changed |= LinkUnderClass(session, NodeIdRoleClass, role, scopes);
         }
+        class_tree_changed |= LinkUnderClass(session, NodeIdRoleClass, *roles, scopes);
         if (type == 0)
             type = TopicNamed(session, type_escaped, main_group, now);
         *type_id = type;
-        class_tree_changed |= LinkUnderClass(session, NodeIdAssocTypeClass, type, scopes);
+        class_tree_changed |= LinkUnderClass(session, NodeIdAssocTypeClass, {type}, scopes);
 
         CacheFlags flags;
         std::vector<int64_t> old_members;
@@ -255,10 +263,21 @@ LODESTORE_EXPORT int UpdateAssociation(
         }
         // A member that leaves and belongs nowhere else is tied to the
         // orphans holder.
+        std::vector<int64_t> staying = *member_ids;
+        std::sort(staying.begin(), staying.end());
+        std::vector<int64_t> leaving;
         for (int64_t m : old_members)
-            if (std::find(member_ids->begin(), member_ids->end(), m) == member_ids->end() &&
-                !HasRow("select assoc_id from assoc_member where member_id = " + Id(m) +
-                        " and assoc_id <> " + Id(assoc_id))) {
+            if (!std::binary_search(staying.begin(), staying.end(), m))
+                leaving.push_back(m);
+        std::sort(leaving.begin(), leaving.end());
+        leaving.erase(std::unique(leaving.begin(), leaving.end()), leaving.end());
+        std::vector<int64_t> elsewhere;
+        if (!leaving.empty())
+            elsewhere = ReadIds("select distinct member_id from assoc_member where member_id in (" +
+                                Ids(leaving) + ") and assoc_id <> " + Id(assoc_id));
+        std::sort(elsewhere.begin(), elsewhere.end());
+        for (int64_t m : leaving)
+            if (!std::binary_search(elsewhere.begin(), elsewhere.end(), m)) {
                 int64_t holder_role = NodeIdUpperTopicRole;
                 CreateAssociation(session, NodeIdSubTopicType, NodeIdOrphans, holder_role, m,
                                   NodeIdSubTopicRole, scopes);
@@ -270,10 +289,10 @@ LODESTORE_EXPORT int UpdateAssociation(
             members.rows.push_back(Id((*member_ids)[i]) + ", " + Id((*roles)[i]));
         if (!ReplaceRows(c, kMembers, {members}))
             throw StatementFailed{};
+        RemoveOrphanLinks(*member_ids);
         for (size_t i = 0; i < member_ids->size(); ++i) {
             const int64_t m = (*member_ids)[i];
             const int64_t r = (*roles)[i];
-            RemoveOrphanLink(m);
             flags.Note(m, r);
             class_tree_changed |= type == NodeIdClassLinkType && IsClassLinkRole(r);
             if (constraint && r != NodeIdConstraintRole)

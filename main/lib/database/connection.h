@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Every export is compiled into the plug-in's interface with this mark; all
 // else stays hidden.
@@ -90,6 +91,14 @@ Connection& WorkerConnection();
 
 // An id as it stands in a statement: always formatted from the integer.
 inline std::string Id(int64_t id) { return std::to_string(id); }
+// Ids joined by ", ", for an "in (...)" list; never empty callers' business.
+inline std::string Ids(const std::vector<int64_t>& ids)
+{
+    std::string text;
+    for (int64_t id : ids)
+        text += (text.empty() ? "" : ", ") + Id(id);
+    return text;
+}
 
 // Escapes without a server handle; the same rules as the client library for
 // UTF-8 text (backslash before \, ', ", NUL, newline, return and ^Z).

@@ -58,11 +58,15 @@ void MakeSubclassMemberships(int64_t topic, const std::vector<int64_t>& within =
 bool TopicExists(int64_t topic);
 // Deletes the topic's link to the orphans holder, if it has one.
 void RemoveOrphanLink(int64_t topic);
+// The same for many topics, with one query.
+void RemoveOrphanLinks(const std::vector<int64_t>& topics);
 // Whether candidate is a class of topic, directly or further up, through
 // class links other than the association ignored.
 bool IsAncestor(int64_t topic, int64_t candidate, int64_t ignored_assoc = 0);
 // Whether the two topics are members of one association.
 bool ShareAssociation(int64_t a, int64_t b);
+// Those of the candidates that share an association with topic, in one query.
+std::vector<int64_t> SharingAssociationWith(int64_t topic, const std::vector<int64_t>& candidates);
 // Refills the caches of the classes whose flag is set.
 void RefillCaches(const MapSession& session, bool scopes, bool roles, bool types);
 
