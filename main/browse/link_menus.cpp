@@ -3,6 +3,8 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
+
 #include "browse/association_window.h"
 #include "browse/built_in_links.h"
 #include "browse/link_pane_plan.h"
@@ -10,6 +12,7 @@
 #include "browse/main_frame.h"
 #include "shell/globals.h"
 #include "shell/history.h"
+#include "shell/plugin_binding.h"
 #include "shell/rights.h"
 #include "shell/topic_tree.h"
 
@@ -81,9 +84,100 @@ void BoutonNode::OnModifyAssociation(wxCommandEvent&)
         OpenAssociationWindow(m_nodeId, link->assoc_id);
 }
 
-// Deleting the association of this button comes with the creation and
-// deletion of topics from the main window.
-void BoutonNode::OnDelete(wxCommandEvent&) {}
+namespace {
+
+// Whether the user may still cut the link to this topic: the menu that
+// offered it may be older than a change of rights or of administrator mode.
+bool MayStillDelete(int64_t linked)
+{
+    if (g_IsAdmin)
+        return true;
+    TopicRecord record;
+    std::string note;
+    if (store::GetNode(linked, &record, 0, &note, &g_RoleIds, &g_RoleNames, g_CurrentUserId,
+                       g_GroupsSql, g_IsAdmin, 0) != TopicRead)
+        return false;
+    return CheckRights(record.user_id, record.group_id, record.rights) == AccessWrite;
+}
+
+bool Confirmed(const wxString& text, const wxString& caption, long style, wxWindow* parent)
+{
+    return wxMessageBox(text, caption, style, parent) == wxOK;
+}
+
+void PostRefresh()
+{
+    if (g_RefreshTopicEvent)
+        wxPostEvent(g_MainFrame, *g_RefreshTopicEvent);
+}
+
+}  // namespace
+
+// The button is destroyed by the redisplay, so the redisplay is posted.
+void BoutonNode::OnDelete(wxCommandEvent&)
+{
+    if (!g_MainFrame)
+        return;
+    const TopicRecord* link = FindTopicNode(&g_MainFrame->m_currentTopic, m_nodeId, m_assocId);
+    if (!link)
+        return;
+    const int64_t linked = link->node_id;
+    const int64_t assoc = link->assoc_id;
+    const int64_t shown = g_CurrentTopicId;
+    if (!Confirmed(_("Really delete this association ?"), _("Association Deletion"),
+                   wxOK | wxCANCEL | wxICON_ERROR | wxCANCEL_DEFAULT, this))
+        return;
+    if (!MayStillDelete(linked)) {
+        wxMessageBox(_("You are not allowed to modify this topic."), _("Association Deletion"),
+                     wxOK | wxICON_ERROR, this);
+        return;
+    }
+    // On the orphans holder's page a deletion removes the orphan itself.
+    if (shown == NodeIdOrphans && linked != NodeIdRoot) {
+        store::NukeNode(assoc, linked);
+        PostRefresh();
+        return;
+    }
+
+    // The class link of a scope, a role or an association type: the store
+    // then takes it out of everything that uses it.
+    const bool classLink = m_assocType == NodeIdClassLinkType;
+    auto classLinkOf = [&](int64_t cls) {
+        return classLink && ((linked == cls && m_roleId == NodeIdClassRole) ||
+                             (shown == cls && (m_roleId == NodeIdInstanceRole ||
+                                               m_roleId == NodeIdSubclassRole)));
+    };
+    const long warning = wxOK | wxCANCEL | wxICON_ERROR;
+    if (classLinkOf(NodeIdScopeClass)) {
+        if (!Confirmed(_("You are about to delete a scope that may contain topics !\nAll these "
+                         "topics will be updated !"),
+                       _("Scope Deletion"), warning, this))
+            return;
+        const int64_t scope = shown == NodeIdScopeClass ? linked : shown;
+        std::replace(g_ShortcutScopeIds.begin(), g_ShortcutScopeIds.end(), scope, int64_t{0});
+        store::UpdateShortcuts(g_ShortcutTopicIds, g_ShortcutScopeIds, g_CurrentUserId);
+    } else if (classLinkOf(NodeIdRoleClass)) {
+        if (!Confirmed(_("You are about to delete a role that may still be used in some "
+                         "associations !\nAll these associations will be updated !"),
+                       _("Role Deletion"), warning, this))
+            return;
+    } else if (classLinkOf(NodeIdAssocTypeClass)) {
+        if (!Confirmed(_("You are about to delete an association type that may still be used in "
+                         "some associations !\nAll these associations will be updated !"),
+                       _("Association Type Deletion"), warning, this))
+            return;
+    }
+
+    store::DelAssoc(assoc, linked, g_MainFrame->m_currentTopic, &g_RoleIds, &g_RoleNames,
+                    g_CurrentUserId, g_GroupsSql, g_IsAdmin, &g_ScopeIds, &g_ScopeNames,
+                    &g_AssocTypeIds, &g_AssocTypeNames);
+    g_MainFrame->RebuildShortcutsWindow();
+    if (classLink && (m_roleId == NodeIdInstanceRole || m_roleId == NodeIdSubclassRole ||
+                      m_roleId == NodeIdClassRole))
+        store::GetClasses(&g_ClassLevels, &g_ClassIds, &g_ClassNames, &g_ClassNoteInheritable, 1,
+                          NodeIdClassRoot, g_IsAdmin);
+    PostRefresh();
+}
 
 void BoutonNode::OnAddToShortcuts(wxCommandEvent&)
 {
