@@ -75,19 +75,6 @@ protected:
         return links;
     }
 
-    // Counts the refreshes posted to the main window; the frame still
-    // handles them.
-    void CountRefreshes()
-    {
-        Frame().Bind(
-            wxEVT_MENU,
-            [this](wxCommandEvent& event) {
-                ++m_refreshes;
-                event.Skip();
-            },
-            IdRefreshTopic);
-    }
-
     TopicLabel* Label(int kind, const std::string& text)
     {
         for (wxWindow* item : Pane(kind).m_items)
@@ -96,7 +83,6 @@ protected:
         return nullptr;
     }
 
-    int m_refreshes = 0;
     wxCommandEvent m_refresh{wxEVT_MENU, IdRefreshTopic};
     wxCommandEvent* m_previousRefresh = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <wx/image.h>
 #include <wx/control.h>
 
+#include "browse/command_ids.h"
 #include "browse/link_panes.h"
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
@@ -35,6 +36,8 @@ void MainWindowTest::SetUp()
 
 void MainWindowTest::TearDown()
 {
+    if (m_ownsRefresh)
+        g_RefreshTopicEvent = nullptr;
     delete m_frame;
     m_frame = nullptr;
     m_map.reset();
@@ -48,6 +51,24 @@ void MainWindowTest::LogIn(bool multiUser)
     ASSERT_EQ(LoginIntoGlobals(kSingleUserAccount), 0);
     FillLookupCaches();
     LoadHistory();
+}
+
+void MainWindowTest::CountRefreshes()
+{
+    if (m_counting)
+        return;
+    if (!g_RefreshTopicEvent) {
+        g_RefreshTopicEvent = &m_ownRefresh;
+        m_ownsRefresh = true;
+    }
+    Frame().Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            ++m_refreshes;
+            event.Skip();
+        },
+        IdRefreshTopic);
+    m_counting = true;
 }
 
 MainWindowTest::SeasonalMap MainWindowTest::BuildSeasonalMap()

@@ -3,12 +3,14 @@
 // as a login would (without its dialog), and a real MyFrame under Xvfb.
 #pragma once
 
+#include <wx/event.h>
 #include <wx/string.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "browse/command_ids.h"
 #include "browse/link_panes.h"
 #include "browse/main_frame.h"
 #include "map_builder.h"
@@ -49,8 +51,19 @@ protected:
     // The topic button of a link pane with that label, or null.
     BoutonNode* PaneButton(int kind, const std::string& label);
 
+    // From the first call on, counts in m_refreshes the redisplays posted to
+    // the main window; the frame still handles them. Makes the redisplay
+    // request, as start-up does, when the test has none.
+    void CountRefreshes();
+
     std::unique_ptr<MapBuilder> m_map;
     MyFrame* m_frame = nullptr;
+    int m_refreshes = 0;
+
+private:
+    bool m_counting = false;
+    wxCommandEvent m_ownRefresh{wxEVT_MENU, IdRefreshTopic};
+    bool m_ownsRefresh = false;
 };
 
 }  // namespace testsupport

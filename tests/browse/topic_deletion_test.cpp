@@ -18,18 +18,6 @@ const ExpectedMessage kReally{"Really delete this association ?", "Association D
 
 class TopicDeletionTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        m_previousRefresh = g_RefreshTopicEvent;
-        g_RefreshTopicEvent = &m_refresh;
-    }
-    void TearDown() override
-    {
-        g_RefreshTopicEvent = m_previousRefresh;
-        MainWindowTest::TearDown();
-    }
-
     // Shows the topic, then chooses "Delete association" on the button of
     // that label (in any pane), answering the questions as listed.
     void Delete(int64_t shown, const std::string& label,
@@ -42,16 +30,7 @@ protected:
             if (!button)
                 button = PaneButton(kind, label);
         ASSERT_NE(button, nullptr) << label;
-        if (!m_counting) {
-            Frame().Bind(
-                wxEVT_MENU,
-                [this](wxCommandEvent& event) {
-                    ++m_refreshes;
-                    event.Skip();
-                },
-                IdRefreshTopic);
-            m_counting = true;
-        }
+        CountRefreshes();
         const int before = m_refreshes;
         wxCommandEvent command(wxEVT_MENU, IdLinkDeleteAssociation);
         WithMessages(answers, [&] { button->GetEventHandler()->ProcessEvent(command); });
@@ -71,11 +50,7 @@ protected:
                     .empty();
     }
 
-    bool m_counting = false;
-    int m_refreshes = 0;
     bool m_refreshed = false;
-    wxCommandEvent m_refresh{wxEVT_MENU, IdRefreshTopic};
-    wxCommandEvent* m_previousRefresh = nullptr;
 };
 
 TEST_F(TopicDeletionTest, TheAssociationGoesOnlyWhenConfirmedAndTheTopicIsShownAgain)
@@ -163,6 +138,7 @@ TEST_F(TopicDeletionTest, ARightLostSinceTheMenuWasOfferedWritesNothing)
                                      {{hub, NodeIdDefaultRole}, {theirs, NodeIdDefaultRole}});
     LogIn(true);
     OpenMainWindow();
+    CountRefreshes();
     WithMessages({}, [&] { Frame().ShowTopic(hub); });
     g_CurrentTopicId = hub;
     BoutonNode* button = PaneButton(LinkPaneLinks, "Theirs");
@@ -177,6 +153,7 @@ TEST_F(TopicDeletionTest, ARightLostSinceTheMenuWasOfferedWritesNothing)
                  [&] { button->GetEventHandler()->ProcessEvent(command); });
     HandlePendingEvents();
     EXPECT_TRUE(AssocExists(link));
+    EXPECT_EQ(m_refreshes, 0);
 }
 
 }  // namespace
