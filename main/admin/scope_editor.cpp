@@ -2,6 +2,8 @@
 
 #include <wx/dnd.h>
 
+#include <algorithm>
+
 #include "browse/association_window.h"
 #include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
