@@ -290,7 +290,7 @@ TEST_F(ScopeEditorTest, EachEditorShowsItsObjectsScopesAndCancelKeepsThem)
         {"new topic",
          [&] {
              ScopeditNewTopic editor(&frame, "Select New Topic's Scope", ScopeEditorPosition(false),
-                              wxSize(420, 350), 1, 1, "wr-", &newTopicNames, &newTopicIds);
+                                     wxSize(420, 350), 1, 1, "wr-", &newTopicNames, &newTopicIds);
          },
          "Select New Topic's Scope",
          wxPoint(100, 80),
@@ -299,8 +299,8 @@ TEST_F(ScopeEditorTest, EachEditorShowsItsObjectsScopesAndCancelKeepsThem)
         {"import",
          [&] {
              ScopeditImport editor(&frame, "Scopes to assign to the imported Topic Map",
-                            wxPoint(30, 40), wxSize(420, 350), &importIds, &importNames, 0, 0,
-                            "");
+                                   wxPoint(30, 40), wxSize(420, 350), &importIds, &importNames, 0,
+                                   0, "");
          },
          "Scopes to assign to the imported Topic Map",
          wxPoint(30, 40),
@@ -366,7 +366,7 @@ TEST_F(ScopeEditorTest, ArrowsAndActivationMoveTheSelectedRows)
     Names names{"Summer"};
     auto open = [&] {
         ScopeditNewTopic editor(&frame, "Select New Topic's Scope", wxDefaultPosition,
-                         wxSize(420, 350), 1, 1, "wr-", &names, &ids);
+                                wxSize(420, 350), 1, 1, "wr-", &names, &ids);
     };
     WithEditor(open, [&](ScopeditWindow& editor) {
         ListScopes& available = *editor.m_availableList;
@@ -440,7 +440,7 @@ TEST_F(ScopeEditorTest, ADragMovesOneRowAndOnlyToTheOtherList)
     const Scopes s = BuildScopes();
     LogIn();
     MyFrame& frame = OpenMainWindow();
-    Ids ids{s.summer};
+    Ids ids{s.summer, s.summer};  // a scope held twice: two rows
     Names names;
     ListScopes* dropOn = nullptr;
     std::vector<wxDragResult> results;
@@ -454,7 +454,7 @@ TEST_F(ScopeEditorTest, ADragMovesOneRowAndOnlyToTheOtherList)
     WithEditor(
         [&] {
             ScopeditNewTopic editor(&frame, "Select New Topic's Scope", wxDefaultPosition,
-                             wxSize(420, 350), 1, 1, "wr-", &names, &ids);
+                                    wxSize(420, 350), 1, 1, "wr-", &names, &ids);
         },
         [&](ScopeditWindow& editor) {
             ListScopes& available = *editor.m_availableList;
@@ -462,19 +462,20 @@ TEST_F(ScopeEditorTest, ADragMovesOneRowAndOnlyToTheOtherList)
             dropOn = &assigned;
             BeginDrag(available, 4);  // Zenith
             EXPECT_EQ(RowNames(available), (Names{"Autumn", "Metadata", "Spring", "Winter"}));
-            EXPECT_EQ(assigned.Rows().ids, (Ids{s.summer, s.zenith}));
+            EXPECT_EQ(assigned.Rows().ids, (Ids{s.summer, s.summer, s.zenith}));
 
             dropOn = &available;
             BeginDrag(available, 1);
             EXPECT_EQ(RowNames(available), (Names{"Autumn", "Metadata", "Spring", "Winter"}))
                 << "a drop on its own list is refused";
             dropOn = &assigned;
-            BeginDrag(assigned, 1);
-            EXPECT_EQ(RowNames(assigned), (Names{"Summer", "Zenith"}));
+            BeginDrag(assigned, 2);
+            EXPECT_EQ(RowNames(assigned), (Names{"Summer", "Summer", "Zenith"}));
 
             dropOn = &available;
             BeginDrag(assigned, 0);
-            EXPECT_EQ(RowNames(assigned), Names{"Zenith"});
+            EXPECT_EQ(RowNames(assigned), (Names{"Summer", "Zenith"}))
+                << "only the dragged row leaves";
             EXPECT_EQ(RowNames(available),
                       (Names{"Autumn", "Metadata", "Spring", "Winter", "Summer"}));
 
@@ -485,15 +486,15 @@ TEST_F(ScopeEditorTest, ADragMovesOneRowAndOnlyToTheOtherList)
                 DeliveringScopeTarget target(&assigned, bytes);
                 EXPECT_EQ(target.OnData(1, 1, wxDragMove), wxDragNone);
             }
-            EXPECT_EQ(RowNames(assigned), Names{"Zenith"});
+            EXPECT_EQ(RowNames(assigned), (Names{"Summer", "Zenith"}));
             Click(&editor, ScopeOkId);
         });
     wxLog::SetActiveTarget(previous);
     EXPECT_EQ(results,
               (std::vector<wxDragResult>{wxDragMove, wxDragNone, wxDragNone, wxDragMove}));
     EXPECT_EQ(log.errors, std::vector<wxString>(3, "Failed to get drag and drop data"));
-    EXPECT_EQ(ids, Ids{s.zenith});
-    EXPECT_EQ(names, Names{"Zenith"});
+    EXPECT_EQ(ids, (Ids{s.summer, s.zenith}));
+    EXPECT_EQ(names, (Names{"Summer", "Zenith"}));
 }
 
 // What OK stores for each editor: the assigned rows, the object's scopes
@@ -560,7 +561,7 @@ TEST_F(ScopeEditorTest, OkStoresTheAssignedScopes)
     WithEditor(
         [&] {
             ScopeditNewTopic editor(&frame, "Select New Topic's Scope", wxDefaultPosition,
-                             wxSize(420, 350), 1, 1, "wr-", &newTopicNames, &newTopicIds);
+                                    wxSize(420, 350), 1, 1, "wr-", &newTopicNames, &newTopicIds);
         },
         moveAcross({0}, {}));
     EXPECT_EQ(newTopicIds, (Ids{s.winter, s.autumn})) << "scope 0 is never part of a set";
@@ -569,8 +570,8 @@ TEST_F(ScopeEditorTest, OkStoresTheAssignedScopes)
     WithEditor(
         [&] {
             ScopeditImport editor(&frame, "Scopes to assign to the imported Topic Map",
-                           wxDefaultPosition, wxSize(420, 350), &importIds, &importNames, 0, 0,
-                           "");
+                                  wxDefaultPosition, wxSize(420, 350), &importIds, &importNames, 0,
+                                  0, "");
         },
         moveAcross({}, {0}));
     EXPECT_EQ(importIds, Ids{late});
@@ -606,7 +607,9 @@ TEST_F(ScopeEditorTest, RightsDecideWhetherTheEditorChangesAnything)
         bool editable, newScope;
     };
     auto document = [&](int64_t owner, int64_t group, const std::string& rights) {
-        return [=, &frame] { OpenDocumentScopeEditor(&frame, DocumentRow(doc, owner, group, rights)); };
+        return [=, &frame] {
+            OpenDocumentScopeEditor(&frame, DocumentRow(doc, owner, group, rights));
+        };
     };
     Ids ids;
     Names names;
@@ -624,13 +627,13 @@ TEST_F(ScopeEditorTest, RightsDecideWhetherTheEditorChangesAnything)
         {"import, no rights", false, false,
          [&] {
              ScopeditImport editor(&frame, "Scopes to assign to the imported Topic Map",
-                            wxDefaultPosition, wxSize(420, 350), &ids, &names, 0, 0, "");
+                                   wxDefaultPosition, wxSize(420, 350), &ids, &names, 0, 0, "");
          },
          true, false},
         {"new topic of another owner", false, true,
          [&] {
              ScopeditNewTopic editor(&frame, "Select New Topic's Scope", wxDefaultPosition,
-                              wxSize(420, 350), 2, 2, "---", &names, &ids);
+                                     wxSize(420, 350), 2, 2, "---", &names, &ids);
          },
          true, true},
     };
