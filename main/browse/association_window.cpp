@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "admin/scope_editor.h"
 #include "browse/connection_background.h"
 #include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
@@ -75,8 +76,8 @@ wxBEGIN_EVENT_TABLE(AssociationWindow, wxDialog)
     EVT_CLOSE(AssociationWindow::OnClose)
 wxEND_EVENT_TABLE()
 
-char AssociationWindow::DecideAccessMode(bool readFailed, int hiddenCount,
-                                         const std::vector<char>& accessChars)
+char DecideAssociationAccess(bool readFailed, int hiddenCount,
+                             const std::vector<char>& accessChars)
 {
     if (readFailed || hiddenCount > 0)
         return 'r';
@@ -85,6 +86,21 @@ char AssociationWindow::DecideAccessMode(bool readFailed, int hiddenCount,
     const bool allWrite =
         std::all_of(accessChars.begin(), accessChars.end(), [](char c) { return c == 'w'; });
     return allWrite ? 'w' : 'r';
+}
+
+char ReadAssociationAccess(int64_t assocId)
+{
+    int64_t typeId = 0;
+    std::string typeName;
+    std::vector<int64_t> memberIds, roleIds;
+    std::vector<std::string> memberNames, roleNames;
+    std::vector<char> accessChars;
+    int hiddenCount = 0;
+    const bool readFailed =
+        store::GetAssociation(assocId, &typeId, &typeName, &memberIds, &memberNames, &roleIds,
+                              &roleNames, &accessChars, &hiddenCount, g_CurrentUserId,
+                              g_GroupsSql, g_IsAdmin, &IsInUserGroups);
+    return DecideAssociationAccess(readFailed, hiddenCount, accessChars);
 }
 
 AssociationWindow::AssociationWindow(const wxString& title, const wxPoint& position,
@@ -115,7 +131,7 @@ AssociationWindow::AssociationWindow(const wxString& title, const wxPoint& posit
         m_accessChars.clear();
         m_hiddenCount = 0;
     }
-    m_accessMode = DecideAccessMode(readFailed, m_hiddenCount, m_accessChars);
+    m_accessMode = DecideAssociationAccess(readFailed, m_hiddenCount, m_accessChars);
 
     m_outerSizer = new wxBoxSizer(wxVERTICAL);
     m_columnsSizer = new wxBoxSizer(wxHORIZONTAL);
@@ -370,7 +386,7 @@ AssocMember_AssocType::~AssocMember_AssocType() = default;
 
 void AssocMember_AssocType::OnEditScope(wxCommandEvent&)
 {
-    // Opens the association's scope editor; built with the scope editor.
+    OpenAssociationScopeEditor(m_owner->m_assocId);
 }
 
 AssocMember_Member::AssocMember_Member(wxWindow* parent, int64_t memberId, const std::string& name,

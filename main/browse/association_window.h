@@ -24,6 +24,17 @@
 // window is modeless and owns itself; any number may be open at once.
 void OpenAssociationWindow(int64_t topicId, int64_t assocId);
 
+// Whether the user may change an association ('w') or only see it ('r'):
+// an association has no rights of its own, so it is read-only outside
+// administrator mode and single-user connections unless every readable
+// member gives write; always when members are hidden (storing would drop
+// them) or the association could not be read.
+char DecideAssociationAccess(bool readFailed, int hiddenCount,
+                             const std::vector<char>& accessChars);
+// The same decision for the association as the store gives it to the
+// logged-in user.
+char ReadAssociationAccess(int64_t assocId);
+
 class AssociationWindow;
 class AssocMember_AssocType;
 class AssocMember_Member;
@@ -65,13 +76,6 @@ public:
     void OnSearch(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnRebuildRows(wxCommandEvent& event);
-
-    // Whether the window edits ('w') or only shows ('r'): read-only outside
-    // administrator mode and single-user connections unless every readable
-    // member gives write; always when members are hidden (storing would drop
-    // them) or the association could not be read.
-    static char DecideAccessMode(bool readFailed, int hiddenCount,
-                                 const std::vector<char>& accessChars);
 
     wxScrolledWindow* m_memberList = nullptr;
     wxBoxSizer* m_memberListSizer = nullptr;

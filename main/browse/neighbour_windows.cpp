@@ -5,6 +5,7 @@
 // function does what the main window needs without it.
 #include <wx/textctrl.h>
 
+#include "admin/scope_editor.h"
 #include "browse/main_frame.h"
 #include "browse/open_windows.h"
 #include "browse/search_window.h"
@@ -148,7 +149,7 @@ void MyFrame::OpenXtmImportDialog() {}
 void MyFrame::OpenReportEditor() {}
 
 // "Edit Scope": the scope editor of the topic on display.
-void MyFrame::OpenScopeEditor() {}
+void MyFrame::OpenScopeEditor() { OpenTopicScopeEditor(); }
 
 // The access-rights dialog, after the properties check and the end of an
 // edit.

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "admin/scope_editor.h"
 #include "browse/main_frame.h"
 #include "documents/document_drag.h"
 #include "documents/document_opening.h"
@@ -245,7 +246,10 @@ void OpenReportGeneration(wxWindow*, const wxString&, const std::string&) {}
 void OpenReportEdition(wxWindow*, const std::string&, const wxString&, int64_t) {}
 
 // Opens the scope editor of the document ("Modify Occurrence's Scope").
-void OpenDocumentScopeEditor(wxWindow*, const DocumentRecord&) {}
+void OpenDocumentScopeEditor(wxWindow*, const DocumentRecord& row)
+{
+    OpenOccurrenceScopeEditor(row.id, row.user_id, row.group_id, row.rights);
+}
 
 // Opens the access-rights dialog of the document.
 void OpenDocumentSecurityDialog(wxWindow*, int64_t, const wxPoint&) {}

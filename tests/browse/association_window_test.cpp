@@ -396,7 +396,7 @@ TEST(AssociationAccessMode, EditsOnlyWhenEveryReadableMemberMayBeWritten)
     for (const Case& c : cases) {
         g_IsAdmin = c.admin;
         g_SingleUser = c.singleUser;
-        EXPECT_EQ(AssociationWindow::DecideAccessMode(c.readFailed, c.hidden, c.access), c.mode)
+        EXPECT_EQ(DecideAssociationAccess(c.readFailed, c.hidden, c.access), c.mode)
             << "admin " << c.admin << ", single-user " << c.singleUser << ", read failed "
             << c.readFailed << ", hidden " << c.hidden;
     }

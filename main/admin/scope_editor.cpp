@@ -1,0 +1,516 @@
+#include "admin/scope_editor.h"
+
+#include <wx/dnd.h>
+
+#include <algorithm>
+
+#include "browse/association_window.h"
+#include "browse/main_frame.h"
+#include "shell/bitmap_panel.h"
+#include "shell/globals.h"
+#include "shell/plugin_binding.h"
+#include "shell/program_images.h"
+#include "shell/rights.h"
+
+static_assert(sizeof(wxUIntPtr) >= sizeof(int64_t), "a row's item data holds a whole id");
+
+namespace {
+
+wxDragResult RunToolkitDrag(ListScopes* source, DragDropScope& data)
+{
+    wxDropSource drag(data, source);
+    return drag.DoDragDrop(wxDrag_AllowMove);
+}
+
+ScopeDragRunner& DragRunner()
+{
+    static ScopeDragRunner runner = RunToolkitDrag;
+    return runner;
+}
+
+}  // namespace
+
+void SetScopeDragRunner(ScopeDragRunner runner)
+{
+    DragRunner() = runner ? std::move(runner) : ScopeDragRunner(RunToolkitDrag);
+}
+
+DropScopeTarget_Scopedit::DropScopeTarget_Scopedit(ListScopes* list)
+    : DropScopeTarget(TopicRef{}), m_list(list)
+{
+}
+
+DropScopeTarget_Scopedit::~DropScopeTarget_Scopedit() = default;
+
+wxDragResult DropScopeTarget_Scopedit::OnDragOver(wxCoord, wxCoord, wxDragResult suggested)
+{
+    return m_list->IsDragSource() ? wxDragNone : suggested;
+}
+
+wxDragResult DropScopeTarget_Scopedit::OnData(wxCoord x, wxCoord y, wxDragResult suggested)
+{
+    if (m_list->IsDragSource())
+        return wxDragNone;
+    return DeliverDrop(suggested, [&](TopicRef scope) { return m_list->AddScope(x, y, scope); });
+}
+
+wxBEGIN_EVENT_TABLE(ListScopes, wxListCtrl)
+    EVT_CHAR(ListScopes::OnChar)
+    EVT_LIST_ITEM_ACTIVATED(ScopeAvailableListId, ListScopes::OnActivateAvailable)
+    EVT_LIST_ITEM_ACTIVATED(ScopeAssignedListId, ListScopes::OnActivateAssigned)
+wxEND_EVENT_TABLE()
+
+ListScopes::ListScopes(ScopeditWindow* editor, wxWindow* parent, int id, const wxString& title)
+    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxBORDER_SUNKEN),
+      m_editor(editor)
+{
+    InsertColumn(0, title, wxLIST_FORMAT_LEFT, 196);
+}
+
+ListScopes::~ListScopes() = default;
+
+bool ListScopes::AddScope(int, int, TopicRef ref)
+{
+    AppendRow(ref.name, ref.id);
+    return false;
+}
+
+void ListScopes::AppendRow(const wxString& name, int64_t id)
+{
+    const long row = InsertItem(GetItemCount(), name);
+    SetItemPtrData(row, static_cast<wxUIntPtr>(id));
+}
+
+int64_t ListScopes::RowId(long row) const { return static_cast<int64_t>(GetItemData(row)); }
+
+ScopeSet ListScopes::Rows() const
+{
+    ScopeSet rows;
+    const long count = GetItemCount();
+    rows.ids.reserve(static_cast<size_t>(count));
+    rows.names.reserve(static_cast<size_t>(count));
+    for (long row = 0; row < count; ++row) {
+        rows.ids.push_back(RowId(row));
+        rows.names.push_back(GetItemText(row).utf8_string());
+    }
+    return rows;
+}
+
+void ListScopes::SelectRow(long row)
+{
+    const long both = wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED;
+    SetItemState(row, both, both);
+    EnsureVisible(row);
+}
+
+void ListScopes::OnChar(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE)
+        m_editor->Close(true);
+    else
+        event.Skip();
+}
+
+void ListScopes::OnActivateAvailable(wxListEvent&)
+{
+    m_editor->MoveSelectedScopes(m_editor->m_availableList, m_editor->m_assignedList);
+}
+
+void ListScopes::OnActivateAssigned(wxListEvent&)
+{
+    m_editor->MoveSelectedScopes(m_editor->m_assignedList, m_editor->m_availableList);
+}
+
+void ListScopes::OnItemSelected(wxListEvent& event)
+{
+    const long row = event.GetIndex();
+    if (row < 0 || row >= GetItemCount())
+        return;
+    m_selected.id = RowId(row);
+    m_selected.name = GetItemText(row);
+}
+
+void ListScopes::OnBeginDrag(wxListEvent& event)
+{
+    long row = event.GetIndex();
+    TopicRef scope = m_selected;
+    if (row >= 0 && row < GetItemCount())
+        scope = TopicRef{RowId(row), GetItemText(row), 0, 0};
+    else
+        row = FindItem(-1, static_cast<wxUIntPtr>(scope.id));
+    if (row < 0)
+        return;
+    DragDropScope data(scope);
+    m_dragging = true;
+    const wxDragResult result = DragRunner()(this, data);
+    m_dragging = false;
+    // Only the dragged row leaves: another row of the same scope stays.
+    if ((result == wxDragCopy || result == wxDragMove) && row < GetItemCount() &&
+        RowId(row) == scope.id)
+        DeleteItem(row);
+}
+
+ScopeditWindow::ScopeditWindow(wxWindow* parent, const wxString& title, const wxPoint& pos,
+                               const wxSize& size, int64_t ownerId, int64_t groupId,
+                               const char* rights)
+    : ScopeditWindow(parent, title, pos, size, ownerId, groupId, rights,
+                     CheckRights(ownerId, groupId, rights ? rights : "") == AccessWrite)
+{
+}
+
+ScopeditWindow::ScopeditWindow(wxWindow* parent, const wxString& title, const wxPoint& pos,
+                               const wxSize& size, int64_t ownerId, int64_t groupId,
+                               const char* rights, bool mayModify)
+    : wxDialog(parent, wxID_ANY, title, pos, size, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX,
+               "dialog"),
+      m_ownerId(ownerId),
+      m_groupId(groupId),
+      m_rights(rights ? rights : ""),
+      m_mayModify(mayModify),
+      m_escapeKey(this, [this](wxKeyEvent& event) { OnHotKey(event); })
+{
+    auto* topSizer = new wxBoxSizer(wxVERTICAL);
+    m_panel = NewDefaultBackgroundPanel(this);
+    topSizer->Add(m_panel, 1, wxEXPAND);
+    auto* panelSizer = new wxBoxSizer(wxVERTICAL);
+
+    auto* listsRow = new wxBoxSizer(wxHORIZONTAL);
+    m_availableList = new ListScopes(this, m_panel, ScopeAvailableListId, _("Available Scopes"));
+    m_assignedList = new ListScopes(this, m_panel, ScopeAssignedListId, _("Assigned Scopes"));
+    auto* arrows = new wxBoxSizer(wxVERTICAL);
+    m_forwardButton = new wxBitmapButton(m_panel, ScopeAssignId, ProgramBitmap("forward.png"),
+                                         wxDefaultPosition, wxSize(30, -1), wxBU_AUTODRAW);
+    m_backButton = new wxBitmapButton(m_panel, ScopeRemoveId, ProgramBitmap("back.png"),
+                                      wxDefaultPosition, wxSize(30, -1), wxBU_AUTODRAW);
+    arrows->Add(m_forwardButton, 0, wxALL, 5);
+    arrows->Add(m_backButton, 0, wxALL, 5);
+    listsRow->Add(m_availableList, 1, wxEXPAND | wxALL, 5);
+    listsRow->Add(arrows, 0, wxALIGN_CENTER | wxALL, 5);
+    listsRow->Add(m_assignedList, 1, wxEXPAND | wxALL, 5);
+    panelSizer->Add(listsRow, 1, wxEXPAND | wxALL, 5);
+
+    m_buttonSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_okButton = new wxButton(m_panel, ScopeOkId, _("OK"));
+    m_cancelButton = new wxButton(m_panel, wxID_CANCEL, _("Cancel"));
+    m_buttonSizer->Add(m_okButton, 1, wxEXPAND | wxALL, 5);
+    m_buttonSizer->Add(m_cancelButton, 1, wxEXPAND | wxALL, 5);
+    panelSizer->Add(m_buttonSizer, 0, wxEXPAND);
+
+    if (m_mayModify) {
+        if (g_CanCreateScopes || g_IsAdmin) {
+            m_newScopeButton = new wxButton(m_panel, ScopeNewScopeId, _("New Scope"));
+            m_buttonSizer->Add(m_newScopeButton, 1, wxEXPAND | wxALL, 5);
+        }
+        Bind(wxEVT_BUTTON, &ScopeditWindow::OnAssign, this, ScopeAssignId);
+        Bind(wxEVT_BUTTON, &ScopeditWindow::OnRemove, this, ScopeRemoveId);
+        for (ListScopes* list : {m_availableList, m_assignedList}) {
+            list->Bind(wxEVT_LIST_ITEM_SELECTED, &ListScopes::OnItemSelected, list);
+            list->Bind(wxEVT_LIST_BEGIN_DRAG, &ListScopes::OnBeginDrag, list);
+            list->m_dropTarget = new DropScopeTarget_Scopedit(list);
+            list->SetDropTarget(list->m_dropTarget);
+        }
+    } else {
+        for (wxWindow* control : std::initializer_list<wxWindow*>{
+                 m_availableList, m_assignedList, m_forwardButton, m_backButton, m_okButton})
+            control->Disable();
+        m_okButton->Hide();
+    }
+
+    m_panel->SetSizer(panelSizer);
+    SetSizer(topSizer);
+    Layout();
+}
+
+ScopeditWindow::~ScopeditWindow() { m_escapeKey.Unregister(); }
+
+void ScopeditWindow::Run()
+{
+    m_escapeKey.Register();
+    FillScopeLists();
+    // The toolkit centres a modal dialog on its parent when it shows it:
+    // the editor opens where its opener placed it.
+    const wxPoint placed = GetPosition();
+    Bind(wxEVT_SHOW, [this, placed](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this, placed] { Move(placed); });
+    });
+    ShowModal();
+    m_escapeKey.Unregister();
+}
+
+void ScopeditWindow::EndWithOk()
+{
+    m_escapeKey.Unregister();
+    EndModal(0);
+}
+
+void ScopeditWindow::FillScopeLists()
+{
+    const ScopeRowPlan plan = PlanScopeRows(g_ScopeIds, m_scopeIds);
+    auto fill = [](ListScopes* list, const std::vector<size_t>& entries) {
+        list->Freeze();
+        for (size_t i : entries)
+            list->AppendRow(wxString::FromUTF8(g_ScopeNames[i]), g_ScopeIds[i]);
+        list->Thaw();
+    };
+    fill(m_availableList, plan.available);
+    fill(m_assignedList, plan.assigned);
+    for (ListScopes* list : {m_availableList, m_assignedList}) {
+        if (list->GetItemCount() > 0) {
+            list->SetFocus();
+            list->SelectRow(0);
+            break;
+        }
+    }
+}
+
+void ScopeditWindow::MoveSelectedScopes(ListScopes* from, ListScopes* to)
+{
+    std::vector<long> rows;
+    for (long row = from->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = from->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        rows.push_back(row);
+    // Where the user goes on: the place of the last row moved once the rows
+    // above it have left too.
+    long place = 0;
+    if (!rows.empty()) {
+        from->Freeze();
+        to->Freeze();
+        for (long row : rows)
+            to->AppendRow(from->GetItemText(row), from->RowId(row));
+        if (static_cast<long>(rows.size()) == from->GetItemCount()) {
+            from->DeleteAllItems();
+        } else {
+            // Bottom up, so that every index still names its row.
+            for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+                from->DeleteItem(*row);
+        }
+        to->Thaw();
+        from->Thaw();
+        place = rows.back() - static_cast<long>(rows.size() - 1);
+    }
+    if (from->GetItemCount() == 0) {
+        to->SetFocus();
+        if (to->GetItemCount() > 0)
+            to->SelectRow(0);
+        return;
+    }
+    from->SetFocus();
+    from->SelectRow(std::min(place, static_cast<long>(from->GetItemCount() - 1)));
+}
+
+ScopeSet ScopeditWindow::AssignedScopes() const
+{
+    return AssignedScopeSet(m_assignedList->Rows(), ScopeSet{m_scopeIds, m_scopeNames},
+                            g_ScopeIds);
+}
+
+void ScopeditWindow::OnAssign(wxCommandEvent&)
+{
+    MoveSelectedScopes(m_availableList, m_assignedList);
+}
+
+void ScopeditWindow::OnRemove(wxCommandEvent&)
+{
+    MoveSelectedScopes(m_assignedList, m_availableList);
+}
+
+void ScopeditWindow::OnNewScope(wxCommandEvent&)
+{
+    // Creates a scope, assigns it and offers it everywhere; built with topic
+    // creation.
+}
+
+void ScopeditWindow::OnHotKey(wxKeyEvent&) { m_escapeKey.Unregister(); }
+
+// The editors.
+
+wxBEGIN_EVENT_TABLE(ScopeditTopic, ScopeditWindow)
+    EVT_BUTTON(ScopeNewScopeId, ScopeditWindow::OnNewScope)
+wxEND_EVENT_TABLE()
+
+ScopeditTopic::ScopeditTopic(wxWindow* parent, const wxString& title, const wxPoint& pos,
+                             const wxSize& size, int64_t topicId, int64_t ownerId,
+                             int64_t groupId, const char* rights)
+    : ScopeditWindow(parent, title, pos, size, ownerId, groupId, rights), m_topicId(topicId)
+{
+    if (MayModify())
+        m_okButton->Bind(wxEVT_BUTTON, &ScopeditTopic::OnOK, this);
+    if (g_MainFrame) {
+        m_scopeIds = g_MainFrame->m_currentTopic.scope_ids;
+        m_scopeNames = g_MainFrame->m_currentTopic.scope_names;
+    }
+    Run();
+}
+
+ScopeditTopic::~ScopeditTopic() = default;
+
+void ScopeditTopic::OnOK(wxCommandEvent&)
+{
+    ScopeSet set = AssignedScopes();
+    // The topic record shows what the store holds: it changes only with it.
+    if (store::ReplaceTopicScope(set.ids, m_topicId) == 0 && g_MainFrame &&
+        g_MainFrame->m_currentTopic.node_id == m_topicId) {
+        g_MainFrame->m_currentTopic.scope_ids = set.ids;
+        g_MainFrame->m_currentTopic.scope_names = set.names;
+    }
+    m_scopeIds = std::move(set.ids);
+    m_scopeNames = std::move(set.names);
+    EndWithOk();
+}
+
+wxBEGIN_EVENT_TABLE(ScopeditAssoc, ScopeditWindow)
+    EVT_BUTTON(ScopeNewScopeId, ScopeditWindow::OnNewScope)
+wxEND_EVENT_TABLE()
+
+ScopeditAssoc::ScopeditAssoc(wxWindow* parent, const wxString& title, const wxPoint& pos,
+                             const wxSize& size, int64_t assocId, int64_t ownerId,
+                             int64_t groupId, const char* rights)
+    : ScopeditWindow(parent, title, pos, size, ownerId, groupId, rights,
+                     ReadAssociationAccess(assocId) == 'w'),
+      m_assocId(assocId)
+{
+    if (MayModify())
+        m_okButton->Bind(wxEVT_BUTTON, &ScopeditAssoc::OnOK, this);
+    store::GetAssocScope(&m_scopeIds, m_assocId);
+    Run();
+}
+
+ScopeditAssoc::~ScopeditAssoc() = default;
+
+void ScopeditAssoc::OnOK(wxCommandEvent&)
+{
+    ScopeSet set = AssignedScopes();
+    m_scopeIds = std::move(set.ids);
+    m_scopeNames = std::move(set.names);
+    store::SaveAssocScope(&m_scopeIds, m_assocId);
+    EndWithOk();
+}
+
+wxBEGIN_EVENT_TABLE(ScopeditOcc, ScopeditWindow)
+    EVT_BUTTON(ScopeNewScopeId, ScopeditWindow::OnNewScope)
+wxEND_EVENT_TABLE()
+
+ScopeditOcc::ScopeditOcc(wxWindow* parent, const wxString& title, const wxPoint& pos,
+                         const wxSize& size, int64_t documentId, int64_t ownerId,
+                         int64_t groupId, const char* rights)
+    : ScopeditWindow(parent, title, pos, size, ownerId, groupId, rights),
+      m_documentId(documentId)
+{
+    if (MayModify())
+        m_okButton->Bind(wxEVT_BUTTON, &ScopeditOcc::OnOK, this);
+    store::GetDocScope(&m_scopeIds, m_documentId);
+    Run();
+}
+
+ScopeditOcc::~ScopeditOcc() = default;
+
+void ScopeditOcc::OnOK(wxCommandEvent&)
+{
+    ScopeSet set = AssignedScopes();
+    m_scopeIds = std::move(set.ids);
+    m_scopeNames = std::move(set.names);
+    store::SaveDocScope(&m_scopeIds, m_documentId);
+    EndWithOk();
+}
+
+wxBEGIN_EVENT_TABLE(ScopeditNewTopic, ScopeditWindow)
+    EVT_BUTTON(ScopeNewScopeId, ScopeditWindow::OnNewScope)
+wxEND_EVENT_TABLE()
+
+// The object is not made yet: whoever may make it chooses its scopes.
+ScopeditNewTopic::ScopeditNewTopic(wxWindow* parent, const wxString& title, const wxPoint& pos,
+                                   const wxSize& size, int64_t ownerId, int64_t groupId,
+                                   const char* rights, std::vector<std::string>* scopeNames,
+                                   std::vector<int64_t>* scopeIds)
+    : ScopeditWindow(parent, title, pos, size, ownerId, groupId, rights, true),
+      m_targetNames(scopeNames),
+      m_targetIds(scopeIds)
+{
+    m_okButton->Bind(wxEVT_BUTTON, &ScopeditNewTopic::OnOK, this);
+    m_scopeIds = *m_targetIds;
+    Run();
+}
+
+ScopeditNewTopic::~ScopeditNewTopic() = default;
+
+void ScopeditNewTopic::OnOK(wxCommandEvent&)
+{
+    ScopeSet set = AssignedScopes();
+    *m_targetIds = std::move(set.ids);
+    *m_targetNames = std::move(set.names);
+    EndWithOk();
+}
+
+wxBEGIN_EVENT_TABLE(ScopeditImport, ScopeditWindow)
+    EVT_BUTTON(ScopeNewScopeId, ScopeditWindow::OnNewScope)
+wxEND_EVENT_TABLE()
+
+// The import opener passes no rights: the objects are not made yet.
+ScopeditImport::ScopeditImport(wxWindow* parent, const wxString& title, const wxPoint& pos,
+                               const wxSize& size, std::vector<int64_t>* scopeIds,
+                               std::vector<std::string>* scopeNames, int64_t ownerId,
+                               int64_t groupId, const char* rights)
+    : ScopeditWindow(parent, title, pos, size, ownerId, groupId, rights, true),
+      m_targetIds(scopeIds),
+      m_targetNames(scopeNames)
+{
+    m_okButton->Bind(wxEVT_BUTTON, &ScopeditImport::OnOK, this);
+    m_scopeIds = *m_targetIds;
+    m_scopeNames = *m_targetNames;
+    Run();
+}
+
+ScopeditImport::~ScopeditImport() = default;
+
+void ScopeditImport::OnOK(wxCommandEvent&)
+{
+    ScopeSet set = AssignedScopes();
+    *m_targetIds = std::move(set.ids);
+    *m_targetNames = std::move(set.names);
+    EndWithOk();
+}
+
+// The openers.
+
+wxPoint ScopeEditorPosition(bool centred)
+{
+    if (static_cast<size_t>(LayoutScopeEditor) >= g_WindowLayouts.size())
+        return wxDefaultPosition;
+    const WindowLayout& layout = g_WindowLayouts[LayoutScopeEditor];
+    if (centred)
+        return wxPoint(layout.x + layout.width / 2, layout.y + layout.height / 2);
+    return wxPoint(layout.x, layout.y);
+}
+
+void OpenTopicScopeEditor()
+{
+    if (!g_MainFrame)
+        return;
+    const TopicRecord& topic = g_MainFrame->m_currentTopic;
+    const std::string rights = topic.rights;
+    ScopeditTopic editor(g_MainFrame, _("Modify Topic's Scope"), ScopeEditorPosition(true),
+                         wxSize(ScopeEditorWidth, ScopeEditorHeight), topic.node_id,
+                         topic.user_id, topic.group_id, rights.c_str());
+}
+
+void OpenAssociationScopeEditor(int64_t assocId)
+{
+    if (!g_MainFrame)
+        return;
+    const TopicRecord& topic = g_MainFrame->m_currentTopic;
+    const std::string rights = topic.rights;
+    ScopeditAssoc editor(g_MainFrame, _("Modify Association's Scope"),
+                         ScopeEditorPosition(false),
+                         wxSize(ScopeEditorWidth, ScopeEditorHeight), assocId, topic.user_id,
+                         topic.group_id, rights.c_str());
+}
+
+void OpenOccurrenceScopeEditor(int64_t documentId, int64_t ownerId, int64_t groupId,
+                               const char* rights)
+{
+    ScopeditOcc editor(g_MainFrame, _("Modify Occurrence's Scope"), ScopeEditorPosition(false),
+                       wxSize(ScopeEditorWidth, ScopeEditorHeight), documentId, ownerId,
+                       groupId, rights);
+}
