@@ -5,6 +5,7 @@
 // function does what the main window needs without it.
 #include <wx/textctrl.h>
 
+#include "admin/security_dialogs.h"
 #include "browse/main_frame.h"
 #include "browse/open_windows.h"
 #include "browse/search_window.h"
@@ -151,6 +152,6 @@ void MyFrame::OpenReportEditor() {}
 void MyFrame::OpenScopeEditor() {}
 
 // The access-rights dialog, after the properties check and the end of an
-// edit.
-void MyFrame::OpenTopicSecurityDialog() {}
+// edit. It runs and stores itself.
+void MyFrame::OpenTopicSecurityDialog() { DlgTopicSecurity dialog(this, wxGetMousePosition()); }
 
