@@ -73,14 +73,16 @@ DlgSecurity::DlgSecurity(wxWindow* parent, const wxPoint& pos)
     m_escapeKey.Register();
 
     const wxSizerFlags cell = wxSizerFlags(1).Expand().Border(wxALL, 3);
+    // A label stretched to its cell would sit at the top of its row.
+    const wxSizerFlags label = wxSizerFlags(1).CentreVertical().Border(wxALL, 3);
     const wxSizerFlags blank = wxSizerFlags(1).Border(wxALL, 3);
-    m_gridSizer->Add(m_userLabel, cell);
+    m_gridSizer->Add(m_userLabel, label);
     m_gridSizer->Add(m_userChoice, cell);
     m_gridSizer->Add(m_ownerRightsChoice, cell);
-    m_gridSizer->Add(m_groupLabel, cell);
+    m_gridSizer->Add(m_groupLabel, label);
     m_gridSizer->Add(m_groupChoice, cell);
     m_gridSizer->Add(m_groupRightsChoice, cell);
-    m_gridSizer->Add(m_othersLabel, cell);
+    m_gridSizer->Add(m_othersLabel, label);
     m_gridSizer->Add(new wxStaticText(m_panel, wxID_ANY, " "), blank);
     m_gridSizer->Add(m_othersRightsChoice, cell);
     m_gridSizer->Add(new wxStaticText(m_panel, wxID_ANY, " "), blank);
