@@ -5,6 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 #include "admin/rights_values.h"
 #include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"

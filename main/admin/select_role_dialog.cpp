@@ -6,6 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 #include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
