@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "admin/constraints.h"
+#include "admin/select_role_dialog.h"
 #include "browse/link_pane_plan.h"
 #include "browse/link_panes.h"
 #include "browse/main_frame.h"
@@ -46,13 +48,15 @@ WindowBouton* PaneOf(wxWindow* item)
 LinkRoleChoice ProgramLinkRoleChoice()
 {
     LinkRoleChoice choice;
-    // Until the constraint lookup is built, no dropped topic has a class and
-    // every drop links in the roles of its place.
-    choice.findAllowedRoles = [](int64_t, const std::vector<int64_t>&, std::vector<int64_t>*) {
-        return -1;
+    choice.findAllowedRoles = [](int64_t topicId, const std::vector<int64_t>& partnerClasses,
+                                 std::vector<int64_t>* roles) {
+        return FindAllowedRoles(topicId, &partnerClasses, roles);
     };
-    // Never reached while no topic has allowed roles.
-    choice.selectRole = [](const std::vector<int64_t>&, wxWindow*) { return 0; };
+    choice.selectRole = [](const std::vector<int64_t>& roles, wxWindow* parent) {
+        DlgSelectRole dialog(roles, parent);
+        const int result = dialog.ShowModal();
+        return result == wxID_CANCEL ? 0 : result;
+    };
     return choice;
 }
 

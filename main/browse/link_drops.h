@@ -10,8 +10,8 @@ class wxWindow;
 
 // What the role constraints say about a drop; replaceable by tests.
 struct LinkRoleChoice {
-    // The roles topicId may play opposite partnerClasses, appended to roles:
-    // 0, or -1 (roles untouched) when topicId has no class.
+    // The roles topicId may play opposite partnerClasses, in roles (cleared
+    // first): 0, or -1 (roles untouched) when topicId has no class.
     std::function<int(int64_t topicId, const std::vector<int64_t>& partnerClasses,
                       std::vector<int64_t>* roles)>
         findAllowedRoles;

@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include "admin/scope_editor.h"
+#include "admin/security_dialogs.h"
 #include "browse/main_frame.h"
 #include "browse/open_windows.h"
 #include "browse/search_window.h"
@@ -152,6 +153,6 @@ void MyFrame::OpenReportEditor() {}
 void MyFrame::OpenScopeEditor() { OpenTopicScopeEditor(); }
 
 // The access-rights dialog, after the properties check and the end of an
-// edit.
-void MyFrame::OpenTopicSecurityDialog() {}
+// edit. It runs and stores itself.
+void MyFrame::OpenTopicSecurityDialog() { DlgTopicSecurity dialog(this, wxGetMousePosition()); }
 

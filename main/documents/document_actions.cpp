@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "admin/scope_editor.h"
+#include "admin/security_dialogs.h"
 #include "browse/main_frame.h"
 #include "documents/document_drag.h"
 #include "documents/document_opening.h"
@@ -26,6 +27,7 @@
 #include "shell/plugin_binding.h"
 #include "shell/rights.h"
 #include "shell/sql_text.h"
+#include "shell/user_names.h"
 
 namespace {
 
@@ -251,8 +253,21 @@ void OpenDocumentScopeEditor(wxWindow*, const DocumentRecord& row)
     OpenOccurrenceScopeEditor(row.id, row.user_id, row.group_id, row.rights);
 }
 
-// Opens the access-rights dialog of the document.
-void OpenDocumentSecurityDialog(wxWindow*, int64_t, const wxPoint&) {}
+// Opens the access-rights dialog of the document; it stores the rights
+// itself.
+void OpenDocumentSecurityDialog(wxWindow* parent, DocumentRecord* row, const wxPoint& position)
+{
+    DlgOccurrenceSecurity dialog(parent, row->id, row->user_id, row->group_id, row->rights,
+                                 position);
+    if (!dialog.m_stored)
+        return;
+    row->user_id = dialog.m_storedOwner;
+    row->group_id = dialog.m_storedGroup;
+    dialog.m_storedRights.copy(row->rights, sizeof row->rights - 1);
+    std::string ownerName;
+    GetUserNameById(row->user_id, &ownerName);
+    row->owner_name = wxString::FromUTF8(ownerName);
+}
 
 
 std::unique_ptr<wxMenu> DocumentsList::BuildDocumentMenu()
@@ -432,8 +447,16 @@ void DocumentsList::OnInheritable(wxCommandEvent&)
 void DocumentsList::OnAccessRights(wxCommandEvent&)
 {
     const std::vector<DocumentRecord> rows = SelectedRowCopies(*this);
-    if (!rows.empty())
-        OpenDocumentSecurityDialog(this, rows.front().id, wxGetMousePosition());
+    if (rows.empty())
+        return;
+    DocumentRecord row = rows.front();
+    OpenDocumentSecurityDialog(this, &row, wxGetMousePosition());
+    // Neither a search window's list nor an administrator's is reloaded:
+    // their rows show what was stored.
+    for (DocumentRecord& record : m_records)
+        if (record.id == row.id)
+            record = row;
+    Refresh();
 }
 
 void DocumentsList::OnProperties(wxCommandEvent&)

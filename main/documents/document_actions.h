@@ -72,5 +72,7 @@ void OpenReportEdition(wxWindow* parent, const std::string& text, const wxString
                        int64_t documentId);
 // The scope editor of a document, which stores the scopes itself.
 void OpenDocumentScopeEditor(wxWindow* parent, const DocumentRecord& row);
-// The access-rights dialog of a document, at the mouse position.
-void OpenDocumentSecurityDialog(wxWindow* parent, int64_t documentId, const wxPoint& position);
+// The access-rights dialog of a document at the position, preset from the
+// row (a search window's row may belong to another topic). After a store
+// the row holds the new owner, its name, the group and the rights.
+void OpenDocumentSecurityDialog(wxWindow* parent, DocumentRecord* row, const wxPoint& position);

@@ -292,7 +292,11 @@ TEST_F(LinkDropsTest, PaneDropsLinkInThePlaceOfTheDrop)
     // refuses: messages, and no refresh.
     frame.ShowTopic(planet);
     const int64_t associations = Map().Value("SELECT COUNT(*) FROM association");
-    WithMessages({{"Circular link", "Impossible link"}},
+    // A class with no constraint to itself: the question comes first.
+    WithMessages({{"These two classes should not be linked together\nCreate this association "
+                   "anyway ?",
+                   "Weird association", wxICON_ERROR, wxID_YES},
+                  {"Circular link", "Impossible link"}},
                  [&] { EXPECT_EQ(DropOn(&Pane(LinkPaneLinks), planet), wxDragCopy); });
     EXPECT_EQ(Map().Value("SELECT COUNT(*) FROM association"), associations);
     HandlePendingEvents();
