@@ -67,11 +67,6 @@ void OpenAssociationWindow(int64_t topicId, int64_t assocId)
     new AssociationWindow(_("Modify association"), position, wxSize(660, 360), topicId, assocId);
 }
 
-void NewRole(wxCommandEvent&)
-{
-    // Opens the role creation of a member row; built with topic creation.
-}
-
 wxBEGIN_EVENT_TABLE(AssociationWindow, wxDialog)
     EVT_CLOSE(AssociationWindow::OnClose)
 wxEND_EVENT_TABLE()

@@ -10,6 +10,7 @@
 #include "browse/link_pane_plan.h"
 #include "browse/link_panes.h"
 #include "browse/main_frame.h"
+#include "browse/topic_creation.h"
 #include "shell/globals.h"
 #include "shell/history.h"
 #include "shell/plugin_binding.h"
@@ -86,20 +87,6 @@ void BoutonNode::OnModifyAssociation(wxCommandEvent&)
 
 namespace {
 
-// Whether the user may still cut the link to this topic: the menu that
-// offered it may be older than a change of rights or of administrator mode.
-bool MayStillDelete(int64_t linked)
-{
-    if (g_IsAdmin)
-        return true;
-    TopicRecord record;
-    std::string note;
-    if (store::GetNode(linked, &record, 0, &note, &g_RoleIds, &g_RoleNames, g_CurrentUserId,
-                       g_GroupsSql, g_IsAdmin, 0) != TopicRead)
-        return false;
-    return CheckRights(record.user_id, record.group_id, record.rights) == AccessWrite;
-}
-
 bool Confirmed(const wxString& text, const wxString& caption, long style, wxWindow* parent)
 {
     return wxMessageBox(text, caption, style, parent) == wxOK;
@@ -127,7 +114,7 @@ void BoutonNode::OnDelete(wxCommandEvent&)
     if (!Confirmed(_("Really delete this association ?"), _("Association Deletion"),
                    wxOK | wxCANCEL | wxICON_ERROR | wxCANCEL_DEFAULT, this))
         return;
-    if (!MayStillDelete(linked)) {
+    if (!MayModifyTopic(linked)) {
         wxMessageBox(_("You are not allowed to modify this topic."), _("Association Deletion"),
                      wxOK | wxICON_ERROR, this);
         return;
@@ -221,4 +208,3 @@ void TopicLabelTitle::OnContextMenu(wxMouseEvent& event)
 }
 
 // Creating a topic linked from a pane comes with the new-topic dialog.
-void MyFrame::NewTopic(int, int64_t) {}

@@ -112,11 +112,20 @@ void WindowBouton::FillLinkPane(char kind)
             ++m_buttonCount;
             break;
         }
-        case LinkPaneItem::Kind::NewButton:
-            AddItem(new wxButton(m_panel, IdNewClassTopic + kind, _("New"), wxDefaultPosition,
-                                 wxDefaultSize, 0, wxDefaultValidator, "button"),
-                    wxSizerFlags().CentreHorizontal().Border(wxTOP | wxBOTTOM, 5));
+        case LinkPaneItem::Kind::NewButton: {
+            auto* button = new wxButton(m_panel, IdNewClassTopic + kind, _("New"),
+                                        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                                        "button");
+            if (g_MainFrame) {
+                static constexpr void (MyFrame::*handlers[])(wxCommandEvent&) = {
+                    &MyFrame::OnNewClassTopic, &MyFrame::OnNewInstanceTopic,
+                    &MyFrame::OnNewLinkedTopic};
+                if (kind >= 0 && kind < 3)
+                    button->Bind(wxEVT_BUTTON, handlers[kind], g_MainFrame);
+            }
+            AddItem(button, wxSizerFlags().CentreHorizontal().Border(wxTOP | wxBOTTOM, 5));
             break;
+        }
         }
     }
 

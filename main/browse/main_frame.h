@@ -79,6 +79,10 @@ public:
     // Creates a topic linked with the topic on display as the pane of that
     // kind links it, the new topic playing role.
     void NewTopic(int kind, int64_t role);
+    // The New buttons of the Classes, Instances and Links panes.
+    void OnNewClassTopic(wxCommandEvent& event);
+    void OnNewInstanceTopic(wxCommandEvent& event);
+    void OnNewLinkedTopic(wxCommandEvent& event);
 
     void OnTopicButton(wxCommandEvent& event);
     // Rebuilds the properties grid from m_currentTopic.

@@ -1,0 +1,253 @@
+// "New" in the link panes, "New association" in their menus and the plus
+// button of an association window's member row.
+#include "browse/topic_creation.h"
+
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "admin/new_topic_dialog.h"
+#include "browse/association_window.h"
+#include "browse/history_buttons.h"
+#include "browse/main_frame.h"
+#include "shell/globals.h"
+#include "shell/link_topics.h"
+#include "shell/plugin_binding.h"
+#include "shell/rights.h"
+#include "shell/timestamp.h"
+
+namespace {
+
+// "Any scope" is no scope to store.
+std::vector<int64_t> StorableScopes(std::vector<int64_t> scopes)
+{
+    scopes.erase(std::remove(scopes.begin(), scopes.end(), int64_t{0}), scopes.end());
+    return scopes;
+}
+
+int64_t CallNewNode(const std::string& escapedName, bool alwaysCreate, int64_t owner,
+                    int64_t group, const char* rights, int64_t noteTemplate, int64_t classId,
+                    std::vector<int64_t> scopes)
+{
+    if (!store::NewNode || !g_MainFrame)
+        return 0;
+    return store::NewNode(owner, group, rights, escapedName.c_str(), g_MainFrame->m_scopeFilterId,
+                          g_MainFrame->m_currentTopic, alwaysCreate, noteTemplate, classId,
+                          std::move(scopes), &g_RoleIds, &g_RoleNames, g_GroupsSql, g_IsAdmin,
+                          &g_ScopeIds, &g_ScopeNames, &g_AssocTypeIds, &g_AssocTypeNames,
+                          MakeTimestamp);
+}
+
+void SayNotCreated(wxWindow* parent)
+{
+    wxMessageBox(_("The topic could not be created."), _("Error"), wxOK | wxICON_ERROR, parent);
+}
+
+}  // namespace
+
+std::string EscapedTopicName(const wxString& name)
+{
+    const wxScopedCharBuffer utf8 = name.utf8_str();
+    const size_t length = utf8.length();
+    // Every byte may double, and the escape ends with a NUL.
+    std::vector<char> buffer(2 * length + 1, '\0');
+    std::copy(utf8.data(), utf8.data() + length, buffer.begin());
+    if (store::Mysql_Real_Escape)
+        store::Mysql_Real_Escape(buffer.data(), static_cast<int>(length));
+    return std::string(buffer.data());
+}
+
+bool MayModifyTopic(int64_t topicId)
+{
+    if (g_IsAdmin)
+        return true;
+    if (!store::GetNode)
+        return false;
+    TopicRecord record;
+    std::string note;
+    if (store::GetNode(topicId, &record, 0, &note, &g_RoleIds, &g_RoleNames, g_CurrentUserId,
+                       g_GroupsSql, g_IsAdmin, 0) != TopicRead)
+        return false;
+    return CheckRights(record.user_id, record.group_id, record.rights) == AccessWrite;
+}
+
+ExistingName AskAboutExistingName(const std::string& escapedName, const wxString& question,
+                                  wxWindow* parent)
+{
+    if (!store::CheckNodeExistenceByName ||
+        store::CheckNodeExistenceByName(g_CurrentUserId, g_MainGroupId, escapedName.c_str(),
+                                        g_GroupsSql, g_IsAdmin) <= 0)
+        return ExistingName::None;
+    switch (wxMessageBox(question, _("A topic with this name already exists"),
+                         wxYES_NO | wxCANCEL | wxICON_QUESTION, parent)) {
+    case wxYES:
+        return ExistingName::Reuse;
+    case wxNO:
+        return ExistingName::MakeAnother;
+    default:
+        return ExistingName::Cancelled;
+    }
+}
+
+CreatedTopic CreateTopicNamed(const std::string& escapedName, bool reuse, int64_t owner,
+                              int64_t group, const char* rights, int64_t noteTemplate,
+                              int64_t classId, std::vector<int64_t> scopes)
+{
+    scopes = StorableScopes(std::move(scopes));
+    // "None" in the template list is -1.
+    noteTemplate = std::max<int64_t>(noteTemplate, 0);
+    CreatedTopic created;
+    if (!reuse) {
+        created.id = CallNewNode(escapedName, true, owner, group, rights, noteTemplate, classId,
+                                 scopes);
+        created.made = created.writable = created.id != 0;
+        return created;
+    }
+    // The topic of that name, taken as it is; only then given what the
+    // dialog chose, when the user may change it.
+    created.id = CallNewNode(escapedName, false, owner, group, rights, 0, 0, {});
+    if (created.id == 0)
+        return created;
+    created.writable = MayModifyTopic(created.id);
+    if (created.writable && (noteTemplate != 0 || classId != 0 || !scopes.empty()))
+        created.id = CallNewNode(escapedName, false, owner, group, rights, noteTemplate, classId,
+                                 scopes);
+    return created;
+}
+
+void MyFrame::OnNewClassTopic(wxCommandEvent&) { NewTopic(0, 0); }
+void MyFrame::OnNewInstanceTopic(wxCommandEvent&) { NewTopic(1, 0); }
+void MyFrame::OnNewLinkedTopic(wxCommandEvent&) { NewTopic(2, 0); }
+
+void MyFrame::NewTopic(int kind, int64_t roleId)
+{
+    wxString title = _("New topic");
+    int64_t role = roleId != 0 ? roleId : NodeIdDefaultRole;
+    bool bare = false;
+    if (kind == 0) {
+        title = _("New class topic");
+        role = NodeIdClassRole;
+        bare = true;
+    } else if (kind == 1) {
+        title = _("New instance topic");
+        role = NodeIdInstanceRole;
+        bare = true;
+    }
+    wxString name;
+    int64_t owner = g_CurrentUserId;
+    int64_t group = g_MainGroupId;
+    char rights[4] = "wr-";
+    std::vector<int64_t> scopes{m_scopeFilterId};
+    int64_t noteTemplate = 0;
+    int64_t classId = 0;
+    bool constraints = true;
+    {
+        DlgNew dialog(_("Topic name") + " :", &name, title, wxDefaultPosition, wxSize(350, 120),
+                      &noteTemplate, &classId, &role, &owner, &group, rights, &scopes,
+                      &constraints, bare);
+        if (dialog.ShowModal() != 0 || name.empty())
+            return;
+    }
+    const std::string escaped = EscapedTopicName(name);
+    const ExistingName existing = AskAboutExistingName(
+        escaped, _("Do you want to create a link to the existing topic ?"), this);
+    if (existing == ExistingName::Cancelled)
+        return;
+    const CreatedTopic created = CreateTopicNamed(escaped, existing == ExistingName::Reuse, owner,
+                                                  group, rights, noteTemplate, classId, scopes);
+    if (created.id == 0) {
+        SayNotCreated(this);
+        return;
+    }
+
+    const int64_t shown = g_CurrentTopicId;
+    int64_t link = 0;
+    if (kind == 0)
+        link = LinkTopics(NodeIdClassLinkType, shown, NodeIdInstanceRole, created.id,
+                          NodeIdClassRole, m_scopeFilterId, false);
+    else if (kind == 1)
+        link = LinkTopics(NodeIdClassLinkType, shown, NodeIdClassRole, created.id,
+                          NodeIdInstanceRole, m_scopeFilterId, false);
+    else
+        link = LinkTopics(NodeIdDefaultAssocType, shown, NodeIdDefaultRole, created.id, role,
+                          m_scopeFilterId, constraints);
+    if (link != 0 && link != 1) {
+        std::vector<int64_t> linkScopes = StorableScopes(scopes);
+        store::SaveAssocScope(&linkScopes, link);
+    }
+    if (shown == NodeIdScopeClass)
+        FillScopeFilter();
+    if (link == 1)
+        return;
+    // The button or menu that started this is destroyed by the redisplay.
+    const int64_t topic = created.id;
+    CallAfter([this, topic, name] {
+        if (m_backButton)
+            m_backButton->GoToTopic(topic, name);
+        ShowTopic(topic);
+        if (g_RefreshTopicEvent)
+            wxPostEvent(this, *g_RefreshTopicEvent);
+    });
+}
+
+// The plus button of a member row: a new role, given to the row's member.
+void NewRole(wxCommandEvent& event)
+{
+    auto* button = dynamic_cast<wxWindow*>(event.GetEventObject());
+    auto* row = button ? dynamic_cast<AssocMember_Member*>(button->GetParent()) : nullptr;
+    if (!row || !row->m_owner || !g_MainFrame)
+        return;
+    AssociationWindow* window = row->m_owner;
+    wxString name;
+    int64_t owner = g_CurrentUserId;
+    int64_t group = g_MainGroupId;
+    char rights[4] = "wr-";
+    std::vector<int64_t> scopes{g_MainFrame->m_scopeFilterId};
+    int64_t noteTemplate = 0;
+    int64_t classId = 0;
+    int64_t role = 0;
+    bool constraints = false;
+    {
+        DlgNew dialog(_("Role name :"), &name, _("New Role"), wxDefaultPosition, wxSize(350, 120),
+                      &noteTemplate, &classId, &role, &owner, &group, rights, &scopes,
+                      &constraints, true);
+        if (dialog.ShowModal() != 0 || name.empty())
+            return;
+    }
+    const std::string escaped = EscapedTopicName(name);
+    const ExistingName existing =
+        AskAboutExistingName(escaped, _("Turn the existing topic into a role ?"), button);
+    if (existing == ExistingName::Cancelled)
+        return;
+    const CreatedTopic created = CreateTopicNamed(escaped, existing == ExistingName::Reuse,
+                                                  g_CurrentUserId, g_MainGroupId, "wr-",
+                                                  noteTemplate, classId, scopes);
+    if (created.id == 0) {
+        SayNotCreated(button);
+        return;
+    }
+    if (!created.writable) {
+        wxMessageBox(_("You are not allowed to modify this topic."), _("New Role"),
+                     wxOK | wxICON_ERROR, button);
+        return;
+    }
+    LinkTopics(NodeIdClassLinkType, NodeIdRoleClass, NodeIdClassRole, created.id,
+               NodeIdInstanceRole, NodeIdMetadataScope, false);
+    // Only a role made here is given to the user: a topic taken by name
+    // keeps its owner.
+    if (created.made)
+        store::SaveTopicRights(created.id, g_CurrentUserId, g_MainGroupId, "wr-");
+
+    for (AssocMember_Member* each : window->m_rows)
+        if (each->m_roleCombo)
+            each->m_roleCombo->Append(name);
+    if (row->m_roleCombo)
+        row->m_roleCombo->SetValue(name);
+    const std::string utf8 = name.utf8_string();
+    g_RoleIds.push_back(created.id);
+    g_RoleNames.push_back(utf8);
+    const auto first = std::find(g_RoleNames.begin(), g_RoleNames.end(), utf8);
+    const size_t i = static_cast<size_t>(first - g_RoleNames.begin());
+    window->SetMemberRole(row->m_memberId, g_RoleIds[i], g_RoleNames[i]);
+}
