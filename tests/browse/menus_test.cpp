@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/richtext/richtextctrl.h>
 
+#include "admin/security_dialogs.h"
 #include "browse/command_ids.h"
 #include "browse/open_windows.h"
 #include "browse/security_button.h"
@@ -242,6 +243,11 @@ TEST_F(MenusTest, ClashingPropertyNamesStopTheXtmCommandsAndTheRightsButton)
             // Past the question the export dialog opens.
             wxTEST_DIALOG(Command(c.command), wxExpectModal<wxMessageDialog>(wxID_NO),
                           wxExpectDismissableModal<XtmExportDlg>(wxID_CANCEL));
+        } else if (c.command == 0) {
+            // Past the question the access-rights dialog opens.
+            wxTEST_DIALOG(Click(Frame().m_securityButton, Frame().m_securityButton->GetId()),
+                          wxExpectModal<wxMessageDialog>(wxID_NO),
+                          wxExpectDismissableModal<DlgTopicSecurity>(wxID_CANCEL));
         } else {
             run({{"Save your modifications ?", "Saving note modifications", wxICON_QUESTION,
                   wxID_NO}});
