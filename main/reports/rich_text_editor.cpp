@@ -563,6 +563,12 @@ void RichTextEditor::OnContextMenu(wxContextMenuEvent&)
 
 void RichTextEditor::OnInsertField(wxCommandEvent& event)
 {
+    // A long property list reaches the Font tool's id: only the popup's
+    // items insert.
+    if (!wxDynamicCast(event.GetEventObject(), wxMenu)) {
+        event.Skip();
+        return;
+    }
     const int id = event.GetId();
     wxString text;
     if (id >= IdEditorFieldBase) {

@@ -464,6 +464,18 @@ TEST_F(RichTextEditorTest, ThePartEditorsMenuInsertsFieldsAndProperties)
     choose(menu->GetMenuItems()[5]->GetId());
     EXPECT_EQ(control.GetValue(), "[Property Cat: Facts /Prop: width]") << "pasted back";
 
+    // A list long enough to reach the Font tool's id leaves the tool alone.
+    m_frame.entries.clear();
+    for (int i = 0; i < 700; ++i)
+        m_frame.entries.push_back("Cat: Many /Prop: p" + std::to_string(i));
+    menu = editor.BuildContextMenu();
+    const long length = control.GetLastPosition();
+    wxTEST_DIALOG(Send(editor, 1666), ExpectFontPage(wxID_CANCEL));
+    EXPECT_EQ(control.GetLastPosition(), length) << "the tool inserted a property";
+    control.SetInsertionPoint(0);
+    choose(1666);
+    EXPECT_TRUE(control.GetValue().StartsWith("[Property Cat: Many /Prop: p666]"));
+
     // A hundred menus leave one binding per id.
     for (int i = 0; i < 100; ++i)
         menu = editor.BuildContextMenu();
