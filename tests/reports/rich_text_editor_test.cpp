@@ -19,6 +19,7 @@
 #include "dialog_testing.h"
 #include "reports/report_fields.h"
 #include "reports/rich_text_editor.h"
+#include "shell/globals.h"
 #include "shell/rich_text_services.h"
 #include "temp_dir.h"
 
@@ -135,7 +136,8 @@ protected:
         m_sheet->AddListStyle(numbers);
         m_printing = std::make_unique<wxRichTextPrinting>("Velmora Topic");
         SetRichTextServices({m_sheet.get(), m_printing.get()});
-        m_window = new wxFrame(nullptr, wxID_ANY, "Part", wxPoint(0, 0), wxSize(600, 400));
+        g_BitmapsFolder = VELMORA_SOURCE_DIR "/bitmaps/";
+        m_window = new wxFrame(nullptr, wxID_ANY, "Part", wxPoint(0, 0), wxSize(700, 400));
         m_window->Show();
     }
     void TearDown() override
@@ -211,6 +213,14 @@ TEST_F(RichTextEditorTest, TheToolbarHoldsTheFifteenToolsWithTheirHelps)
         EXPECT_EQ(editor.m_toolBar->GetToolShortHelp(tools[i].first), tools[i].second);
         const wxBitmap picture = editor.m_toolBar->FindById(tools[i].first)->GetNormalBitmap();
         EXPECT_EQ(picture.GetSize(), wxSize(16, 16)) << tools[i].second;
+        // A picture, not the blank stand-in of a missing file.
+        const wxImage image = picture.ConvertToImage();
+        bool drawn = false;
+        for (int x = 0; x < 16; ++x)
+            for (int y = 0; y < 16; ++y)
+                drawn = drawn || (image.HasAlpha() && image.GetAlpha(x, y) == 0) ||
+                        image.GetRed(x, y) != image.GetRed(0, 0);
+        EXPECT_TRUE(drawn) << tools[i].second << " has no picture";
     }
     SaveScreenshot(m_window, "rich_text_editor_toolbar");
 }
