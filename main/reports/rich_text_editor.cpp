@@ -565,7 +565,7 @@ void RichTextEditor::OnInsertField(wxCommandEvent& event)
 {
     // A long property list reaches the Font tool's id: only the popup's
     // items insert.
-    if (!wxDynamicCast(event.GetEventObject(), wxMenu)) {
+    if (!dynamic_cast<wxMenu*>(event.GetEventObject())) {
         event.Skip();
         return;
     }
