@@ -3,13 +3,17 @@
 // template whose instance section holds the name, the id, a numbering
 // token, the note and the five properties. Beside the whole generation it
 // reports the time spent inside GetNode, the rest (the program's own
-// share), and the statements the server ran.
+// share), and the statements the server ran. Then it loads that report
+// into a generated-report window and lays it out, beside the toolkit's own
+// load and layout of the same document in a bare wxRichTextCtrl.
 //
 //   xvfb-run -a build/benchmarks/report_benchmark [--smallest]
 #include <benchmark/benchmark.h>
 
 #include <wx/mstream.h>
+#include <wx/frame.h>
 #include <wx/richtext/richtextbuffer.h>
+#include <wx/richtext/richtextctrl.h>
 #include <wx/richtext/richtextxml.h>
 
 #include <chrono>
@@ -19,7 +23,9 @@
 
 #include "benchmark_start.h"
 #include "main_window_fixture.h"
+#include "reports/report_generation.h"
 #include "reports/report_generator.h"
+#include "reports/rich_text_editor.h"
 #include "reports/report_template.h"
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
@@ -167,6 +173,62 @@ void BM_GenerateReport(benchmark::State& state)
     state.counters["report_kchars"] = static_cast<double>(size) / 1000.0;
 }
 
+double Milliseconds(std::chrono::steady_clock::time_point begin)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+        .count();
+}
+
+// The window's load and layout of the report against the toolkit's own in a
+// bare control of the same size and font.
+void BM_ShowReport(benchmark::State& state)
+{
+    TopicRecord start;
+    std::string note;
+    if (store::GetNode(g_Repository->m_class, &start, 1, &note, &g_RoleIds, &g_RoleNames,
+                       g_CurrentUserId, g_GroupsSql, g_IsAdmin, 0) != TopicRead) {
+        state.SkipWithError("the class was not read");
+        return;
+    }
+    ReportGenerator generator;
+    const wxString report = generator.GenerateReport(g_Repository->m_template, start, note, 0);
+    FreeTopicTree(&start, false);
+    const wxScopedCharBuffer utf8 = report.utf8_str();
+
+    auto* window = new ReportGeneration(nullptr, "bench.VelmoraReport", "");
+    RichTextControl* control = window->m_editor->m_control;
+    auto* bareFrame = new wxFrame(nullptr, wxID_ANY, "bare", wxDefaultPosition, wxSize(750, 600));
+    auto* bare = new wxRichTextCtrl(bareFrame, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                    control->GetSize());
+    bare->SetFont(control->GetFont());
+    bareFrame->Show();
+    wxTheApp->Yield();
+
+    double windowMs = 0, bareMs = 0;
+    bool loaded = true;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        loaded = window->ShowReport(report) && loaded;
+        windowMs = Milliseconds(begin);
+
+        begin = std::chrono::steady_clock::now();
+        wxMemoryInputStream in(utf8.data(), utf8.length());
+        loaded = bare->GetBuffer().LoadFile(in, wxRICHTEXT_TYPE_XML) && loaded;
+        bare->LayoutContent();
+        bareMs = Milliseconds(begin);
+    }
+    if (!loaded)
+        state.SkipWithError("the report did not load");
+    state.counters["paragraphs"] =
+        static_cast<double>(control->GetBuffer().GetChildCount());
+    state.counters["window_ms"] = windowMs;
+    state.counters["bare_ctrl_ms"] = bareMs;
+    state.counters["window_to_bare"] = bareMs > 0 ? windowMs / bareMs : 0;
+    window->Destroy();
+    bareFrame->Destroy();
+    wxTheApp->ProcessIdle();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -176,6 +238,10 @@ int main(int argc, char** argv)
     if (!StartToolkit(argc, argv))
         return 1;
     benchmark::RegisterBenchmark("BM_GenerateReport", BM_GenerateReport)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("BM_ShowReport", BM_ShowReport)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(1);

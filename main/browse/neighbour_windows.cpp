@@ -14,6 +14,7 @@
 #include "documents/mime_edit.h"
 #include "documents/prop_grid.h"
 #include "documents/window_document.h"
+#include "reports/report_generation.h"
 #include "shell/property_categories.h"
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
@@ -133,7 +134,11 @@ void MyFrame::RelabelSearchWindows()
 
 // The texts of the open report editors and generated reports, in the
 // current language.
-void MyFrame::RelabelReportWindows() {}
+void MyFrame::RelabelReportWindows()
+{
+    for (ReportGeneration* window : g_ReportWindows)
+        window->ApplyLabels();
+}
 
 // "File types": raises the open file-types window, else runs a new one
 // modally.

@@ -22,6 +22,7 @@
 #include "documents/document_opening.h"
 #include "documents/documents_list.h"
 #include "documents/file_props.h"
+#include "reports/report_generation.h"
 #include "shell/globals.h"
 #include "shell/platform/folders.h"
 #include "shell/plugin_binding.h"
@@ -242,7 +243,10 @@ std::vector<DocumentMenuEntry> PlanDocumentMenu(const DocumentMenuContext& conte
 // The windows below come with other parts of the program.
 
 // Opens the generated-report window of a report template.
-void OpenReportGeneration(wxWindow*, const wxString&, const std::string&) {}
+void OpenReportGeneration(wxWindow* parent, const wxString& title, const std::string& text)
+{
+    OpenReportWindow(parent, std::string(title.utf8_str()), text);
+}
 
 // Opens the report template editor.
 void OpenReportEdition(wxWindow*, const std::string&, const wxString&, int64_t) {}

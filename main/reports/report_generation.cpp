@@ -1,0 +1,372 @@
+#include "reports/report_generation.h"
+
+#include <wx/button.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/mstream.h>
+#include <wx/richtext/richtextprint.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+#include "browse/connection_background.h"
+#include "browse/main_frame.h"
+#include "reports/rich_text_editor.h"
+#include "shell/bitmap_panel.h"
+#include "shell/globals.h"
+#include "shell/rich_text_services.h"
+
+std::vector<ReportGeneration*> g_ReportWindows;
+
+namespace {
+
+constexpr int IdCloseReport = 5101;
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(ReportGeneration, wxFrame)
+    EVT_MENU(wxID_PREVIEW, ReportGeneration::OnPreview)
+    EVT_MENU(wxID_PRINT, ReportGeneration::OnPrint)
+    EVT_MENU(IdEditorPageSetup, ReportGeneration::OnPageSetup)
+    EVT_MENU(wxID_UNDO, ReportGeneration::OnUndo)
+    EVT_MENU(wxID_REDO, ReportGeneration::OnRedo)
+    EVT_MENU(wxID_BOLD, ReportGeneration::OnBold)
+    EVT_MENU(wxID_ITALIC, ReportGeneration::OnItalic)
+    EVT_MENU(wxID_UNDERLINE, ReportGeneration::OnUnderline)
+    EVT_MENU(wxID_JUSTIFY_LEFT, ReportGeneration::OnAlignLeft)
+    EVT_MENU(wxID_JUSTIFY_CENTER, ReportGeneration::OnCentre)
+    EVT_MENU(wxID_JUSTIFY_RIGHT, ReportGeneration::OnAlignRight)
+    EVT_MENU(IdEditorFont, ReportGeneration::OnFont)
+    EVT_MENU(wxID_INDENT, ReportGeneration::OnIndent)
+    EVT_MENU(wxID_UNINDENT, ReportGeneration::OnUnindent)
+    EVT_MENU(IdEditorNumberedOutline, ReportGeneration::OnNumberedOutline)
+    EVT_MENU(IdEditorBulletsAndNumbering, ReportGeneration::OnBulletsAndNumbering)
+    EVT_MENU(IdEditorItemizeList, ReportGeneration::OnItemizeList)
+    EVT_MENU(IdEditorRenumberList, ReportGeneration::OnRenumberList)
+    EVT_MENU(IdEditorPromoteList, ReportGeneration::OnPromoteList)
+    EVT_MENU(IdEditorDemoteList, ReportGeneration::OnDemoteList)
+    EVT_MENU(IdEditorClearList, ReportGeneration::OnClearList)
+    EVT_MENU(IdEditorSymbol, ReportGeneration::OnSymbol)
+    EVT_MENU(IdEditorImage, ReportGeneration::OnImage)
+wxEND_EVENT_TABLE()
+
+ReportGeneration::ReportGeneration(wxWindow*, std::string reportName,
+                                   const std::string& templateText)
+    : wxFrame(nullptr, wxID_ANY, _("Report Generation : ") + wxString::FromUTF8(reportName),
+              wxDefaultPosition, wxSize(750, 600),
+              wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX, "frame")
+    , m_templateText(templateText)
+    , m_reportName(std::move(reportName))
+{
+    const size_t connection = static_cast<size_t>(g_ConnectionIndex);
+    if (g_ConnectionIndex >= 0 && connection < g_ConnectionCustomColors.size() &&
+        connection < g_ConnectionColorBitmap.size() && g_ConnectionCustomColors[connection] &&
+        !g_ConnectionColorBitmap[connection]) {
+        if (const auto colour =
+                ConnectionColour(g_DefaultColorRed, g_DefaultColorGreen, g_DefaultColorBlue))
+            SetBackgroundColour(*colour);
+    }
+
+    m_sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(m_sizer);
+    const ConnectionFamily background = ConnectionBackground(g_DefaultBitmaps, g_DefaultColorRed,
+                                                             g_DefaultColorGreen, g_DefaultColorBlue);
+    auto* panel = new BitmapPanel(this, wxID_ANY, background.image, background.red,
+                                  background.green, background.blue);
+    m_sizer->Add(panel, 1, wxEXPAND);
+    auto* panelSizer = new wxBoxSizer(wxVERTICAL);
+    panel->SetSizer(panelSizer);
+
+    EnsureRichTextXmlHandler();
+    if (AppRichText().printing && g_MainFrame)
+        AppRichText().printing->SetParentWindow(g_MainFrame);
+
+    m_editor = new RichTextEditor(panel, 0);
+    m_editor->m_control->SetFont(
+        wxFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    // Without the application's styles the list commands find no list.
+    if (AppRichText().style_sheet)
+        m_editor->m_control->SetStyleSheet(AppRichText().style_sheet);
+    panelSizer->Add(m_editor, 1, wxEXPAND | wxALL, 0);
+
+    m_closeButton = new wxButton(panel, IdCloseReport, _("Close"));
+    panelSizer->Add(m_closeButton, 0, wxALIGN_CENTER | wxALL, 5);
+    m_closeButton->Bind(wxEVT_BUTTON, &ReportGeneration::OnClose, this);
+    Bind(wxEVT_CLOSE_WINDOW, &ReportGeneration::OnCloseWindow, this);
+
+    // The edit commands that the editor's operations do not cover go to
+    // the control itself.
+    RichTextControl* control = m_editor->m_control;
+    Bind(wxEVT_MENU, [control](wxCommandEvent&) { control->Cut(); }, wxID_CUT);
+    Bind(wxEVT_MENU, [control](wxCommandEvent&) { control->Copy(); }, wxID_COPY);
+    Bind(wxEVT_MENU, [control](wxCommandEvent&) { control->Paste(); }, wxID_PASTE);
+    Bind(wxEVT_MENU, [control](wxCommandEvent&) { control->SelectAll(); }, wxID_SELECTALL);
+    auto toEditor = [this](wxCommandEvent& event) {
+        switch (event.GetId()) {
+        case IdEditorParagraph: m_editor->OnParagraph(event); break;
+        case IdEditorFontAndParagraph: m_editor->OnFontAndParagraph(event); break;
+        case IdEditorMoreSpacing: m_editor->OnMoreSpacing(event); break;
+        case IdEditorLessSpacing: m_editor->OnLessSpacing(event); break;
+        default: m_editor->OnLineSpacing(event); break;
+        }
+    };
+    for (int id : {IdEditorParagraph, IdEditorFontAndParagraph, IdEditorMoreSpacing,
+                   IdEditorLessSpacing, IdEditorLineSpacingHalf, IdEditorLineSpacingDouble,
+                   IdEditorLineSpacingNormal})
+        Bind(wxEVT_MENU, toEditor, id);
+
+    Centre(wxBOTH);
+    Show();
+    // The bar before the report: it shrinks the editor, and a large report
+    // would otherwise be laid out twice.
+    BuildMenuBar();
+    Layout();
+    m_editor->Layout();
+
+    {
+        wxBusyCursor busy;
+        m_loaded = ShowReport(GenerateReport());
+    }
+    Raise();
+    if (!m_loaded)
+        wxMessageBox(_("The generated report could not be shown."), _("Report Generation"),
+                     wxOK | wxICON_ERROR, this);
+}
+
+ReportGeneration::~ReportGeneration()
+{
+    // A window destroyed without closing (the process ends) leaves the list too.
+    auto found = std::find(g_ReportWindows.begin(), g_ReportWindows.end(), this);
+    if (found != g_ReportWindows.end())
+        g_ReportWindows.erase(found);
+}
+
+wxString ReportGeneration::GenerateReport()
+{
+    if (!g_MainFrame)
+        return m_generator.GenerateReport(m_templateText, TopicRecord(), std::string(), 0);
+    return m_generator.GenerateReport(m_templateText, g_MainFrame->m_currentTopic,
+                                      g_MainFrame->m_noteText, g_MainFrame->m_scopeFilterId);
+}
+
+bool ReportGeneration::ShowReport(const wxString& report)
+{
+    RichTextControl* control = m_editor->m_control;
+    const wxScopedCharBuffer utf8 = report.utf8_str();
+    wxMemoryInputStream in(utf8.data(), utf8.length());
+    bool loaded;
+    {
+        wxLogNull quiet;  // the window tells the failure once
+        loaded = control->GetBuffer().LoadFile(in, wxRICHTEXT_TYPE_XML);
+    }
+    control->SelectNone();
+    control->LayoutContent();
+    control->SetInsertionPoint(0);
+    control->Refresh();
+    control->SetFocus();
+    return loaded;
+}
+
+wxString ReportGeneration::WindowTitle() const
+{
+    return _("Report Generation : ") + wxString::FromUTF8(m_reportName);
+}
+
+void ReportGeneration::BuildMenuBar()
+{
+    if (m_menuBar)
+        return;
+    auto* print = new wxMenu;
+    print->Append(IdEditorPageSetup, _("Page Setup"), _("Page setup"));
+    print->Append(wxID_PRINT);
+    print->Append(wxID_PREVIEW);
+
+    auto* edit = new wxMenu;
+    edit->Append(wxID_UNDO);
+    edit->Append(wxID_REDO);
+    edit->AppendSeparator();
+    edit->Append(wxID_CUT);
+    edit->Append(wxID_COPY);
+    edit->Append(wxID_PASTE, _("&Paste"));
+    edit->AppendSeparator();
+    edit->Append(wxID_SELECTALL, _("Select all"));
+
+    auto* format = new wxMenu;
+    format->Append(wxID_BOLD, _("Bold") + " \tCtrl+B");
+    format->Append(wxID_ITALIC, _("Italic") + " \tCtrl+I");
+    format->Append(wxID_UNDERLINE, _("Underlined") + " \tCtrl+U");
+    format->AppendSeparator();
+    format->Append(wxID_JUSTIFY_LEFT);
+    format->Append(wxID_JUSTIFY_RIGHT);
+    format->Append(wxID_JUSTIFY_CENTER);
+    format->AppendSeparator();
+    format->Append(wxID_INDENT);
+    format->Append(wxID_UNINDENT);
+    format->AppendSeparator();
+    format->Append(IdEditorMoreSpacing, _("Increase Paragraph &Spacing"));
+    format->Append(IdEditorLessSpacing, _("Decrease &Paragraph Spacing"));
+    format->AppendSeparator();
+    format->Append(IdEditorLineSpacingNormal, _("Normal Line Spacing"));
+    format->Append(IdEditorLineSpacingHalf, _("1.5"));
+    format->Append(IdEditorLineSpacingDouble, _("Double Line Spacing"));
+    format->AppendSeparator();
+    format->Append(IdEditorFont, _("Font"));
+    format->Append(IdEditorParagraph, _("&Paragraph..."));
+    format->Append(IdEditorFontAndParagraph, _("Font and Pa&ragraph...") + "\tShift+Ctrl+F");
+
+    auto* lists = new wxMenu;
+    lists->Append(IdEditorBulletsAndNumbering, _("Bullets and &Numbering") + "..");
+    lists->AppendSeparator();
+    lists->Append(IdEditorNumberedOutline, _("Numbered outline"));
+    lists->Append(IdEditorItemizeList, _("Itemize List"));
+    lists->Append(IdEditorRenumberList, _("Renumber List"));
+    lists->Append(IdEditorPromoteList, _("Promote List Items"));
+    lists->Append(IdEditorDemoteList, _("Demote List Items"));
+    lists->Append(IdEditorClearList, _("Clear List Formatting"));
+
+    auto* insert = new wxMenu;
+    insert->Append(IdEditorImage, _("&Image from file..."));
+    insert->Append(IdEditorSymbol, _("&Symbol..."));
+
+    m_menuBar = new wxMenuBar;
+    m_menuBar->Append(print, _("&Print"));
+    m_menuBar->Append(edit, _("&Edit"));
+    m_menuBar->Append(format, _("F&ormat"));
+    m_menuBar->Append(lists, _("&Lists"));
+    m_menuBar->Append(insert, _("&Insert"));
+    SetMenuBar(m_menuBar);
+}
+
+void ReportGeneration::ApplyLabels()
+{
+    m_closeButton->SetLabel(_("Close"));
+    SetTitle(WindowTitle());
+    // The menus follow the language as the main window's do.
+    wxMenuBar* old = m_menuBar;
+    m_menuBar = nullptr;
+    SetMenuBar(nullptr);
+    BuildMenuBar();
+    delete old;
+    Layout();
+}
+
+void ReportGeneration::CloseReport()
+{
+    auto found = std::find(g_ReportWindows.begin(), g_ReportWindows.end(), this);
+    if (found != g_ReportWindows.end())
+        g_ReportWindows.erase(found);
+    Destroy();
+}
+
+void ReportGeneration::OnClose(wxCommandEvent&) { CloseReport(); }
+
+void ReportGeneration::OnCloseWindow(wxCloseEvent&) { CloseReport(); }
+
+void ReportGeneration::OnPreview(wxCommandEvent&)
+{
+    wxRichTextPrinting* printing = AppRichText().printing;
+    if (!printing)
+        return;
+    printing->SetParentWindow(this);
+    m_editor->SetPrintTitle();
+    printing->PreviewBuffer(m_editor->m_control->GetBuffer());
+}
+
+void ReportGeneration::OnPrint(wxCommandEvent&)
+{
+    wxRichTextPrinting* printing = AppRichText().printing;
+    if (!printing)
+        return;
+    printing->SetParentWindow(this);
+    m_editor->SetPrintTitle();
+    printing->PrintBuffer(m_editor->m_control->GetBuffer());
+}
+
+void ReportGeneration::OnPageSetup(wxCommandEvent&)
+{
+    wxRichTextPrinting* printing = AppRichText().printing;
+    if (!printing)
+        return;
+    printing->SetParentWindow(this);
+    printing->PageSetup();
+}
+
+void ReportGeneration::OnUndo(wxCommandEvent&)
+{
+    if (m_editor->m_control->CanUndo())
+        m_editor->m_control->Undo();
+}
+
+void ReportGeneration::OnRedo(wxCommandEvent&)
+{
+    if (m_editor->m_control->CanRedo())
+        m_editor->m_control->Redo();
+}
+
+void ReportGeneration::OnBold(wxCommandEvent&) { m_editor->m_control->ApplyBoldToSelection(); }
+
+void ReportGeneration::OnItalic(wxCommandEvent&)
+{
+    m_editor->m_control->ApplyItalicToSelection();
+}
+
+void ReportGeneration::OnUnderline(wxCommandEvent&)
+{
+    m_editor->m_control->ApplyUnderlineToSelection();
+}
+
+void ReportGeneration::OnAlignLeft(wxCommandEvent&)
+{
+    m_editor->m_control->ApplyAlignmentToSelection(wxTEXT_ALIGNMENT_LEFT);
+}
+
+void ReportGeneration::OnCentre(wxCommandEvent&)
+{
+    m_editor->m_control->ApplyAlignmentToSelection(wxTEXT_ALIGNMENT_CENTRE);
+}
+
+void ReportGeneration::OnAlignRight(wxCommandEvent&)
+{
+    m_editor->m_control->ApplyAlignmentToSelection(wxTEXT_ALIGNMENT_RIGHT);
+}
+
+void ReportGeneration::OnFont(wxCommandEvent& event) { m_editor->OnFont(event); }
+
+void ReportGeneration::OnIndent(wxCommandEvent& event) { m_editor->OnIndent(event); }
+
+void ReportGeneration::OnUnindent(wxCommandEvent& event) { m_editor->OnUnindent(event); }
+
+void ReportGeneration::OnNumberedOutline(wxCommandEvent& event)
+{
+    m_editor->OnNumberedOutline(event);
+}
+
+void ReportGeneration::OnBulletsAndNumbering(wxCommandEvent& event)
+{
+    m_editor->OnBulletsAndNumbering(event);
+}
+
+void ReportGeneration::OnItemizeList(wxCommandEvent& event) { m_editor->OnItemizeList(event); }
+
+void ReportGeneration::OnRenumberList(wxCommandEvent& event) { m_editor->OnRenumberList(event); }
+
+void ReportGeneration::OnPromoteList(wxCommandEvent& event) { m_editor->OnPromoteList(event); }
+
+void ReportGeneration::OnDemoteList(wxCommandEvent& event) { m_editor->OnDemoteList(event); }
+
+void ReportGeneration::OnClearList(wxCommandEvent& event) { m_editor->OnClearList(event); }
+
+void ReportGeneration::OnSymbol(wxCommandEvent& event) { m_editor->OnSymbol(event); }
+
+void ReportGeneration::OnImage(wxCommandEvent& event) { m_editor->OnImage(event); }
+
+ReportGeneration* OpenReportWindow(wxWindow* parent, const std::string& reportName,
+                                   const std::string& templateText)
+{
+    auto* window = new ReportGeneration(parent, reportName, templateText);
+    g_ReportWindows.push_back(window);
+    return window;
+}
