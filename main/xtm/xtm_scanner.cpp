@@ -142,13 +142,19 @@ std::string FollowingEncoding(std::string_view text, const std::string& declared
     return declared.empty() ? "UTF-8" : declared;
 }
 
-bool IsLessThan(std::string_view text, size_t at, const std::string& encoding)
+// Whether text holds ascii at byte at, in the units of the encoding.
+bool HasAt(std::string_view text, size_t at, std::string_view ascii, const std::string& encoding)
 {
-    if (encoding == "UTF-16LE")
-        return at + 1 < text.size() && text[at] == '<' && text[at + 1] == '\0';
-    if (encoding == "UTF-16BE")
-        return at + 1 < text.size() && text[at] == '\0' && text[at + 1] == '<';
-    return at < text.size() && text[at] == '<';
+    const size_t width = encoding.starts_with("UTF-16") ? 2 : 1;
+    if (at + ascii.size() * width > text.size())
+        return false;
+    for (size_t i = 0; i < ascii.size(); ++i) {
+        const size_t unit = at + i * width;
+        const size_t low = encoding == "UTF-16BE" ? unit + 1 : unit;
+        if (text[low] != ascii[i] || (width == 2 && text[encoding == "UTF-16BE" ? unit : unit + 1]))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -158,10 +164,11 @@ bool ReadXtmDocument(std::string_view text, XtmDocument* document, std::string* 
     *document = XtmDocument();
     TreeBuilder builder(document);
     std::string following;  // empty for the first document
+    bool forceEncoding = false;
     size_t offset = 0;
     unsigned long lineBase = 0;
     for (;;) {
-        XML_Parser parser = XML_ParserCreate(following.empty() ? nullptr : following.c_str());
+        XML_Parser parser = XML_ParserCreate(forceEncoding ? following.c_str() : nullptr);
         if (!parser) {
             *error = "not enough memory";
             return false;
@@ -192,9 +199,11 @@ bool ReadXtmDocument(std::string_view text, XtmDocument* document, std::string* 
         XML_ParserFree(parser);
         if (following.empty())
             following = FollowingEncoding(text, builder.DeclaredEncoding());
-        // A second document after the first: read it on its own.
+        // A second document after the first: read it on its own, in the
+        // first one's encoding unless it starts with a declaration of its own.
         if ((code == XML_ERROR_JUNK_AFTER_DOC_ELEMENT || code == XML_ERROR_MISPLACED_XML_PI) &&
-            !builder.InsideElement() && at > 0 && IsLessThan(text, offset + at, following)) {
+            !builder.InsideElement() && at > 0 && HasAt(text, offset + at, "<", following)) {
+            forceEncoding = !HasAt(text, offset + at, "<?xml", following);
             offset += at;
             lineBase += line - 1;
             continue;

@@ -62,10 +62,10 @@ TEST_F(XtmImportTest, AnExportedMapReadsBackWhole)
     const int64_t planet = Map().Topic("Planet");
     Map().ClassLink(planet, topics[0]);
     Map().TopicScope(topics[0], season);
-    const int64_t trio = Map().Assoc(NodeIdDefaultAssocType, {{topics[0], NodeIdDefaultRole},
+    const int64_t trioId = Map().Assoc(NodeIdDefaultAssocType, {{topics[0], NodeIdDefaultRole},
                                                               {topics[1], NodeIdUpperTopicRole},
                                                               {topics[2], NodeIdDefaultRole}});
-    Map().AssocScope(trio, season);
+    Map().AssocScope(trioId, season);
 
     const std::string note = "<paragraph>A note with \\ and & and \"quotes\"</paragraph>";
     Map().LinkDoc(topics[1], Map().Document(std::to_string(topics[1]), note, "note", "www"));
@@ -104,8 +104,11 @@ TEST_F(XtmImportTest, AnExportedMapReadsBackWhole)
     EXPECT_EQ(first.pending, 2);
 
     // The association: type, scope, three members with their roles.
-    ASSERT_EQ(import.associations.size(), 1u);
-    const XtmAssociationRecord& a = import.associations[0];
+    // The built-in class links are associations of the file too.
+    const auto trio = std::find_if(import.associations.begin(), import.associations.end(),
+                                   [](const XtmAssociationRecord& a) { return a.members.size() == 3; });
+    ASSERT_NE(trio, import.associations.end());
+    const XtmAssociationRecord& a = *trio;
     EXPECT_EQ(a.instance_of_ref, XtmTopicId(NodeIdDefaultAssocType));
     EXPECT_EQ(a.scope_refs, Lines{XtmTopicId(season)});
     ASSERT_EQ(a.members.size(), 3u);

@@ -263,11 +263,12 @@ TEST(XtmReaderTest, ElementRulesCountRulesAndLogLines)
         {"two maps one after the other",
          "<?xml version=\"1.0\"?>\r\n<topicMap id=\"m1\"><topic id=\"a\"/></topicMap>\r\n"
          "<topicMap\r\nid=\"m2\"><topic id=\"b\"/></topicMap>\r\n"
-         "<?xml version=\"1.0\"?><topicMap><topic id=\"c\"/></topicMap>",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><topicMap><topic id=\"c\xE9\"/>"
+         "</topicMap>",
          true, {},
          [](const XtmImport& im) {
              ASSERT_EQ(im.topics.size(), 3u);
-             EXPECT_EQ(im.topics[2].attr_values, Lines{"c"});
+             EXPECT_EQ(im.topics[2].attr_values, Lines{"c\xC3\xA9"});
              EXPECT_EQ(im.map_id, "m1");
          }},
         {"two maps in one document",
