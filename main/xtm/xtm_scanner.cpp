@@ -162,6 +162,10 @@ bool HasAt(std::string_view text, size_t at, std::string_view ascii, const std::
 bool ReadXtmDocument(std::string_view text, XtmDocument* document, std::string* error)
 {
     *document = XtmDocument();
+    // Room for every element at once: no element is shorter than "<a/>",
+    // and moving the tree as it grows costs more than reading it.
+    document->elements.reserve(
+        std::min<size_t>(std::count(text.begin(), text.end(), '<'), text.size() / 4));
     TreeBuilder builder(document);
     std::string following;  // empty for the first document
     bool forceEncoding = false;
