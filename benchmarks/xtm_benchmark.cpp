@@ -3,6 +3,9 @@
 // and 5,000 associations, next to the store reads that the export makes
 // alone, and GetNode on one small topic. After the export xmllint checks
 // the written file; its time and result are counters of the export.
+// Then the XTM reader parses and resolves a file of 100,000 topics and
+// 50,000 associations in the export's form (about 40 MB), next to
+// xmllint --noout on the same file.
 //
 //   xvfb-run -a build/benchmarks/xtm_benchmark [--smallest] [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -22,6 +25,9 @@
 #include "shell/rights.h"
 #include "shell/topic_tree.h"
 #include "window_benchmark_main.h"
+#include "xtm/xtm_reader.h"
+#include "xtm/xtm_references.h"
+#include "xtm/xtm_text.h"
 #include "xtm/xtm_writer.h"
 
 using namespace testsupport;
@@ -192,6 +198,86 @@ void BM_GetNodeSmallTopic(benchmark::State& state)
     }
 }
 
+// A map as the export writes it: every topic with a class, a name (half
+// of them in a scope) and a property; a note on every fourth; associations
+// of two members with roles, half of them scoped.
+std::string ExportShapedMap(int topics)
+{
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<topicMap\r\n"
+        "xmlns=\"http://www.topicmaps.org/xtm/1.0/\"\r\n"
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\"\r\n>\r\n";
+    const int64_t first = 1000;
+    const int64_t scope = 20;
+    auto ref = [](int64_t id) { return "<topicRef xlink:href=\"#" + XtmTopicId(id) + "\"/>"; };
+    for (int i = 0; i < topics; ++i) {
+        const int64_t id = first + i;
+        out += "<topic id=\"" + XtmTopicId(id) + "\">\r\n";
+        out += "\t<instanceOf>" + ref(100 + i % 20) + "</instanceOf>\r\n";
+        out += "<baseName>\r\n";
+        if (i % 2 == 0)
+            out += "\t<scope>\r\n" + ref(scope) + "\r\n\t</scope>\r\n";
+        out += "\t<baseNameString>";
+        AppendXmlText(out, "Topic " + std::to_string(i) + " & <co>");
+        out += "</baseNameString>\r\n</baseName>\r\n";
+        if (i % 4 == 0) {
+            out += "\t<occurrence><resourceData>";
+            AppendXmlText(out, "<paragraph>Note of topic " + std::to_string(i) + "</paragraph>");
+            out += "</resourceData></occurrence>\r\n";
+        }
+        out += "<occurrence id=\"p" + std::to_string(id) + ".0.0-" +
+               EncodeXtmName("Facts\\\\size") + "\"><resourceData>" + std::to_string(i) +
+               "</resourceData></occurrence>\r\n";
+        out += "</topic>\r\n";
+    }
+    for (int i = 0; i < topics / 2; ++i) {
+        out += "<association>\r\n\t<instanceOf>" + ref(NodeIdDefaultAssocType) +
+               "</instanceOf>\r\n";
+        if (i % 2 == 0)
+            out += "<scope>\r\n\t" + ref(scope) + "\r\n</scope>\r\n";
+        const int64_t members[] = {first + i, first + topics - 1 - i};
+        const int64_t roles[] = {NodeIdDefaultRole, NodeIdUpperTopicRole};
+        for (int m = 0; m < 2; ++m)
+            out += "<member>\r\n\t<roleSpec>" + ref(roles[m]) + "</roleSpec>\r\n\t" +
+                   ref(members[m]) + "\r\n</member>\r\n";
+        out += "</association>\r\n";
+    }
+    out += "</topicMap>\r\n";
+    return out;
+}
+
+void BM_ReadXtmFile(benchmark::State& state)
+{
+    const int topics = g_Smallest ? 1000 : 100000;
+    const std::string text = ExportShapedMap(topics);
+    const std::string path = g_Repository->OutputPath() + ".read.xtm";
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+    size_t parsedTopics = 0;
+    for (auto _ : state) {
+        XtmImport import;
+        if (!ParseXtmText(import, text)) {
+            state.SkipWithError("the reader refused the file");
+            break;
+        }
+        ResolveXtmDependencies(import);
+        parsedTopics = import.topics.size();
+        benchmark::DoNotOptimize(import.waiting.size());
+    }
+    state.counters["topics"] = static_cast<double>(parsedTopics);
+    state.counters["file_MiB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+
+    const auto start = BenchmarkClock::now();
+    const int status = std::system(("xmllint --noout '" + path + "'").c_str());
+    state.counters["xmllint_ms"] = MillisecondsSince(start);
+    if (status != 0)
+        state.SkipWithError("xmllint refuses the file");
+    std::filesystem::remove(path);
+}
+
 void RegisterBenchmarks()
 {
     // One pass over 10,000 topics takes minutes; one is enough.
@@ -204,6 +290,10 @@ void RegisterBenchmarks()
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(iterations);
+    benchmark::RegisterBenchmark("BM_ReadXtmFile", BM_ReadXtmFile)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(g_Smallest ? 1 : 3);
     auto* small = benchmark::RegisterBenchmark("BM_GetNodeSmallTopic", BM_GetNodeSmallTopic);
     small->Unit(benchmark::kMicrosecond)->UseRealTime();
     if (g_Smallest)

@@ -14,6 +14,8 @@ packages=(
   libxml2-utils
   xdg-utils
   lld
+  libexpat1-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -52,4 +52,20 @@ for variant in plain asan; do
     status=1
   fi
 done
+
+# The XTM reader under libFuzzer for a minute, seeded with the test maps;
+# a build of its own, as libFuzzer needs clang.
+if command -v clang++-14 >/dev/null; then
+  echo "== fuzzing the XTM reader =="
+  cmake -S "$root/tests/xtm/fuzz" -B "$root/build-fuzz" -G Ninja \
+    -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+  cmake --build "$root/build-fuzz" -- -j"$jobs"
+  corpus=$(mktemp -d)
+  if ! "$root/build-fuzz/xtm_reader_fuzz" -max_total_time=60 -timeout=10 \
+        -artifact_prefix="$root/build-fuzz/" "$corpus" "$root/tests/xtm/maps" 2>"$corpus.log"; then
+    tail -n 40 "$corpus.log"
+    status=1
+  fi
+  rm -rf "$corpus" "$corpus.log"
+fi
 exit $status

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "lodestore.h"
+#include "xtm/xtm_log.h"
 
-// Receives one line per export: the success line, or one line that says
-// what failed.
-using XtmLogCallback = void (*)(std::string line);
+// The export's log receives one line per export: the success line, or one
+// line that says what failed.
 
 inline constexpr const char* kXtmExportSucceeded = "XTM Export successfully completed\n";
 

@@ -1,0 +1,57 @@
+#include "xtm/xtm_import.h"
+
+#include <algorithm>
+#include <string>
+
+#include "shell/globals.h"
+#include "shell/main_window_seam.h"
+#include "shell/plugin_binding.h"
+#include "xtm/xtm_feeders.h"
+#include "xtm/xtm_reader.h"
+#include "xtm/xtm_references.h"
+
+void RunXtmImport(XtmImport& import, std::string_view text)
+{
+    import.topic_count = import.association_count = 0;
+    import.document_count = import.property_count = 0;
+    if (!ParseXtmText(import, text)) {
+        FreeXtmRecords(import);
+        return;
+    }
+    import.Log("Calculating dependencies between objects");
+    ResolveXtmDependencies(import);
+    import.Log("Feeding the Topic Map into the Database");
+    FeedXtmTopics(import);
+    import.Log("Cleaning up memory");
+    FreeXtmRecords(import);
+
+    // Scopes the import made are offered at once.
+    g_ScopeIds.clear();
+    g_ScopeNames.clear();
+    store::FillBuffer(NodeIdScopeClass, &g_ScopeIds, &g_ScopeNames, g_CurrentUserId, g_GroupsSql,
+                      g_IsAdmin);
+
+    import.Log("    " + std::to_string(import.topic_count) + " topics,");
+    import.Log("    " + std::to_string(import.association_count) + " associations,");
+    import.Log("    " + std::to_string(import.document_count) + " documents,");
+    import.Log("    " + std::to_string(import.property_count) + " properties.");
+    import.Log("XTM Import successfully completed");
+}
+
+void ImportXtm(std::string_view text, std::vector<int64_t> scopes, XtmLogCallback log,
+               int64_t owner, int64_t group, const char* rights)
+{
+    XtmImport import;
+    import.owner = owner;
+    import.group = group;
+    import.rights = rights && *rights ? rights : "wr-";
+    import.log = log;
+    // An id of 0 is no scope: it must never reach the store as one.
+    std::erase(scopes, 0);
+    import.chosen_scopes = std::move(scopes);
+    // New objects are made in the first chosen scope; the main window's
+    // filter itself is left as it is.
+    import.scope_filter =
+        import.chosen_scopes.empty() ? CurrentScopeFilter() : import.chosen_scopes.front();
+    RunXtmImport(import, text);
+}

@@ -1,0 +1,147 @@
+// What an XTM import reads out of a file and hands to the feeders: one
+// record per element, references kept as text beside database-id slots that
+// the feed fills, and the state that one import shares between the reader,
+// the dependency pass and the feeders. Plain values; one import at a time,
+// on the thread that runs it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "xtm/xtm_log.h"
+
+// Reference texts. The reader stores every reference as the text
+// `xlink:href="` followed by the attribute's value (entities decoded, no
+// closing quote), or, for a reference tag without an xlink:href, its first
+// attribute in the same form, or "" for a tag without attributes. The
+// dependency pass classifies each one once with XtmHrefKind, which cuts a
+// local reference down to the bare XTM id. Each id slot is 0 until bound.
+
+struct XtmVariantRecord {
+    std::vector<std::string> param_refs;
+    std::vector<int64_t> param_ids;
+    std::string resource;  // resourceRef text, or resourceData content
+    int64_t resource_id = 0;
+};
+
+struct XtmBaseNameRecord {
+    std::string name;  // baseNameString, base64 already undone
+    // The chosen import scopes first (reference " ", id set), then one
+    // entry per scope reference (id 0).
+    std::vector<std::string> scope_refs;
+    std::vector<int64_t> scope_ids;
+    std::vector<XtmVariantRecord> variants;
+};
+
+// What the export's element id says an occurrence is (xtm_text.h).
+enum class XtmMark {
+    None,      // no id of the export's form: the id is a plain name
+    Document,  // marked_name: the title, "\\\\\\\\INHERITABLE" when inheritable
+    Property,  // marked_name: category, "\\\\", name, "\\\\heritable" when inheritable
+    Note,
+};
+
+struct XtmOccurrenceRecord {
+    std::string resource_ref;
+    int64_t resource_ref_id = 0;
+    std::string instance_of_ref;
+    int64_t instance_of_id = 0;
+    std::vector<std::string> scope_refs;  // chosen scopes first, as in a base name
+    std::vector<int64_t> scope_ids;
+    std::optional<std::string> resource_data;  // base64 already undone
+    std::vector<std::string> attr_names;
+    std::vector<std::string> attr_values;  // the XTM id is the value named "id", as written
+    int32_t pending = 0;
+    XtmMark mark = XtmMark::None;
+    std::string marked_name;  // the decoded name of a Document or Property mark
+};
+
+struct XtmMemberRecord {
+    std::vector<std::string> player_refs;  // topicRef, subjectIndicatorRef, resourceRef
+    std::vector<int64_t> player_ids;
+    std::string role_ref;  // empty when the member has no roleSpec reference
+    int64_t role_id = 0;
+};
+
+struct XtmTopicRecord {
+    int64_t db_id = 0;
+    std::vector<std::string> instance_of_refs;  // "" for an instanceOf without reference
+    std::vector<int64_t> instance_of_ids;
+    std::vector<std::string> subject_identity_refs;
+    std::vector<int64_t> subject_identity_ids;
+    std::vector<XtmBaseNameRecord> base_names;
+    std::vector<XtmOccurrenceRecord> occurrences;
+    int32_t pending = 0;  // local references of the topic and its parts still unbound
+    std::vector<std::string> attr_names;
+    std::vector<std::string> attr_values;  // the XTM id is the value named "id"
+    // Place in file order, fixed for the import: records may leave the
+    // list, the ones left keep ascending serials.
+    uint32_t serial = 0;
+};
+
+struct XtmAssociationRecord {
+    std::string instance_of_ref;  // the association type; empty without instanceOf
+    int64_t instance_of_id = 0;
+    std::vector<std::string> scope_refs;  // chosen scopes first
+    std::vector<int64_t> scope_ids;
+    std::vector<XtmMemberRecord> members;
+    int32_t pending = 0;
+    uint32_t serial = 0;  // as in XtmTopicRecord
+};
+
+struct XtmRefListRecord {
+    std::vector<std::string> refs;
+    std::vector<int64_t> ids;
+    int32_t pending = 0;
+};
+
+// The records that hold a local reference to one XTM id, by serial, each
+// once, ascending.
+struct XtmWaitingRecords {
+    std::vector<uint32_t> topics;
+    std::vector<uint32_t> associations;
+};
+
+// One import: built fresh for each, so nothing of an earlier import (its
+// records, counters, first-topic link or classified scopes) carries over.
+struct XtmImport {
+    // Given by the caller.
+    int64_t owner = 0;
+    int64_t group = 0;
+    std::string rights = "wr-";
+    XtmLogCallback log = nullptr;
+    std::vector<int64_t> chosen_scopes;  // no 0 among them
+    // The scope that new topics, associations and documents get: the first
+    // chosen scope, else the main window's filter when the import started.
+    int64_t scope_filter = 0;
+
+    // Filled by the reader.
+    std::vector<std::string> map_attr_names;  // of the first topicMap
+    std::vector<std::string> map_attr_values;
+    std::string map_id;  // its last "id" attribute; "" without
+    std::vector<XtmTopicRecord> topics;  // file order
+    std::vector<XtmAssociationRecord> associations;
+    size_t topic_index = 0;  // the topic being parsed
+    std::vector<XtmRefListRecord> ref_lists;  // never filled
+
+    // Filled by the dependency pass: every local XTM id referred to, and
+    // the records that wait for it, so that binding an id visits only those.
+    std::unordered_map<std::string, XtmWaitingRecords> waiting;
+
+    // Kept by the feeders.
+    long topic_count = 0;
+    long association_count = 0;
+    long document_count = 0;
+    long property_count = 0;
+    bool first_topic_linked = false;
+    std::vector<int64_t> classified_scopes;
+
+    void Log(std::string line) const
+    {
+        if (log)
+            log(std::move(line));
+    }
+};

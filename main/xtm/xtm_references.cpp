@@ -1,0 +1,204 @@
+#include "xtm/xtm_references.h"
+
+#include <algorithm>
+
+#include "xtm/xtm_scanner.h"
+
+namespace {
+
+// Classifies the references of the dependency pass and notes, per local
+// XTM id, the record that waits for it.
+class DependencyCounter {
+public:
+    DependencyCounter(XtmImport& import, bool association, uint32_t serial)
+        : m_import(import), m_association(association), m_serial(serial)
+    {
+    }
+
+    // True when reference is local (now its bare id).
+    bool Local(std::string& reference)
+    {
+        if (XtmHrefKind(reference) != 3)
+            return false;
+        XtmWaitingRecords& waiting = m_import.waiting[reference];
+        std::vector<uint32_t>& serials = m_association ? waiting.associations : waiting.topics;
+        if (serials.empty() || serials.back() != m_serial)
+            serials.push_back(m_serial);
+        return true;
+    }
+
+    void List(std::vector<std::string>& refs, std::vector<int64_t>& ids, int32_t& pending)
+    {
+        if (ids.size() < refs.size())
+            ids.resize(refs.size(), 0);
+        for (std::string& reference : refs)
+            if (Local(reference))
+                ++pending;
+    }
+
+private:
+    XtmImport& m_import;
+    bool m_association;
+    uint32_t m_serial;
+};
+
+void Decrease(int32_t& pending, int32_t by)
+{
+    pending = std::max<int32_t>(0, pending - by);
+}
+
+// One reference with its one slot.
+bool BindSingle(const std::string& reference, int64_t& id, const std::string& xtmId, int64_t dbId)
+{
+    if (xtmId.empty() || id != 0 || reference != xtmId)
+        return false;
+    id = dbId;
+    return true;
+}
+
+template <class Record>
+Record* FindBySerial(std::vector<Record>& records, uint32_t serial)
+{
+    const auto found = std::lower_bound(
+        records.begin(), records.end(), serial,
+        [](const Record& record, uint32_t wanted) { return record.serial < wanted; });
+    return found != records.end() && found->serial == serial ? &*found : nullptr;
+}
+
+void BindIntoTopic(XtmTopicRecord& topic, const std::string& xtmId, int64_t dbId)
+{
+    BindXtmReference(topic.instance_of_refs, topic.instance_of_ids, topic.pending, xtmId, dbId);
+    BindXtmReference(topic.subject_identity_refs, topic.subject_identity_ids, topic.pending, xtmId,
+                     dbId);
+    for (XtmBaseNameRecord& baseName : topic.base_names) {
+        BindXtmReference(baseName.scope_refs, baseName.scope_ids, topic.pending, xtmId, dbId);
+        for (XtmVariantRecord& variant : baseName.variants) {
+            BindXtmReference(variant.param_refs, variant.param_ids, topic.pending, xtmId, dbId);
+            if (BindSingle(variant.resource, variant.resource_id, xtmId, dbId))
+                Decrease(topic.pending, 1);
+        }
+    }
+    for (XtmOccurrenceRecord& occurrence : topic.occurrences) {
+        if (BindSingle(occurrence.instance_of_ref, occurrence.instance_of_id, xtmId, dbId)) {
+            Decrease(topic.pending, 1);
+            Decrease(occurrence.pending, 1);
+        }
+        const int32_t before = occurrence.pending;
+        BindXtmReference(occurrence.scope_refs, occurrence.scope_ids, occurrence.pending, xtmId,
+                         dbId);
+        Decrease(topic.pending, before - occurrence.pending);
+    }
+}
+
+void BindIntoAssociation(XtmAssociationRecord& association, const std::string& xtmId,
+                         int64_t dbId)
+{
+    if (BindSingle(association.instance_of_ref, association.instance_of_id, xtmId, dbId))
+        Decrease(association.pending, 1);
+    BindXtmReference(association.scope_refs, association.scope_ids, association.pending, xtmId,
+                     dbId);
+    for (XtmMemberRecord& member : association.members) {
+        BindXtmReference(member.player_refs, member.player_ids, association.pending, xtmId, dbId);
+        if (BindSingle(member.role_ref, member.role_id, xtmId, dbId))
+            Decrease(association.pending, 1);
+    }
+}
+
+}  // namespace
+
+size_t CountXtmReferences(std::vector<std::string>& refs, std::vector<int64_t>& ids,
+                          int32_t& pending)
+{
+    if (ids.size() < refs.size())
+        ids.resize(refs.size(), 0);
+    for (std::string& reference : refs)
+        if (XtmHrefKind(reference) == 3)
+            ++pending;
+    return refs.size();
+}
+
+void BindXtmReference(std::vector<std::string>& refs, std::vector<int64_t>& ids, int32_t& pending,
+                      const std::string& xtmId, int64_t dbId)
+{
+    if (xtmId.empty())
+        return;
+    for (size_t i = 0; i < refs.size() && i < ids.size(); ++i)
+        if (ids[i] == 0 && refs[i] == xtmId) {
+            ids[i] = dbId;
+            Decrease(pending, 1);
+        }
+}
+
+void ResolveXtmDependencies(XtmImport& import)
+{
+    import.waiting.clear();
+    for (XtmTopicRecord& topic : import.topics) {
+        DependencyCounter count(import, false, topic.serial);
+        topic.db_id = 0;
+        topic.pending = 0;
+        count.List(topic.instance_of_refs, topic.instance_of_ids, topic.pending);
+        count.List(topic.subject_identity_refs, topic.subject_identity_ids, topic.pending);
+        for (XtmBaseNameRecord& baseName : topic.base_names) {
+            count.List(baseName.scope_refs, baseName.scope_ids, topic.pending);
+            for (XtmVariantRecord& variant : baseName.variants) {
+                count.List(variant.param_refs, variant.param_ids, topic.pending);
+                variant.resource_id = 0;
+                if (!variant.resource.empty() && count.Local(variant.resource))
+                    ++topic.pending;
+            }
+        }
+        for (XtmOccurrenceRecord& occurrence : topic.occurrences) {
+            occurrence.pending = 0;
+            occurrence.instance_of_id = 0;
+            if (count.Local(occurrence.resource_ref))
+                ++occurrence.pending;
+            if (!occurrence.instance_of_ref.empty() && count.Local(occurrence.instance_of_ref))
+                ++occurrence.pending;
+            count.List(occurrence.scope_refs, occurrence.scope_ids, occurrence.pending);
+            topic.pending += occurrence.pending;
+        }
+    }
+    for (XtmAssociationRecord& association : import.associations) {
+        DependencyCounter count(import, true, association.serial);
+        association.pending = 0;
+        association.instance_of_id = 0;
+        if (!association.instance_of_ref.empty() && count.Local(association.instance_of_ref))
+            ++association.pending;
+        count.List(association.scope_refs, association.scope_ids, association.pending);
+        for (XtmMemberRecord& member : association.members) {
+            count.List(member.player_refs, member.player_ids, association.pending);
+            member.role_id = 0;
+            if (!member.role_ref.empty() && count.Local(member.role_ref))
+                ++association.pending;
+        }
+    }
+}
+
+const XtmWaitingRecords* XtmRecordsWaitingFor(const XtmImport& import, const std::string& xtmId)
+{
+    const auto found = import.waiting.find(xtmId);
+    return found == import.waiting.end() ? nullptr : &found->second;
+}
+
+XtmTopicRecord* FindXtmTopic(XtmImport& import, uint32_t serial)
+{
+    return FindBySerial(import.topics, serial);
+}
+
+XtmAssociationRecord* FindXtmAssociation(XtmImport& import, uint32_t serial)
+{
+    return FindBySerial(import.associations, serial);
+}
+
+void BindXtmTopicId(XtmImport& import, const std::string& xtmId, int64_t dbId)
+{
+    const XtmWaitingRecords* waiting = XtmRecordsWaitingFor(import, xtmId);
+    if (!waiting || xtmId.empty())
+        return;
+    for (const uint32_t serial : waiting->topics)
+        if (XtmTopicRecord* topic = FindXtmTopic(import, serial))
+            BindIntoTopic(*topic, xtmId, dbId);
+    for (const uint32_t serial : waiting->associations)
+        if (XtmAssociationRecord* association = FindXtmAssociation(import, serial))
+            BindIntoAssociation(*association, xtmId, dbId);
+}

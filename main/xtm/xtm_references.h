@@ -1,0 +1,41 @@
+// Turning XTM references into database ids. The dependency pass runs once,
+// after the whole text is parsed: it classifies every reference, cuts the
+// local ones to their bare XTM ids, sizes every id list to its reference
+// list (new slots 0), counts each record's unbound local references and
+// indexes, per XTM id, the records that wait for it. Binding then visits
+// only those records. Plain code, the import's thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "xtm/xtm_records.h"
+
+// Classifies every reference of refs (XtmHrefKind), appends a 0 to ids for
+// each reference it lacks a slot for, and adds the local ones to pending.
+// The number of references.
+size_t CountXtmReferences(std::vector<std::string>& refs, std::vector<int64_t>& ids,
+                          int32_t& pending);
+
+// Binds dbId into every slot of refs that names xtmId and is still 0, one
+// off pending per slot (never below 0). An empty xtmId binds nothing: a
+// topic without id is not what an empty reference means.
+void BindXtmReference(std::vector<std::string>& refs, std::vector<int64_t>& ids, int32_t& pending,
+                      const std::string& xtmId, int64_t dbId);
+
+void ResolveXtmDependencies(XtmImport& import);
+
+// The records that wait for xtmId; null when none does.
+const XtmWaitingRecords* XtmRecordsWaitingFor(const XtmImport& import, const std::string& xtmId);
+// A record by serial, null once it has left its list.
+XtmTopicRecord* FindXtmTopic(XtmImport& import, uint32_t serial);
+XtmAssociationRecord* FindXtmAssociation(XtmImport& import, uint32_t serial);
+
+// A topic received dbId: binds it into every reference to xtmId of the
+// records waiting for it (class, subject identity, base-name scope, variant
+// parameter and resource, occurrence type and scope; association type,
+// scope, player and role), each bound slot one off its record's pending
+// count (and its occurrence's). Occurrence resource references wait for
+// documents, not topics, and are left alone.
+void BindXtmTopicId(XtmImport& import, const std::string& xtmId, int64_t dbId);
