@@ -212,6 +212,21 @@ TEST_F(GroupsWindowTest, EachModeRefusesWhatItCannotSave)
     window.m_nameText->ChangeValue("");
     WithMessages({{"The group name is mandatory !", "No group name specified"}},
                  [&] { Click(&window, GroupUpdateId); });
+    window.m_nameText->ChangeValue("users");
+    WithMessages({taken}, [&] { Click(&window, GroupUpdateId); });
+    EXPECT_EQ(g_GroupNames, (std::vector<std::string>{"Team", "Users"}));
+
+    // A deletion the store does not finish leaves the group listed.
+    DoubleClickLine(&window, window.m_groupList, "Team");
+    Click(&window, GroupDeleteId);
+    ASSERT_TRUE(Pick(window.m_replaceGroupChoice, "Users"));
+    RefuseWrites("delete", "groups");
+    WithMessages({{"The group could not be deleted !", "Error"}},
+                 [&] { Click(&window, GroupOkId); });
+    AllowWrites();
+    EXPECT_EQ(Lines(window.m_groupList), (std::vector<std::string>{"Team", "Users"}));
+    EXPECT_EQ(g_GroupIds, (std::vector<int64_t>{team, 1}));
+    Click(&window, wxID_CANCEL);
 
     // Delete without a replacement stays in delete mode.
     DoubleClickLine(&window, window.m_groupList, "Team");

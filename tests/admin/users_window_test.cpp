@@ -309,6 +309,20 @@ TEST_F(UsersWindowTest, EachModeRefusesWhatItCannotSave)
                    "Can't delete the last Admin"}},
                  [&] { Click(&window, UserOkId); });
     EXPECT_EQ(UserRow(carl), "Carl/1");
+
+    // A write the store refuses changes neither the list nor the cache.
+    Click(&window, wxID_CANCEL);
+    RefuseWrites("update", "user");
+    load("Carl");
+    window.m_nameText->ChangeValue("Carla");
+    window.m_adminCheck->SetValue(false);
+    WithMessages({{"The user could not be saved !", "Error"}},
+                 [&] { Click(&window, UserUpdateId); });
+    AllowWrites();
+    EXPECT_EQ(UserRow(carl), "Carl/1");
+    EXPECT_EQ(Lines(window.m_userList),
+              (std::vector<std::string>{kBoss, "Carl", kSingleUserAccount}));
+    EXPECT_EQ(g_UserAdminFlags, (std::vector<bool>{false, true, false}));
 }
 
 TEST_F(UsersWindowTest, NobodyRenamesOrDeletesHimselfOrTheBuiltInAccount)
@@ -316,6 +330,11 @@ TEST_F(UsersWindowTest, NobodyRenamesOrDeletesHimselfOrTheBuiltInAccount)
     const int64_t staff = store::AddGroup("Staff", {});
     const int64_t carl = store::AddUser("Carl", "carl-1", false, 1, kDatabase, "");
     ASSERT_GT(carl, 0);
+    // An id beyond 32 bits goes to the store whole.
+    const std::string wide = std::to_string((int64_t{1} << 32) + 7);
+    Exec("INSERT INTO user (user_id, name) VALUES (" + wide + ", 'Wide')");
+    Exec("INSERT INTO user_group (user_id, group_id, main_group) VALUES (" + wide + ", " +
+         std::to_string(staff) + ", 1)");
     LogInAdministrator();
     const int64_t shown = Map().Topic("Shown");
     Frame().ShowTopic(shown);
@@ -340,6 +359,12 @@ TEST_F(UsersWindowTest, NobodyRenamesOrDeletesHimselfOrTheBuiltInAccount)
         EXPECT_TRUE(window.m_passwordText->IsEnabled());
     }
     EXPECT_TRUE(SaveScreenshot(&window, "users_window_loaded"));
+
+    DoubleClickLine(&window, window.m_userList, "Wide");
+    EXPECT_EQ(window.m_mainGroupChoice->GetStringSelection(), "Staff");
+    window.m_nameText->ChangeValue("Wider");
+    WithMessages({}, [&] { Click(&window, UserUpdateId); });
+    EXPECT_EQ(Select("SELECT name FROM user WHERE user_id = " + wide), (Table{{"Wider"}}));
 
     // Boss moves himself to Staff: his login state follows, and the topic
     // on display is read again.
