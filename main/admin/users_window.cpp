@@ -10,6 +10,8 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
 
 #include "admin/admin_access.h"
 #include "admin/admin_forms.h"
@@ -142,12 +144,10 @@ DlgUser::DlgUser(wxWindow* parent, const wxString& title, const wxPoint& positio
     m_cancelButton->Bind(wxEVT_BUTTON, &DlgUser::OnCancel, this);
 
     EmptyForm();
+    m_adminCheck->SetValue(true);
     ShowReplacement(false);
-    for (wxWindow* each : {static_cast<wxWindow*>(m_okButton), static_cast<wxWindow*>(m_cancelButton),
-                           static_cast<wxWindow*>(m_updateButton), static_cast<wxWindow*>(m_deleteButton),
-                           static_cast<wxWindow*>(m_nameText), static_cast<wxWindow*>(m_passwordText),
-                           static_cast<wxWindow*>(m_verifyText), static_cast<wxWindow*>(m_adminCheck),
-                           static_cast<wxWindow*>(m_mainGroupChoice)})
+    EnableInputs(false);
+    for (wxButton* each : {m_okButton, m_cancelButton, m_updateButton, m_deleteButton})
         each->Disable();
 
     SetSizer(frameSizer);
@@ -182,12 +182,17 @@ void DlgUser::EmptyForm()
     m_mainGroupChoice->SetSelection(m_mainGroupChoice->IsEmpty() ? wxNOT_FOUND : 0);
 }
 
+void DlgUser::EnableInputs(bool enable)
+{
+    for (wxWindow* each : std::initializer_list<wxWindow*>{m_nameText, m_passwordText, m_verifyText,
+                                                           m_adminCheck, m_mainGroupChoice})
+        each->Enable(enable);
+}
+
 void DlgUser::ShowReplacement(bool show)
 {
-    for (wxWindow* each : {static_cast<wxWindow*>(m_replaceUserLabel),
-                           static_cast<wxWindow*>(m_replaceUserChoice),
-                           static_cast<wxWindow*>(m_replaceGroupLabel),
-                           static_cast<wxWindow*>(m_replaceGroupChoice)})
+    for (wxWindow* each : std::initializer_list<wxWindow*>{m_replaceUserLabel, m_replaceUserChoice,
+                                                           m_replaceGroupLabel, m_replaceGroupChoice})
         each->Show(show);
     m_panel->Layout();
 }
@@ -204,10 +209,7 @@ void DlgUser::SelectLoadedLine()
 void DlgUser::CloseForm(bool focusList)
 {
     EmptyForm();
-    for (wxWindow* each : {static_cast<wxWindow*>(m_nameText), static_cast<wxWindow*>(m_passwordText),
-                           static_cast<wxWindow*>(m_verifyText), static_cast<wxWindow*>(m_adminCheck),
-                           static_cast<wxWindow*>(m_mainGroupChoice)})
-        each->Disable();
+    EnableInputs(false);
     ShowReplacement(false);
     m_newButton->Enable();
     m_deleteButton->Disable();
@@ -223,10 +225,7 @@ void DlgUser::OnNew(wxCommandEvent&)
     m_mode = 'A';
     EmptyForm();
     ShowReplacement(false);
-    for (wxWindow* each : {static_cast<wxWindow*>(m_nameText), static_cast<wxWindow*>(m_passwordText),
-                           static_cast<wxWindow*>(m_verifyText), static_cast<wxWindow*>(m_adminCheck),
-                           static_cast<wxWindow*>(m_mainGroupChoice)})
-        each->Enable();
+    EnableInputs(true);
     m_newButton->Disable();
     m_deleteButton->Disable();
     m_updateButton->Disable();
@@ -278,10 +277,7 @@ void DlgUser::OnDelete(wxCommandEvent&)
     if (m_loadedUserId == 0 || !MayRenameOrDelete(m_loadedUserId))
         return;
     m_mode = 'D';
-    for (wxWindow* each : {static_cast<wxWindow*>(m_nameText), static_cast<wxWindow*>(m_passwordText),
-                           static_cast<wxWindow*>(m_verifyText), static_cast<wxWindow*>(m_adminCheck),
-                           static_cast<wxWindow*>(m_mainGroupChoice)})
-        each->Disable();
+    EnableInputs(false);
     ShowReplacement(true);
     m_replaceUserChoice->Clear();
     std::vector<std::string> names;

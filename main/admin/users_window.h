@@ -79,6 +79,8 @@ private:
     // The states after a save or a Cancel: the form emptied and closed.
     void CloseForm(bool focusList);
     void EmptyForm();
+    // The name, password and verification fields, the box and the main group.
+    void EnableInputs(bool enable);
     void ShowReplacement(bool show);
     void SelectLoadedLine();
     // The list line of a user, or wxNOT_FOUND.
