@@ -5,8 +5,10 @@
 // function does what the main window needs without it.
 #include <wx/textctrl.h>
 
+#include "admin/groups_window.h"
 #include "admin/scope_editor.h"
 #include "admin/security_dialogs.h"
+#include "admin/users_window.h"
 #include "browse/main_frame.h"
 #include "browse/open_windows.h"
 #include "browse/search_window.h"
@@ -145,8 +147,8 @@ void MyFrame::RelabelReportWindows()
 void MyFrame::OnFileTypes(wxCommandEvent&) { ShowFileTypesWindow(this); }
 
 // "Users" and "Groups" when their window is not open yet.
-void MyFrame::OpenUsersWindow() {}
-void MyFrame::OpenGroupsWindow() {}
+void MyFrame::OpenUsersWindow() { OpenUsersManagement(); }
+void MyFrame::OpenGroupsWindow() { OpenGroupsManagement(); }
 
 // The XTM import dialog, after the properties check and the end of an edit.
 void MyFrame::OpenXtmImportDialog() {}

@@ -47,3 +47,23 @@ std::vector<int> SearchSlotsToRestore(const std::vector<WindowLayout>& layouts)
     }
     return slots;
 }
+
+void RecordClosedWindow(std::vector<WindowLayout>& layouts, int slot, const WindowRect& rect)
+{
+    if (slot < 0)
+        return;
+    if (layouts.size() <= static_cast<size_t>(slot))
+        layouts.resize(std::max<size_t>(slot + 1, LayoutSlotCount));
+    Place(layouts[slot], rect);
+    layouts[slot].status = 0;
+}
+
+std::optional<WindowRect> StoredWindowRect(const std::vector<WindowLayout>& layouts, int slot)
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= layouts.size())
+        return std::nullopt;
+    const WindowLayout& layout = layouts[slot];
+    if (layout.x == 0 && layout.y == 0 && layout.width == 0 && layout.height == 0)
+        return std::nullopt;
+    return WindowRect{layout.x, layout.y, layout.width, layout.height};
+}

@@ -1,6 +1,7 @@
 // The window layout records that the quit handler writes and the restore
 // handler reads: record 0 the main window, 1 the shortcuts window, 4 to 13
-// the search windows by their slot in g_SearchWindows.
+// the search windows by their slot in g_SearchWindows, 14 and 15 the user
+// and group windows.
 #pragma once
 
 #include <optional>
@@ -27,3 +28,11 @@ void RecordWindowLayouts(std::vector<WindowLayout>& layouts, const WindowRect& m
 // The search slots whose windows were open at the last quit (status 1 in
 // records 4 to 13), in ascending order.
 std::vector<int> SearchSlotsToRestore(const std::vector<WindowLayout>& layouts);
+
+// Records the rectangle of a window as it closes, with status 0 (it is not
+// reopened at the next start); quit stores the records with the others.
+void RecordClosedWindow(std::vector<WindowLayout>& layouts, int slot, const WindowRect& rect);
+
+// The rectangle stored in a slot; none when the list has no such slot or the
+// slot was never set.
+std::optional<WindowRect> StoredWindowRect(const std::vector<WindowLayout>& layouts, int slot);

@@ -1,0 +1,102 @@
+#include "admin/admin_forms.h"
+
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <string.h>
+
+#include "admin/admin_access.h"
+#include "lodestore.h"
+#include "shell/globals.h"
+
+void AppendWithIds(wxItemContainer* control, const std::vector<std::string>& names,
+                   const std::vector<int64_t>& ids)
+{
+    const size_t count = std::min(names.size(), ids.size());
+    if (count == 0)
+        return;
+    wxArrayString texts;
+    texts.reserve(count);
+    std::vector<wxClientData*> data(count);
+    for (size_t i = 0; i < count; ++i) {
+        texts.Add(wxString::FromUTF8(names[i]));
+        data[i] = new IdClientData(ids[i]);
+    }
+    control->Append(texts, data.data());
+}
+
+int64_t IdAt(const wxItemContainer* control, int entry)
+{
+    if (entry < 0 || static_cast<unsigned>(entry) >= control->GetCount())
+        return 0;
+    const auto* data = static_cast<const IdClientData*>(control->GetClientObject(entry));
+    return data ? data->m_id : 0;
+}
+
+int EntryOf(const wxItemContainer* control, int64_t id)
+{
+    const int count = static_cast<int>(control->GetCount());
+    for (int entry = 0; entry < count; ++entry)
+        if (IdAt(control, entry) == id)
+            return entry;
+    return wxNOT_FOUND;
+}
+
+int64_t SelectedId(const wxItemContainer* control)
+{
+    return IdAt(control, control->GetSelection());
+}
+
+size_t SortedPosition(const std::vector<std::string>& names, const std::string& name)
+{
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!(names[i] < name))
+            return i;
+    return names.size();
+}
+
+bool HasNameInOtherCase(const std::vector<std::string>& names, const std::string& name)
+{
+    const wxString wanted = wxString::FromUTF8(name);
+    for (const std::string& cached : names)
+        if (wxString::FromUTF8(cached).IsSameAs(wanted, false))
+            return true;
+    return false;
+}
+
+void RefuseSave(const wxString& message, const wxString& caption)
+{
+    wxMessageBox(message, caption, wxOK | wxICON_ERROR, nullptr);
+}
+
+bool MayAdministerNow()
+{
+    if (IsMultiUserAdministrator())
+        return true;
+    RefuseSave(_("Only an administrator can manage users and groups: nothing was saved."),
+               _("Access denied"));
+    return false;
+}
+
+void RefuseLongPassword()
+{
+    const size_t room = kMaxPasswordBytes - std::min(g_PasswordPrefix.size(), kMaxPasswordBytes);
+    RefuseSave(wxString::Format(_("This password is too long: a password holds at most %zu "
+                                  "bytes."),
+                                room),
+               _("Error"));
+}
+
+void Wipe(std::string& text)
+{
+    explicit_bzero(text.data(), text.size());
+    text.clear();
+}
+
+void Wipe(wxString& text)
+{
+    for (size_t i = 0; i < text.length(); ++i)
+        text[i] = ' ';
+    text.clear();
+}

@@ -1,0 +1,485 @@
+#include "admin/groups_window.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+
+#include "admin/admin_access.h"
+#include "admin/admin_forms.h"
+#include "admin/login_groups.h"
+#include "admin/user_lists.h"
+#include "admin/users_window.h"
+#include "browse/open_windows.h"
+#include "browse/window_layouts.h"
+#include "shell/bitmap_panel.h"
+#include "shell/globals.h"
+#include "shell/plugin_binding.h"
+#include "shell/program_images.h"
+#include "shell/user_names.h"
+
+namespace {
+
+std::optional<size_t> CachedGroup(int64_t groupId)
+{
+    for (size_t i = 0; i < g_GroupIds.size() && i < g_GroupNames.size(); ++i)
+        if (g_GroupIds[i] == groupId)
+            return i;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void OpenGroupsManagement()
+{
+    if (!IsMultiUserAdministrator())
+        return;
+    if (g_GroupsWindow) {
+        g_GroupsWindow->Raise();
+        return;
+    }
+    wxPoint position = wxDefaultPosition;
+    if (const std::optional<WindowRect> stored = StoredWindowRect(g_WindowLayouts, LayoutGroups))
+        position = wxPoint(stored->x, stored->y);
+    g_GroupsWindow = new DlgGroups(nullptr, _("Groups Management"), position,
+                                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX |
+                                       wxMAXIMIZE_BOX);
+}
+
+wxBEGIN_EVENT_TABLE(DlgGroups, wxFrame)
+    EVT_CLOSE(DlgGroups::OnClose)
+    EVT_BUTTON(AssignUsersId, DlgGroups::OnAssignUsers)
+    EVT_BUTTON(UnassignUsersId, DlgGroups::OnUnassignUsers)
+    EVT_LISTBOX_DCLICK(GroupListId, DlgGroups::OnGroupSelected)
+    EVT_LIST_ITEM_ACTIVATED(AvailableUsersId, DlgGroups::OnAvailableActivated)
+    EVT_LIST_ITEM_ACTIVATED(AssignedUsersId, DlgGroups::OnAssignedActivated)
+wxEND_EVENT_TABLE()
+
+DlgGroups::DlgGroups(wxWindow* parent, const wxString& title, const wxPoint& position, long style)
+    : wxFrame(parent, wxID_ANY, title, position, wxDefaultSize, style, "frame"),
+      m_mainGroupColour(MainGroupColour())
+{
+    SetIcon(ProgramIcon());
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    m_panel = NewDefaultBackgroundPanel(this);
+    frameSizer->Add(m_panel, 1, wxEXPAND);
+    auto* panelSizer = new wxBoxSizer(wxVERTICAL);
+
+    auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
+    nameRow->Add(new wxStaticText(m_panel, wxID_ANY, _("Name") + " :"), 0, wxALL, 5);
+    m_nameText = new wxTextCtrl(m_panel, GroupNameId);
+    nameRow->Add(m_nameText, 1, wxEXPAND | wxALL, 5);
+
+    EnsureUserCache();
+    auto* listsRow = new wxBoxSizer(wxHORIZONTAL);
+    auto makeList = [&](int id, const wxString& heading) {
+        auto* list = new ListUsers(m_panel, id, wxDefaultPosition, wxSize(170, -1),
+                                   wxLC_REPORT | wxBORDER_SUNKEN);
+        list->InsertColumn(0, heading, wxLIST_FORMAT_LEFT, 160);
+        return list;
+    };
+    m_availableList = makeList(AvailableUsersId, _("Available Users"));
+    listsRow->Add(m_availableList, 1, wxEXPAND | wxALL, 5);
+    auto* arrows = new wxBoxSizer(wxVERTICAL);
+    arrows->Add(new wxBitmapButton(m_panel, AssignUsersId, ProgramBitmap("forward.png"),
+                                   wxDefaultPosition, wxSize(30, -1), wxBU_AUTODRAW),
+                1, wxALL, 5);
+    arrows->Add(new wxBitmapButton(m_panel, UnassignUsersId, ProgramBitmap("back.png"),
+                                   wxDefaultPosition, wxSize(30, -1), wxBU_AUTODRAW),
+                1, wxALL, 5);
+    listsRow->Add(arrows, 0, wxALIGN_CENTER | wxALL, 5);
+    m_assignedList = makeList(AssignedUsersId, _("Assigned Users"));
+    listsRow->Add(m_assignedList, 1, wxEXPAND | wxALL, 5);
+    for (ListUsers* list : {m_availableList, m_assignedList}) {
+        list->Bind(wxEVT_LIST_ITEM_SELECTED, &ListUsers::OnItemSelected, list, list->GetId());
+        list->Bind(wxEVT_LIST_BEGIN_DRAG, &ListUsers::OnBeginDrag, list);
+    }
+
+    m_groupList = new wxListBox(m_panel, GroupListId, wxDefaultPosition, wxSize(100, 250), 0,
+                                nullptr, wxLB_SINGLE);
+
+    auto* replacementRow = new wxBoxSizer(wxHORIZONTAL);
+    m_replaceGroupLabel = new wxStaticText(m_panel, wxID_ANY, _("Replace by group :"));
+    m_replaceGroupChoice = new wxChoice(m_panel, GroupChoiceId);
+    replacementRow->Add(m_replaceGroupLabel, 1, wxALL, 5);
+    replacementRow->Add(m_replaceGroupChoice, 1, wxALL, 5);
+
+    auto* rightColumn = new wxBoxSizer(wxVERTICAL);
+    rightColumn->Add(nameRow, 0, wxEXPAND | wxALL, 5);
+    rightColumn->Add(listsRow, 1, wxALL, 5);
+    rightColumn->Add(replacementRow, 0, wxALL, 5);
+    auto* mainRow = new wxBoxSizer(wxHORIZONTAL);
+    mainRow->Add(m_groupList, 1, wxEXPAND);
+    mainRow->Add(rightColumn, 2, wxEXPAND);
+
+    EnsureGroupCache();
+    AppendWithIds(m_groupList, g_GroupNames, g_GroupIds);
+
+    panelSizer->Add(mainRow, 5, wxEXPAND);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    m_newButton = new wxButton(m_panel, GroupNewId, _("New"));
+    m_deleteButton = new wxButton(m_panel, GroupDeleteId, _("Delete"));
+    m_updateButton = new wxButton(m_panel, GroupUpdateId, _("Update"));
+    m_okButton = new wxButton(m_panel, GroupOkId, _("OK"));
+    m_cancelButton = new wxButton(m_panel, wxID_CANCEL, _("Cancel"));
+    for (wxButton* each : {m_newButton, m_deleteButton, m_updateButton, m_okButton, m_cancelButton})
+        buttons->Add(each, 1, wxALL, 5);
+    panelSizer->Add(buttons, 0, wxALIGN_CENTER);
+    m_panel->SetSizer(panelSizer);
+
+    m_newButton->Bind(wxEVT_BUTTON, &DlgGroups::OnNew, this);
+    m_deleteButton->Bind(wxEVT_BUTTON, &DlgGroups::OnDelete, this);
+    m_updateButton->Bind(wxEVT_BUTTON, &DlgGroups::OnUpdate, this);
+    m_okButton->Bind(wxEVT_BUTTON, &DlgGroups::OnSaveGroup, this);
+    m_cancelButton->Bind(wxEVT_BUTTON, &DlgGroups::OnCancel, this);
+
+    m_newButton->Enable();
+    for (wxButton* each : {m_okButton, m_cancelButton, m_updateButton, m_deleteButton})
+        each->Disable();
+    EnableInputs(false, false, false);
+
+    SetSizer(frameSizer);
+    frameSizer->SetSizeHints(this);
+    Fit();
+    Show();
+    m_groupList->SetFocus();
+}
+
+DlgGroups::~DlgGroups()
+{
+    if (g_GroupsWindow == this)
+        g_GroupsWindow = nullptr;
+}
+
+void DlgGroups::EnableInputs(bool name, bool replacement, bool lists)
+{
+    m_nameText->Enable(name);
+    m_replaceGroupLabel->Enable(replacement);
+    m_replaceGroupChoice->Enable(replacement);
+    m_availableList->Enable(lists);
+    m_assignedList->Enable(lists);
+}
+
+bool DlgGroups::MayDeleteLoadedGroup() const
+{
+    return m_loadedGroupId != 0 && g_GroupIds.size() > 1;
+}
+
+void DlgGroups::SelectLoadedLine()
+{
+    const int line = m_loadedGroupId != 0 ? EntryOf(m_groupList, m_loadedGroupId) : wxNOT_FOUND;
+    m_groupList->SetSelection(line);
+}
+
+std::vector<int64_t> DlgGroups::AssignedMembers() const
+{
+    std::vector<int64_t> members;
+    const long count = m_assignedList->GetItemCount();
+    members.reserve(static_cast<size_t>(count));
+    for (long row = 0; row < count; ++row)
+        members.push_back(m_assignedList->UserIdAt(row));
+    return members;
+}
+
+void DlgGroups::OnNew(wxCommandEvent&)
+{
+    m_mode = 'A';
+    m_loadedGroupId = 0;
+    m_nameText->ChangeValue(wxEmptyString);
+    m_availableList->Freeze();
+    m_availableList->DeleteAllItems();
+    m_assignedList->DeleteAllItems();
+    for (size_t i = 0; i < g_UserIds.size() && i < g_UserNames.size(); ++i)
+        m_availableList->AppendUser(wxString::FromUTF8(g_UserNames[i]), g_UserIds[i]);
+    m_availableList->Thaw();
+    m_listsFilled = true;
+    EnableInputs(true, false, true);
+    m_newButton->Disable();
+    m_deleteButton->Disable();
+    m_updateButton->Disable();
+    m_okButton->Enable();
+    m_cancelButton->Enable();
+    m_nameText->SetFocus();
+}
+
+void DlgGroups::OnGroupSelected(wxCommandEvent&)
+{
+    const int line = m_groupList->GetSelection();
+    if (line == wxNOT_FOUND)
+        return;
+    m_mode = 'U';
+    m_loadedGroupId = IdAt(m_groupList, line);
+    m_nameText->ChangeValue(m_groupList->GetString(line));
+
+    std::vector<int64_t> memberIds;
+    std::vector<bool> mainFlags;
+    store::GetUsersFromGroup(m_loadedGroupId, &memberIds, &mainFlags);
+    // One look-up per user: a member whose main group this is is kept.
+    std::unordered_map<int64_t, bool> members;
+    members.reserve(memberIds.size());
+    for (size_t i = 0; i < memberIds.size(); ++i) {
+        const bool main = i < mainFlags.size() && mainFlags[i];
+        members[memberIds[i]] = members[memberIds[i]] || main;
+    }
+
+    m_availableList->Freeze();
+    m_assignedList->Freeze();
+    m_availableList->DeleteAllItems();
+    m_assignedList->DeleteAllItems();
+    for (size_t i = 0; i < g_UserIds.size() && i < g_UserNames.size(); ++i) {
+        const wxString name = wxString::FromUTF8(g_UserNames[i]);
+        const auto member = members.find(g_UserIds[i]);
+        if (member != members.end())
+            m_assignedList->AppendUser(name, g_UserIds[i], member->second);
+        else
+            m_availableList->AppendUser(name, g_UserIds[i]);
+    }
+    m_assignedList->Thaw();
+    m_availableList->Thaw();
+    m_listsFilled = true;
+
+    EnableInputs(true, false, true);
+    m_newButton->Enable();
+    m_deleteButton->Enable(MayDeleteLoadedGroup());
+    m_updateButton->Enable();
+    m_okButton->Disable();
+    m_cancelButton->Disable();
+    m_nameText->SetFocus();
+}
+
+void DlgGroups::OnDelete(wxCommandEvent&)
+{
+    if (!MayDeleteLoadedGroup())
+        return;
+    m_mode = 'D';
+    m_replaceGroupChoice->Clear();
+    std::vector<std::string> names;
+    std::vector<int64_t> ids;
+    for (size_t i = 0; i < g_GroupIds.size() && i < g_GroupNames.size(); ++i)
+        if (g_GroupIds[i] != m_loadedGroupId) {
+            names.push_back(g_GroupNames[i]);
+            ids.push_back(g_GroupIds[i]);
+        }
+    AppendWithIds(m_replaceGroupChoice, names, ids);
+    m_replaceGroupChoice->SetSelection(wxNOT_FOUND);
+    EnableInputs(false, true, false);
+    m_newButton->Disable();
+    m_deleteButton->Disable();
+    m_updateButton->Disable();
+    m_okButton->Enable();
+    m_cancelButton->Enable();
+}
+
+void DlgGroups::OnUpdate(wxCommandEvent& event)
+{
+    m_mode = 'U';
+    OnSaveGroup(event);
+}
+
+void DlgGroups::OnCancel(wxCommandEvent&)
+{
+    m_nameText->ChangeValue(wxEmptyString);
+    EnableInputs(false, false, true);
+    m_newButton->Enable();
+    m_deleteButton->Enable(MayDeleteLoadedGroup());
+    m_updateButton->Disable();
+    m_okButton->Disable();
+    m_cancelButton->Disable();
+    m_groupList->SetFocus();
+}
+
+void DlgGroups::OnSaveGroup(wxCommandEvent&) { SaveGroup(); }
+
+bool DlgGroups::SaveGroup()
+{
+    if (!MayAdministerNow())
+        return false;
+    int64_t id = 0;
+    std::string name;
+    bool saved = false;
+    switch (m_mode) {
+    case 'A': saved = SaveNewGroup(&id, &name); break;
+    case 'U': saved = SaveLoadedGroup(&id, &name); break;
+    case 'D': saved = DeleteLoadedGroup(&id, &name); break;
+    default: break;
+    }
+    if (!saved)
+        return false;
+    // The logged-in user may have joined, left or lost one of his groups.
+    RefreshLoginGroups();
+    if (auto* users = dynamic_cast<DlgUser*>(g_UsersWindow))
+        users->OnGroupsChanged(m_mode, id, name);
+    m_loadedGroupId = 0;
+    m_listsFilled = false;
+    m_nameText->ChangeValue(wxEmptyString);
+    m_availableList->DeleteAllItems();
+    m_assignedList->DeleteAllItems();
+    EnableInputs(false, false, false);
+    m_newButton->Enable();
+    for (wxButton* each : {m_okButton, m_cancelButton, m_updateButton, m_deleteButton})
+        each->Disable();
+    m_groupList->SetFocus();
+    return true;
+}
+
+bool DlgGroups::SaveNewGroup(int64_t* id, std::string* name)
+{
+    *name = m_nameText->GetValue().utf8_string();
+    if (name->empty()) {
+        RefuseSave(_("The group name is mandatory !"), _("No group name specified"));
+        m_nameText->SetFocus();
+        return false;
+    }
+    if (std::find(g_GroupNames.begin(), g_GroupNames.end(), *name) != g_GroupNames.end()) {
+        RefuseSave(_("This group name is already used !"), _("Wrong group name"));
+        SelectLoadedLine();
+        return false;
+    }
+    *id = store::AddGroup(*name, AssignedMembers());
+    if (*id <= 0) {
+        if (HasNameInOtherCase(g_GroupNames, *name))
+            RefuseSave(_("This group name is already used !"), _("Wrong group name"));
+        else
+            RefuseSave(_("The group could not be saved !"), _("Error"));
+        return false;
+    }
+    const size_t at = SortedPosition(g_GroupNames, *name);
+    g_GroupNames.insert(g_GroupNames.begin() + at, *name);
+    g_GroupIds.insert(g_GroupIds.begin() + at, *id);
+    std::vector<std::string> lines;
+    for (unsigned line = 0; line < m_groupList->GetCount(); ++line)
+        lines.push_back(m_groupList->GetString(line).utf8_string());
+    m_groupList->Insert(wxString::FromUTF8(*name),
+                        static_cast<unsigned>(SortedPosition(lines, *name)),
+                        new IdClientData(*id));
+    return true;
+}
+
+bool DlgGroups::SaveLoadedGroup(int64_t* id, std::string* name)
+{
+    *id = m_loadedGroupId;
+    *name = m_nameText->GetValue().utf8_string();
+    if (*id == 0)
+        return false;
+    if (name->empty()) {
+        RefuseSave(_("The group name is mandatory !"), _("No group name specified"));
+        m_nameText->SetFocus();
+        return false;
+    }
+    for (size_t i = 0; i < g_GroupIds.size() && i < g_GroupNames.size(); ++i)
+        if (g_GroupIds[i] != *id && g_GroupNames[i] == *name) {
+            RefuseSave(_("This group name is already used !"), _("Wrong group name"));
+            SelectLoadedLine();
+            return false;
+        }
+    if (store::UpdateGroup(*id, *name, AssignedMembers()) != 0) {
+        const std::optional<size_t> index = CachedGroup(*id);
+        if (HasNameInOtherCase(g_GroupNames, *name) && index && g_GroupNames[*index] != *name)
+            RefuseSave(_("This group name is already used !"), _("Wrong group name"));
+        else
+            RefuseSave(_("The group could not be saved !"), _("Error"));
+        return false;
+    }
+    if (const std::optional<size_t> index = CachedGroup(*id))
+        g_GroupNames[*index] = *name;
+    const int line = EntryOf(m_groupList, *id);
+    if (line != wxNOT_FOUND)
+        m_groupList->SetString(line, wxString::FromUTF8(*name));
+    return true;
+}
+
+bool DlgGroups::DeleteLoadedGroup(int64_t* id, std::string* name)
+{
+    *id = m_loadedGroupId;
+    const std::optional<size_t> index = CachedGroup(*id);
+    if (!index || !MayDeleteLoadedGroup())
+        return false;
+    *name = g_GroupNames[*index];
+    const int64_t replacement = SelectedId(m_replaceGroupChoice);
+    if (replacement == 0) {
+        RefuseSave(_("Please select a replacement group."), _("No replacement group defined"));
+        return false;
+    }
+    const int result = store::DelGroup(*id, replacement);
+    std::string stillThere;
+    if (result != 0 || store::GetGroupName(*id, &stillThere) == 0) {
+        RefuseSave(_("The group could not be deleted !"), _("Error"));
+        return false;
+    }
+    g_GroupNames.erase(g_GroupNames.begin() + *index);
+    g_GroupIds.erase(g_GroupIds.begin() + *index);
+    const int line = EntryOf(m_groupList, *id);
+    if (line != wxNOT_FOUND)
+        m_groupList->Delete(line);
+    return true;
+}
+
+void DlgGroups::OnUsersChanged(char mode, int64_t userId, std::string name, int64_t mainGroupId)
+{
+    switch (mode) {
+    case 'A': {
+        // The next New or load reads the cache; only a form on show takes
+        // the user now.
+        if (!m_listsFilled)
+            return;
+        const wxString shown = wxString::FromUTF8(name);
+        if (m_loadedGroupId != 0 && m_loadedGroupId == mainGroupId) {
+            m_assignedList->AppendUser(shown, userId, true);
+            m_deleteButton->Disable();
+        } else {
+            m_availableList->AppendUser(shown, userId);
+        }
+        break;
+    }
+    case 'U':
+        for (ListUsers* list : {m_availableList, m_assignedList}) {
+            const long row = list->FindUser(userId);
+            if (row >= 0)
+                list->SetItemText(row, wxString::FromUTF8(name));
+        }
+        break;
+    case 'D':
+        for (ListUsers* list : {m_availableList, m_assignedList}) {
+            const long row = list->FindUser(userId);
+            if (row >= 0)
+                list->DeleteItem(row);
+        }
+        break;
+    default: break;
+    }
+}
+
+void DlgGroups::OnAssignUsers(wxCommandEvent&) { MoveSelectedUsers(m_availableList, m_assignedList); }
+
+void DlgGroups::OnUnassignUsers(wxCommandEvent&)
+{
+    MoveSelectedUsers(m_assignedList, m_availableList);
+}
+
+void DlgGroups::OnAvailableActivated(wxListEvent&)
+{
+    MoveSelectedUsers(m_availableList, m_assignedList);
+}
+
+void DlgGroups::OnAssignedActivated(wxListEvent&)
+{
+    MoveSelectedUsers(m_assignedList, m_availableList);
+}
+
+void DlgGroups::OnClose(wxCloseEvent&)
+{
+    const wxRect rect = GetRect();
+    RecordClosedWindow(g_WindowLayouts, LayoutGroups,
+                       {rect.GetX(), rect.GetY(), rect.GetWidth(), rect.GetHeight()});
+    if (g_GroupsWindow == this)
+        g_GroupsWindow = nullptr;
+    Destroy();
+}
