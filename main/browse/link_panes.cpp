@@ -121,7 +121,7 @@ void WindowBouton::FillLinkPane(char kind)
                     &MyFrame::OnNewClassTopic, &MyFrame::OnNewInstanceTopic,
                     &MyFrame::OnNewLinkedTopic};
                 if (kind >= 0 && kind < 3)
-                    button->Bind(wxEVT_BUTTON, handlers[kind], g_MainFrame);
+                    button->Bind(wxEVT_BUTTON, handlers[static_cast<int>(kind)], g_MainFrame);
             }
             AddItem(button, wxSizerFlags().CentreHorizontal().Border(wxTOP | wxBOTTOM, 5));
             break;

@@ -161,30 +161,6 @@ protected:
         ASSERT_EQ(Frame().m_currentTopic.node_id, topic);
     }
 
-    // Runs the dialog that open() runs modally, with the actions inside its
-    // modal loop; they must end it.
-    template <typename Dialog>
-    void WithDialog(const std::function<void()>& open, const std::function<void(Dialog&)>& actions)
-    {
-        bool ran = false;
-        wxTheApp->CallAfter([&] {
-            Dialog* dialog = nullptr;
-            for (wxWindow* window : wxTopLevelWindows)
-                if (auto* found = dynamic_cast<Dialog*>(window))
-                    dialog = found;
-            ASSERT_NE(dialog, nullptr);
-            ran = true;
-            EXPECT_TRUE(dialog->IsModal());
-            actions(*dialog);
-            if (dialog->IsModal()) {
-                ADD_FAILURE() << "the dialog was left open";
-                dialog->EndModal(wxID_CANCEL);
-            }
-        });
-        open();
-        EXPECT_TRUE(ran);
-    }
-
     void ClickSecurityButton()
     {
         ASSERT_NE(Frame().m_securityButton, nullptr);

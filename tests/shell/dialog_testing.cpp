@@ -81,9 +81,11 @@ void PressKey(wxWindow* window, int keyCode, int modifiers)
     window->ProcessWindowEvent(event);
 }
 
-void WithMessages(const std::vector<ExpectedMessage>& messages, const std::function<void()>& code)
+void WithMessages(const std::vector<ExpectedMessage>& messages, const std::function<void()>& code,
+                  const std::function<bool(wxDialog*)>& shownForReal)
 {
     GtestModalHook hook(__FILE__, __LINE__, "WithMessages");
+    hook.ShowForReal(shownForReal);
     std::vector<std::unique_ptr<ExpectMessage>> expectations;
     for (const ExpectedMessage& message : messages) {
         expectations.push_back(std::make_unique<ExpectMessage>(message));

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/colour.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 
 #include <functional>
 #include <memory>
@@ -31,6 +33,31 @@ int RunModal(Dialog* dialog, const std::function<void(Dialog&)>& actions)
             dialog->EndModal(StillOpen);
     });
     return dialog->ShowModal();
+}
+
+// Runs the dialog of that class that open() shows modally, with the
+// actions inside its modal loop; the actions must end it (a dialog left
+// open fails the test and is cancelled).
+template <typename Dialog>
+void WithDialog(const std::function<void()>& open, const std::function<void(Dialog&)>& actions)
+{
+    bool ran = false;
+    wxTheApp->CallAfter([&] {
+        Dialog* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<Dialog*>(window))
+                dialog = found;
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        EXPECT_TRUE(dialog->IsModal());
+        actions(*dialog);
+        if (dialog->IsModal()) {
+            ADD_FAILURE() << "the dialog was left open";
+            dialog->EndModal(wxID_CANCEL);
+        }
+    });
+    open();
+    EXPECT_TRUE(ran);
 }
 
 // A click on the control with that id (or its text-enter, its choice...).
@@ -63,4 +90,7 @@ struct ExpectedMessage {
 
 // Runs code and answers the message boxes it shows, in order; each must
 // match its expectation, and every one must be shown.
-void WithMessages(const std::vector<ExpectedMessage>& messages, const std::function<void()>& code);
+// Dialogs for which shownForReal says yes run for real in between (the code
+// drives them, see WithDialog).
+void WithMessages(const std::vector<ExpectedMessage>& messages, const std::function<void()>& code,
+                  const std::function<bool(wxDialog*)>& shownForReal = {});

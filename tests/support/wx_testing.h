@@ -6,6 +6,8 @@
 #include <wx/modalhook.h>
 #include <wx/string.h>
 
+#include <functional>
+
 class wxDialog;
 
 // For a test process that ends on purpose the way the program ends, with
@@ -22,9 +24,15 @@ public:
     {
     }
 
+    // Dialogs for which this says yes are shown for real (a test drives
+    // them itself), whatever the expectations.
+    void ShowForReal(std::function<bool(wxDialog*)> which) { m_shownForReal = std::move(which); }
+
 protected:
     int Enter(wxDialog* dialog) override
     {
+        if (m_shownForReal && m_shownForReal(dialog))
+            return wxID_NONE;
         int result = wxTestingModalHook::Enter(dialog);
         return result == wxID_NONE ? wxID_CANCEL : result;
     }
@@ -33,6 +41,9 @@ protected:
     {
         ADD_FAILURE() << message.utf8_str().data();
     }
+
+private:
+    std::function<bool(wxDialog*)> m_shownForReal;
 };
 
 #undef wxTEST_DIALOG_HOOK_CLASS
