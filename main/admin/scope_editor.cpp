@@ -1,13 +1,17 @@
 #include "admin/scope_editor.h"
 
 #include <wx/dnd.h>
+#include <wx/msgdlg.h>
 
 #include <algorithm>
 
+#include "admin/new_topic_dialog.h"
 #include "browse/association_window.h"
 #include "browse/main_frame.h"
+#include "browse/topic_creation.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
+#include "shell/link_topics.h"
 #include "shell/plugin_binding.h"
 #include "shell/program_images.h"
 #include "shell/rights.h"
@@ -316,10 +320,82 @@ void ScopeditWindow::OnRemove(wxCommandEvent&)
     MoveSelectedScopes(m_assignedList, m_availableList);
 }
 
+namespace {
+
+// The row of the list named exactly so, or -1.
+long RowNamed(const ListScopes* list, const std::string& name)
+{
+    const ScopeSet rows = list->Rows();
+    const auto it = std::find(rows.names.begin(), rows.names.end(), name);
+    return it == rows.names.end() ? -1 : static_cast<long>(it - rows.names.begin());
+}
+
+void SelectOnly(ListScopes* list, long row)
+{
+    for (long each = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); each != -1;
+         each = list->GetNextItem(each, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        list->SetItemState(each, 0, wxLIST_STATE_SELECTED);
+    list->SelectRow(row);
+}
+
+}  // namespace
+
+// A new scope, made in the repository at once and assigned here; the
+// object receives it only through OK.
 void ScopeditWindow::OnNewScope(wxCommandEvent&)
 {
-    // Creates a scope, assigns it and offers it everywhere; built with topic
-    // creation.
+    if (!g_MainFrame || !m_mayModify)
+        return;
+    wxString name;
+    int64_t noteTemplate = 0, classId = 0, role = 0;
+    int64_t owner = g_CurrentUserId, group = g_MainGroupId;
+    std::vector<int64_t> scopes{g_MainFrame->m_scopeFilterId};
+    bool constraints = false;
+    {
+        DlgNew dialog(_("Scope name : "), &name, wxEmptyString, wxDefaultPosition,
+                      wxSize(350, 120), &noteTemplate, &classId, &role, &owner, &group, nullptr,
+                      &scopes, &constraints, true);
+        if (dialog.ShowModal() != 0 || name.empty())
+            return;
+    }
+    // A scope of either list is assigned from there; nothing is made.
+    const std::string utf8 = name.utf8_string();
+    if (const long row = RowNamed(m_assignedList, utf8); row >= 0) {
+        SelectOnly(m_assignedList, row);
+        return;
+    }
+    if (const long row = RowNamed(m_availableList, utf8); row >= 0) {
+        SelectOnly(m_availableList, row);
+        MoveSelectedScopes(m_availableList, m_assignedList);
+        return;
+    }
+
+    const std::string escaped = EscapedTopicName(name);
+    const ExistingName existing = AskAboutExistingName(
+        escaped, _("Do you want to turn the existing topic into a scope ?"), this);
+    if (existing == ExistingName::Cancelled)
+        return;
+    const CreatedTopic created = CreateTopicNamed(escaped, existing == ExistingName::Reuse,
+                                                  g_CurrentUserId, g_MainGroupId, "wr-", 0, 0,
+                                                  scopes);
+    if (created.id == 0) {
+        wxMessageBox(_("The topic could not be created."), _("Error"), wxOK | wxICON_ERROR, this);
+        return;
+    }
+    if (!created.writable) {
+        wxMessageBox(_("You are not allowed to modify this topic."), _("New Scope"),
+                     wxOK | wxICON_ERROR, this);
+        return;
+    }
+    const int64_t link = LinkTopics(NodeIdClassLinkType, NodeIdScopeClass, NodeIdClassRole,
+                                    created.id, NodeIdInstanceRole,
+                                    g_MainFrame->m_scopeFilterId, false);
+    if (link == 0 || link == 1)
+        return;
+    m_assignedList->AppendRow(name, created.id);
+    SelectOnly(m_assignedList, m_assignedList->GetItemCount() - 1);
+    // From the refreshed cache, so that no name is listed twice.
+    g_MainFrame->FillScopeFilter();
 }
 
 void ScopeditWindow::OnHotKey(wxKeyEvent&) { m_escapeKey.Unregister(); }
