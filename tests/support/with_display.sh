@@ -3,6 +3,13 @@
 # parallel; on a shared display they would take the focus and the paints from
 # one another.
 set -u
+# GTK would load the OpenGL drivers to choose its visuals on every start, a
+# good half second of each window test; the tests draw nothing with OpenGL.
+export GDK_GL=disable
+# The build lists each program's tests, which needs no display.
+case " $* " in
+  *" --gtest_list_tests "*) exec "$@" ;;
+esac
 # Under ctest with a resource spec (scripts/test.sh), the display is one of a
 # pool started once, lent to one test at a time.
 if [ -n "${CTEST_RESOURCE_GROUP_0_DISPLAYS:-}" ]; then
