@@ -5,7 +5,11 @@
 set -u
 # GTK would load the OpenGL drivers to choose its visuals on every start, a
 # good half second of each window test; the tests draw nothing with OpenGL.
-export GDK_GL=disable
+# Not under the sanitizers: there LeakSanitizer's exit check then crashed in
+# some programs (link drops, report generation) under xvfb-run.
+if [ -z "${ASAN_OPTIONS:-}" ]; then
+  export GDK_GL=disable
+fi
 # The build lists each program's tests, which needs no display.
 case " $* " in
   *" --gtest_list_tests "*) exec "$@" ;;
