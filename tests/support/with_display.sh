@@ -3,6 +3,17 @@
 # parallel; on a shared display they would take the focus and the paints from
 # one another.
 set -u
+# GTK would load the OpenGL drivers to choose its visuals on every start, a
+# good half second of each window test; the tests draw nothing with OpenGL.
+# Not under the sanitizers: there LeakSanitizer's exit check then crashed in
+# some programs (link drops, report generation) under xvfb-run.
+if [ -z "${ASAN_OPTIONS:-}" ]; then
+  export GDK_GL=disable
+fi
+# The build lists each program's tests, which needs no display.
+case " $* " in
+  *" --gtest_list_tests "*) exec "$@" ;;
+esac
 # Under ctest with a resource spec (scripts/test.sh), the display is one of a
 # pool started once, lent to one test at a time.
 if [ -n "${CTEST_RESOURCE_GROUP_0_DISPLAYS:-}" ]; then
