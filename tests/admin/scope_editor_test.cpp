@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/new_topic_dialog.h"
 #include "admin/scope_editor.h"
 #include "browse/association_window.h"
 #include "browse/command_ids.h"
@@ -576,6 +577,100 @@ TEST_F(ScopeEditorTest, OkStoresTheAssignedScopes)
         moveAcross({}, {0}));
     EXPECT_EQ(importIds, Ids{late});
     EXPECT_EQ(importNames, Names{"Late"});
+}
+
+// "New Scope": a scope made in the repository and assigned, or one of the
+// lists' scopes assigned from there; the existing-name question; the scope
+// filter refilled without doubles.
+TEST_F(ScopeEditorTest, NewScopeMakesOrAssignsAScope)
+{
+    const Scopes s = BuildScopes();
+    const int64_t hub = Map().Topic("Hub");
+    Map().TopicScope(hub, s.summer);
+    const int64_t plain = Map().Topic("Plain");
+    Map().Topic("Twice");
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    ShowOnFrame(hub);
+    const std::string longName = [] {
+        std::string name;
+        for (int i = 0; i < 500; ++i)
+            name += "\xc3\xa9";  // é
+        return name;
+    }();
+    auto question = [](int answer) {
+        return ExpectedMessage{"Do you want to turn the existing topic into a scope ?",
+                               "A topic with this name already exists", wxICON_QUESTION, answer};
+    };
+    auto isScope = [&](int64_t topic) {
+        return !Select("SELECT t1.assoc_id FROM assoc_member t1, assoc_member t2 WHERE "
+                       "t1.member_id = " + std::to_string(NodeIdScopeClass) +
+                       " AND t1.role_id = 16 AND t2.member_id = " + std::to_string(topic) +
+                       " AND t2.role_id = 15 AND t1.assoc_id = t2.assoc_id")
+                    .empty();
+    };
+
+    struct Case {
+        std::string name;
+        std::vector<ExpectedMessage> questions;
+        size_t named;  // topics of that name afterwards
+        bool assignedAfter;  // the name among the assigned rows
+        int64_t filter = 0;
+    };
+    const Case cases[] = {
+        {"Brand new", {}, 1, true, s.winter},
+        {"Summer", {}, 1, true},  // assigned already: selected
+        {"Autumn", {}, 1, true},  // available: moved across
+        {"Plain", {question(wxID_CANCEL)}, 1, false},
+        {"Plain", {question(wxID_YES)}, 1, true},
+        {"Twice", {question(wxID_NO)}, 2, true},
+        {longName, {}, 1, true},
+    };
+    for (const Case& c : cases) {
+        frame.m_scopeFilterId = c.filter;
+        WithEditor([&] { Click(&frame, IdEditScope); },
+                   [&](ScopeditWindow& editor) {
+                       ASSERT_NE(editor.m_newScopeButton, nullptr);
+                       WithMessages(
+                           c.questions,
+                           [&] {
+                               WithDialog<DlgNew>(
+                                   [&] { Click(&editor, ScopeNewScopeId); },
+                                   [&](DlgNew& dialog) {
+                                       dialog.m_nameText->SetValue(wxString::FromUTF8(c.name));
+                                       Click(&dialog, IdNewTopicOk);
+                                   });
+                           },
+                           [](wxDialog* d) { return dynamic_cast<DlgNew*>(d) != nullptr; });
+                       const Names assigned = RowNames(*editor.m_assignedList);
+                       EXPECT_EQ(std::count(assigned.begin(), assigned.end(), c.name),
+                                 c.assignedAfter ? 1 : 0)
+                           << c.name.substr(0, 20);
+                       const Names available = RowNames(*editor.m_availableList);
+                       EXPECT_EQ(std::count(available.begin(), available.end(), c.name), 0)
+                           << c.name.substr(0, 20);
+                       editor.EndModal(wxID_CANCEL);
+                   });
+        const Table named = Select("SELECT node_id FROM node WHERE name = " + Map().Quote(c.name) +
+                                   " ORDER BY node_id");
+        EXPECT_EQ(named.size(), c.named) << c.name.substr(0, 20);
+        if (c.assignedAfter && !named.empty()) {
+            EXPECT_TRUE(isScope(std::stoll(named.back().at(0)))) << c.name.substr(0, 20);
+        }
+        // The scope filter lists each scope once.
+        Names filter;
+        for (const wxString& item : frame.m_scopeCombo->GetStrings())
+            filter.push_back(item.utf8_string());
+        Names unique = filter;
+        std::sort(unique.begin(), unique.end());
+        EXPECT_EQ(std::adjacent_find(unique.begin(), unique.end()), unique.end())
+            << c.name.substr(0, 20);
+    }
+    EXPECT_TRUE(isScope(plain)) << "Yes made the existing topic a scope";
+    EXPECT_EQ(TopicScopes(hub), Ids{s.summer}) << "Cancel stored nothing on the topic";
+    const int64_t brandNew = Map().Value("select node_id from node where name = 'Brand new'");
+    // A scope lies in itself, and in the scope filter of its making.
+    EXPECT_EQ(TopicScopes(brandNew), Sorted({s.winter, brandNew}));
 }
 
 // Who may change the scopes: the object's rights as CheckRights reads them
