@@ -53,6 +53,26 @@ void MainWindowTest::LogIn(bool multiUser)
     LoadHistory();
 }
 
+std::vector<std::string> MainWindowTest::LinksBetween(int64_t a, int64_t b)
+{
+    std::vector<std::string> links;
+    for (const auto& row : Select(
+             "SELECT t.assoc_type, ma.role_id, mb.role_id, IFNULL(s.scope_id, 0) "
+             "FROM association t JOIN assoc_member ma ON ma.assoc_id = t.assoc_id "
+             "JOIN assoc_member mb ON mb.assoc_id = t.assoc_id "
+             "LEFT JOIN assoc_scope s ON s.assoc_id = t.assoc_id WHERE ma.member_id = " +
+             std::to_string(a) + " AND mb.member_id = " + std::to_string(b) +
+             " ORDER BY t.assoc_id"))
+        links.push_back(row[0] + " " + row[1] + " " + row[2] + " " + row[3]);
+    return links;
+}
+
+std::string MainWindowTest::Link(int64_t type, int64_t roleA, int64_t roleB, int64_t scope)
+{
+    return std::to_string(type) + " " + std::to_string(roleA) + " " + std::to_string(roleB) + " " +
+           std::to_string(scope);
+}
+
 void MainWindowTest::CountRefreshes()
 {
     if (m_counting)

@@ -51,6 +51,12 @@ protected:
     // The topic button of a link pane with that label, or null.
     BoutonNode* PaneButton(int kind, const std::string& label);
 
+    // Every association between a and b as "type roleA roleB scope" (scope
+    // 0 for none), in the order of the associations.
+    std::vector<std::string> LinksBetween(int64_t a, int64_t b);
+    // One entry of LinksBetween.
+    static std::string Link(int64_t type, int64_t roleA, int64_t roleB, int64_t scope = 0);
+
     // From the first call on, counts in m_refreshes the redisplays posted to
     // the main window; the frame still handles them. Makes the redisplay
     // request, as start-up does, when the test has none.

@@ -67,26 +67,6 @@ protected:
             ids.push_back(row[0]);
         return ids;
     }
-    // The association between a and b as "type roleA roleB scope", one per
-    // association.
-    std::vector<std::string> LinksBetween(int64_t a, int64_t b)
-    {
-        std::vector<std::string> links;
-        for (const auto& row : Select(
-                 "SELECT t.assoc_type, ma.role_id, mb.role_id, IFNULL(s.scope_id, 0) "
-                 "FROM association t JOIN assoc_member ma ON ma.assoc_id = t.assoc_id "
-                 "JOIN assoc_member mb ON mb.assoc_id = t.assoc_id "
-                 "LEFT JOIN assoc_scope s ON s.assoc_id = t.assoc_id WHERE ma.member_id = " +
-                 std::to_string(a) + " AND mb.member_id = " + std::to_string(b) +
-                 " ORDER BY t.assoc_id"))
-            links.push_back(row[0] + " " + row[1] + " " + row[2] + " " + row[3]);
-        return links;
-    }
-    static std::string Link(int64_t type, int64_t roleA, int64_t roleB, int64_t scope)
-    {
-        return std::to_string(type) + " " + std::to_string(roleA) + " " +
-               std::to_string(roleB) + " " + std::to_string(scope);
-    }
 };
 
 TEST_F(TopicCreationTest, EachPanesNewButtonMakesTheTopicLinksItAndShowsIt)
