@@ -38,6 +38,43 @@ bool AllDigits(std::string_view text)
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A tag that may stand once but stood count times: logs why.
+bool TooMany(const XtmImport& import, int count, std::string_view tags)
+{
+    if (count <= 1)
+        return false;
+    import.Log("Too many " + std::string(tags) + " tags");
+    return true;
+}
+
+// A child element's parser gave result; a rejected child logs the abort line.
+bool Aborted(const XtmImport& import, int result, std::string_view tag)
+{
+    if (result >= 0)
+        return false;
+    import.Log("Incorrect " + std::string(tag) + " tag ==> Abort");
+    return true;
+}
+
+// A variant name or an occurrence holds one resourceRef or one resourceData.
+bool OneResource(const XtmImport& import, int refs, int data)
+{
+    if (TooMany(import, refs, "ResourceRef") || TooMany(import, data, "ResourceData"))
+        return false;
+    if (refs == 0 && data == 0) {
+        import.Log("Neither ResourceRef nor ResourceData tags");
+        return false;
+    }
+    return true;
+}
+
+// The scope child of a base name, an occurrence or an association.
+template <class Record>
+int ParseScopeOf(XtmImport& import, const XtmDocument& document, size_t element, Record& record)
+{
+    return ParseXtmScope(import, document, element, record.scope_refs, record.scope_ids);
+}
+
 }  // namespace
 
 int ParseXtmTopicRef(XtmImport& import, const XtmDocument& document, size_t element,
@@ -55,14 +92,10 @@ int ParseXtmTopicRef(XtmImport& import, const XtmDocument& document, size_t elem
             return -1;
         reference = Reference(document, scan.position);
     }
-    if (indicators > 1) {
-        import.Log("Too many SubjectIndicatorRef tags");
+    if (TooMany(import, indicators, "SubjectIndicatorRef"))
         return -1;
-    }
-    if (topicRefs > 1) {
-        import.Log("Too many TopicRef tags");
+    if (TooMany(import, topicRefs, "TopicRef"))
         return -1;
-    }
     if (indicators == 1 && topicRefs == 1) {
         import.Log("SubjectIndicatorRef AND TopicRef tags simultaneously present");
         return -1;
@@ -125,18 +158,8 @@ int ParseXtmResource(XtmImport& import, const XtmDocument& document, size_t elem
             return -1;
         }
     }
-    if (refs > 1) {
-        import.Log("Too many ResourceRef tags");
+    if (!OneResource(import, refs, data))
         return -1;
-    }
-    if (data > 1) {
-        import.Log("Too many ResourceData tags");
-        return -1;
-    }
-    if (refs == 0 && data == 0) {
-        import.Log("Neither ResourceRef nor ResourceData tags");
-        return -1;
-    }
     return 0;
 }
 
@@ -161,10 +184,8 @@ int ParseXtmSubjectIdentity(XtmImport& import, const XtmDocument& document, size
         if (reference != import.map_id)
             refs.push_back(std::move(reference));
     }
-    if (resourceRefs > 1) {
-        import.Log("Too many ResourceRef tags");
+    if (TooMany(import, resourceRefs, "ResourceRef"))
         return -1;
-    }
     return 0;
 }
 
@@ -178,16 +199,16 @@ int ParseXtmVariant(XtmImport& import, const XtmDocument& document, size_t eleme
     for (; XtmNextTag(scan, &name); XtmSkipPast(scan)) {
         if (name == "parameters") {
             ++parameters;
-            if (ParseXtmParameters(import, document, scan.position, variant.param_refs) < 0) {
-                import.Log("Incorrect Parameters tag ==> Abort");
+            if (Aborted(import,
+                        ParseXtmParameters(import, document, scan.position, variant.param_refs),
+                        "Parameters"))
                 return -1;
-            }
         } else if (name == "variantName") {
             ++names;
-            if (ParseXtmResource(import, document, scan.position, variant.resource) < 0) {
-                import.Log("Incorrect VariantName tag ==> Abort");
+            if (Aborted(import,
+                        ParseXtmResource(import, document, scan.position, variant.resource),
+                        "VariantName"))
                 return -1;
-            }
         } else if (name != "variant") {  // a nested variant is not read
             return -1;
         }
@@ -196,10 +217,8 @@ int ParseXtmVariant(XtmImport& import, const XtmDocument& document, size_t eleme
         import.Log("Number of parameters <> 1");
         return -1;
     }
-    if (names > 1) {
-        import.Log("Too many VariantName tags");
+    if (TooMany(import, names, "VariantName"))
         return -1;
-    }
     return 0;
 }
 
@@ -229,17 +248,14 @@ int ParseXtmBaseName(XtmImport& import, const XtmDocument& document, size_t elem
             if (first)
                 import.Log("Topic :" + baseName.name);
         } else if (name == "variant") {
-            if (ParseXtmVariant(import, document, scan.position, baseName.variants) < 0) {
-                import.Log("Incorrect Variant tag ==> Abort");
+            if (Aborted(import,
+                        ParseXtmVariant(import, document, scan.position, baseName.variants),
+                        "Variant"))
                 return -1;
-            }
         } else if (name == "scope") {
             ++scopes;
-            if (ParseXtmScope(import, document, scan.position, baseName.scope_refs,
-                              baseName.scope_ids) < 0) {
-                import.Log("Incorrect Scope tag ==> Abort");
+            if (Aborted(import, ParseScopeOf(import, document, scan.position, baseName), "Scope"))
                 return -1;
-            }
         } else {
             return -1;
         }
@@ -248,10 +264,8 @@ int ParseXtmBaseName(XtmImport& import, const XtmDocument& document, size_t elem
         import.Log("BaseName tag without BaseNameString tag");
         return -1;
     }
-    if (scopes > 1) {
-        import.Log("Too many Scope tags");
+    if (TooMany(import, scopes, "Scope"))
         return -1;
-    }
     return 0;
 }
 
@@ -325,41 +339,25 @@ int ParseXtmOccurrence(XtmImport& import, const XtmDocument& document, size_t el
             occurrence.resource_ref_id = 0;
         } else if (name == "instanceOf") {
             ++types;
-            if (ParseXtmTopicRef(import, document, scan.position, occurrence.instance_of_ref) < 0) {
-                import.Log("Incorrect InstanceOf tag ==> Abort");
+            if (Aborted(import,
+                        ParseXtmTopicRef(import, document, scan.position,
+                                         occurrence.instance_of_ref),
+                        "InstanceOf"))
                 return -1;
-            }
         } else if (name == "scope") {
             ++scopes;
-            if (ParseXtmScope(import, document, scan.position, occurrence.scope_refs,
-                              occurrence.scope_ids) < 0) {
-                import.Log("Incorrect Scope tag ==> Abort");
+            if (Aborted(import, ParseScopeOf(import, document, scan.position, occurrence), "Scope"))
                 return -1;
-            }
         } else {
             return -1;
         }
     }
-    if (types > 1) {
-        import.Log("Too many InstanceOf tags");
+    if (TooMany(import, types, "InstanceOf"))
         return -1;
-    }
-    if (scopes > 1) {
-        import.Log("Too many Scope tags");
+    if (TooMany(import, scopes, "Scope"))
         return -1;
-    }
-    if (refs > 1) {
-        import.Log("Too many ResourceRef tags");
+    if (!OneResource(import, refs, data))
         return -1;
-    }
-    if (data > 1) {
-        import.Log("Too many ResourceData tags");
-        return -1;
-    }
-    if (refs == 0 && data == 0) {
-        import.Log("Neither ResourceRef nor ResourceData tags");
-        return -1;
-    }
     ReadXtmOccurrenceMark(occurrence);
     return 0;
 }
@@ -380,28 +378,24 @@ int ParseXtmTopic(XtmImport& import, const XtmDocument& document, size_t element
     for (; XtmNextTag(scan, &name); XtmSkipPast(scan)) {
         if (name == "instanceOf") {
             topic.instance_of_refs.emplace_back();
-            if (ParseXtmTopicRef(import, document, scan.position, topic.instance_of_refs.back()) <
-                0) {
-                import.Log("Incorrect InstanceOf tag ==> Abort");
+            if (Aborted(import,
+                        ParseXtmTopicRef(import, document, scan.position,
+                                         topic.instance_of_refs.back()),
+                        "InstanceOf"))
                 return -1;
-            }
         } else if (name == "subjectIdentity") {
             ++subjectIdentities;
-            if (ParseXtmSubjectIdentity(import, document, scan.position,
-                                        topic.subject_identity_refs) < 0) {
-                import.Log("Incorrect Subjectidentity tag ==> Abort");
+            if (Aborted(import,
+                        ParseXtmSubjectIdentity(import, document, scan.position,
+                                                topic.subject_identity_refs),
+                        "Subjectidentity"))
                 return -1;
-            }
         } else if (name == "baseName") {
-            if (ParseXtmBaseName(import, document, scan.position) < 0) {
-                import.Log("Incorrect BaseName tag ==> Abort");
+            if (Aborted(import, ParseXtmBaseName(import, document, scan.position), "BaseName"))
                 return -1;
-            }
         } else if (name == "occurrence") {
-            if (ParseXtmOccurrence(import, document, scan.position) < 0) {
-                import.Log("Incorrect Occurrence tag ==> Abort");
+            if (Aborted(import, ParseXtmOccurrence(import, document, scan.position), "Occurrence"))
                 return -1;
-            }
         } else {
             return -1;
         }
@@ -434,10 +428,10 @@ int ParseXtmMember(XtmImport& import, const XtmDocument& document, size_t elemen
             member.player_refs.push_back(Reference(document, scan.position));
         } else if (name == "roleSpec") {
             ++roles;
-            if (ParseXtmTopicRef(import, document, scan.position, member.role_ref) < 0) {
-                import.Log("Incorrect RoleSpec tag ==> Abort");
+            if (Aborted(import,
+                        ParseXtmTopicRef(import, document, scan.position, member.role_ref),
+                        "RoleSpec"))
                 return -1;
-            }
         } else {
             return -1;
         }
@@ -446,10 +440,8 @@ int ParseXtmMember(XtmImport& import, const XtmDocument& document, size_t elemen
         import.Log("No TopicRef, SubjectIndicatorRef or ResourceRef tags");
         return -1;
     }
-    if (roles > 1) {
-        import.Log("Too many RoleSpec tags");
+    if (TooMany(import, roles, "RoleSpec"))
         return -1;
-    }
     return 0;
 }
 
@@ -466,35 +458,30 @@ int ParseXtmAssociation(XtmImport& import, const XtmDocument& document, size_t e
     for (; XtmNextTag(scan, &name); XtmSkipPast(scan)) {
         if (name == "instanceOf") {
             ++types;
-            if (ParseXtmTopicRef(import, document, scan.position, association.instance_of_ref) <
-                0) {
-                import.Log("Incorrect InstanceOf tag ==> Abort");
+            if (Aborted(import,
+                        ParseXtmTopicRef(import, document, scan.position,
+                                         association.instance_of_ref),
+                        "InstanceOf"))
                 return -1;
-            }
         } else if (name == "scope") {
             ++scopes;
-            if (ParseXtmScope(import, document, scan.position, association.scope_refs,
-                              association.scope_ids) < 0) {
-                import.Log("Incorrect Scope tag ==> Abort");
+            if (Aborted(import,
+                        ParseScopeOf(import, document, scan.position, association),
+                        "Scope"))
                 return -1;
-            }
         } else if (name == "member") {
-            if (ParseXtmMember(import, document, scan.position, association.members) < 0) {
-                import.Log("Incorrect Member tag ==> Abort");
+            if (Aborted(import,
+                        ParseXtmMember(import, document, scan.position, association.members),
+                        "Member"))
                 return -1;
-            }
         } else {
             return -1;
         }
     }
-    if (types > 1) {
-        import.Log("Too many InstanceOf tags");
+    if (TooMany(import, types, "InstanceOf"))
         return -1;
-    }
-    if (scopes > 1) {
-        import.Log("Too many Scope tags");
+    if (TooMany(import, scopes, "Scope"))
         return -1;
-    }
     if (association.members.empty()) {
         import.Log("No Member tag");
         return -1;

@@ -36,6 +36,14 @@ public:
                 ++pending;
     }
 
+    // One reference with its one slot; an empty reference waits for nothing.
+    void Single(std::string& reference, int64_t& id, int32_t& pending)
+    {
+        id = 0;
+        if (!reference.empty() && Local(reference))
+            ++pending;
+    }
+
 private:
     XtmImport& m_import;
     bool m_association;
@@ -142,18 +150,14 @@ void ResolveXtmDependencies(XtmImport& import)
             count.List(baseName.scope_refs, baseName.scope_ids, topic.pending);
             for (XtmVariantRecord& variant : baseName.variants) {
                 count.List(variant.param_refs, variant.param_ids, topic.pending);
-                variant.resource_id = 0;
-                if (!variant.resource.empty() && count.Local(variant.resource))
-                    ++topic.pending;
+                count.Single(variant.resource, variant.resource_id, topic.pending);
             }
         }
         for (XtmOccurrenceRecord& occurrence : topic.occurrences) {
             occurrence.pending = 0;
-            occurrence.instance_of_id = 0;
             if (count.Local(occurrence.resource_ref))
                 ++occurrence.pending;
-            if (!occurrence.instance_of_ref.empty() && count.Local(occurrence.instance_of_ref))
-                ++occurrence.pending;
+            count.Single(occurrence.instance_of_ref, occurrence.instance_of_id, occurrence.pending);
             count.List(occurrence.scope_refs, occurrence.scope_ids, occurrence.pending);
             topic.pending += occurrence.pending;
         }
@@ -161,15 +165,11 @@ void ResolveXtmDependencies(XtmImport& import)
     for (XtmAssociationRecord& association : import.associations) {
         DependencyCounter count(import, true, association.serial);
         association.pending = 0;
-        association.instance_of_id = 0;
-        if (!association.instance_of_ref.empty() && count.Local(association.instance_of_ref))
-            ++association.pending;
+        count.Single(association.instance_of_ref, association.instance_of_id, association.pending);
         count.List(association.scope_refs, association.scope_ids, association.pending);
         for (XtmMemberRecord& member : association.members) {
             count.List(member.player_refs, member.player_ids, association.pending);
-            member.role_id = 0;
-            if (!member.role_ref.empty() && count.Local(member.role_ref))
-                ++association.pending;
+            count.Single(member.role_ref, member.role_id, association.pending);
         }
     }
 }
