@@ -252,11 +252,16 @@ def png(rows):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def main():
+def write_pictures(pictures):
+    """Writes each named pixel map as a PNG into bitmaps/."""
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bitmaps")
-    for name, rows in PICTURES.items():
+    for name, rows in pictures.items():
         with open(os.path.join(folder, name), "wb") as out:
             out.write(png(rows))
+
+
+def main():
+    write_pictures(PICTURES)
     return 0
 
 

@@ -10,7 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_note_tools import parse, png  # noqa: E402
+from draw_note_tools import parse, write_pictures  # noqa: E402
 
 # Two pages, the lower one starting below a dashed break line.
 PAGE_BREAK = """
@@ -38,10 +38,7 @@ PICTURES = {
 
 
 def main():
-    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bitmaps")
-    for name, rows in PICTURES.items():
-        with open(os.path.join(folder, name), "wb") as out:
-            out.write(png(rows))
+    write_pictures(PICTURES)
     return 0
 
 

@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "browse/connection_background.h"
 #include "browse/main_frame.h"
@@ -31,26 +32,6 @@ wxBEGIN_EVENT_TABLE(ReportGeneration, wxFrame)
     EVT_MENU(wxID_PREVIEW, ReportGeneration::OnPreview)
     EVT_MENU(wxID_PRINT, ReportGeneration::OnPrint)
     EVT_MENU(IdEditorPageSetup, ReportGeneration::OnPageSetup)
-    EVT_MENU(wxID_UNDO, ReportGeneration::OnUndo)
-    EVT_MENU(wxID_REDO, ReportGeneration::OnRedo)
-    EVT_MENU(wxID_BOLD, ReportGeneration::OnBold)
-    EVT_MENU(wxID_ITALIC, ReportGeneration::OnItalic)
-    EVT_MENU(wxID_UNDERLINE, ReportGeneration::OnUnderline)
-    EVT_MENU(wxID_JUSTIFY_LEFT, ReportGeneration::OnAlignLeft)
-    EVT_MENU(wxID_JUSTIFY_CENTER, ReportGeneration::OnCentre)
-    EVT_MENU(wxID_JUSTIFY_RIGHT, ReportGeneration::OnAlignRight)
-    EVT_MENU(IdEditorFont, ReportGeneration::OnFont)
-    EVT_MENU(wxID_INDENT, ReportGeneration::OnIndent)
-    EVT_MENU(wxID_UNINDENT, ReportGeneration::OnUnindent)
-    EVT_MENU(IdEditorNumberedOutline, ReportGeneration::OnNumberedOutline)
-    EVT_MENU(IdEditorBulletsAndNumbering, ReportGeneration::OnBulletsAndNumbering)
-    EVT_MENU(IdEditorItemizeList, ReportGeneration::OnItemizeList)
-    EVT_MENU(IdEditorRenumberList, ReportGeneration::OnRenumberList)
-    EVT_MENU(IdEditorPromoteList, ReportGeneration::OnPromoteList)
-    EVT_MENU(IdEditorDemoteList, ReportGeneration::OnDemoteList)
-    EVT_MENU(IdEditorClearList, ReportGeneration::OnClearList)
-    EVT_MENU(IdEditorSymbol, ReportGeneration::OnSymbol)
-    EVT_MENU(IdEditorImage, ReportGeneration::OnImage)
 wxEND_EVENT_TABLE()
 
 ReportGeneration::ReportGeneration(wxWindow*, std::string reportName,
@@ -104,19 +85,41 @@ ReportGeneration::ReportGeneration(wxWindow*, std::string reportName,
     Bind(wxEVT_MENU, [control](wxCommandEvent&) { control->Copy(); }, wxID_COPY);
     Bind(wxEVT_MENU, [control](wxCommandEvent&) { control->Paste(); }, wxID_PASTE);
     Bind(wxEVT_MENU, [control](wxCommandEvent&) { control->SelectAll(); }, wxID_SELECTALL);
-    auto toEditor = [this](wxCommandEvent& event) {
-        switch (event.GetId()) {
-        case IdEditorParagraph: m_editor->OnParagraph(event); break;
-        case IdEditorFontAndParagraph: m_editor->OnFontAndParagraph(event); break;
-        case IdEditorMoreSpacing: m_editor->OnMoreSpacing(event); break;
-        case IdEditorLessSpacing: m_editor->OnLessSpacing(event); break;
-        default: m_editor->OnLineSpacing(event); break;
-        }
+    // The rest are the editor's own operations.
+    using Operation = void (RichTextEditor::*)(wxCommandEvent&);
+    const std::pair<int, Operation> editorCommands[] = {
+        {wxID_UNDO, &RichTextEditor::OnUndo},
+        {wxID_REDO, &RichTextEditor::OnRedo},
+        {wxID_BOLD, &RichTextEditor::OnBold},
+        {wxID_ITALIC, &RichTextEditor::OnItalic},
+        {wxID_UNDERLINE, &RichTextEditor::OnUnderline},
+        {wxID_JUSTIFY_LEFT, &RichTextEditor::OnAlignLeft},
+        {wxID_JUSTIFY_CENTER, &RichTextEditor::OnCentre},
+        {wxID_JUSTIFY_RIGHT, &RichTextEditor::OnAlignRight},
+        {IdEditorFont, &RichTextEditor::OnFont},
+        {wxID_INDENT, &RichTextEditor::OnIndent},
+        {wxID_UNINDENT, &RichTextEditor::OnUnindent},
+        {IdEditorParagraph, &RichTextEditor::OnParagraph},
+        {IdEditorFontAndParagraph, &RichTextEditor::OnFontAndParagraph},
+        {IdEditorMoreSpacing, &RichTextEditor::OnMoreSpacing},
+        {IdEditorLessSpacing, &RichTextEditor::OnLessSpacing},
+        {IdEditorLineSpacingHalf, &RichTextEditor::OnLineSpacing},
+        {IdEditorLineSpacingDouble, &RichTextEditor::OnLineSpacing},
+        {IdEditorLineSpacingNormal, &RichTextEditor::OnLineSpacing},
+        {IdEditorNumberedOutline, &RichTextEditor::OnNumberedOutline},
+        {IdEditorBulletsAndNumbering, &RichTextEditor::OnBulletsAndNumbering},
+        {IdEditorItemizeList, &RichTextEditor::OnItemizeList},
+        {IdEditorRenumberList, &RichTextEditor::OnRenumberList},
+        {IdEditorPromoteList, &RichTextEditor::OnPromoteList},
+        {IdEditorDemoteList, &RichTextEditor::OnDemoteList},
+        {IdEditorClearList, &RichTextEditor::OnClearList},
+        {IdEditorSymbol, &RichTextEditor::OnSymbol},
+        {IdEditorImage, &RichTextEditor::OnImage},
     };
-    for (int id : {IdEditorParagraph, IdEditorFontAndParagraph, IdEditorMoreSpacing,
-                   IdEditorLessSpacing, IdEditorLineSpacingHalf, IdEditorLineSpacingDouble,
-                   IdEditorLineSpacingNormal})
-        Bind(wxEVT_MENU, toEditor, id);
+    for (const auto& [id, operation] : editorCommands)
+        Bind(
+            wxEVT_MENU, [this, op = operation](wxCommandEvent& event) { (m_editor->*op)(event); },
+            id);
 
     Centre(wxBOTH);
     Show();
@@ -265,103 +268,30 @@ void ReportGeneration::OnClose(wxCommandEvent&) { CloseReport(); }
 
 void ReportGeneration::OnCloseWindow(wxCloseEvent&) { CloseReport(); }
 
-void ReportGeneration::OnPreview(wxCommandEvent&)
+// Pages and the page setup dialog open over this window, not the main one.
+void ReportGeneration::PrintOverThisWindow()
 {
-    wxRichTextPrinting* printing = AppRichText().printing;
-    if (!printing)
-        return;
-    printing->SetParentWindow(this);
-    m_editor->SetPrintTitle();
-    printing->PreviewBuffer(m_editor->m_control->GetBuffer());
+    if (wxRichTextPrinting* printing = AppRichText().printing)
+        printing->SetParentWindow(this);
 }
 
-void ReportGeneration::OnPrint(wxCommandEvent&)
+void ReportGeneration::OnPreview(wxCommandEvent& event)
 {
-    wxRichTextPrinting* printing = AppRichText().printing;
-    if (!printing)
-        return;
-    printing->SetParentWindow(this);
-    m_editor->SetPrintTitle();
-    printing->PrintBuffer(m_editor->m_control->GetBuffer());
+    PrintOverThisWindow();
+    m_editor->OnPreview(event);
 }
 
-void ReportGeneration::OnPageSetup(wxCommandEvent&)
+void ReportGeneration::OnPrint(wxCommandEvent& event)
 {
-    wxRichTextPrinting* printing = AppRichText().printing;
-    if (!printing)
-        return;
-    printing->SetParentWindow(this);
-    printing->PageSetup();
+    PrintOverThisWindow();
+    m_editor->OnPrint(event);
 }
 
-void ReportGeneration::OnUndo(wxCommandEvent&)
+void ReportGeneration::OnPageSetup(wxCommandEvent& event)
 {
-    if (m_editor->m_control->CanUndo())
-        m_editor->m_control->Undo();
+    PrintOverThisWindow();
+    m_editor->OnPageSetup(event);
 }
-
-void ReportGeneration::OnRedo(wxCommandEvent&)
-{
-    if (m_editor->m_control->CanRedo())
-        m_editor->m_control->Redo();
-}
-
-void ReportGeneration::OnBold(wxCommandEvent&) { m_editor->m_control->ApplyBoldToSelection(); }
-
-void ReportGeneration::OnItalic(wxCommandEvent&)
-{
-    m_editor->m_control->ApplyItalicToSelection();
-}
-
-void ReportGeneration::OnUnderline(wxCommandEvent&)
-{
-    m_editor->m_control->ApplyUnderlineToSelection();
-}
-
-void ReportGeneration::OnAlignLeft(wxCommandEvent&)
-{
-    m_editor->m_control->ApplyAlignmentToSelection(wxTEXT_ALIGNMENT_LEFT);
-}
-
-void ReportGeneration::OnCentre(wxCommandEvent&)
-{
-    m_editor->m_control->ApplyAlignmentToSelection(wxTEXT_ALIGNMENT_CENTRE);
-}
-
-void ReportGeneration::OnAlignRight(wxCommandEvent&)
-{
-    m_editor->m_control->ApplyAlignmentToSelection(wxTEXT_ALIGNMENT_RIGHT);
-}
-
-void ReportGeneration::OnFont(wxCommandEvent& event) { m_editor->OnFont(event); }
-
-void ReportGeneration::OnIndent(wxCommandEvent& event) { m_editor->OnIndent(event); }
-
-void ReportGeneration::OnUnindent(wxCommandEvent& event) { m_editor->OnUnindent(event); }
-
-void ReportGeneration::OnNumberedOutline(wxCommandEvent& event)
-{
-    m_editor->OnNumberedOutline(event);
-}
-
-void ReportGeneration::OnBulletsAndNumbering(wxCommandEvent& event)
-{
-    m_editor->OnBulletsAndNumbering(event);
-}
-
-void ReportGeneration::OnItemizeList(wxCommandEvent& event) { m_editor->OnItemizeList(event); }
-
-void ReportGeneration::OnRenumberList(wxCommandEvent& event) { m_editor->OnRenumberList(event); }
-
-void ReportGeneration::OnPromoteList(wxCommandEvent& event) { m_editor->OnPromoteList(event); }
-
-void ReportGeneration::OnDemoteList(wxCommandEvent& event) { m_editor->OnDemoteList(event); }
-
-void ReportGeneration::OnClearList(wxCommandEvent& event) { m_editor->OnClearList(event); }
-
-void ReportGeneration::OnSymbol(wxCommandEvent& event) { m_editor->OnSymbol(event); }
-
-void ReportGeneration::OnImage(wxCommandEvent& event) { m_editor->OnImage(event); }
 
 ReportGeneration* OpenReportWindow(wxWindow* parent, const std::string& reportName,
                                    const std::string& templateText)

@@ -54,26 +54,7 @@ private:
     void OnPreview(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnPageSetup(wxCommandEvent& event);
-    void OnUndo(wxCommandEvent& event);
-    void OnRedo(wxCommandEvent& event);
-    void OnBold(wxCommandEvent& event);
-    void OnItalic(wxCommandEvent& event);
-    void OnUnderline(wxCommandEvent& event);
-    void OnAlignLeft(wxCommandEvent& event);
-    void OnCentre(wxCommandEvent& event);
-    void OnAlignRight(wxCommandEvent& event);
-    void OnFont(wxCommandEvent& event);
-    void OnIndent(wxCommandEvent& event);
-    void OnUnindent(wxCommandEvent& event);
-    void OnNumberedOutline(wxCommandEvent& event);
-    void OnBulletsAndNumbering(wxCommandEvent& event);
-    void OnItemizeList(wxCommandEvent& event);
-    void OnRenumberList(wxCommandEvent& event);
-    void OnPromoteList(wxCommandEvent& event);
-    void OnDemoteList(wxCommandEvent& event);
-    void OnClearList(wxCommandEvent& event);
-    void OnSymbol(wxCommandEvent& event);
-    void OnImage(wxCommandEvent& event);
+    void PrintOverThisWindow();
     // Leaves g_ReportWindows and goes.
     void CloseReport();
     wxDECLARE_EVENT_TABLE();

@@ -15,6 +15,7 @@
 #include "documents/document_opening.h"
 #include "documents/note_formatting.h"
 #include "edit_cycle_fixture.h"
+#include "rich_text_fixture.h"
 #include "shell/rich_text_services.h"
 
 namespace testsupport {
@@ -60,19 +61,7 @@ protected:
     {
         EditCycleTest::SetUp();
         // What the application object owns: its list styles, its printing.
-        m_sheet = std::make_unique<wxRichTextStyleSheet>();
-        auto* bullets = new wxRichTextListStyleDefinition("Bullet List 1");
-        auto* numbers = new wxRichTextListStyleDefinition("Numbered List 1");
-        for (int i = 0; i < 10; ++i) {
-            bullets->SetAttributes(i, 60 * (i + 1), 60, wxTEXT_ATTR_BULLET_STYLE_STANDARD,
-                                   "standard/circle");
-            numbers->SetAttributes(i, 60 * (i + 1), 60,
-                                   wxTEXT_ATTR_BULLET_STYLE_ARABIC | wxTEXT_ATTR_BULLET_STYLE_PERIOD);
-        }
-        m_sheet->AddListStyle(bullets);
-        m_sheet->AddListStyle(numbers);
-        m_printing = std::make_unique<wxRichTextPrinting>("Velmora Topic");
-        SetRichTextServices({m_sheet.get(), m_printing.get()});
+        InstallRichTextServices(m_sheet, m_printing);
     }
     void TearDown() override
     {

@@ -13,6 +13,7 @@
 #include "reports/report_generation.h"
 #include "reports/report_template.h"
 #include "reports/rich_text_editor.h"
+#include "rich_text_fixture.h"
 #include "shell/rich_text_services.h"
 
 namespace testsupport {
@@ -56,19 +57,7 @@ protected:
     void SetUp() override
     {
         DocumentActionsTest::SetUp();
-        m_sheet = std::make_unique<wxRichTextStyleSheet>();
-        auto* numbers = new wxRichTextListStyleDefinition("Numbered List 1");
-        auto* bullets = new wxRichTextListStyleDefinition("Bullet List 1");
-        for (int i = 0; i < 10; ++i) {
-            numbers->SetAttributes(i, 60 * (i + 1), 60,
-                                   wxTEXT_ATTR_BULLET_STYLE_ARABIC | wxTEXT_ATTR_BULLET_STYLE_PERIOD);
-            bullets->SetAttributes(i, 60 * (i + 1), 60, wxTEXT_ATTR_BULLET_STYLE_STANDARD,
-                                   "standard/circle");
-        }
-        m_sheet->AddListStyle(numbers);
-        m_sheet->AddListStyle(bullets);
-        m_printing = std::make_unique<wxRichTextPrinting>("Velmora Topic");
-        SetRichTextServices({m_sheet.get(), m_printing.get()});
+        InstallRichTextServices(m_sheet, m_printing);
     }
     void TearDown() override
     {
@@ -113,6 +102,14 @@ protected:
         return animals;
     }
 
+    // The report of the class's instances, opened; null (and a failure)
+    // when no window came.
+    ReportGeneration* OpenZoo()
+    {
+        ShowAnimals();
+        return Open("zoo.VelmoraReport");
+    }
+
     static void Menu(wxWindow* window, int id)
     {
         wxCommandEvent event(wxEVT_MENU, id);
@@ -126,8 +123,7 @@ protected:
 
 TEST_F(ReportGenerationTest, OpenShowsTheReportOfTheTopicOnDisplay)
 {
-    ShowAnimals();
-    ReportGeneration* window = Open("zoo.VelmoraReport");
+    ReportGeneration* window = OpenZoo();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->GetTitle(), "Report Generation : zoo.VelmoraReport");
     EXPECT_EQ(window->GetSize(), wxSize(750, 600));
@@ -191,8 +187,7 @@ TEST_F(ReportGenerationTest, OpenWindowsAreListedUntilClosedAndFollowTheLanguage
 
 TEST_F(ReportGenerationTest, PreviewShowsPagesHeadedWithTheTopicAndLeavesTheReport)
 {
-    ShowAnimals();
-    ReportGeneration* window = Open("zoo.VelmoraReport");
+    ReportGeneration* window = OpenZoo();
     ASSERT_NE(window, nullptr);
     RichTextControl& control = *window->m_editor->m_control;
     const wxString text = control.GetValue();
@@ -225,8 +220,7 @@ TEST_F(ReportGenerationTest, PreviewShowsPagesHeadedWithTheTopicAndLeavesTheRepo
 
 TEST_F(ReportGenerationTest, MenusAndToolbarEditTheReport)
 {
-    ShowAnimals();
-    ReportGeneration* window = Open("zoo.VelmoraReport");
+    ReportGeneration* window = OpenZoo();
     ASSERT_NE(window, nullptr);
     RichTextControl& control = *window->m_editor->m_control;
     const wxString text = control.GetValue();

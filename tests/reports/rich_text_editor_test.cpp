@@ -19,6 +19,7 @@
 #include "dialog_testing.h"
 #include "reports/report_fields.h"
 #include "reports/rich_text_editor.h"
+#include "rich_text_fixture.h"
 #include "shell/globals.h"
 #include "shell/rich_text_services.h"
 #include "temp_dir.h"
@@ -123,19 +124,7 @@ class RichTextEditorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_sheet = std::make_unique<wxRichTextStyleSheet>();
-        auto* bullets = new wxRichTextListStyleDefinition("Bullet List 1");
-        auto* numbers = new wxRichTextListStyleDefinition("Numbered List 1");
-        for (int i = 0; i < 10; ++i) {
-            bullets->SetAttributes(i, 60 * (i + 1), 60, wxTEXT_ATTR_BULLET_STYLE_STANDARD,
-                                   "standard/circle");
-            numbers->SetAttributes(i, 60 * (i + 1), 60,
-                                   wxTEXT_ATTR_BULLET_STYLE_ARABIC | wxTEXT_ATTR_BULLET_STYLE_PERIOD);
-        }
-        m_sheet->AddListStyle(bullets);
-        m_sheet->AddListStyle(numbers);
-        m_printing = std::make_unique<wxRichTextPrinting>("Velmora Topic");
-        SetRichTextServices({m_sheet.get(), m_printing.get()});
+        testsupport::InstallRichTextServices(m_sheet, m_printing);
         g_BitmapsFolder = VELMORA_SOURCE_DIR "/bitmaps/";
         m_window = new wxFrame(nullptr, wxID_ANY, "Part", wxPoint(0, 0), wxSize(700, 400));
         m_window->Show();
