@@ -119,6 +119,7 @@ TEST_F(TopicCreationTest, EachPanesNewButtonMakesTheTopicLinksItAndShowsIt)
         EXPECT_EQ(frame.m_currentTopic.node_id, topic) << c.name;
         EXPECT_EQ(g_HistoryTopicIds.at(static_cast<size_t>(g_HistoryPosition)), topic) << c.name;
     }
+    SaveScreenshot(&frame, "main_window_after_new_topic");
 }
 
 TEST_F(TopicCreationTest, ANameAlreadyTakenAsksWhetherToLinkTheExistingTopic)
