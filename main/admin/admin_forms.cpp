@@ -2,11 +2,13 @@
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/window.h>
 
 #include <algorithm>
 #include <string.h>
 
 #include "admin/admin_access.h"
+#include "browse/window_layouts.h"
 #include "lodestore.h"
 #include "shell/globals.h"
 
@@ -48,6 +50,42 @@ int64_t SelectedId(const wxItemContainer* control)
     return IdAt(control, control->GetSelection());
 }
 
+void AppendWithIdsExcept(wxItemContainer* control, const std::vector<std::string>& names,
+                         const std::vector<int64_t>& ids, int64_t except)
+{
+    std::vector<std::string> keptNames;
+    std::vector<int64_t> keptIds;
+    for (size_t i = 0; i < ids.size() && i < names.size(); ++i)
+        if (ids[i] != except) {
+            keptNames.push_back(names[i]);
+            keptIds.push_back(ids[i]);
+        }
+    AppendWithIds(control, keptNames, keptIds);
+}
+
+void InsertSorted(wxItemContainer* control, const std::string& name, int64_t id)
+{
+    std::vector<std::string> lines;
+    for (unsigned line = 0; line < control->GetCount(); ++line)
+        lines.push_back(control->GetString(line).utf8_string());
+    control->Insert(wxString::FromUTF8(name), static_cast<unsigned>(SortedPosition(lines, name)),
+                    new IdClientData(id));
+}
+
+void RenameEntry(wxItemContainer* control, int64_t id, const std::string& name)
+{
+    const int entry = EntryOf(control, id);
+    if (entry != wxNOT_FOUND)
+        control->SetString(entry, wxString::FromUTF8(name));
+}
+
+void DeleteEntry(wxItemContainer* control, int64_t id)
+{
+    const int entry = EntryOf(control, id);
+    if (entry != wxNOT_FOUND)
+        control->Delete(entry);
+}
+
 size_t SortedPosition(const std::vector<std::string>& names, const std::string& name)
 {
     for (size_t i = 0; i < names.size(); ++i)
@@ -63,6 +101,24 @@ bool HasNameInOtherCase(const std::vector<std::string>& names, const std::string
         if (wxString::FromUTF8(cached).IsSameAs(wanted, false))
             return true;
     return false;
+}
+
+bool NameTakenByOther(const std::vector<std::string>& names, const std::vector<int64_t>& ids,
+                      const std::string& name, int64_t except)
+{
+    for (size_t i = 0; i < ids.size() && i < names.size(); ++i)
+        if (ids[i] != except && names[i] == name)
+            return true;
+    return false;
+}
+
+size_t InsertIntoCache(std::vector<std::string>& names, std::vector<int64_t>& ids,
+                       const std::string& name, int64_t id)
+{
+    const size_t at = SortedPosition(names, name);
+    names.insert(names.begin() + at, name);
+    ids.insert(ids.begin() + at, id);
+    return at;
 }
 
 void RefuseSave(const wxString& message, const wxString& caption)
@@ -86,6 +142,29 @@ void RefuseLongPassword()
                                   "bytes."),
                                 room),
                _("Error"));
+}
+
+std::optional<wxPoint> ManagementWindowPosition(wxWindow* open, int slot)
+{
+    if (!IsMultiUserAdministrator())
+        return std::nullopt;
+    if (open) {
+        open->Raise();
+        return std::nullopt;
+    }
+    if (const std::optional<WindowRect> stored = StoredWindowRect(g_WindowLayouts, slot))
+        return wxPoint(stored->x, stored->y);
+    return wxDefaultPosition;
+}
+
+void CloseManagementWindow(wxWindow* window, int slot, wxWindow*& registered)
+{
+    const wxRect rect = window->GetRect();
+    RecordClosedWindow(g_WindowLayouts, slot,
+                       {rect.GetX(), rect.GetY(), rect.GetWidth(), rect.GetHeight()});
+    if (registered == window)
+        registered = nullptr;
+    window->Destroy();
 }
 
 void Wipe(std::string& text)

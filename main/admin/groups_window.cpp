@@ -13,7 +13,6 @@
 #include <optional>
 #include <unordered_map>
 
-#include "admin/admin_access.h"
 #include "admin/admin_forms.h"
 #include "admin/login_groups.h"
 #include "admin/user_lists.h"
@@ -40,18 +39,10 @@ std::optional<size_t> CachedGroup(int64_t groupId)
 
 void OpenGroupsManagement()
 {
-    if (!IsMultiUserAdministrator())
-        return;
-    if (g_GroupsWindow) {
-        g_GroupsWindow->Raise();
-        return;
-    }
-    wxPoint position = wxDefaultPosition;
-    if (const std::optional<WindowRect> stored = StoredWindowRect(g_WindowLayouts, LayoutGroups))
-        position = wxPoint(stored->x, stored->y);
-    g_GroupsWindow = new DlgGroups(nullptr, _("Groups Management"), position,
-                                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX |
-                                       wxMAXIMIZE_BOX);
+    if (const std::optional<wxPoint> position =
+            ManagementWindowPosition(g_GroupsWindow, LayoutGroups))
+        g_GroupsWindow =
+            new DlgGroups(nullptr, _("Groups Management"), *position, kManagementWindowStyle);
 }
 
 wxBEGIN_EVENT_TABLE(DlgGroups, wxFrame)
@@ -261,14 +252,7 @@ void DlgGroups::OnDelete(wxCommandEvent&)
         return;
     m_mode = 'D';
     m_replaceGroupChoice->Clear();
-    std::vector<std::string> names;
-    std::vector<int64_t> ids;
-    for (size_t i = 0; i < g_GroupIds.size() && i < g_GroupNames.size(); ++i)
-        if (g_GroupIds[i] != m_loadedGroupId) {
-            names.push_back(g_GroupNames[i]);
-            ids.push_back(g_GroupIds[i]);
-        }
-    AppendWithIds(m_replaceGroupChoice, names, ids);
+    AppendWithIdsExcept(m_replaceGroupChoice, g_GroupNames, g_GroupIds, m_loadedGroupId);
     m_replaceGroupChoice->SetSelection(wxNOT_FOUND);
     EnableInputs(false, true, false);
     m_newButton->Disable();
@@ -351,15 +335,8 @@ bool DlgGroups::SaveNewGroup(int64_t* id, std::string* name)
             RefuseSave(_("The group could not be saved !"), _("Error"));
         return false;
     }
-    const size_t at = SortedPosition(g_GroupNames, *name);
-    g_GroupNames.insert(g_GroupNames.begin() + at, *name);
-    g_GroupIds.insert(g_GroupIds.begin() + at, *id);
-    std::vector<std::string> lines;
-    for (unsigned line = 0; line < m_groupList->GetCount(); ++line)
-        lines.push_back(m_groupList->GetString(line).utf8_string());
-    m_groupList->Insert(wxString::FromUTF8(*name),
-                        static_cast<unsigned>(SortedPosition(lines, *name)),
-                        new IdClientData(*id));
+    InsertIntoCache(g_GroupNames, g_GroupIds, *name, *id);
+    InsertSorted(m_groupList, *name, *id);
     return true;
 }
 
@@ -374,12 +351,11 @@ bool DlgGroups::SaveLoadedGroup(int64_t* id, std::string* name)
         m_nameText->SetFocus();
         return false;
     }
-    for (size_t i = 0; i < g_GroupIds.size() && i < g_GroupNames.size(); ++i)
-        if (g_GroupIds[i] != *id && g_GroupNames[i] == *name) {
-            RefuseSave(_("This group name is already used !"), _("Wrong group name"));
-            SelectLoadedLine();
-            return false;
-        }
+    if (NameTakenByOther(g_GroupNames, g_GroupIds, *name, *id)) {
+        RefuseSave(_("This group name is already used !"), _("Wrong group name"));
+        SelectLoadedLine();
+        return false;
+    }
     if (store::UpdateGroup(*id, *name, AssignedMembers()) != 0) {
         const std::optional<size_t> index = CachedGroup(*id);
         if (HasNameInOtherCase(g_GroupNames, *name) && index && g_GroupNames[*index] != *name)
@@ -390,9 +366,7 @@ bool DlgGroups::SaveLoadedGroup(int64_t* id, std::string* name)
     }
     if (const std::optional<size_t> index = CachedGroup(*id))
         g_GroupNames[*index] = *name;
-    const int line = EntryOf(m_groupList, *id);
-    if (line != wxNOT_FOUND)
-        m_groupList->SetString(line, wxString::FromUTF8(*name));
+    RenameEntry(m_groupList, *id, *name);
     return true;
 }
 
@@ -416,9 +390,7 @@ bool DlgGroups::DeleteLoadedGroup(int64_t* id, std::string* name)
     }
     g_GroupNames.erase(g_GroupNames.begin() + *index);
     g_GroupIds.erase(g_GroupIds.begin() + *index);
-    const int line = EntryOf(m_groupList, *id);
-    if (line != wxNOT_FOUND)
-        m_groupList->Delete(line);
+    DeleteEntry(m_groupList, *id);
     return true;
 }
 
@@ -476,10 +448,5 @@ void DlgGroups::OnAssignedActivated(wxListEvent&)
 
 void DlgGroups::OnClose(wxCloseEvent&)
 {
-    const wxRect rect = GetRect();
-    RecordClosedWindow(g_WindowLayouts, LayoutGroups,
-                       {rect.GetX(), rect.GetY(), rect.GetWidth(), rect.GetHeight()});
-    if (g_GroupsWindow == this)
-        g_GroupsWindow = nullptr;
-    Destroy();
+    CloseManagementWindow(this, LayoutGroups, g_GroupsWindow);
 }

@@ -13,7 +13,6 @@
 #include <initializer_list>
 #include <optional>
 
-#include "admin/admin_access.h"
 #include "admin/admin_forms.h"
 #include "admin/groups_window.h"
 #include "admin/login_groups.h"
@@ -57,18 +56,10 @@ size_t AdministratorCount()
 
 void OpenUsersManagement()
 {
-    if (!IsMultiUserAdministrator())
-        return;
-    if (g_UsersWindow) {
-        g_UsersWindow->Raise();
-        return;
-    }
-    wxPoint position = wxDefaultPosition;
-    if (const std::optional<WindowRect> stored = StoredWindowRect(g_WindowLayouts, LayoutUsers))
-        position = wxPoint(stored->x, stored->y);
-    g_UsersWindow = new DlgUser(nullptr, _("Users Management"), position,
-                                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX |
-                                    wxMAXIMIZE_BOX);
+    if (const std::optional<wxPoint> position =
+            ManagementWindowPosition(g_UsersWindow, LayoutUsers))
+        g_UsersWindow =
+            new DlgUser(nullptr, _("Users Management"), *position, kManagementWindowStyle);
 }
 
 wxBEGIN_EVENT_TABLE(DlgUser, wxFrame)
@@ -280,14 +271,7 @@ void DlgUser::OnDelete(wxCommandEvent&)
     EnableInputs(false);
     ShowReplacement(true);
     m_replaceUserChoice->Clear();
-    std::vector<std::string> names;
-    std::vector<int64_t> ids;
-    for (size_t i = 0; i < g_UserIds.size() && i < g_UserNames.size(); ++i)
-        if (g_UserIds[i] != m_loadedUserId) {
-            names.push_back(g_UserNames[i]);
-            ids.push_back(g_UserIds[i]);
-        }
-    AppendWithIds(m_replaceUserChoice, names, ids);
+    AppendWithIdsExcept(m_replaceUserChoice, g_UserNames, g_UserIds, m_loadedUserId);
     m_replaceUserChoice->SetSelection(wxNOT_FOUND);
     m_newButton->Disable();
     m_deleteButton->Disable();
@@ -330,6 +314,22 @@ bool DlgUser::SaveUser()
     return true;
 }
 
+bool DlgUser::CheckPasswordsAndMainGroup(int64_t* mainGroup)
+{
+    if (m_passwordText->GetValue() != m_verifyText->GetValue()) {
+        RefuseSave(_("The two passwords you entered are not identical"), _("Passwords mismatch"));
+        m_passwordText->SetFocus();
+        return false;
+    }
+    *mainGroup = SelectedId(m_mainGroupChoice);
+    if (*mainGroup == 0) {
+        RefuseSave(_("Please select a main group"), _("No main group selected"));
+        m_mainGroupChoice->SetFocus();
+        return false;
+    }
+    return true;
+}
+
 bool DlgUser::SaveNewUser(int64_t* id, std::string* name, int64_t* mainGroup)
 {
     *name = m_nameText->GetValue().utf8_string();
@@ -348,17 +348,8 @@ bool DlgUser::SaveNewUser(int64_t* id, std::string* name, int64_t* mainGroup)
         SelectLoadedLine();
         return false;
     }
-    if (m_passwordText->GetValue() != m_verifyText->GetValue()) {
-        RefuseSave(_("The two passwords you entered are not identical"), _("Passwords mismatch"));
-        m_passwordText->SetFocus();
+    if (!CheckPasswordsAndMainGroup(mainGroup))
         return false;
-    }
-    *mainGroup = SelectedId(m_mainGroupChoice);
-    if (*mainGroup == 0) {
-        RefuseSave(_("Please select a main group"), _("No main group selected"));
-        m_mainGroupChoice->SetFocus();
-        return false;
-    }
     const bool admin = m_adminCheck->GetValue();
     std::string password = m_passwordText->GetValue().utf8_string();
     *id = store::AddUser(*name, password, admin, *mainGroup, g_DatabaseName.utf8_str(),
@@ -376,16 +367,9 @@ bool DlgUser::SaveNewUser(int64_t* id, std::string* name, int64_t* mainGroup)
             RefuseSave(_("The user could not be saved !"), _("Error"));
         return false;
     }
-    const size_t at = SortedPosition(g_UserNames, *name);
-    g_UserNames.insert(g_UserNames.begin() + at, *name);
-    g_UserIds.insert(g_UserIds.begin() + at, *id);
+    const size_t at = InsertIntoCache(g_UserNames, g_UserIds, *name, *id);
     g_UserAdminFlags.insert(g_UserAdminFlags.begin() + at, admin);
-    std::vector<std::string> lines;
-    for (unsigned line = 0; line < m_userList->GetCount(); ++line)
-        lines.push_back(m_userList->GetString(line).utf8_string());
-    m_userList->Insert(wxString::FromUTF8(*name),
-                       static_cast<unsigned>(SortedPosition(lines, *name)),
-                       new IdClientData(*id));
+    InsertSorted(m_userList, *name, *id);
     return true;
 }
 
@@ -400,23 +384,14 @@ bool DlgUser::SaveLoadedUser(int64_t* id, std::string* name)
         m_nameText->SetFocus();
         return false;
     }
-    for (size_t i = 0; i < g_UserNames.size() && i < g_UserIds.size(); ++i)
-        if (g_UserIds[i] != *id && g_UserNames[i] == *name) {
-            RefuseSave(_("This user name is already used !"), _("Wrong user name"));
-            SelectLoadedLine();
-            return false;
-        }
-    if (m_passwordText->GetValue() != m_verifyText->GetValue()) {
-        RefuseSave(_("The two passwords you entered are not identical"), _("Passwords mismatch"));
-        m_passwordText->SetFocus();
+    if (NameTakenByOther(g_UserNames, g_UserIds, *name, *id)) {
+        RefuseSave(_("This user name is already used !"), _("Wrong user name"));
+        SelectLoadedLine();
         return false;
     }
-    const int64_t mainGroup = SelectedId(m_mainGroupChoice);
-    if (mainGroup == 0) {
-        RefuseSave(_("Please select a main group"), _("No main group selected"));
-        m_mainGroupChoice->SetFocus();
+    int64_t mainGroup = 0;
+    if (!CheckPasswordsAndMainGroup(&mainGroup))
         return false;
-    }
     // The logged-in user, the built-in account and the only user keep their
     // names whatever the field holds.
     if (!MayRenameOrDelete(*id))
@@ -445,9 +420,7 @@ bool DlgUser::SaveLoadedUser(int64_t* id, std::string* name)
         if (*index < g_UserAdminFlags.size())
             g_UserAdminFlags[*index] = admin;
     }
-    const int line = LineOf(*id);
-    if (line != wxNOT_FOUND)
-        m_userList->SetString(line, wxString::FromUTF8(*name));
+    RenameEntry(m_userList, *id, *name);
     if (*id == g_CurrentUserId) {
         g_IsAdmin = admin;
         RefreshLoginGroups();
@@ -490,9 +463,7 @@ bool DlgUser::DeleteLoadedUser(int64_t* id, std::string* name)
     g_UserIds.erase(g_UserIds.begin() + *index);
     if (*index < g_UserAdminFlags.size())
         g_UserAdminFlags.erase(g_UserAdminFlags.begin() + *index);
-    const int line = LineOf(*id);
-    if (line != wxNOT_FOUND)
-        m_userList->Delete(line);
+    DeleteEntry(m_userList, *id);
     m_loadedUserId = 0;
     return true;
 }
@@ -500,28 +471,13 @@ bool DlgUser::DeleteLoadedUser(int64_t* id, std::string* name)
 void DlgUser::OnGroupsChanged(char mode, int64_t groupId, std::string name)
 {
     for (wxChoice* choice : {m_mainGroupChoice, m_replaceGroupChoice}) {
-        const int entry = EntryOf(choice, groupId);
         switch (mode) {
         case 'A': choice->Append(wxString::FromUTF8(name), new IdClientData(groupId)); break;
-        case 'U':
-            if (entry != wxNOT_FOUND)
-                choice->SetString(entry, wxString::FromUTF8(name));
-            break;
-        case 'D':
-            if (entry != wxNOT_FOUND)
-                choice->Delete(entry);
-            break;
+        case 'U': RenameEntry(choice, groupId, name); break;
+        case 'D': DeleteEntry(choice, groupId); break;
         default: break;
         }
     }
 }
 
-void DlgUser::OnClose(wxCloseEvent&)
-{
-    const wxRect rect = GetRect();
-    RecordClosedWindow(g_WindowLayouts, LayoutUsers,
-                       {rect.GetX(), rect.GetY(), rect.GetWidth(), rect.GetHeight()});
-    if (g_UsersWindow == this)
-        g_UsersWindow = nullptr;
-    Destroy();
-}
+void DlgUser::OnClose(wxCloseEvent&) { CloseManagementWindow(this, LayoutUsers, g_UsersWindow); }

@@ -76,6 +76,9 @@ private:
     bool SaveNewUser(int64_t* id, std::string* name, int64_t* mainGroup);
     bool SaveLoadedUser(int64_t* id, std::string* name);
     bool DeleteLoadedUser(int64_t* id, std::string* name);
+    // Refuses passwords that differ or no main group; otherwise gives the
+    // selected main group.
+    bool CheckPasswordsAndMainGroup(int64_t* mainGroup);
     // The states after a save or a Cancel: the form emptied and closed.
     void CloseForm(bool focusList);
     void EmptyForm();
