@@ -16,6 +16,7 @@
 #include "shell/plugin_binding.h"
 #include "shell/rights.h"
 #include "shell/timestamp.h"
+#include "shell/topic_tree.h"
 
 namespace {
 
@@ -66,10 +67,12 @@ bool MayModifyTopic(int64_t topicId)
         return false;
     TopicRecord record;
     std::string note;
-    if (store::GetNode(topicId, &record, 0, &note, &g_RoleIds, &g_RoleNames, g_CurrentUserId,
-                       g_GroupsSql, g_IsAdmin, 0) != TopicRead)
-        return false;
-    return CheckRights(record.user_id, record.group_id, record.rights) == AccessWrite;
+    const bool read = store::GetNode(topicId, &record, 0, &note, &g_RoleIds, &g_RoleNames,
+                                     g_CurrentUserId, g_GroupsSql, g_IsAdmin, 0) == TopicRead;
+    const bool mayWrite =
+        read && CheckRights(record.user_id, record.group_id, record.rights) == AccessWrite;
+    FreeTopicTree(&record, false);
+    return mayWrite;
 }
 
 ExistingName AskAboutExistingName(const std::string& escapedName, const wxString& question,

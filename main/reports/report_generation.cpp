@@ -118,7 +118,8 @@ ReportGeneration::ReportGeneration(wxWindow*, std::string reportName,
     };
     for (const auto& [id, operation] : editorCommands)
         Bind(
-            wxEVT_MENU, [this, op = operation](wxCommandEvent& event) { (m_editor->*op)(event); },
+            wxEVT_MENU,
+            [editor = m_editor, op = operation](wxCommandEvent& event) { (editor->*op)(event); },
             id);
 
     Centre(wxBOTH);
