@@ -233,5 +233,101 @@ TEST_F(NewTopicDialogTest, ConstraintsOfferThePartnerClassesAndTheirRoles)
     EXPECT_EQ(v.roleId, employer);
 }
 
+// Choosing a class moves the role to one that class allows and refills the
+// templates; choosing a role selects a class that plays it; the current
+// topic being an association type leaves both alone.
+TEST_F(NewTopicDialogTest, ChoosingAClassOrARoleMovesTheOther)
+{
+    const int64_t person = Map().Topic("Person");
+    const int64_t company = Map().Topic("Company");
+    const int64_t shop = Map().Topic("Shop");
+    for (int64_t cls : {person, company, shop})
+        Map().ClassLink(NodeIdClassRoot, cls, true);
+    const int64_t employee = Map().Topic("Employee");
+    const int64_t employer = Map().Topic("Employer");
+    const int64_t client = Map().Topic("Client");
+    const int64_t supplier = Map().Topic("Supplier");
+    for (int64_t role : {employee, employer, client, supplier})
+        Map().ClassLink(NodeIdRoleClass, role);
+    Map().Assoc(NodeIdDefaultAssocType, {{Map().Topic("Employment"), NodeIdConstraintRole},
+                                         {person, employee},
+                                         {company, employer}});
+    Map().Assoc(NodeIdDefaultAssocType, {{Map().Topic("Supply"), NodeIdConstraintRole},
+                                         {person, client},
+                                         {shop, supplier}});
+    const int64_t ann = Map().Topic("Ann");
+    Map().ClassLink(person, ann);
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    WithMessages({}, [&] { frame.ShowTopic(ann); });
+    g_CurrentTopicId = ann;
+    // Company's note serves as a template.
+    for (size_t i = 0; i < g_ClassIds.size(); ++i)
+        if (g_ClassIds[i] == company)
+            g_ClassNoteInheritable[i] = true;
+
+    auto select = [](DlgNew& d, const std::string& name) {
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId root = d.m_classTree->GetRootItem();
+        for (wxTreeItemId item = d.m_classTree->GetFirstChild(root, cookie); item.IsOk();
+             item = d.m_classTree->GetNextChild(root, cookie))
+            if (d.m_classTree->GetItemText(item).utf8_string() == name)
+                d.m_classTree->SelectItem(item);
+    };
+    auto templates = [](DlgNew& d) {
+        std::vector<std::string> names;
+        for (unsigned i = 0; i < d.m_templateChoice->GetCount(); ++i)
+            names.push_back(d.m_templateChoice->GetString(i).utf8_string());
+        return names;
+    };
+    Values v;
+    v.roleId = NodeIdDefaultRole;
+    Run(v, false, [&](DlgNew& d) {
+        EXPECT_EQ(Roles(d), (std::vector<std::string>{"Employer", "Supplier"}));
+        select(d, "Shop");
+        EXPECT_EQ(d.m_roleChoice->SelectedRole(), supplier);
+        EXPECT_EQ(templates(d), std::vector<std::string>{"None"});
+        select(d, "Company");
+        EXPECT_EQ(d.m_roleChoice->SelectedRole(), employer);
+        EXPECT_EQ(templates(d), (std::vector<std::string>{"None", "Company"}));
+        EXPECT_EQ(d.SelectedTemplate(), company) << "the first template is chosen";
+        Choose(&d, IdNewTopicRoles, 1);  // Supplier
+        EXPECT_EQ(d.m_classTree->GetItemText(d.m_classTree->GetSelection()).utf8_string(), "Shop");
+        d.m_nameText->SetValue("Corner shop");
+        Click(&d, IdNewTopicOk);
+    });
+    EXPECT_EQ(v.classId, shop);
+    EXPECT_EQ(v.roleId, supplier);
+    EXPECT_EQ(v.templateId, -1);
+
+    // On an association type the choices follow nothing.
+    g_CurrentTopicId = NodeIdDefaultAssocType;
+    Values onType;
+    onType.roleId = NodeIdDefaultRole;
+    Run(onType, false, [&](DlgNew& d) {
+        EXPECT_TRUE(d.m_currentIsAssocType);
+        const int64_t role = d.m_roleChoice->SelectedRole();
+        select(d, "Shop");
+        EXPECT_EQ(d.m_roleChoice->SelectedRole(), role);
+        d.EndModal(wxID_CANCEL);
+    });
+}
+
+// A single-user connection offers no "Access Rights".
+TEST_F(NewTopicDialogTest, ASingleUserConnectionHasNoAccessRightsButton)
+{
+    LogIn(false);
+    OpenMainWindow();
+    Values v;
+    v.roleId = NodeIdDefaultRole;
+    Run(v, false, [](DlgNew& d) {
+        EXPECT_EQ(d.m_rightsButton, nullptr);
+        EXPECT_NE(d.m_scopeButton, nullptr);
+        d.EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(v.owner, 1);
+    EXPECT_EQ(v.group, 1);
+}
+
 }  // namespace
 }  // namespace testsupport

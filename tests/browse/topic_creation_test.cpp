@@ -244,5 +244,63 @@ TEST_F(TopicCreationTest, ThePlusButtonMakesARoleAndGivesItToTheRowsMember)
     }
 }
 
+// A link the store refuses shows no topic; a role is never made of another
+// user's topic that the user may only read.
+TEST_F(TopicCreationTest, ARefusedLinkShowsNothingAndAReadOnlyTopicBecomesNoRole)
+{
+    const int64_t animal = Map().Topic("Animal");
+    const int64_t dog = Map().Topic("Dog");
+    Map().ClassLink(animal, dog, true);
+    const int64_t theirs = Map().Topic("Theirs", "wrr", 99, 99);
+    const int64_t earth = Map().Topic("Earth");
+    const int64_t assoc = Map().Assoc(NodeIdDefaultAssocType,
+                                      {{earth, NodeIdDefaultRole}, {dog, NodeIdDefaultRole}});
+    LogIn(true);
+    MyFrame& frame = OpenMainWindow();
+    WithMessages({}, [&] { frame.ShowTopic(animal); });
+    g_CurrentTopicId = animal;
+
+    // Dog as a class of its own class.
+    CreateFromPane(LinkPaneClasses, "Dog",
+                   {{"Do you want to create a link to the existing topic ?",
+                     "A topic with this name already exists", wxICON_QUESTION, wxID_YES},
+                    {"These topics already inherit from each other", "Forbidden association"}});
+    EXPECT_EQ(g_CurrentTopicId, animal) << "the topic on display stays";
+    EXPECT_EQ(IdsNamed("Dog").size(), 1u);
+
+    WithMessages({}, [&] { frame.ShowTopic(earth); });
+    g_CurrentTopicId = earth;
+    OpenAssociationWindow(dog, assoc);
+    HandlePendingEvents();
+    AssociationWindow* window = nullptr;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<AssociationWindow*>(top))
+            window = found;
+    ASSERT_NE(window, nullptr);
+    StaticBitmapButtonAddRole* plus = nullptr;
+    for (AssocMember_Member* row : window->m_rows)
+        for (wxWindow* child : row->GetChildren())
+            if (auto* button = dynamic_cast<StaticBitmapButtonAddRole*>(child))
+                plus = button;
+    ASSERT_NE(plus, nullptr);
+    WithMessages(
+        {{"Turn the existing topic into a role ?", "A topic with this name already exists",
+          wxICON_QUESTION, wxID_YES},
+         {"You are not allowed to modify this topic.", "New Role"}},
+        [&] {
+            WithDialog<DlgNew>([&] { Click(plus, plus->GetId()); },
+                               [&](DlgNew& dialog) {
+                                   dialog.m_nameText->SetValue("Theirs");
+                                   Click(&dialog, IdNewTopicOk);
+                               });
+        },
+        IsNewTopicDialog);
+    HandlePendingEvents();
+    EXPECT_TRUE(LinksBetween(NodeIdRoleClass, theirs).empty());
+    EXPECT_EQ(Select("SELECT user_id, rights FROM node WHERE node_id = " +
+                     std::to_string(theirs)),
+              (Table{{"99", "wrr"}}));
+}
+
 }  // namespace
 }  // namespace testsupport
