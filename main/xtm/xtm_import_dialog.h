@@ -34,8 +34,8 @@ enum {
 extern XtmImportDlg* g_XtmImportDialog;
 
 // The largest file the dialog reads, in bytes; a larger one is refused
-// before any of it is read. The import holds the file and its parse at
-// once, several times the file's size.
+// before any of it is read, since the import holds the file and its parse
+// at once. 1 GiB unless a test lowers it.
 extern int64_t g_XtmImportSizeLimit;
 
 // What "Start import" runs: ImportXtm unless a test puts another in.
