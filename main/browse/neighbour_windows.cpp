@@ -20,6 +20,7 @@
 #include "shell/property_categories.h"
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
+#include "xtm/xtm_import_dialog.h"
 
 void MyFrame::StorePropertiesGrid()
 {
@@ -151,7 +152,11 @@ void MyFrame::OpenUsersWindow() { OpenUsersManagement(); }
 void MyFrame::OpenGroupsWindow() { OpenGroupsManagement(); }
 
 // The XTM import dialog, after the properties check and the end of an edit.
-void MyFrame::OpenXtmImportDialog() {}
+// The dialog, and the file it read, go when it closes.
+void MyFrame::OpenXtmImportDialog()
+{
+    XtmImportDlg dialog(this, wxDefaultPosition);
+}
 
 // "Create a report": a new report editor for a new template.
 void MyFrame::OpenReportEditor() {}

@@ -16,6 +16,7 @@
 #include "shell/globals.h"
 #include "shell/preferences.h"
 #include "xtm/xtm_export_dialog.h"
+#include "xtm/xtm_import_dialog.h"
 
 namespace testsupport {
 namespace {
@@ -243,14 +244,14 @@ TEST_F(MenusTest, ClashingPropertyNamesStopTheXtmCommandsAndTheRightsButton)
             // Past the question the export dialog opens.
             wxTEST_DIALOG(Command(c.command), wxExpectModal<wxMessageDialog>(wxID_NO),
                           wxExpectDismissableModal<XtmExportDlg>(wxID_CANCEL));
+        } else if (c.command == IdImportXtm) {
+            wxTEST_DIALOG(Command(c.command), wxExpectModal<wxMessageDialog>(wxID_NO),
+                          wxExpectDismissableModal<XtmImportDlg>(wxID_CANCEL));
         } else if (c.command == 0) {
             // Past the question the access-rights dialog opens.
             wxTEST_DIALOG(Click(Frame().m_securityButton, Frame().m_securityButton->GetId()),
                           wxExpectModal<wxMessageDialog>(wxID_NO),
                           wxExpectDismissableModal<DlgTopicSecurity>(wxID_CANCEL));
-        } else {
-            run({{"Save your modifications ?", "Saving note modifications", wxICON_QUESTION,
-                  wxID_NO}});
         }
         EXPECT_FALSE(InEditMode()) << "unique names let the command end the edit";
         delete m_frame;

@@ -1,0 +1,81 @@
+// "XTM File Import": the user picks an XTM file, which is read whole at
+// once, chooses the scopes and (on a multi-user connection) the owner,
+// group and rights of what the import makes, starts the import and reads
+// its log. The constructor runs the modal loop and returns when the dialog
+// is closed; the file's bytes go with the dialog. GUI thread only.
+#pragma once
+
+#include <wx/dialog.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/platform/escape_key.h"
+#include "xtm/xtm_log.h"
+
+class BitmapPanel;
+class wxButton;
+class wxListCtrl;
+class wxStaticText;
+class XtmImportDlg;
+
+enum {
+    IdXtmImportChooseFile = 1000,
+    IdXtmStartImport = 1001,
+    IdXtmImportScopes = 1003,
+    IdXtmImportLists = 1004,  // both lists carry it
+    IdXtmImportRights = 1105,
+};
+
+// The open import dialog, from the moment its panel exists; null when none
+// is open.
+extern XtmImportDlg* g_XtmImportDialog;
+
+// The largest file the dialog reads, in bytes; a larger one is refused
+// before any of it is read, since the import holds the file and its parse
+// at once. 1 GiB unless a test lowers it.
+extern int64_t g_XtmImportSizeLimit;
+
+// What "Start import" runs: ImportXtm unless a test puts another in.
+using XtmImportRunner = void (*)(std::string_view text, std::vector<int64_t> scopes,
+                                 XtmLogCallback log, int64_t owner, int64_t group,
+                                 const char* rights);
+extern XtmImportRunner g_XtmImportRunner;
+
+// The importer's log callback: appends the line to g_XtmImportDialog's log.
+void XtmImportLogCallback(std::string line);
+
+class XtmImportDlg : public wxDialog {
+public:
+    XtmImportDlg(wxWindow* parent, const wxPoint& pos);
+    ~XtmImportDlg() override;
+
+    void OnChooseFile(wxCommandEvent& event);
+    void OnScopes(wxCommandEvent& event);
+    void OnAccessRights(wxCommandEvent& event);
+    void OnStartImport(wxCommandEvent& event);
+    void OnEscapeHotKey(wxKeyEvent& event);
+    // The UTF-8 line as the last row of the log.
+    void AppendLog(std::string line);
+
+    std::string m_buffer;  // the last file read, whole
+    wxButton* m_startButton = nullptr;
+    wxButton* m_cancelButton = nullptr;
+    wxStaticText* m_fileLabel = nullptr;
+    wxListCtrl* m_scopeList = nullptr;
+    wxListCtrl* m_logList = nullptr;
+    int64_t m_ownerId = 0;
+    int64_t m_groupId = 0;
+    char m_rights[4] = "wr-";
+    std::vector<int64_t> m_scopeIds;
+    std::vector<std::string> m_scopeNames;  // UTF-8, beside m_scopeIds
+    BitmapPanel* m_panel = nullptr;
+
+private:
+    // Empties the log, rows and column, and gives it its column again.
+    void ResetLog();
+
+    EscapeKey m_escapeKey;
+};
