@@ -126,10 +126,10 @@ ReportEdition::ReportEdition(wxWindow*, const char* templateText, std::string do
     m_topicLabel = new wxStaticText(m_notePanel, wxID_ANY, _("Topic :"));
     m_topicHeaderButton = new wxToggleButton(m_notePanel, IdTopicHeader, _("Header"));
     m_topicFooterButton = new wxToggleButton(m_notePanel, IdTopicFooter, _("Footer"));
-    grid->Add(m_sectionLabel, 0, wxALL, 3);
+    grid->Add(m_sectionLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
     grid->Add(m_sectionHeaderButton);
     grid->Add(m_sectionFooterButton);
-    grid->Add(m_topicLabel, 0, wxALL, 3);
+    grid->Add(m_topicLabel, 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
     grid->Add(m_topicHeaderButton);
     grid->Add(m_topicFooterButton);
 

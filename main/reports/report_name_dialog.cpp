@@ -44,11 +44,11 @@ EnterReportName::EnterReportName(wxWindow* parent, std::string* name)
     panel->SetSizer(panelSizer);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(panel, wxID_ANY, _("Report Name :")), 0, wxALL, 10);
+    row->Add(new wxStaticText(panel, wxID_ANY, _("Report Name :")), 0, wxALL | wxALIGN_CENTER_VERTICAL, 10);
     m_text = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(200, -1), 0,
                             wxDefaultValidator, "text");
     row->Add(m_text, 0, wxALL, 10);
-    row->Add(new wxStaticText(panel, wxID_ANY, ".VelmoraReport"), 0, wxALL, 10);
+    row->Add(new wxStaticText(panel, wxID_ANY, ".VelmoraReport"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 10);
     panelSizer->Add(row, 0, wxEXPAND);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

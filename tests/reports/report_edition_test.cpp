@@ -261,7 +261,8 @@ protected:
     // document) with the name typed into the name dialog, "OK" pressed; a
     // null name cancels the dialog.
     static void SaveAs(ReportEdition& editor, const char* name, wxButton* button = nullptr,
-                       const std::vector<ExpectedMessage>& messages = {})
+                       const std::vector<ExpectedMessage>& messages = {},
+                       const char* picture = nullptr)
     {
         WithMessages(
             messages,
@@ -275,6 +276,8 @@ protected:
                             return;
                         }
                         dialog.m_text->SetValue(wxString::FromUTF8(name));
+                        if (picture)
+                            SaveScreenshot(&dialog, picture);
                         Click(&dialog, 1000);
                     });
             },
@@ -353,7 +356,7 @@ TEST_F(ReportEditionTest, TheRoadFromCreateToEditToOpen)
     Type(*editor, "- [Topic Name]");
     SaveScreenshot(editor, "report_edition_window");
 
-    SaveAs(*editor, "Plan");
+    SaveAs(*editor, "Plan", nullptr, {}, "report_name_dialog");
     const std::string file = TmpFile("Plan.VelmoraReport");
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(editor->m_documentName, "Plan.VelmoraReport");
@@ -738,6 +741,35 @@ TEST_F(ReportEditionTest, SaveLayoutStoresEscapedTextAndTellsARefusal)
     WithMessages({question}, [&] { Click(editor, 5101); });
     HandlePendingEvents();
     EXPECT_TRUE(g_ReportEditors.empty());
+}
+
+TEST_F(ReportEditionTest, LoadingLabelsUnknownTopicsEmptyAndDropsTopicZero)
+{
+    const Planets p = BuildPlanets();
+    const auto section = [](int64_t topic, int64_t role, const char* header) {
+        ReportSectionNode node;
+        node.section.topic_id = topic;
+        node.section.role_id = role;
+        node.section.assoc_type_id = NodeIdClassLinkType;
+        node.section.section_header = header;
+        return node;
+    };
+    ReportSectionNode root = section(p.planet, 0, "");
+    ReportSectionNode giant = section(p.giant, NodeIdSubclassRole, "");
+    giant.children.push_back(section(p.earth, NodeIdInstanceRole, ""));
+    root.children.push_back(giant);
+    root.children.push_back(section(987654, 876543, ""));  // neither is a topic
+    root.children.push_back(section(0, NodeIdSubclassRole, ""));
+    root.children.push_back(section(p.jupiter, NodeIdInstanceRole, ""));
+    AttachTemplate(p.planet, "odd.VelmoraReport", WriteReportTemplate(root));
+    ReportEdition* editor = EditReport(p.planet, "odd.VelmoraReport");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Tree(*editor),
+              (Labels{"Planet", "  Giant (" + Role(NodeIdSubclassRole) + ")",
+                      "    Earth (" + Role(NodeIdInstanceRole) + ")", "   ()"}))
+        << "a section of topic 0 ends its level";
+    EXPECT_FALSE(editor->m_modified);
+    WithMessages({}, [&] { Click(editor, 5101); });
 }
 
 TEST_F(ReportEditionTest, ARefusedUploadLeavesTheTemplateUnsaved)
