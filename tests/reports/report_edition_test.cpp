@@ -772,12 +772,44 @@ TEST_F(ReportEditionTest, LoadingLabelsUnknownTopicsEmptyAndDropsTopicZero)
     WithMessages({}, [&] { Click(editor, 5101); });
 }
 
-TEST_F(ReportEditionTest, ARefusedUploadLeavesTheTemplateUnsaved)
+TEST_F(ReportEditionTest, APendingOrRefusedUploadLeavesTheTemplateUnsaved)
 {
     const Planets p = BuildPlanets();
     Map().LinkDoc(p.giant, Map().Document("Plan.VelmoraReport", "taken", "VelmoraReport"));
     Show(p.planet);
+    const ExpectedMessage question{"Save your modifications ?", "Saving report modifications",
+                                   wxICON_QUESTION, wxID_NO};
+
+    // A running thread takes the file later: until then the upload waits.
+    {
+        UploadLock lock;
+        g_UploadRunning = true;
+    }
     ReportEdition* editor = CreateReport();
+    ASSERT_NE(editor, nullptr);
+    SaveAs(*editor, "Later");
+    {
+        UploadLock lock;
+        EXPECT_EQ(g_UploadNames, Labels{"Later.VelmoraReport"});
+    }
+    EXPECT_FALSE(editor->m_modified);
+    EXPECT_FALSE(editor->IsSaved()) << "not stored yet";
+    // "Save layout" asks a name rather than writing document 0; closing asks.
+    SaveAs(*editor, nullptr, editor->m_saveButton);
+    WithMessages({question}, [&] { Click(editor, 5101); });
+    HandlePendingEvents();
+    EXPECT_TRUE(g_ReportEditors.empty());
+    {
+        UploadLock lock;
+        g_UploadPaths.clear();
+        g_UploadNames.clear();
+        g_UploadTopicIds.clear();
+        g_UploadScopeIds.clear();
+        g_UploadRunning = false;
+    }
+
+    // The title is taken: the upload is refused.
+    editor = CreateReport();
     ASSERT_NE(editor, nullptr);
     Type(*editor, "x");
     UploadErrorsCloser closer;
@@ -789,10 +821,7 @@ TEST_F(ReportEditionTest, ARefusedUploadLeavesTheTemplateUnsaved)
     // "Save layout" asks a name again rather than writing document 0.
     SaveAs(*editor, nullptr, editor->m_saveButton);
     EXPECT_EQ(Map().Value("SELECT COUNT(*) FROM documents WHERE data = 'taken'"), 1);
-    // Closing asks.
-    WithMessages({{"Save your modifications ?", "Saving report modifications", wxICON_QUESTION,
-                   wxID_NO}},
-                 [&] { Click(editor, 5101); });
+    WithMessages({question}, [&] { Click(editor, 5101); });
     HandlePendingEvents();
     EXPECT_TRUE(g_ReportEditors.empty());
 }
