@@ -3,7 +3,7 @@
 #include <wx/intl.h>
 
 #include <algorithm>
-#include <utility>
+#include <cctype>
 
 #include "admin/constraints.h"
 #include "reports/report_edition.h"
