@@ -23,7 +23,7 @@ wxString WrappedName(const std::string& name, int width)
 }
 
 // "Create a report" is offered on the class root and on topics that have a
-// class.
+// class, whatever links the topic has.
 void EnableReportItem(const TopicRecord& topic)
 {
     if (g_MainFrame && g_MainFrame->m_newReportItem)
@@ -81,6 +81,7 @@ void WindowBouton::FillLinkPane(char kind)
     const LinkPanePlan plan = PlanLinkPane(kind, topic);
     if (plan.found_class)
         topic.has_superclass = true;
+    EnableReportItem(topic);
     for (const LinkPaneItem& item : plan.items) {
         switch (item.kind) {
         case LinkPaneItem::Kind::Label: {
@@ -103,7 +104,6 @@ void WindowBouton::FillLinkPane(char kind)
             break;
         case LinkPaneItem::Kind::TopicButton: {
             const TopicRecord& link = *item.link;
-            EnableReportItem(topic);
             auto* button = new BoutonNode(
                 link.node_id, link.assoc_id, link.role_id, link.assoc_type, m_panel, wxID_ANY,
                 link.rights, link.user_id, link.group_id, WrappedName(link.name, m_width),

@@ -16,6 +16,7 @@
 #include "documents/mime_edit.h"
 #include "documents/prop_grid.h"
 #include "documents/window_document.h"
+#include "reports/report_edition.h"
 #include "reports/report_generation.h"
 #include "shell/property_categories.h"
 #include "shell/globals.h"
@@ -141,6 +142,8 @@ void MyFrame::RelabelReportWindows()
 {
     for (ReportGeneration* window : g_ReportWindows)
         window->ApplyLabels();
+    for (ReportEdition* editor : g_ReportEditors)
+        editor->ApplyLabels();
 }
 
 // "File types": raises the open file-types window, else runs a new one
@@ -159,7 +162,7 @@ void MyFrame::OpenXtmImportDialog()
 }
 
 // "Create a report": a new report editor for a new template.
-void MyFrame::OpenReportEditor() {}
+void MyFrame::OpenReportEditor() { OpenReportEditorFrame(this, nullptr, std::string(), 0); }
 
 // "Edit Scope": the scope editor of the topic on display.
 void MyFrame::OpenScopeEditor() { OpenTopicScopeEditor(); }

@@ -22,6 +22,7 @@
 #include "documents/document_opening.h"
 #include "documents/documents_list.h"
 #include "documents/file_props.h"
+#include "reports/report_edition.h"
 #include "reports/report_generation.h"
 #include "shell/globals.h"
 #include "shell/platform/folders.h"
@@ -249,7 +250,11 @@ void OpenReportGeneration(wxWindow* parent, const wxString& title, const std::st
 }
 
 // Opens the report template editor.
-void OpenReportEdition(wxWindow*, const std::string&, const wxString&, int64_t) {}
+void OpenReportEdition(wxWindow* parent, const std::string& text, const wxString& title,
+                       int64_t documentId)
+{
+    OpenReportEditorFrame(parent, text.c_str(), title.utf8_string(), documentId);
+}
 
 // Opens the scope editor of the document ("Modify Occurrence's Scope").
 void OpenDocumentScopeEditor(wxWindow*, const DocumentRecord& row)

@@ -16,6 +16,7 @@
 #include "documents/documents_list.h"
 #include "documents/upload.h"
 #include "documents/window_document.h"
+#include "reports/report_edition.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
 #include "shell/program_images.h"
@@ -277,6 +278,8 @@ void ReportEndedRuns()
 
 void MyFrame::OnUploadsFinished(wxCommandEvent&)
 {
+    // The report editors learn their templates' ids before the results go.
+    NoteUploadedReportTemplates();
     size_t waiting = 0;
     const TopicRecord added = TakeFinishedUploads(&waiting);
     ShowUploadsWaiting(waiting);

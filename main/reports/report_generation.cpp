@@ -78,49 +78,7 @@ ReportGeneration::ReportGeneration(wxWindow*, std::string reportName,
     m_closeButton->Bind(wxEVT_BUTTON, &ReportGeneration::OnClose, this);
     Bind(wxEVT_CLOSE_WINDOW, &ReportGeneration::OnCloseWindow, this);
 
-    // The edit commands that the editor's operations do not cover go to
-    // the control itself.
-    RichTextControl* control = m_editor->m_control;
-    Bind(wxEVT_MENU, [control](wxCommandEvent&) { control->Cut(); }, wxID_CUT);
-    Bind(wxEVT_MENU, [control](wxCommandEvent&) { control->Copy(); }, wxID_COPY);
-    Bind(wxEVT_MENU, [control](wxCommandEvent&) { control->Paste(); }, wxID_PASTE);
-    Bind(wxEVT_MENU, [control](wxCommandEvent&) { control->SelectAll(); }, wxID_SELECTALL);
-    // The rest are the editor's own operations.
-    using Operation = void (RichTextEditor::*)(wxCommandEvent&);
-    const std::pair<int, Operation> editorCommands[] = {
-        {wxID_UNDO, &RichTextEditor::OnUndo},
-        {wxID_REDO, &RichTextEditor::OnRedo},
-        {wxID_BOLD, &RichTextEditor::OnBold},
-        {wxID_ITALIC, &RichTextEditor::OnItalic},
-        {wxID_UNDERLINE, &RichTextEditor::OnUnderline},
-        {wxID_JUSTIFY_LEFT, &RichTextEditor::OnAlignLeft},
-        {wxID_JUSTIFY_CENTER, &RichTextEditor::OnCentre},
-        {wxID_JUSTIFY_RIGHT, &RichTextEditor::OnAlignRight},
-        {IdEditorFont, &RichTextEditor::OnFont},
-        {wxID_INDENT, &RichTextEditor::OnIndent},
-        {wxID_UNINDENT, &RichTextEditor::OnUnindent},
-        {IdEditorParagraph, &RichTextEditor::OnParagraph},
-        {IdEditorFontAndParagraph, &RichTextEditor::OnFontAndParagraph},
-        {IdEditorMoreSpacing, &RichTextEditor::OnMoreSpacing},
-        {IdEditorLessSpacing, &RichTextEditor::OnLessSpacing},
-        {IdEditorLineSpacingHalf, &RichTextEditor::OnLineSpacing},
-        {IdEditorLineSpacingDouble, &RichTextEditor::OnLineSpacing},
-        {IdEditorLineSpacingNormal, &RichTextEditor::OnLineSpacing},
-        {IdEditorNumberedOutline, &RichTextEditor::OnNumberedOutline},
-        {IdEditorBulletsAndNumbering, &RichTextEditor::OnBulletsAndNumbering},
-        {IdEditorItemizeList, &RichTextEditor::OnItemizeList},
-        {IdEditorRenumberList, &RichTextEditor::OnRenumberList},
-        {IdEditorPromoteList, &RichTextEditor::OnPromoteList},
-        {IdEditorDemoteList, &RichTextEditor::OnDemoteList},
-        {IdEditorClearList, &RichTextEditor::OnClearList},
-        {IdEditorSymbol, &RichTextEditor::OnSymbol},
-        {IdEditorImage, &RichTextEditor::OnImage},
-    };
-    for (const auto& [id, operation] : editorCommands)
-        Bind(
-            wxEVT_MENU,
-            [editor = m_editor, op = operation](wxCommandEvent& event) { (editor->*op)(event); },
-            id);
+    RouteReportMenus(this, m_editor);
 
     Centre(wxBOTH);
     Show();
@@ -183,6 +141,62 @@ void ReportGeneration::BuildMenuBar()
 {
     if (m_menuBar)
         return;
+    m_menuBar = MakeReportMenuBar();
+    SetMenuBar(m_menuBar);
+}
+
+void ReportGeneration::ApplyLabels()
+{
+    m_closeButton->SetLabel(_("Close"));
+    SetTitle(WindowTitle());
+    // The menus follow the language as the main window's do.
+    wxMenuBar* old = m_menuBar;
+    m_menuBar = nullptr;
+    SetMenuBar(nullptr);
+    BuildMenuBar();
+    delete old;
+    Layout();
+}
+
+void ReportGeneration::CloseReport()
+{
+    auto found = std::find(g_ReportWindows.begin(), g_ReportWindows.end(), this);
+    if (found != g_ReportWindows.end())
+        g_ReportWindows.erase(found);
+    Destroy();
+}
+
+void ReportGeneration::OnClose(wxCommandEvent&) { CloseReport(); }
+
+void ReportGeneration::OnCloseWindow(wxCloseEvent&) { CloseReport(); }
+
+// Pages and the page setup dialog open over this window, not the main one.
+void ReportGeneration::PrintOverThisWindow()
+{
+    if (wxRichTextPrinting* printing = AppRichText().printing)
+        printing->SetParentWindow(this);
+}
+
+void ReportGeneration::OnPreview(wxCommandEvent& event)
+{
+    PrintOverThisWindow();
+    m_editor->OnPreview(event);
+}
+
+void ReportGeneration::OnPrint(wxCommandEvent& event)
+{
+    PrintOverThisWindow();
+    m_editor->OnPrint(event);
+}
+
+void ReportGeneration::OnPageSetup(wxCommandEvent& event)
+{
+    PrintOverThisWindow();
+    m_editor->OnPageSetup(event);
+}
+
+wxMenuBar* MakeReportMenuBar()
+{
     auto* print = new wxMenu;
     print->Append(IdEditorPageSetup, _("Page Setup"), _("Page setup"));
     print->Append(wxID_PRINT);
@@ -235,63 +249,60 @@ void ReportGeneration::BuildMenuBar()
     insert->Append(IdEditorImage, _("&Image from file..."));
     insert->Append(IdEditorSymbol, _("&Symbol..."));
 
-    m_menuBar = new wxMenuBar;
-    m_menuBar->Append(print, _("&Print"));
-    m_menuBar->Append(edit, _("&Edit"));
-    m_menuBar->Append(format, _("F&ormat"));
-    m_menuBar->Append(lists, _("&Lists"));
-    m_menuBar->Append(insert, _("&Insert"));
-    SetMenuBar(m_menuBar);
+    auto* bar = new wxMenuBar;
+    bar->Append(print, _("&Print"));
+    bar->Append(edit, _("&Edit"));
+    bar->Append(format, _("F&ormat"));
+    bar->Append(lists, _("&Lists"));
+    bar->Append(insert, _("&Insert"));
+    return bar;
 }
 
-void ReportGeneration::ApplyLabels()
+void RouteReportMenus(wxWindow* frame, RichTextEditor* editor)
 {
-    m_closeButton->SetLabel(_("Close"));
-    SetTitle(WindowTitle());
-    // The menus follow the language as the main window's do.
-    wxMenuBar* old = m_menuBar;
-    m_menuBar = nullptr;
-    SetMenuBar(nullptr);
-    BuildMenuBar();
-    delete old;
-    Layout();
-}
-
-void ReportGeneration::CloseReport()
-{
-    auto found = std::find(g_ReportWindows.begin(), g_ReportWindows.end(), this);
-    if (found != g_ReportWindows.end())
-        g_ReportWindows.erase(found);
-    Destroy();
-}
-
-void ReportGeneration::OnClose(wxCommandEvent&) { CloseReport(); }
-
-void ReportGeneration::OnCloseWindow(wxCloseEvent&) { CloseReport(); }
-
-// Pages and the page setup dialog open over this window, not the main one.
-void ReportGeneration::PrintOverThisWindow()
-{
-    if (wxRichTextPrinting* printing = AppRichText().printing)
-        printing->SetParentWindow(this);
-}
-
-void ReportGeneration::OnPreview(wxCommandEvent& event)
-{
-    PrintOverThisWindow();
-    m_editor->OnPreview(event);
-}
-
-void ReportGeneration::OnPrint(wxCommandEvent& event)
-{
-    PrintOverThisWindow();
-    m_editor->OnPrint(event);
-}
-
-void ReportGeneration::OnPageSetup(wxCommandEvent& event)
-{
-    PrintOverThisWindow();
-    m_editor->OnPageSetup(event);
+    // The edit commands that the editor's operations do not cover go to
+    // the control itself.
+    RichTextControl* control = editor->m_control;
+    frame->Bind(wxEVT_MENU, [control](wxCommandEvent&) { control->Cut(); }, wxID_CUT);
+    frame->Bind(wxEVT_MENU, [control](wxCommandEvent&) { control->Copy(); }, wxID_COPY);
+    frame->Bind(wxEVT_MENU, [control](wxCommandEvent&) { control->Paste(); }, wxID_PASTE);
+    frame->Bind(wxEVT_MENU, [control](wxCommandEvent&) { control->SelectAll(); }, wxID_SELECTALL);
+    // The rest are the editor's own operations.
+    using Operation = void (RichTextEditor::*)(wxCommandEvent&);
+    const std::pair<int, Operation> editorCommands[] = {
+        {wxID_UNDO, &RichTextEditor::OnUndo},
+        {wxID_REDO, &RichTextEditor::OnRedo},
+        {wxID_BOLD, &RichTextEditor::OnBold},
+        {wxID_ITALIC, &RichTextEditor::OnItalic},
+        {wxID_UNDERLINE, &RichTextEditor::OnUnderline},
+        {wxID_JUSTIFY_LEFT, &RichTextEditor::OnAlignLeft},
+        {wxID_JUSTIFY_CENTER, &RichTextEditor::OnCentre},
+        {wxID_JUSTIFY_RIGHT, &RichTextEditor::OnAlignRight},
+        {IdEditorFont, &RichTextEditor::OnFont},
+        {wxID_INDENT, &RichTextEditor::OnIndent},
+        {wxID_UNINDENT, &RichTextEditor::OnUnindent},
+        {IdEditorParagraph, &RichTextEditor::OnParagraph},
+        {IdEditorFontAndParagraph, &RichTextEditor::OnFontAndParagraph},
+        {IdEditorMoreSpacing, &RichTextEditor::OnMoreSpacing},
+        {IdEditorLessSpacing, &RichTextEditor::OnLessSpacing},
+        {IdEditorLineSpacingHalf, &RichTextEditor::OnLineSpacing},
+        {IdEditorLineSpacingDouble, &RichTextEditor::OnLineSpacing},
+        {IdEditorLineSpacingNormal, &RichTextEditor::OnLineSpacing},
+        {IdEditorNumberedOutline, &RichTextEditor::OnNumberedOutline},
+        {IdEditorBulletsAndNumbering, &RichTextEditor::OnBulletsAndNumbering},
+        {IdEditorItemizeList, &RichTextEditor::OnItemizeList},
+        {IdEditorRenumberList, &RichTextEditor::OnRenumberList},
+        {IdEditorPromoteList, &RichTextEditor::OnPromoteList},
+        {IdEditorDemoteList, &RichTextEditor::OnDemoteList},
+        {IdEditorClearList, &RichTextEditor::OnClearList},
+        {IdEditorSymbol, &RichTextEditor::OnSymbol},
+        {IdEditorImage, &RichTextEditor::OnImage},
+    };
+    for (const auto& [id, operation] : editorCommands)
+        frame->Bind(
+            wxEVT_MENU,
+            [editor, op = operation](wxCommandEvent& event) { (editor->*op)(event); },
+            id);
 }
 
 ReportGeneration* OpenReportWindow(wxWindow* parent, const std::string& reportName,

@@ -62,6 +62,17 @@ private:
 
 // The open report windows, in opening order.
 extern std::vector<ReportGeneration*> g_ReportWindows;
+class ReportEdition;
+// The open report editors, in opening order.
+extern std::vector<ReportEdition*> g_ReportEditors;
+
+// The menu bar of the report windows (print, edit, format, lists, insert),
+// in the current language.
+wxMenuBar* MakeReportMenuBar();
+// Routes the menu bar's edit, format, list and insert commands of frame to
+// the editor's operations, and cut, copy, paste and select-all to its
+// control.
+void RouteReportMenus(wxWindow* frame, RichTextEditor* editor);
 
 // Opens the report window of a template document (the text as stored,
 // unescaped) for the topic on display, and lists it.

@@ -34,6 +34,11 @@ class ReportTreeData : public wxTreeItemData {
 public:
     ReportTreeData() { section.topic_id = 0; }
 
+    // Appends the inherited properties of topic_id to property_entries and
+    // replaces the subclass lists with the topic's subclasses (then the
+    // topic itself, in the ids only). Built with the report windows.
+    void BuildPropertyLists();
+
     ReportSection section;
     // "Cat: " + category + " /Prop: " + name for each property of the topic.
     std::vector<std::string> property_entries;

@@ -224,7 +224,7 @@ TEST_F(LinkPanesTest, AClickShowsTheTopicAndRecordsTheVisit)
     EXPECT_EQ(g_HistoryTopicIds.at(g_HistoryPosition), map["Earth"]);
 }
 
-TEST_F(LinkPanesTest, NothingIsFilledDuringStartUpAndTheReportItemFollowsTheButtons)
+TEST_F(LinkPanesTest, NothingIsFilledDuringStartUpAndTheReportItemFollowsEveryTopic)
 {
     const SolarMap map = BuildSolarMap();
     LogIn();
@@ -239,7 +239,7 @@ TEST_F(LinkPanesTest, NothingIsFilledDuringStartUpAndTheReportItemFollowsTheButt
     frame.ShowTopic(NodeIdClassRoot);
     EXPECT_TRUE(frame.m_newReportItem->IsEnabled()) << "the class root";
     frame.ShowTopic(map["Lonely"]);
-    EXPECT_TRUE(frame.m_newReportItem->IsEnabled()) << "no button made: the state stays";
+    EXPECT_FALSE(frame.m_newReportItem->IsEnabled()) << "no link at all: no class either";
 
     frame.ShowTopic(map["Sun"]);
     const std::vector<wxWindow*> before = Pane(LinkPaneLinks).m_items;
