@@ -106,15 +106,40 @@ void LinkFirstTopic(XtmImport& import, int64_t topicId)
         ++import.association_count;
 }
 
-void MakeClassLinks(XtmImport& import, XtmTopicRecord& topic)
+// Every repository has the same links among its built-in topics; an
+// import leaves them as they are.
+bool BothBuiltIn(int64_t a, int64_t b)
+{
+    return a < NodeIdFirstUserTopic && b < NodeIdFirstUserTopic;
+}
+
+// A class link of the topic's own; 1 or 0 when made.
+long MakeClassLink(const XtmImport& import, int64_t cls, int64_t topic)
+{
+    if (BothBuiltIn(cls, topic))
+        return 0;
+    return NewXtmAssociation(NodeIdClassLinkType, cls, NodeIdClassRole, topic, NodeIdInstanceRole,
+                             import.chosen_scopes) != 0
+               ? 1
+               : 0;
+}
+
+// The export writes a class of a subclass as its instanceOf too, and each
+// class link with its roles among the associations: in its files the
+// topics' links wait until the associations are made, so that a subclass
+// stays one.
+using ClassLinks = std::vector<std::pair<int64_t, int64_t>>;
+
+void MakeClassLinks(XtmImport& import, XtmTopicRecord& topic, ClassLinks& deferred)
 {
     for (size_t k = topic.instance_of_ids.size(); k-- > 0;) {
         const int64_t cls = topic.instance_of_ids[k];
         if (cls == 0)
             continue;
-        if (NewXtmAssociation(NodeIdClassLinkType, cls, NodeIdClassRole, topic.db_id,
-                              NodeIdInstanceRole, import.chosen_scopes) != 0)
-            ++import.association_count;
+        if (import.writer_marks)
+            deferred.emplace_back(cls, topic.db_id);
+        else
+            import.association_count += MakeClassLink(import, cls, topic.db_id);
         topic.instance_of_ids.erase(topic.instance_of_ids.begin() + static_cast<std::ptrdiff_t>(k));
         if (k < topic.instance_of_refs.size())
             topic.instance_of_refs.erase(topic.instance_of_refs.begin() +
@@ -176,6 +201,7 @@ void FeedXtmTopics(XtmImport& import)
     // first; a later pass feeds what was bound after a topic's turn. A pass
     // that binds nothing new leaves everything as it found it, so the next
     // one could not do more: the loop stops there.
+    ClassLinks deferred;
     bool progress = true;
     while (!import.topics.empty() && progress) {
         progress = false;
@@ -195,7 +221,7 @@ void FeedXtmTopics(XtmImport& import)
             }
             // Binding may have added to this record's lists: take it again.
             XtmTopicRecord& fed = import.topics[i];
-            MakeClassLinks(import, fed);
+            MakeClassLinks(import, fed, deferred);
             if (!fed.read_only) {
                 if (!fed.occurrences.empty() && FeedXtmOccurrences(import, i))
                     progress = true;
@@ -216,6 +242,9 @@ void FeedXtmTopics(XtmImport& import)
         if (topic.db_id != 0 && !topic.read_only)
             StoreXtmProperties(import, topic);
     FeedXtmAssociations(import);
+    for (const auto& [cls, topic] : deferred)
+        import.association_count += MakeClassLink(import, cls, topic);
+    SettleXtmInheritableDocuments(import);
 }
 
 void FeedXtmTopicScopes(XtmImport& import, int64_t topicId,
@@ -255,7 +284,8 @@ void FeedXtmTopicScopes(XtmImport& import, int64_t topicId,
 void ClassifyXtmScopes(XtmImport& import, std::vector<int64_t> scopes)
 {
     for (const int64_t scope : scopes) {
-        if (scope == 0 || std::find(import.classified_scopes.begin(),
+        // The built-in scopes are scopes already.
+        if (scope < NodeIdFirstUserTopic || std::find(import.classified_scopes.begin(),
                                     import.classified_scopes.end(),
                                     scope) != import.classified_scopes.end())
             continue;
@@ -289,7 +319,8 @@ void FeedXtmAssociations(XtmImport& import)
         };
         const int64_t playerA = firstPlayer(association.members[0]);
         const int64_t playerB = firstPlayer(association.members[1]);
-        if (playerA == 0 || playerB == 0)
+        if (playerA == 0 || playerB == 0 ||
+            (association.members.size() == 2 && BothBuiltIn(playerA, playerB)))
             continue;
 
         // Without a type the association is of the default type, which is
@@ -348,4 +379,5 @@ void FreeXtmRecords(XtmImport& import)
     import.waiting.clear();
     import.collected_properties.clear();
     import.fresh_topics.clear();
+    import.inheritable_holders.clear();
 }

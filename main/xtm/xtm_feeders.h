@@ -54,6 +54,11 @@ void BindXtmDocumentReference(XtmImport& import, std::vector<std::string>& refs,
 // replacing by category and name, those the topic has; none removed.
 void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic);
 
+// An inheritable document the file gives to a class and to its heirs
+// stays linked to the topics that have no class among them, inheritable,
+// and is left to pass down to the others. Once the class links are made.
+void SettleXtmInheritableDocuments(XtmImport& import);
+
 // Empties the import's topic and association records and what the feed
 // kept of them.
 void FreeXtmRecords(XtmImport& import);

@@ -172,8 +172,10 @@ bool FeedDocument(XtmImport& import, int64_t topicId, const XtmOccurrenceRecord&
     if (docId == 0)
         return false;
     ++import.document_count;
-    if (inheritable)
+    if (inheritable) {
         store::InheritDoc(topicId, docId, true);
+        import.inheritable_holders[docId].push_back(topicId);
+    }
     AddXtmDocumentScopes(import, docId, occurrence.scope_ids);
     BindDocument(import, bindId, docId);
     return true;
@@ -219,10 +221,17 @@ void CollectPlainProperty(XtmImport& import, const XtmTopicRecord& topic,
                           const XtmOccurrenceRecord& occurrence, const std::string& value)
 {
     if (occurrence.instance_of_id != 0) {
-        const std::vector<XtmProperty>& collected = import.collected_properties[topic.serial];
-        if (std::none_of(collected.begin(), collected.end(), [&occurrence](const XtmProperty& p) {
-                return p.category == "Default" && p.name == occurrence.instance_of_ref;
-            }))
+        // Occurrences are fed from the last: of two of one type, the first
+        // in the file is fed last and stays.
+        std::vector<XtmProperty>& collected = import.collected_properties[topic.serial];
+        const auto same = std::find_if(collected.begin(), collected.end(),
+                                       [&occurrence](const XtmProperty& p) {
+                                           return p.category == "Default" &&
+                                                  p.name == occurrence.instance_of_ref;
+                                       });
+        if (same != collected.end())
+            same->value = value;
+        else
             Collect(import, topic, {"Default", occurrence.instance_of_ref, value, false});
         return;
     }
@@ -253,6 +262,9 @@ bool FeedOccurrence(XtmImport& import, size_t topicIndex, const XtmOccurrenceRec
     const int64_t topicId = topic.db_id;
     if (occurrence.resource_ref_id != 0) {
         store::LinkDoc(topicId, occurrence.resource_ref_id, nullptr, nullptr);
+        const auto holders = import.inheritable_holders.find(occurrence.resource_ref_id);
+        if (holders != import.inheritable_holders.end())
+            holders->second.push_back(topicId);
         return false;
     }
     if (!occurrence.resource_data) {
@@ -426,4 +438,26 @@ void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic)
         return;
     }
     import.property_count += static_cast<long>(collected.size());
+}
+
+void SettleXtmInheritableDocuments(XtmImport& import)
+{
+    for (auto& [docId, holders] : import.inheritable_holders) {
+        std::sort(holders.begin(), holders.end());
+        holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+        if (holders.size() < 2)
+            continue;
+        for (const int64_t topic : holders) {
+            std::vector<int64_t> classes;
+            store::GetClassesFromTopic(topic, &classes);
+            const bool heir = std::any_of(classes.begin(), classes.end(), [&](int64_t cls) {
+                return cls != topic && std::binary_search(holders.begin(), holders.end(), cls);
+            });
+            if (heir)
+                store::UnlinkDoc(topic, docId);
+            else
+                store::InheritDoc(topic, docId, true);
+        }
+    }
+    import.inheritable_holders.clear();
 }

@@ -160,6 +160,9 @@ struct XtmImport {
     // Topics this import created whose properties were not stored yet:
     // there is nothing of theirs to merge with.
     std::unordered_set<int64_t> fresh_topics;
+    // Each inheritable document and the topics the file gives it to: the
+    // export writes it with the class and again with every heir.
+    std::unordered_map<int64_t, std::vector<int64_t>> inheritable_holders;
 
     void Log(std::string line) const
     {
