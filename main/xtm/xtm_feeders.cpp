@@ -243,7 +243,8 @@ void FeedXtmTopics(XtmImport& import)
             StoreXtmProperties(import, topic);
     FeedXtmAssociations(import);
     for (const auto& [cls, topic] : deferred)
-        import.association_count += MakeClassLink(import, cls, topic);
+        if (!import.class_links_made.contains({cls, topic}))
+            import.association_count += MakeClassLink(import, cls, topic);
     SettleXtmInheritableDocuments(import);
 }
 
@@ -327,13 +328,15 @@ void FeedXtmAssociations(XtmImport& import)
         // one already.
         int64_t type = association.instance_of_id != 0 ? association.instance_of_id
                                                        : NodeIdDefaultAssocType;
-        if (association.instance_of_id != 0) {
+        if (association.instance_of_id != 0 && !BothBuiltIn(NodeIdAssocTypeClass, type) &&
+            !import.association_types_made.contains(type)) {
             const int64_t typeLink = NewXtmAssociation(NodeIdClassLinkType, NodeIdAssocTypeClass,
                                                        NodeIdClassRole, type, NodeIdInstanceRole,
                                                        import.chosen_scopes);
             if (typeLink == 0)
                 continue;
             ++import.association_count;
+            import.association_types_made.insert(type);
         }
         for (XtmMemberRecord& member : association.members)
             if (member.role_id == 0)
@@ -347,6 +350,12 @@ void FeedXtmAssociations(XtmImport& import)
         if (id == 0)
             continue;
         ++import.association_count;
+        if (type == NodeIdClassLinkType) {
+            if (association.members[0].role_id == NodeIdClassRole)
+                import.class_links_made.emplace(playerA, playerB);
+            else if (association.members[1].role_id == NodeIdClassRole)
+                import.class_links_made.emplace(playerB, playerA);
+        }
 
         std::vector<int64_t> members, roles;
         for (const XtmMemberRecord& member : association.members)
@@ -380,4 +389,6 @@ void FreeXtmRecords(XtmImport& import)
     import.collected_properties.clear();
     import.fresh_topics.clear();
     import.inheritable_holders.clear();
+    import.class_links_made.clear();
+    import.association_types_made.clear();
 }

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "xtm/xtm_log.h"
@@ -163,6 +165,10 @@ struct XtmImport {
     // Each inheritable document and the topics the file gives it to: the
     // export writes it with the class and again with every heir.
     std::unordered_map<int64_t, std::vector<int64_t>> inheritable_holders;
+    // Class links (class, member) and association types the association
+    // feed has made: each is asked of the store once.
+    std::set<std::pair<int64_t, int64_t>> class_links_made;
+    std::unordered_set<int64_t> association_types_made;
 
     void Log(std::string line) const
     {
