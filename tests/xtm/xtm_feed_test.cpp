@@ -386,7 +386,11 @@ TEST_F(XtmFeedTest, OccurrencesBecomePropertiesNotesAndDocuments)
                   body30 +
                   "</resourceData></occurrence>"
                   "<occurrence><resourceRef xlink:href=\"http://example.com/p?a=1&amp;b=2\"/>"
-                  "</occurrence>") +
+                  "</occurrence>"
+                  // Untitled, and titled as a note is (its topic's id).
+                  "<occurrence><resourceData></resourceData></occurrence>"
+                  "<occurrence id=\"12345\"><resourceData>" +
+                  body30 + "</resourceData></occurrence>") +
         Named("weight", "Weight") +
         Named("n1", "Noted",
               "<occurrence><resourceData>" + richText + "</resourceData></occurrence>") +
@@ -396,14 +400,16 @@ TEST_F(XtmFeedTest, OccurrencesBecomePropertiesNotesAndDocuments)
 
     const Lines log = Import(text);
     EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
-    EXPECT_TRUE(HasLine(log, "    6 documents,")) << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "    8 documents,")) << testing::PrintToString(log);
     EXPECT_TRUE(HasLine(log, "    3 properties.")) << testing::PrintToString(log);
 
     const int64_t holder = TopicId("Holder");
+    const std::string untitledHash = "cbf29ce484222325";  // of no bytes
     EXPECT_EQ(PropertiesOf(holder),
               (Lines{"Default/weight=5 kg 0", "Facts/colour=blue 1", "Facts/size=12 cm 0"}));
     EXPECT_EQ(DocumentsOf(holder),
-              (Lines{"../../etc/evil.sh|sh|0", ".hidden||0", "http://example.com/p?a=1&b=2||0",
+              (Lines{"../../etc/evil.sh|sh|0", ".hidden||0", "Document 12345||0",
+                     "Untitled " + untitledHash + "||0", "http://example.com/p?a=1&b=2||0",
                      "manual.txt|txt|1", "plain||0", "report.pdf|pdf|0"}));
     EXPECT_EQ(DocumentsOf(TopicId("User")), Lines{"report.pdf|pdf|0"});
     EXPECT_EQ(NoteOf(TopicId("Noted")), rich);
@@ -440,7 +446,7 @@ TEST_F(XtmFeedTest, OccurrencesBecomePropertiesNotesAndDocuments)
     EXPECT_TRUE(HasLine(again, "    0 documents,"));
     EXPECT_TRUE(HasLine(again, "Document report.pdf not stored: a document of that title exists"));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM documents"), documents);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM node_doc WHERE id_node = " + std::to_string(holder)), 6);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM node_doc WHERE id_node = " + std::to_string(holder)), 8);
     EXPECT_EQ(PropertiesOf(holder).size(), 3u);
 }
 
