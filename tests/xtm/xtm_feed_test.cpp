@@ -349,6 +349,34 @@ TEST_F(XtmFeedTest, TopicsAndAssociationsAreFedWithTheirNamesClassesRolesAndScop
               Lines{Link(NodeIdClassLinkType, NodeIdClassRole, NodeIdInstanceRole, season)});
 }
 
+TEST_F(XtmFeedTest, ARefusedClassLinkIsNoAssociation)
+{
+    // B is a class of A; the association would make A a class of B, and
+    // its third member would have the store rewrite whatever association
+    // the refusal's answer names.
+    const Table first = Select("SELECT * FROM assoc_member WHERE assoc_id = 1 ORDER BY member_id");
+    const std::string text = MapOf(
+        "<topic id=\"a\"><instanceOf>" + Ref("b") +
+        "</instanceOf><baseName><baseNameString>Alpha</baseNameString></baseName></topic>" +
+        Named("b", "Beta") + Named("c", "Gamma") + Named("link", "Class link") +
+        Named("class", "Class") + Named("instance", "Instance") +
+        "<association><instanceOf>" + Ref("link") + "</instanceOf><member><roleSpec>" +
+        Ref("class") + "</roleSpec>" + Ref("a") + "</member><member><roleSpec>" +
+        Ref("instance") + "</roleSpec>" + Ref("b") + "</member><member><roleSpec>" +
+        Ref("instance") + "</roleSpec>" + Ref("c") + "</member></association>");
+
+    const Lines log = Import(text);
+    EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "    1 associations,")) << testing::PrintToString(log);
+    const int64_t a = TopicId("Alpha"), b = TopicId("Beta");
+    EXPECT_EQ(LinksBetween(b, a),
+              Lines{Link(NodeIdClassLinkType, NodeIdClassRole, NodeIdInstanceRole)});
+    EXPECT_EQ(Select("SELECT * FROM assoc_member WHERE assoc_id = 1 ORDER BY member_id"), first);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM assoc_member WHERE member_id = " +
+                    std::to_string(TopicId("Gamma"))),
+              0);
+}
+
 TEST_F(XtmFeedTest, OccurrencesBecomePropertiesNotesAndDocuments)
 {
     const std::string body30(40, 'b');
