@@ -219,23 +219,23 @@ void FeedXtmTopics(XtmImport& import)
                 BindXtmTopicId(import, XtmIdOf(topic.attr_names, topic.attr_values),
                                topic.db_id);
             }
-            // Binding may have added to this record's lists: take it again.
-            XtmTopicRecord& fed = import.topics[i];
-            MakeClassLinks(import, fed, deferred);
-            if (!fed.read_only) {
-                if (!fed.occurrences.empty() && FeedXtmOccurrences(import, i))
+            // The record list itself never grows during a pass: topic stays
+            // valid while its own lists change.
+            MakeClassLinks(import, topic, deferred);
+            if (!topic.read_only) {
+                if (!topic.occurrences.empty() && FeedXtmOccurrences(import, i))
                     progress = true;
-                XtmTopicRecord& scoped = import.topics[i];
-                if (!scoped.base_names.empty())
-                    FeedXtmTopicScopes(import, scoped.db_id, scoped.base_names);
+                if (!topic.base_names.empty())
+                    FeedXtmTopicScopes(import, topic.db_id, topic.base_names);
             }
-            if (import.topics[i].pending == 0) {
-                ReleaseTopic(import, import.topics[i]);
+            if (topic.pending == 0) {
+                ReleaseTopic(import, topic);
                 done[i] = true;
             }
         }
         size_t index = 0;
-        std::erase_if(import.topics, [&done, &index](const XtmTopicRecord&) { return done[index++]; });
+        std::erase_if(import.topics,
+                      [&done, &index](const XtmTopicRecord&) { return done[index++]; });
     }
     // Records that wait for what never came keep what they collected.
     for (const XtmTopicRecord& topic : import.topics)
