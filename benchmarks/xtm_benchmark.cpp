@@ -5,7 +5,11 @@
 // the written file; its time and result are counters of the export.
 // Then the XTM reader parses and resolves a file of 100,000 topics and
 // 50,000 associations in the export's form (about 40 MB), next to
-// xmllint --noout on the same file.
+// xmllint --noout on the same file. Last, the exported file is imported
+// into a fresh repository, and the rows the import made are inserted again
+// into empty copies of the tables with multi-row inserts of 2,000 rows, the
+// store's own way of bulk loading, to set the import's time beside the raw
+// insert rate of the embedded server.
 //
 //   xvfb-run -a build/benchmarks/xtm_benchmark [--smallest] [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +30,7 @@
 #include "shell/rights.h"
 #include "shell/topic_tree.h"
 #include "window_benchmark_main.h"
+#include "xtm/xtm_import.h"
 #include "xtm/xtm_reader.h"
 #include "xtm/xtm_references.h"
 #include "xtm/xtm_text.h"
@@ -63,6 +69,23 @@ public:
     void Close() { TearDown(); }
 
     std::string OutputPath() const { return Home() + "/export.xtm"; }
+
+    // Opens a fresh repository of that name and logs in to it.
+    bool SwitchTo(const std::string& database)
+    {
+        OpenRepository(database);
+        if (HasFailure())
+            return false;
+        LogIn(true);
+        g_IsAdmin = true;
+        g_DatabaseName = database;
+        return !HasFailure();
+    }
+
+    // Copies every row of the map's tables of database from into empty
+    // copies in database to, with multi-row inserts; the rows copied and
+    // the time the inserts took, in seconds (reading the rows not counted).
+    bool CopyRows(const std::string& from, const std::string& to, size_t* rows, double* seconds);
     int64_t m_smallTopic = 0;
 
 private:
@@ -104,6 +127,70 @@ private:
         m_smallTopic = Map().Topic("Small");
     }
 };
+
+bool ExportRepository::CopyRows(const std::string& from, const std::string& to, size_t* rows,
+                                double* seconds)
+{
+    MYSQL* db = Db();
+    auto run = [db](const std::string& sql) {
+        if (mysql_real_query(db, sql.data(), sql.size()) == 0)
+            return true;
+        std::fprintf(stderr, "%s: %s\n", sql.substr(0, 80).c_str(), mysql_error(db));
+        return false;
+    };
+    if (!run("CREATE DATABASE " + to))
+        return false;
+    *rows = 0;
+    *seconds = 0;
+    for (const char* table : {"node", "association", "assoc_member", "assoc_scope", "node_scope",
+                              "documents", "node_doc", "doc_scope", "properties"}) {
+        const std::string source = from + "." + table;
+        if (!run("CREATE TABLE " + to + "." + table + " LIKE " + source) ||
+            !run("SELECT * FROM " + source))
+            return false;
+        MYSQL_RES* result = mysql_store_result(db);
+        if (!result)
+            return false;
+        const unsigned columns = mysql_num_fields(result);
+        std::vector<std::string> statements;
+        std::string statement;
+        size_t inStatement = 0;
+        std::string escaped;
+        while (MYSQL_ROW row = mysql_fetch_row(result)) {
+            const unsigned long* lengths = mysql_fetch_lengths(result);
+            statement += inStatement++ ? ",(" : "INSERT INTO " + to + "." + table + " VALUES (";
+            for (unsigned c = 0; c < columns; ++c) {
+                if (c)
+                    statement += ',';
+                if (!row[c]) {
+                    statement += "NULL";
+                    continue;
+                }
+                escaped.resize(2 * lengths[c] + 1);
+                escaped.resize(mysql_real_escape_string(db, escaped.data(), row[c], lengths[c]));
+                statement += '\'';
+                statement += escaped;
+                statement += '\'';
+            }
+            statement += ')';
+            ++*rows;
+            if (inStatement == 2000 || statement.size() > (4u << 20)) {
+                statements.push_back(std::move(statement));
+                statement.clear();
+                inStatement = 0;
+            }
+        }
+        if (inStatement)
+            statements.push_back(std::move(statement));
+        mysql_free_result(result);
+        const auto start = BenchmarkClock::now();
+        for (const std::string& insert : statements)
+            if (!run(insert))
+                return false;
+        *seconds += MillisecondsSince(start) / 1000.0;
+    }
+    return true;
+}
 
 std::unique_ptr<ExportRepository> g_Repository;
 
@@ -278,6 +365,121 @@ void BM_ReadXtmFile(benchmark::State& state)
     std::filesystem::remove(path);
 }
 
+// Time spent inside the store's exports that the import calls, by export.
+std::map<std::string, double> g_StoreSeconds;
+
+struct StoreTimer {
+    explicit StoreTimer(const char* name) : m_name(name) {}
+    ~StoreTimer() { g_StoreSeconds[m_name] += MillisecondsSince(m_start) / 1000.0; }
+    const char* m_name;
+    BenchmarkClock::time_point m_start = BenchmarkClock::now();
+};
+
+// Puts a timing wrapper around each bound export the import calls.
+#define VELMORA_TIME_EXPORT(name)                                                  \
+    {                                                                              \
+        static name##Fn* real = store::name;                                       \
+        store::name = [](auto... args) {                                           \
+            StoreTimer timer(#name);                                               \
+            return real(args...);                                                  \
+        };                                                                         \
+    }
+
+void TimeStoreExports()
+{
+    VELMORA_TIME_EXPORT(ExactSearch)
+    VELMORA_TIME_EXPORT(NewNode)
+    VELMORA_TIME_EXPORT(NewAssoc)
+    VELMORA_TIME_EXPORT(UpdateAssociation)
+    VELMORA_TIME_EXPORT(UpdateTopicScope)
+    VELMORA_TIME_EXPORT(UpdateDocScope)
+    VELMORA_TIME_EXPORT(Threaded_Upload)
+    VELMORA_TIME_EXPORT(LinkDoc)
+    VELMORA_TIME_EXPORT(InheritDoc)
+    VELMORA_TIME_EXPORT(SaveNote)
+    VELMORA_TIME_EXPORT(SaveProps)
+    VELMORA_TIME_EXPORT(GetPropertiesForReporting)
+}
+
+// The whole-map export imported into a fresh repository, and the rows it
+// made copied with bulk inserts. Runs last: it leaves the program logged in
+// to that repository.
+void BM_ImportExportedMap(benchmark::State& state)
+{
+    const std::string path = g_Repository->OutputPath();
+    if (!std::filesystem::exists(path)) {
+        long associations = 0, topics = 0, documents = 0, properties = 0;
+        if (!WriteXtmFile(wxString::FromUTF8(path), NoLog, 0, true, &associations, &topics,
+                          &documents, &properties)) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+    }
+    std::string text;
+    {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) {
+            state.SkipWithError("the export cannot be read");
+            return;
+        }
+        char buffer[1 << 16];
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            text.append(buffer, got);
+        std::fclose(file);
+    }
+
+    static bool timed = false;
+    if (!timed) {
+        TimeStoreExports();
+        timed = true;
+    }
+    int round = 0;
+    XtmImport import;
+    double importSeconds = 0;
+    for (auto _ : state) {
+        const std::string database = "velmora_import" + std::to_string(round++);
+        state.PauseTiming();
+        if (!g_Repository->SwitchTo(database)) {
+            state.SkipWithError("the fresh repository cannot be opened");
+            break;
+        }
+        state.ResumeTiming();
+        g_StoreSeconds.clear();
+        const auto start = BenchmarkClock::now();
+        import = XtmImport();
+        import.log = NoLog;
+        import.owner = g_CurrentUserId;
+        import.group = g_MainGroupId;
+        RunXtmImport(import, text);
+        importSeconds = MillisecondsSince(start) / 1000.0;
+    }
+    if (round == 0)
+        return;
+    size_t rows = 0;
+    double rawSeconds = 0;
+    if (!g_Repository->CopyRows("velmora_import" + std::to_string(round - 1), "velmora_raw",
+                                &rows, &rawSeconds)) {
+        state.SkipWithError("the bulk copy failed");
+        return;
+    }
+    state.counters["file_MiB"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+    state.counters["topics"] = static_cast<double>(import.topic_count);
+    state.counters["associations"] = static_cast<double>(import.association_count);
+    state.counters["documents"] = static_cast<double>(import.document_count);
+    state.counters["properties"] = static_cast<double>(import.property_count);
+    state.counters["import_s"] = importSeconds;
+    state.counters["ms_per_topic"] =
+        import.topic_count ? 1000.0 * importSeconds / static_cast<double>(import.topic_count) : 0;
+    for (const auto& [name, seconds] : g_StoreSeconds)
+        state.counters["s_" + name] = seconds;
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["bulk_s"] = rawSeconds;
+    state.counters["bulk_rows_per_s"] = rawSeconds > 0 ? static_cast<double>(rows) / rawSeconds : 0;
+    state.counters["import_rows_per_s"] =
+        importSeconds > 0 ? static_cast<double>(rows) / importSeconds : 0;
+}
+
 void RegisterBenchmarks()
 {
     // One pass over 10,000 topics takes minutes; one is enough.
@@ -298,6 +500,10 @@ void RegisterBenchmarks()
     small->Unit(benchmark::kMicrosecond)->UseRealTime();
     if (g_Smallest)
         small->Iterations(1);
+    benchmark::RegisterBenchmark("BM_ImportExportedMap", BM_ImportExportedMap)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
 }
 
 }  // namespace

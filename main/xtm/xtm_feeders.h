@@ -1,12 +1,75 @@
 // Feeding the resolved records of an XTM import into the store, and
-// freeing what is left of them. GUI thread, inside the import.
+// freeing what is left of them. Everything runs on the GUI thread, inside
+// the import, with the logged-in user's context and lookup caches. Ids 0
+// and 1 that the store answers for a refused link are never taken as
+// associations; no id of 0 and no empty name is handed to the store.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "xtm/xtm_records.h"
 
-// Gives every topic its database id, binds it, makes the class links and
-// feeds occurrences and associations; counts into the import's counters.
+// Gives every topic its database id (a readable topic of the same name, or
+// a new one), binds it, makes the class links, feeds the occurrences and
+// scopes of the topics the user may write, stores their properties once
+// each, and last feeds the associations. Counts into the import.
 void FeedXtmTopics(XtmImport& import);
 
-// Empties the import's topic and association records.
+// Moves the bound scope ids out of the base names (a base name left
+// without scopes leaves the list) and gives them to the topic, each made
+// an instance of the scope class.
+void FeedXtmTopicScopes(XtmImport& import, int64_t topicId,
+                        std::vector<XtmBaseNameRecord>& baseNames);
+
+// Makes each association whose references are all bound, in file order:
+// its type an association type (type 8 when it has none), the association
+// from its first two members with bound players (role 12 for a member
+// without one), then the full member list. Class links go through the
+// store's class-link checks only.
+void FeedXtmAssociations(XtmImport& import);
+
+// Makes each scope an instance of the scope class, once per import.
+void ClassifyXtmScopes(XtmImport& import, std::vector<int64_t> scopes);
+
+// Gives the document the scopes (0 dropped, duplicates once) it lacks,
+// each classified.
+void AddXtmDocumentScopes(XtmImport& import, int64_t documentId, std::vector<int64_t> scopes);
+
+// Feeds every occurrence of the topic at topicIndex (its db_id set) whose
+// references are all bound: a link to a document, an uploaded document, the
+// note or a collected property; each leaves the list. True when a document
+// was stored, so that what waits for it can be fed in another pass.
+bool FeedXtmOccurrences(XtmImport& import, size_t topicIndex);
+
+// A document stored under xtmId as docId: every unbound reference of refs
+// to it leaves the list (with its id slot), one off pending each, and the
+// topic gains an occurrence that links the document.
+void BindXtmDocumentReference(XtmImport& import, std::vector<std::string>& refs,
+                              std::vector<int64_t>& ids, int32_t& pending,
+                              const std::string& xtmId, int64_t docId, XtmTopicRecord& topic);
+
+// Stores the properties collected for the topic record: added to, or
+// replacing by category and name, those the topic has; none removed.
+void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic);
+
+// An inheritable document the file gives to a class and to its heirs
+// stays linked to the topics that have no class among them, inheritable,
+// and is left to pass down to the others. Once the class links are made.
+void SettleXtmInheritableDocuments(XtmImport& import);
+
+// Empties the import's topic and association records and what the feed
+// kept of them.
 void FreeXtmRecords(XtmImport& import);
+
+// A two-member association in the scopes (0 dropped) through the store's
+// NewAssoc; its id, or 0 when nothing was made or the store refused it.
+int64_t NewXtmAssociation(int64_t type, int64_t memberA, int64_t roleA, int64_t memberB,
+                          int64_t roleB, std::vector<int64_t> scopes);
+
+// A document title from a file: used as a name, never as a path. Empty or
+// all digits (which is how a note is titled after its topic) it gets a
+// name of its own: "Untitled " and a hash of the content, or "Document "
+// and the digits.
+std::string XtmDocumentTitle(const std::string& title, const std::string& content);

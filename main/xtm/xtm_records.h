@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "xtm/xtm_log.h"
@@ -80,6 +83,9 @@ struct XtmTopicRecord {
     // Place in file order, fixed for the import: records may leave the
     // list, the ones left keep ascending serials.
     uint32_t serial = 0;
+    // Set by the feed for a topic found by name that the user may only
+    // read: it may be linked to, but nothing of it is changed.
+    bool read_only = false;
 };
 
 struct XtmAssociationRecord {
@@ -103,6 +109,15 @@ struct XtmRefListRecord {
 struct XtmWaitingRecords {
     std::vector<uint32_t> topics;
     std::vector<uint32_t> associations;
+};
+
+// A property an occurrence holds, collected until its topic's properties
+// are stored.
+struct XtmProperty {
+    std::string category;
+    std::string name;
+    std::string value;
+    bool inheritable = false;
 };
 
 // One import: built fresh for each, so nothing of an earlier import (its
@@ -138,6 +153,22 @@ struct XtmImport {
     long property_count = 0;
     bool first_topic_linked = false;
     std::vector<int64_t> classified_scopes;
+    // Whether the file carries the export's element ids (every topic id of
+    // the form t{digits}): an occurrence without id is then a note.
+    bool writer_marks = false;
+    // Properties collected per topic record (by serial), stored once when
+    // the record leaves.
+    std::unordered_map<uint32_t, std::vector<XtmProperty>> collected_properties;
+    // Topics this import created whose properties were not stored yet:
+    // there is nothing of theirs to merge with.
+    std::unordered_set<int64_t> fresh_topics;
+    // Each inheritable document and the topics the file gives it to: the
+    // export writes it with the class and again with every heir.
+    std::unordered_map<int64_t, std::vector<int64_t>> inheritable_holders;
+    // Class links (class, member) and association types the association
+    // feed has made: each is asked of the store once.
+    std::set<std::pair<int64_t, int64_t>> class_links_made;
+    std::unordered_set<int64_t> association_types_made;
 
     void Log(std::string line) const
     {

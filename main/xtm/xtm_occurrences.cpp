@@ -1,0 +1,463 @@
+// The occurrence feeder: what an occurrence is (a link to a document
+// already stored, a web address, the note, a property or a document) comes
+// from the export's id marks when the file has them, else from the id's
+// form and the length of the data.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "shell/globals.h"
+#include "shell/main_window_seam.h"
+#include "shell/platform/folders.h"
+#include "shell/plugin_binding.h"
+#include "shell/sql_text.h"
+#include "shell/timestamp.h"
+#include "xtm/xtm_feeders.h"
+#include "xtm/xtm_references.h"
+#include "xtm/xtm_scanner.h"
+
+namespace {
+
+// What the export appends to the name of a document whose link is
+// inheritable.
+constexpr std::string_view kInheritableSuffix = "\\\\\\\\INHERITABLE";
+constexpr std::string_view kHeritableSuffix = "\\\\heritable";
+constexpr std::string_view kPropertySeparator = "\\\\";
+// A fed occurrence waits for nothing; this marks it for removal.
+constexpr int32_t kFed = -1;
+
+void Decrease(int32_t& pending, int32_t by)
+{
+    pending = std::max<int32_t>(0, pending - by);
+}
+
+std::string XtmIdOf(const XtmOccurrenceRecord& occurrence)
+{
+    for (size_t i = 0; i < occurrence.attr_names.size() && i < occurrence.attr_values.size(); ++i)
+        if (occurrence.attr_names[i] == "id")
+            return occurrence.attr_values[i];
+    return std::string();
+}
+
+// The text after the last dot, unless that dot comes first.
+std::string TextAfterLastDot(const std::string& text)
+{
+    const size_t dot = text.rfind('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : text.substr(dot + 1);
+}
+
+// Cuts the inheritable suffix off a document name; true when it had one.
+bool CutInheritableSuffix(std::string& name)
+{
+    if (name.size() <= kInheritableSuffix.size() || !name.ends_with(kInheritableSuffix))
+        return false;
+    name.resize(name.size() - kInheritableSuffix.size());
+    return true;
+}
+
+// Every topic waiting for the document under xtmId gets it.
+void BindDocument(XtmImport& import, const std::string& xtmId, int64_t docId)
+{
+    const XtmWaitingRecords* waiting = XtmRecordsWaitingFor(import, xtmId);
+    if (!waiting || xtmId.empty())
+        return;
+    for (const uint32_t serial : waiting->topics) {
+        XtmTopicRecord* topic = FindXtmTopic(import, serial);
+        if (!topic)
+            continue;
+        BindXtmDocumentReference(import, topic->instance_of_refs, topic->instance_of_ids,
+                                 topic->pending, xtmId, docId, *topic);
+        BindXtmDocumentReference(import, topic->subject_identity_refs,
+                                 topic->subject_identity_ids, topic->pending, xtmId, docId,
+                                 *topic);
+        for (size_t b = 0; b < topic->base_names.size(); ++b) {
+            BindXtmDocumentReference(import, topic->base_names[b].scope_refs,
+                                     topic->base_names[b].scope_ids, topic->pending, xtmId, docId,
+                                     *topic);
+            for (size_t v = 0; v < topic->base_names[b].variants.size(); ++v) {
+                BindXtmDocumentReference(import, topic->base_names[b].variants[v].param_refs,
+                                         topic->base_names[b].variants[v].param_ids,
+                                         topic->pending, xtmId, docId, *topic);
+                XtmVariantRecord& variant = topic->base_names[b].variants[v];
+                if (variant.resource_id == 0 && variant.resource == xtmId) {
+                    variant.resource_id = docId;
+                    Decrease(topic->pending, 1);
+                }
+            }
+        }
+        // Links added while binding are new occurrences at the end.
+        const size_t count = topic->occurrences.size();
+        for (size_t j = 0; j < count; ++j) {
+            if (topic->occurrences[j].pending == kFed)
+                continue;
+            {
+                XtmOccurrenceRecord& occurrence = topic->occurrences[j];
+                if (occurrence.resource_ref_id == 0 && occurrence.resource_ref == xtmId) {
+                    occurrence.resource_ref_id = docId;
+                    Decrease(topic->pending, 1);
+                    Decrease(occurrence.pending, 1);
+                }
+            }
+            if (topic->occurrences[j].instance_of_id == 0 &&
+                !topic->occurrences[j].instance_of_ref.empty() &&
+                topic->occurrences[j].instance_of_ref == xtmId) {
+                topic->occurrences[j].instance_of_ref.clear();
+                Decrease(topic->pending, 1);
+                Decrease(topic->occurrences[j].pending, 1);
+                AddXtmOccurrence(topic->occurrences, import.chosen_scopes).resource_ref_id = docId;
+            }
+            // Moved out: binding may append to the list they live in.
+            std::vector<std::string> refs = std::move(topic->occurrences[j].scope_refs);
+            std::vector<int64_t> ids = std::move(topic->occurrences[j].scope_ids);
+            const size_t before = refs.size();
+            int32_t counter = static_cast<int32_t>(before);
+            BindXtmDocumentReference(import, refs, ids, counter, xtmId, docId, *topic);
+            const auto bound = static_cast<int32_t>(before - refs.size());
+            XtmOccurrenceRecord& occurrence = topic->occurrences[j];
+            occurrence.scope_refs = std::move(refs);
+            occurrence.scope_ids = std::move(ids);
+            Decrease(occurrence.pending, bound);
+            Decrease(topic->pending, bound);
+        }
+    }
+}
+
+// Uploads one document for the topic; its new id, or 0 when the store
+// refused it (logged).
+int64_t UploadDocument(XtmImport& import, int64_t topicId, const std::string& title,
+                       const std::string& type, const std::string& content)
+{
+    const std::unique_ptr<char, decltype(&std::free)> escaped(
+        EscapeSqlText(content.data(), content.size(), false), &std::free);
+    if (!escaped) {
+        import.Log("Document " + title + " not stored: not enough memory");
+        return 0;
+    }
+    int status = -1;
+    int64_t newId = 0, groupOut = 0, sizeOut = 0, limit = 0;
+    std::string rightsOut, dateOut;
+    const TopicRecord* current = CurrentTopic();
+    store::Threaded_Upload(g_DatabaseName.utf8_string().c_str(), g_ServerAddress.c_str(),
+                           g_UserName.c_str(), g_LoginPassword.c_str(), g_PasswordPrefix,
+                           std::string(g_RootFolder.mb_str()), HomeFolder().utf8_string(),
+                           import.owner, import.group, import.rights.c_str(), g_MaxAllowedPacket,
+                           topicId, escaped.get(), static_cast<int64_t>(std::strlen(escaped.get())),
+                           type, title, static_cast<int64_t>(content.size()),
+                           &status, false, import.scope_filter,
+                           current ? *current : TopicRecord(), MakeTimestamp, g_GroupsSql,
+                           g_IsAdmin, &rightsOut, &newId, &groupOut, &sizeOut, &dateOut, &limit);
+    if (status == 0 && newId != 0)
+        return newId;
+    const char* why = status == 1   ? "a document of that title exists"
+                      : status == 3 ? "not enough memory"
+                      : status > 3  ? "too large for the server"
+                                    : "the store failed";
+    import.Log("Document " + title + " not stored: " + why);
+    return 0;
+}
+
+// A document occurrence; true when it was stored.
+// A web address keeps an empty type.
+bool FeedDocument(XtmImport& import, int64_t topicId, const XtmOccurrenceRecord& occurrence,
+                  std::string title, const std::string& content, const std::string& bindId,
+                  bool address = false)
+{
+    const bool inheritable = !address && CutInheritableSuffix(title);
+    const std::string type = address ? std::string() : TextAfterLastDot(title);
+    const int64_t docId =
+        UploadDocument(import, topicId, XtmDocumentTitle(title, content), type, content);
+    if (docId == 0)
+        return false;
+    ++import.document_count;
+    if (inheritable) {
+        store::InheritDoc(topicId, docId, true);
+        import.inheritable_holders[docId].push_back(topicId);
+    }
+    AddXtmDocumentScopes(import, docId, occurrence.scope_ids);
+    BindDocument(import, bindId, docId);
+    return true;
+}
+
+void FeedNote(XtmImport& import, int64_t topicId, const XtmOccurrenceRecord& occurrence,
+              const std::string& text)
+{
+    const int64_t noteId = store::SaveNote(import.owner, import.group, topicId, {}, text.c_str(),
+                                           text.c_str(), false, MakeTimestamp);
+    if (noteId == 0) {
+        import.Log("The note of topic " + std::to_string(topicId) + " could not be stored");
+        return;
+    }
+    AddXtmDocumentScopes(import, noteId, occurrence.scope_ids);
+}
+
+void Collect(XtmImport& import, const XtmTopicRecord& topic, XtmProperty property)
+{
+    import.collected_properties[topic.serial].push_back(std::move(property));
+}
+
+// A property in the export's form: category, two backslashes, name, and
+// two backslashes and "heritable" when inheritable.
+void CollectMarkedProperty(XtmImport& import, const XtmTopicRecord& topic,
+                           const XtmOccurrenceRecord& occurrence, const std::string& value)
+{
+    std::string name = occurrence.marked_name;
+    const bool inheritable = name.ends_with(kHeritableSuffix);
+    if (inheritable)
+        name.resize(name.size() - kHeritableSuffix.size());
+    const size_t separator = name.find(kPropertySeparator);
+    if (separator == std::string::npos)
+        return;
+    Collect(import, topic,
+            {name.substr(0, separator), name.substr(separator + kPropertySeparator.size()), value,
+             inheritable});
+}
+
+// A short occurrence of a file without the export's marks: named after its
+// type, or read from its id's backslash-separated parts.
+void CollectPlainProperty(XtmImport& import, const XtmTopicRecord& topic,
+                          const XtmOccurrenceRecord& occurrence, const std::string& value)
+{
+    if (occurrence.instance_of_id != 0) {
+        // Occurrences are fed from the last: of two of one type, the first
+        // in the file is fed last and stays.
+        std::vector<XtmProperty>& collected = import.collected_properties[topic.serial];
+        const auto same = std::find_if(collected.begin(), collected.end(),
+                                       [&occurrence](const XtmProperty& p) {
+                                           return p.category == "Default" &&
+                                                  p.name == occurrence.instance_of_ref;
+                                       });
+        if (same != collected.end())
+            same->value = value;
+        else
+            Collect(import, topic, {"Default", occurrence.instance_of_ref, value, false});
+        return;
+    }
+    const std::string v = XtmIdOf(occurrence);
+    const size_t n = v.size();
+    if (n < 3)
+        return;
+    auto separatorAt = [&v](size_t at) { return v[at] == '\\' || v[at + 1] == '\\'; };
+    size_t p = n - 2;
+    while (p >= 1 && !separatorAt(p))
+        --p;
+    if (p < 1)
+        return;
+    size_t r = p >= 4 ? p - 3 : 0;
+    while (r >= 1 && !separatorAt(r))
+        --r;
+    if (r >= 1 && p >= r + 2)
+        Collect(import, topic, {v.substr(0, r - 1), v.substr(r + 1, p - 2 - r), value, true});
+    else if (r < 1)
+        Collect(import, topic, {v.substr(0, p - 1), v.substr(p + 1, n - 1 - p), value, false});
+}
+
+// Feeds one occurrence, already taken out of its topic's list; true when a
+// document was stored.
+bool FeedOccurrence(XtmImport& import, size_t topicIndex, const XtmOccurrenceRecord& occurrence)
+{
+    const XtmTopicRecord& topic = import.topics[topicIndex];
+    const int64_t topicId = topic.db_id;
+    if (occurrence.resource_ref_id != 0) {
+        store::LinkDoc(topicId, occurrence.resource_ref_id, nullptr, nullptr);
+        const auto holders = import.inheritable_holders.find(occurrence.resource_ref_id);
+        if (holders != import.inheritable_holders.end())
+            holders->second.push_back(topicId);
+        return false;
+    }
+    if (!occurrence.resource_data) {
+        std::string address = occurrence.resource_ref;
+        if (address.starts_with("xlink:href=\""))
+            address.erase(0, 12);
+        return FeedDocument(import, topicId, occurrence, address, " ", std::string(), true);
+    }
+
+    const std::string& data = *occurrence.resource_data;
+    const std::string id = XtmIdOf(occurrence);
+    switch (occurrence.mark) {
+    case XtmMark::Note:
+        FeedNote(import, topicId, occurrence, data);
+        return false;
+    case XtmMark::Document:
+        return FeedDocument(import, topicId, occurrence, occurrence.marked_name, data, id);
+    case XtmMark::Property:
+        CollectMarkedProperty(import, topic, occurrence, data);
+        return false;
+    case XtmMark::None:
+        break;
+    }
+
+    // The export writes a note without id; other files say what an
+    // occurrence is by its id's extension, or by its data.
+    std::string type;
+    if (!id.empty())
+        type = TextAfterLastDot(id);
+    else if (import.writer_marks && occurrence.instance_of_ref.empty())
+        type = "note";
+    else if (data.find('\\') != std::string::npos || data.size() > 30)
+        type = "note";
+    if (type == "note") {
+        FeedNote(import, topicId, occurrence, data);
+        return false;
+    }
+    if (!data.empty() && data.size() < 30) {
+        CollectPlainProperty(import, topic, occurrence, data);
+        return false;
+    }
+    return FeedDocument(import, topicId, occurrence, id, data, id);
+}
+
+uint64_t ContentHash(const std::string& content)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : content) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+}  // namespace
+
+std::string XtmDocumentTitle(const std::string& title, const std::string& content)
+{
+    if (title.empty()) {
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016llx",
+                      static_cast<unsigned long long>(ContentHash(content)));
+        return "Untitled " + std::string(hash);
+    }
+    if (std::all_of(title.begin(), title.end(),
+                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return "Document " + title;
+    return title;
+}
+
+void BindXtmDocumentReference(XtmImport& import, std::vector<std::string>& refs,
+                              std::vector<int64_t>& ids, int32_t& pending,
+                              const std::string& xtmId, int64_t docId, XtmTopicRecord& topic)
+{
+    if (xtmId.empty())
+        return;
+    size_t links = 0;
+    for (size_t i = 0; i < refs.size();) {
+        if (refs[i] == xtmId && (i >= ids.size() || ids[i] == 0)) {
+            refs.erase(refs.begin() + static_cast<std::ptrdiff_t>(i));
+            if (i < ids.size())
+                ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(i));
+            Decrease(pending, 1);
+            ++links;
+        } else {
+            ++i;
+        }
+    }
+    // refs may live in one of the topic's occurrences: the list grows only
+    // once they are no longer used.
+    for (size_t k = 0; k < links; ++k)
+        AddXtmOccurrence(topic.occurrences, import.chosen_scopes).resource_ref_id = docId;
+}
+
+bool FeedXtmOccurrences(XtmImport& import, size_t topicIndex)
+{
+    bool stored = false;
+    // From the last to the first; links that binding appends come after
+    // and are fed in turn.
+    size_t begin = 0;
+    size_t end = import.topics[topicIndex].occurrences.size();
+    while (begin < end) {
+        for (size_t k = end; k-- > begin;) {
+            XtmOccurrenceRecord& slot = import.topics[topicIndex].occurrences[k];
+            if (slot.pending != 0)
+                continue;
+            const XtmOccurrenceRecord occurrence = std::move(slot);
+            slot = XtmOccurrenceRecord();
+            slot.pending = kFed;
+            if (FeedOccurrence(import, topicIndex, occurrence))
+                stored = true;
+        }
+        begin = end;
+        end = import.topics[topicIndex].occurrences.size();
+    }
+    std::erase_if(import.topics[topicIndex].occurrences,
+                  [](const XtmOccurrenceRecord& occurrence) { return occurrence.pending == kFed; });
+    return stored;
+}
+
+void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic)
+{
+    const auto found = import.collected_properties.find(topic.serial);
+    if (found == import.collected_properties.end())
+        return;
+    const std::vector<XtmProperty> collected = std::move(found->second);
+    import.collected_properties.erase(found);
+    if (collected.empty() || topic.db_id == 0)
+        return;
+
+    std::vector<PropertyCategory> own, inherited;
+    if (import.fresh_topics.erase(topic.db_id) == 0 &&
+        store::GetPropertiesForReporting(topic.db_id, &own, &inherited) != 0) {
+        // Saving over a list that could not be read would drop what it holds.
+        import.Log("The properties of topic " + std::to_string(topic.db_id) +
+                   " could not be read: none stored");
+        return;
+    }
+    for (PropertyCategory& category : own) {
+        const size_t n = category.names.size();
+        category.values.resize(n);
+        category.inheritable.resize(n, false);
+        category.inheritable_loaded.assign(n, false);
+        category.overrides_inherited.clear();
+    }
+    for (const XtmProperty& property : collected) {
+        auto category = std::find_if(own.begin(), own.end(), [&property](const PropertyCategory& c) {
+            return c.category == property.category;
+        });
+        if (category == own.end()) {
+            own.emplace_back();
+            own.back().category = property.category;
+            category = own.end() - 1;
+        }
+        const auto name =
+            std::find(category->names.begin(), category->names.end(), property.name);
+        if (name != category->names.end()) {
+            const size_t at = static_cast<size_t>(name - category->names.begin());
+            category->values[at] = property.value;
+            category->inheritable[at] = property.inheritable;
+        } else {
+            category->names.push_back(property.name);
+            category->values.push_back(property.value);
+            category->inheritable.push_back(property.inheritable);
+            category->inheritable_loaded.push_back(false);
+        }
+    }
+    if (store::SaveProps(topic.db_id, &own) != 0) {
+        import.Log("The properties of topic " + std::to_string(topic.db_id) +
+                   " could not be stored");
+        return;
+    }
+    import.property_count += static_cast<long>(collected.size());
+}
+
+void SettleXtmInheritableDocuments(XtmImport& import)
+{
+    for (auto& [docId, holders] : import.inheritable_holders) {
+        std::sort(holders.begin(), holders.end());
+        holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+        if (holders.size() < 2)
+            continue;
+        for (const int64_t topic : holders) {
+            std::vector<int64_t> classes;
+            store::GetClassesFromTopic(topic, &classes);
+            const bool heir = std::any_of(classes.begin(), classes.end(), [&](int64_t cls) {
+                return cls != topic && std::binary_search(holders.begin(), holders.end(), cls);
+            });
+            if (heir)
+                store::UnlinkDoc(topic, docId);
+            else
+                store::InheritDoc(topic, docId, true);
+        }
+    }
+    import.inheritable_holders.clear();
+}

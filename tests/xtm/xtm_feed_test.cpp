@@ -1,0 +1,639 @@
+// Importing XTM files into a real repository: an exported map imported
+// into a fresh repository gives the same map; hand-written files show how
+// topics, associations and occurrences are fed.
+#include <algorithm>
+#include <iterator>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "documents/document_opening.h"
+#include "shell/globals.h"
+#include "shell/plugin_binding.h"
+#include "shell/sql_text.h"
+#include "xtm/xtm_feeders.h"
+#include "xtm/xtm_import.h"
+#include "xtm/xtm_text.h"
+#include "xtm_export_fixture.h"
+
+namespace testsupport {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines g_FeedLog;
+void CollectFeedLog(std::string line)
+{
+    g_FeedLog.push_back(std::move(line));
+}
+
+bool HasLine(const Lines& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A map of hand-written elements.
+std::string MapOf(const std::string& elements)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<topicMap xmlns=\"http://www.topicmaps.org/xtm/1.0/\" "
+           "xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n" +
+           elements + "\n</topicMap>\n";
+}
+
+std::string Named(const std::string& id, const std::string& name, const std::string& more = {})
+{
+    return "<topic id=\"" + id + "\"><baseName><baseNameString>" + name +
+           "</baseNameString></baseName>" + more + "</topic>\n";
+}
+
+std::string Ref(const std::string& id)
+{
+    return "<topicRef xlink:href=\"#" + id + "\"/>";
+}
+
+class XtmFeedTest : public XtmExportTest {
+protected:
+    void SetUp() override
+    {
+        XtmExportTest::SetUp();
+        LogIn(true);
+        g_IsAdmin = true;
+        g_DatabaseName = kDatabase;
+        g_FeedLog.clear();
+    }
+
+    // Imports the text with no chosen scope, rights "wr-"; the log.
+    Lines Import(const std::string& text, std::vector<int64_t> scopes = {})
+    {
+        g_FeedLog.clear();
+        ImportXtm(text, std::move(scopes), CollectFeedLog, g_CurrentUserId, g_MainGroupId, "");
+        return g_FeedLog;
+    }
+
+    // The topic of exactly that name (case and accents counting); 0 when
+    // there is none.
+    int64_t TopicId(const std::string& name, const std::string& db = kDatabase)
+    {
+        const Table rows = Select("SELECT node_id FROM " + db +
+                                  ".node WHERE CAST(name AS BINARY) = CAST(" + Map().Quote(name) +
+                                  " AS BINARY)");
+        EXPECT_LE(rows.size(), 1u) << name;
+        return rows.empty() ? 0 : std::stoll(rows[0][0]);
+    }
+
+    // Every property of the topic as "category/name=value inheritable".
+    Lines PropertiesOf(int64_t topic)
+    {
+        Lines lines;
+        for (const auto& row :
+             Select("SELECT category, name, value, inheritable FROM properties WHERE node_id = " +
+                    std::to_string(topic) + " ORDER BY category, name"))
+            lines.push_back(row[0] + "/" + row[1] + "=" + row[2] + " " + row[3]);
+        return lines;
+    }
+
+    // The documents of the topic (notes left out) as "title|type|inheritable".
+    Lines DocumentsOf(int64_t topic)
+    {
+        Lines lines;
+        for (const auto& row : Select(
+                 "SELECT d.title, d.doctype, l.inheritable FROM documents d JOIN node_doc l ON "
+                 "l.id_doc = d.id WHERE d.doctype <> 'note' AND l.id_node = " +
+                 std::to_string(topic) + " ORDER BY d.title"))
+            lines.push_back(row[0] + "|" + row[1] + "|" + row[2]);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+    std::string NoteOf(int64_t topic)
+    {
+        const Table rows =
+            Select("SELECT d.data FROM documents d JOIN node_doc l ON l.id_doc = d.id WHERE "
+                   "d.doctype = 'note' AND l.id_node = " +
+                   std::to_string(topic));
+        return rows.empty() ? std::string() : rows[0][0];
+    }
+
+    Lines ScopeNamesOf(int64_t topic)
+    {
+        Lines lines;
+        for (const auto& row : Select("SELECT n.name FROM node_scope s JOIN node n ON n.node_id = "
+                                      "s.scope_id WHERE s.node_id = " +
+                                      std::to_string(topic) + " ORDER BY n.name"))
+            lines.push_back(row[0]);
+        return lines;
+    }
+
+    // Everything an import must carry over, by name, one line each,
+    // sorted: topics; associations as type, scopes and sorted (role,
+    // member); topic scopes; notes with their scopes; properties with
+    // category and flag; documents with title, type, bytes, inheritable
+    // flag and scopes.
+    Lines CanonicalDump(const std::string& db)
+    {
+        Lines lines;
+        const std::string n = db + ".node";
+        for (const auto& row : Select("SELECT name FROM " + n))
+            lines.push_back("topic " + row[0]);
+
+        std::map<std::string, Lines> members, scopes;
+        std::map<std::string, std::string> types;
+        for (const auto& row : Select("SELECT a.assoc_id, t.name FROM " + db +
+                                      ".association a JOIN " + n +
+                                      " t ON t.node_id = a.assoc_type"))
+            types[row[0]] = row[1];
+        for (const auto& row :
+             Select("SELECT m.assoc_id, r.name, p.name FROM " + db + ".assoc_member m JOIN " + n +
+                    " r ON r.node_id = m.role_id JOIN " + n + " p ON p.node_id = m.member_id"))
+            members[row[0]].push_back(row[1] + ":" + row[2]);
+        for (const auto& row : Select("SELECT s.assoc_id, t.name FROM " + db +
+                                      ".assoc_scope s JOIN " + n +
+                                      " t ON t.node_id = s.scope_id"))
+            scopes[row[0]].push_back(row[1]);
+        for (auto& [id, type] : types) {
+            Lines& m = members[id];
+            Lines& s = scopes[id];
+            std::sort(m.begin(), m.end());
+            std::sort(s.begin(), s.end());
+            std::string line = "association " + type + " [";
+            for (const std::string& scope : s)
+                line += scope + ";";
+            line += "]";
+            for (const std::string& member : m)
+                line += " " + member;
+            lines.push_back(line);
+        }
+
+        for (const auto& row :
+             Select("SELECT t.name, s.name FROM " + db + ".node_scope x JOIN " + n +
+                    " t ON t.node_id = x.node_id JOIN " + n + " s ON s.node_id = x.scope_id"))
+            lines.push_back("topic scope " + row[0] + ": " + row[1]);
+        const std::string docs = " FROM " + db + ".node_doc l JOIN " + db +
+                                 ".documents d ON d.id = l.id_doc JOIN " + n +
+                                 " t ON t.node_id = l.id_node ";
+        for (const auto& row : Select("SELECT t.name, d.data" + docs + "WHERE d.doctype = 'note'"))
+            lines.push_back("note " + row[0] + ": " + row[1]);
+        for (const auto& row :
+             Select("SELECT t.name, d.title, d.doctype, HEX(d.data), d.size, l.inheritable" + docs +
+                    "WHERE d.doctype <> 'note'"))
+            lines.push_back("document " + row[0] + ": " + row[1] + " | " + row[2] + " | " +
+                            row[3] + " | " + row[4] + " | " + row[5]);
+        for (const auto& row : Select("SELECT IF(d.doctype = 'note', CONCAT('note of ', t.name), "
+                                      "d.title), s.name" +
+                                      docs + "JOIN " + db + ".doc_scope x ON x.doc_id = d.id JOIN " +
+                                      n + " s ON s.node_id = x.scope_id"))
+            lines.push_back("document scope " + row[0] + ": " + row[1]);
+        for (const auto& row :
+             Select("SELECT t.name, p.category, p.name, p.value, p.inheritable FROM " + db +
+                    ".properties p JOIN " + n + " t ON t.node_id = p.node_id"))
+            lines.push_back("property " + row[0] + ": " + row[1] + "/" + row[2] + "=" + row[3] +
+                            " " + row[4]);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+};
+
+TEST_F(XtmFeedTest, AnExportedMapImportedIntoAFreshRepositoryIsTheSameMap)
+{
+    // Made as the program makes it: links through the store, with its
+    // rules for scopes and classes.
+    auto link = [](int64_t type, int64_t a, int64_t roleA, int64_t b, int64_t roleB) {
+        ASSERT_NE(NewXtmAssociation(type, a, roleA, b, roleB, {}), 0);
+    };
+    const int64_t season = Map().Topic("Season");
+    link(NodeIdClassLinkType, NodeIdScopeClass, NodeIdClassRole, season, NodeIdInstanceRole);
+    const int64_t planet = Map().Topic("Planet");
+    const int64_t giant = Map().Topic("Gas giant");
+    link(NodeIdClassLinkType, planet, NodeIdClassRole, giant, NodeIdSubclassRole);
+    const int64_t earth = Map().Topic("Earth \"blue\" & <wet>");
+    const int64_t mars = Map().Topic("Back\\slash 'n' \\\\ Mars");
+    const int64_t greek = Map().Topic("\xCE\x91\xCF\x81\xCE\xB7\xCF\x82 \xC3\xBC\xC3\xA9");
+    link(NodeIdClassLinkType, planet, NodeIdClassRole, earth, NodeIdInstanceRole);
+    link(NodeIdClassLinkType, planet, NodeIdClassRole, mars, NodeIdInstanceRole);
+
+    const int64_t orbits = Map().Topic("Orbits");
+    link(NodeIdClassLinkType, NodeIdAssocTypeClass, NodeIdClassRole, orbits, NodeIdInstanceRole);
+    const int64_t inner = Map().Topic("Inner");
+    const int64_t outer = Map().Topic("Outer");
+    link(NodeIdClassLinkType, NodeIdRoleClass, NodeIdClassRole, inner, NodeIdInstanceRole);
+    link(NodeIdClassLinkType, NodeIdRoleClass, NodeIdClassRole, outer, NodeIdInstanceRole);
+    Map().AssocScope(Map().Assoc(NodeIdDefaultAssocType,
+                                 {{earth, NodeIdDefaultRole}, {mars, NodeIdUpperTopicRole}}),
+                     season);
+    Map().Assoc(orbits, {{earth, inner}, {mars, outer}, {greek, outer}});
+
+    const int64_t note = Map().Document(std::to_string(earth),
+                                        "<paragraph>Home \\ & \"sweet\"</paragraph>", "note", "www");
+    Map().LinkDoc(earth, note);
+    Map().LinkDoc(mars, Map().Document(std::to_string(mars), "<p/>", "note", "www"));
+    // The topics and their notes.
+    ASSERT_EQ(store::UpdateTopicScope({season}, earth), 0);
+    ASSERT_EQ(store::UpdateTopicScope({season}, mars), 0);
+    Map().Property(earth, "Facts & figures", "radius", "6371 km");
+    Map().Property(earth, "Facts & figures", "long", std::string(40, 'x'));
+    Map().Property(planet, "Facts & figures", "shape\\form", "round", true);
+
+    const int64_t blob = Map().Document("blob.bin", "x", "bin");
+    SetDocumentBody(blob, std::string("\0\1\2\x80\xFF\\'\"", 8));
+    std::string large;
+    for (int i = 0; large.size() < 40 * 1024; ++i)
+        large += "Line " + std::to_string(i) + " with \\ and ' and \"quotes\" & <tags>\n";
+    const int64_t big = Map().Document("Big report.txt", "x", "txt");
+    SetDocumentBody(big, large);
+    const int64_t tiny = Map().Document("tiny.txt", "x", "txt");
+    SetDocumentBody(tiny, "hi");
+    const int64_t manual = Map().Document("Manual <1>.pdf", "x", "pdf");
+    SetDocumentBody(manual, "A manual that classes pass down to instances.");
+    Map().LinkDoc(earth, blob);
+    Map().LinkDoc(earth, big);
+    Map().LinkDoc(mars, big);  // one document, two topics
+    Map().LinkDoc(greek, tiny);
+    Map().LinkDoc(planet, manual, true);
+    Map().DocScope(big, season);
+
+    const Export written = RunExport(0, true);
+    ASSERT_TRUE(written.written);
+    const Lines source = CanonicalDump(kDatabase);
+
+    OpenRepository("velmora_fresh");
+    LogIn(true);
+    g_IsAdmin = true;
+    g_DatabaseName = "velmora_fresh";
+    const Lines log = Import(written.text);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "    4 documents,")) << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "    3 properties.")) << testing::PrintToString(log);
+    const Lines imported = CanonicalDump("velmora_fresh");
+    Lines lost, added;
+    std::set_difference(source.begin(), source.end(), imported.begin(), imported.end(),
+                        std::back_inserter(lost));
+    std::set_difference(imported.begin(), imported.end(), source.begin(), source.end(),
+                        std::back_inserter(added));
+    EXPECT_TRUE(lost.empty()) << testing::PrintToString(lost);
+    EXPECT_TRUE(added.empty()) << testing::PrintToString(added);
+    EXPECT_EQ(imported.size(), source.size());
+}
+
+TEST_F(XtmFeedTest, TopicsAndAssociationsAreFedWithTheirNamesClassesRolesAndScopes)
+{
+    const std::string text = MapOf(
+        "<topic id=\"a\"><instanceOf>" + Ref("later") +
+        "</instanceOf><baseName><baseNameString>  Padded name \n\t</baseNameString></baseName>"
+        "</topic>" +
+        Named("later", "Later class") + "<topic id=\"b\"><instanceOf>" + Ref("later") +
+        "</instanceOf></topic>"
+        "<topic id=\"c\"><baseName><baseNameString>  </baseNameString></baseName></topic>" +
+        Named("s", "Season") +
+        "<topic id=\"d\"><baseName><scope>" + Ref("s") +
+        "</scope><baseNameString>Scoped one</baseNameString></baseName></topic>"
+        "<topic id=\"e\"><baseName><scope>" + Ref("s") +
+        "</scope><baseNameString>Scoped two</baseNameString></baseName></topic>"
+        "<topic id=\"f\"><instanceOf><topicRef xlink:href=\"http://example.com/c\"/></instanceOf>"
+        "<baseName><baseNameString>External class</baseNameString></baseName></topic>"
+        // No type, no roles.
+        "<association><member>" + Ref("a") + "</member><member>" + Ref("d") +
+        "</member></association>"
+        // A type, a scope, three members, the last with two players.
+        "<association><instanceOf>" + Ref("kind") + "</instanceOf><scope>" + Ref("s") +
+        "</scope><member><roleSpec>" + Ref("r1") + "</roleSpec>" + Ref("a") +
+        "</member><member><roleSpec>" + Ref("r2") + "</roleSpec>" + Ref("d") +
+        "</member><member><roleSpec>" + Ref("r2") + "</roleSpec>" + Ref("e") + Ref("f") +
+        "</member></association>"
+        // A web address for a second member, and a single member: not made.
+        "<association><member>" + Ref("a") +
+        "</member><member><resourceRef xlink:href=\"http://example.com/\"/></member>"
+        "</association><association><member>" + Ref("e") + "</member></association>" +
+        Named("kind", "Kind") + Named("r1", "Role one") + Named("r2", "Role two"));
+
+    const Lines log = Import(text);
+    EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "    11 topics,")) << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "    6 associations,")) << testing::PrintToString(log);
+
+    const int64_t a = TopicId("Padded name");
+    const int64_t later = TopicId("Later class");
+    const int64_t b = TopicId("- No Name -");
+    const int64_t d = TopicId("Scoped one"), e = TopicId("Scoped two");
+    const int64_t f = TopicId("External class"), season = TopicId("Season");
+    const int64_t kind = TopicId("Kind"), r1 = TopicId("Role one"), r2 = TopicId("Role two");
+    for (const int64_t id : {a, later, b, d, e, f, season, kind, r1, r2})
+        ASSERT_NE(id, 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM node WHERE name REGEXP '^[0-9]{14}$'"), 1);
+
+    // A class defined after its instance, and before.
+    EXPECT_EQ(LinksBetween(later, a), Lines{Link(NodeIdClassLinkType, NodeIdClassRole,
+                                                 NodeIdInstanceRole)});
+    EXPECT_EQ(LinksBetween(later, b), Lines{Link(NodeIdClassLinkType, NodeIdClassRole,
+                                                 NodeIdInstanceRole)});
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM assoc_member WHERE member_id = " + std::to_string(f)),
+              1);  // only in the three-member association
+
+    // Default type and role; a type made an association type; all members.
+    EXPECT_EQ(LinksBetween(a, d),
+              (Lines{Link(NodeIdDefaultAssocType, NodeIdDefaultRole, NodeIdDefaultRole),
+                     Link(kind, r1, r2, season)}));
+    EXPECT_EQ(LinksBetween(NodeIdAssocTypeClass, kind),
+              Lines{Link(NodeIdClassLinkType, NodeIdClassRole, NodeIdInstanceRole)});
+    EXPECT_EQ(LinksBetween(a, e), Lines{Link(kind, r1, r2, season)});
+    EXPECT_EQ(LinksBetween(a, f), Lines{Link(kind, r1, r2, season)});
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM assoc_member WHERE member_id = " + std::to_string(a)),
+              3);
+
+    // The scope of two names: on both topics, a scope once.
+    EXPECT_EQ(ScopeNamesOf(d), Lines{"Season"});
+    EXPECT_EQ(ScopeNamesOf(e), Lines{"Season"});
+    // Once, and (the store's rule for scopes) in the scope itself.
+    EXPECT_EQ(LinksBetween(NodeIdScopeClass, season),
+              Lines{Link(NodeIdClassLinkType, NodeIdClassRole, NodeIdInstanceRole, season)});
+}
+
+TEST_F(XtmFeedTest, ARefusedClassLinkIsNoAssociation)
+{
+    // B is a class of A; the association would make A a class of B, and
+    // its third member would have the store rewrite whatever association
+    // the refusal's answer names.
+    const Table first = Select("SELECT * FROM assoc_member WHERE assoc_id = 1 ORDER BY member_id");
+    const std::string text = MapOf(
+        "<topic id=\"a\"><instanceOf>" + Ref("b") +
+        "</instanceOf><baseName><baseNameString>Alpha</baseNameString></baseName></topic>" +
+        Named("b", "Beta") + Named("c", "Gamma") + Named("link", "Class link") +
+        Named("class", "Class") + Named("instance", "Instance") +
+        "<association><instanceOf>" + Ref("link") + "</instanceOf><member><roleSpec>" +
+        Ref("class") + "</roleSpec>" + Ref("a") + "</member><member><roleSpec>" +
+        Ref("instance") + "</roleSpec>" + Ref("b") + "</member><member><roleSpec>" +
+        Ref("instance") + "</roleSpec>" + Ref("c") + "</member></association>");
+
+    const Lines log = Import(text);
+    EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "    1 associations,")) << testing::PrintToString(log);
+    const int64_t a = TopicId("Alpha"), b = TopicId("Beta");
+    EXPECT_EQ(LinksBetween(b, a),
+              Lines{Link(NodeIdClassLinkType, NodeIdClassRole, NodeIdInstanceRole)});
+    EXPECT_EQ(Select("SELECT * FROM assoc_member WHERE assoc_id = 1 ORDER BY member_id"), first);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM assoc_member WHERE member_id = " +
+                    std::to_string(TopicId("Gamma"))),
+              0);
+}
+
+TEST_F(XtmFeedTest, OccurrencesBecomePropertiesNotesAndDocuments)
+{
+    const std::string body30(40, 'b');
+    std::string large;
+    while (large.size() < 40 * 1024)
+        large += "forty kilobytes of text \\ ' \" &amp; ";
+    const std::string rich = "<paragraph>" + std::string(200, 'n') + "</paragraph>";
+    std::string richText;
+    AppendXmlText(richText, rich);
+    const std::string text = MapOf(
+        Named("h", "Holder",
+              "<occurrence id=\"Facts\\\\size\"><resourceData>12 cm</resourceData></occurrence>"
+              "<occurrence id=\"Facts\\\\colour\\\\heritable\"><resourceData>blue</resourceData>"
+              "</occurrence>"
+              "<occurrence><instanceOf>" +
+                  Ref("weight") +
+                  "</instanceOf><resourceData>5 kg</resourceData></occurrence>"
+                  "<occurrence><instanceOf>" +
+                  Ref("weight") +
+                  "</instanceOf><resourceData>6 kg</resourceData></occurrence>"
+                  "<occurrence><resourceData>short</resourceData></occurrence>"
+                  "<occurrence id=\"report.pdf\"><resourceData>" +
+                  large +
+                  "</resourceData></occurrence>"
+                  "<occurrence id=\"plain\"><resourceData>" +
+                  body30 +
+                  "</resourceData></occurrence>"
+                  "<occurrence id=\".hidden\"><resourceData>" +
+                  body30 +
+                  "</resourceData></occurrence>"
+                  "<occurrence id=\"manual.txt\\\\\\\\INHERITABLE\"><resourceData>" +
+                  body30 +
+                  "</resourceData></occurrence>"
+                  "<occurrence id=\"../../etc/evil.sh\"><resourceData>" +
+                  body30 +
+                  "</resourceData></occurrence>"
+                  "<occurrence><resourceRef xlink:href=\"http://example.com/p?a=1&amp;b=2\"/>"
+                  "</occurrence>"
+                  // Untitled, and titled as a note is (its topic's id).
+                  "<occurrence><resourceData></resourceData></occurrence>"
+                  "<occurrence id=\"12345\"><resourceData>" +
+                  body30 + "</resourceData></occurrence>") +
+        Named("weight", "Weight") +
+        Named("n1", "Noted",
+              "<occurrence><resourceData>" + richText + "</resourceData></occurrence>") +
+        Named("n2", "Dotted",
+              "<occurrence id=\"x.note\"><resourceData>short note</resourceData></occurrence>") +
+        Named("user", "User", "<occurrence><resourceRef xlink:href=\"#report.pdf\"/></occurrence>"));
+
+    const Lines log = Import(text);
+    EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "    8 documents,")) << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "    3 properties.")) << testing::PrintToString(log);
+
+    const int64_t holder = TopicId("Holder");
+    const std::string untitledHash = "cbf29ce484222325";  // of no bytes
+    EXPECT_EQ(PropertiesOf(holder),
+              (Lines{"Default/weight=5 kg 0", "Facts/colour=blue 1", "Facts/size=12 cm 0"}));
+    EXPECT_EQ(DocumentsOf(holder),
+              (Lines{"../../etc/evil.sh|sh|0", ".hidden||0", "Document 12345||0",
+                     "Untitled " + untitledHash + "||0", "http://example.com/p?a=1&b=2||0",
+                     "manual.txt|txt|1", "plain||0", "report.pdf|pdf|0"}));
+    EXPECT_EQ(DocumentsOf(TopicId("User")), Lines{"report.pdf|pdf|0"});
+    EXPECT_EQ(NoteOf(TopicId("Noted")), rich);
+    EXPECT_EQ(NoteOf(TopicId("Dotted")), "short note");
+    EXPECT_EQ(NoteOf(holder), "");
+
+    // Bodies stored in the escaped form once: they read back as written.
+    const Table bodies = Select("SELECT title, data, size FROM documents WHERE title IN "
+                                "('report.pdf', 'http://example.com/p?a=1&b=2')");
+    ASSERT_EQ(bodies.size(), 2u);
+    for (const auto& row : bodies) {
+        size_t length = row[1].size();
+        const std::unique_ptr<char, decltype(&std::free)> plain(
+            UnescapeSqlText(row[1].data(), &length), &std::free);
+        ASSERT_NE(plain, nullptr);
+        std::string expected = row[0] == "report.pdf" ? large : " ";
+        size_t at = 0;
+        while ((at = expected.find("&amp;", at)) != std::string::npos)
+            expected.replace(at, 5, "&");
+        EXPECT_EQ(std::string(plain.get(), length), expected) << row[0];
+        EXPECT_EQ(row[2], std::to_string(expected.size())) << row[0];
+    }
+    // A title is a name: it never becomes a path out of the folder.
+    EXPECT_EQ(DocumentFilePath(wxString::FromUTF8(Home() + "/docs/"),
+                               wxString::FromUTF8("../../etc/evil.sh")),
+              wxString());
+
+    // The same file again: every document is refused by its title and
+    // stored once; properties are not doubled.
+    const int64_t documents = Count("SELECT COUNT(*) FROM documents");
+    const Lines again = Import(text);
+    EXPECT_EQ(again.back(), "XTM Import successfully completed");
+    EXPECT_TRUE(HasLine(again, "    0 topics,"));
+    EXPECT_TRUE(HasLine(again, "    0 documents,"));
+    EXPECT_TRUE(HasLine(again, "Document report.pdf not stored: a document of that title exists"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM documents"), documents);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM node_doc WHERE id_node = " + std::to_string(holder)), 8);
+    EXPECT_EQ(PropertiesOf(holder).size(), 3u);
+}
+
+TEST_F(XtmFeedTest, TopicsFoundByNameAreMergedAndReadOnlyOnesLeftAlone)
+{
+    const int64_t existing = Map().Topic("Existing");
+    Map().Property(existing, "Facts", "keep", "old");
+    Map().Property(existing, "Facts", "size", "1", true);
+    const int64_t apple = Map().Topic("apple");
+    const int64_t locked = Map().Topic("Locked", "rrr", 42, 42);
+    Map().Property(locked, "Facts", "p", "orig");
+    g_IsAdmin = false;
+
+    const std::string text = MapOf(
+        Named("x", "Existing",
+              "<occurrence id=\"Facts\\\\size\"><resourceData>2</resourceData></occurrence>"
+              "<occurrence id=\"Facts\\\\new\"><resourceData>fresh</resourceData></occurrence>") +
+        Named("y", "Apple") +
+        "<topic id=\"z\"><baseName><scope>" + Ref("x") +
+        "</scope><baseNameString>Locked</baseNameString></baseName>"
+        "<occurrence id=\"Facts\\\\p\"><resourceData>changed</resourceData></occurrence>"
+        "<occurrence><resourceData>A note long enough to count as a note by its length."
+        "</resourceData></occurrence></topic>"
+        "<association><member>" + Ref("x") + "</member><member>" + Ref("z") +
+        "</member></association>" +
+        Named("x2", " Existing ",
+              "<occurrence id=\"Facts\\\\later\"><resourceData>also</resourceData></occurrence>"));
+
+    const Lines log = Import(text);
+    EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "    1 topics,")) << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "Topic Locked may only be read: linked to, its note, documents, "
+                             "properties and scopes left as they are"))
+        << testing::PrintToString(log);
+
+    // Added, replaced, none removed, across both records of the name.
+    EXPECT_EQ(TopicId("Existing"), existing);
+    EXPECT_EQ(PropertiesOf(existing), (Lines{"Facts/keep=old 0", "Facts/later=also 0",
+                                             "Facts/new=fresh 0", "Facts/size=2 0"}));
+    EXPECT_EQ(TopicId("apple"), apple);
+    EXPECT_NE(TopicId("Apple"), 0);
+    EXPECT_EQ(PropertiesOf(locked), Lines{"Facts/p=orig 0"});
+    EXPECT_EQ(NoteOf(locked), "");
+    EXPECT_TRUE(ScopeNamesOf(locked).empty());
+    EXPECT_EQ(LinksBetween(existing, locked),
+              Lines{Link(NodeIdDefaultAssocType, NodeIdDefaultRole, NodeIdDefaultRole)});
+}
+
+TEST_F(XtmFeedTest, AFileOfAnotherToolImportsWhole)
+{
+    // Another tool's style: ISO-8859-1, attributes across lines in single
+    // quotes, an entity, a reified association, typed occurrences pointing
+    // at web addresses.
+    const std::string text =
+        "<?xml version='1.0' encoding='ISO-8859-1'?>\n"
+        "<!DOCTYPE topicMap [ <!ENTITY org 'http://example.org/'> ]>\n"
+        "<topicMap\n    xmlns='http://www.topicmaps.org/xtm/1.0/'\n"
+        "    xmlns:xlink='http://www.w3.org/1999/xlink'\n    id='tm-opera'>\n"
+        "  <topic\n      id='opera'>\n"
+        "    <baseName><baseNameString>Opera</baseNameString></baseName>\n  </topic>\n"
+        "  <topic id = \"puccini\">\n"
+        "    <instanceOf><topicRef xlink:href = \"#composer\"/></instanceOf>\n"
+        "    <subjectIdentity><subjectIndicatorRef xlink:href='&org;puccini'/>"
+        "</subjectIdentity>\n"
+        "    <baseName><baseNameString>Giacomo Puccini</baseNameString>\n"
+        "      <variant><parameters><topicRef xlink:href='#sort'/></parameters>\n"
+        "        <variantName><resourceData>puccini, giacomo</resourceData></variantName>"
+        "</variant>\n    </baseName>\n"
+        "    <occurrence>\n      <instanceOf><topicRef xlink:href='#homepage'/></instanceOf>\n"
+        "      <resourceRef\n        xlink:href='&org;composers/puccini.html'/>\n"
+        "    </occurrence>\n"
+        "    <occurrence><instanceOf><topicRef xlink:href='#born'/></instanceOf>"
+        "<resourceData>1858</resourceData></occurrence>\n  </topic>\n"
+        "  <topic id='tosca'><instanceOf><topicRef xlink:href='#opera'/></instanceOf>\n"
+        "    <baseName><baseNameString>Tosca &amp; Caf\xE9</baseNameString></baseName>\n"
+        "    <occurrence><instanceOf><topicRef xlink:href='#synopsis'/></instanceOf>"
+        "<resourceRef xlink:href='http://example.org/tosca.html'/></occurrence>\n  </topic>\n"
+        "  <topic id='composer'><baseName><baseNameString>Composer</baseNameString>"
+        "</baseName></topic>\n"
+        "  <topic id='composed-by'><subjectIdentity><subjectIndicatorRef "
+        "xlink:href='#assoc-tosca'/></subjectIdentity>\n"
+        "    <baseName><baseNameString>Composed by</baseNameString></baseName></topic>\n"
+        "  <!-- roles, occurrence types -->\n"
+        "  <topic id='work'><baseName><baseNameString>Work</baseNameString></baseName></topic>\n"
+        "  <topic id='homepage'><baseName><baseNameString>Homepage</baseNameString></baseName>"
+        "</topic>\n"
+        "  <topic id='born'><baseName><baseNameString>Born</baseNameString></baseName></topic>\n"
+        "  <topic id='synopsis'><baseName><baseNameString>Synopsis</baseNameString></baseName>"
+        "</topic>\n"
+        "  <topic id='sort'><baseName><baseNameString>Sort</baseNameString></baseName></topic>\n"
+        "  <association id='assoc-tosca'>\n"
+        "    <instanceOf><topicRef xlink:href='#composed-by'/></instanceOf>\n"
+        "    <member><roleSpec><topicRef xlink:href='#work'/></roleSpec>"
+        "<topicRef xlink:href='#tosca'/></member>\n"
+        "    <member><roleSpec><topicRef xlink:href='#composer'/></roleSpec>"
+        "<topicRef xlink:href='#puccini'/></member>\n"
+        "  </association>\n</topicMap>\n";
+
+    const Lines log = Import(text);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "    10 topics,")) << testing::PrintToString(log);
+
+    std::map<std::string, int64_t> ids;
+    for (const std::string name :
+         {"Opera", "Giacomo Puccini", "Tosca & Caf\xC3\xA9", "Composer", "Composed by", "Work",
+          "Homepage", "Born", "Synopsis", "Sort"}) {
+        ids[name] = TopicId(name);
+        EXPECT_NE(ids[name], 0) << name;
+    }
+    const int64_t puccini = ids["Giacomo Puccini"], tosca = ids["Tosca & Caf\xC3\xA9"];
+    const std::string instance = Link(NodeIdClassLinkType, NodeIdClassRole, NodeIdInstanceRole);
+    EXPECT_EQ(LinksBetween(ids["Composer"], puccini), Lines{instance});
+    EXPECT_EQ(LinksBetween(ids["Opera"], tosca), Lines{instance});
+    EXPECT_EQ(LinksBetween(tosca, puccini),
+              Lines{Link(ids["Composed by"], ids["Work"], ids["Composer"])});
+    EXPECT_EQ(DocumentsOf(puccini), Lines{"http://example.org/composers/puccini.html||0"});
+    EXPECT_EQ(DocumentsOf(tosca), Lines{"http://example.org/tosca.html||0"});
+    EXPECT_EQ(PropertiesOf(puccini), Lines{"Default/born=1858 0"});
+}
+
+TEST_F(XtmFeedTest, AFileThatDoesNotParseWritesNothing)
+{
+    const std::string text =
+        MapOf(Named("a", "Alpha") + Named("b", "Beta") + "<association><member>" + Ref("a") +
+              "</member><member>" + Ref("b") + "</member></association>");
+    const Table before = MapRows();
+    const Lines log = Import(text.substr(0, text.size() - 20));
+    EXPECT_FALSE(HasLine(log, "XTM Import successfully completed"));
+    EXPECT_EQ(MapRows(), before);
+}
+
+class XtmFeedWindowTest : public XtmFeedTest {};
+
+TEST_F(XtmFeedWindowTest, TheFirstTopicIsLinkedToTheTopicOnDisplayInTheChosenScope)
+{
+    const int64_t chosen = Map().Topic("Chosen");
+    Map().ClassLink(NodeIdScopeClass, chosen);
+    OpenMainWindow();
+    const int64_t shown = Frame().m_currentTopic.node_id;
+    ASSERT_NE(shown, 0);
+
+    const std::string body(60, 'd');
+    Import(MapOf(Named("first", "First") +
+                 Named("second", "Second",
+                       "<occurrence id=\"doc.txt\"><resourceData>" + body +
+                           "</resourceData></occurrence>")),
+           {chosen});
+    EXPECT_EQ(g_FeedLog.back(), "XTM Import successfully completed");
+    const int64_t first = TopicId("First"), second = TopicId("Second");
+    EXPECT_EQ(LinksBetween(shown, first),
+              Lines{Link(NodeIdDefaultAssocType, NodeIdDefaultRole, NodeIdDefaultRole, chosen)});
+    EXPECT_TRUE(LinksBetween(shown, second).empty());
+    EXPECT_EQ(ScopeNamesOf(second), Lines{"Chosen"});
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM doc_scope s JOIN documents d ON d.id = s.doc_id WHERE "
+                    "d.title = 'doc.txt' AND s.scope_id = " +
+                    std::to_string(chosen)),
+              1);
+}
+
+}  // namespace
+}  // namespace testsupport
