@@ -1,9 +1,17 @@
 #include "connection.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <system_error>
 
 namespace lodestore {
 
@@ -30,7 +38,140 @@ struct ThreadGuard {
 };
 thread_local ThreadGuard t_ThreadGuard;
 
+// The embedded server looks up the stack of the thread behind every
+// statement. For the process's first thread the C library finds it by
+// reading /proc/self/maps whole: most of a millisecond per statement in a
+// program that has the toolkit loaded. Statements from that thread are
+// therefore run by a thread of our own, whose stack is known at once.
+class StatementThread {
+public:
+    // Runs work there and returns when it is done.
+    void Run(const std::function<void()>& work)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_owner != getpid())
+            Start();
+        std::exception_ptr failure;
+        std::function<void()> job = [&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        };
+        m_job = &job;
+        m_done = false;
+        m_wake.notify_all();
+        m_wake.wait(lock, [this] { return m_done; });
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    bool Started()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_owner == getpid();
+    }
+
+    // Lets the thread end and waits for it: at exit, before the leak
+    // checker looks at the threads still running.
+    void Stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_owner != getpid())
+                return;
+            m_quit = true;
+            m_owner = 0;
+        }
+        m_wake.notify_all();
+        pthread_join(m_thread, nullptr);
+        std::lock_guard lock(m_mutex);
+        m_quit = false;
+    }
+
+private:
+    // A fork's child has the state but not the thread: it starts its own.
+    void Start()
+    {
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        // Statements run on this stack; room for the sanitizers' frames too.
+        pthread_attr_setstacksize(&attributes, 8 << 20);
+        const int failed = pthread_create(&m_thread, &attributes, &StatementThread::Main, this);
+        pthread_attr_destroy(&attributes);
+        if (failed)
+            throw std::system_error(failed, std::generic_category(), "statement thread");
+        m_owner = getpid();
+        static const bool registered = std::atexit(&StopAtExit) == 0;
+        (void)registered;
+    }
+
+    static void StopAtExit();
+
+    static void* Main(void* self)
+    {
+        auto* runner = static_cast<StatementThread*>(self);
+        {
+            std::unique_lock lock(runner->m_mutex);
+            for (;;) {
+                runner->m_wake.wait(lock, [runner] { return runner->m_job || runner->m_quit; });
+                if (!runner->m_job)
+                    break;
+                (*runner->m_job)();
+                runner->m_job = nullptr;
+                runner->m_done = true;
+                runner->m_wake.notify_all();
+            }
+        }
+        EndThread();
+        return nullptr;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    const std::function<void()>* m_job = nullptr;
+    bool m_done = false;
+    bool m_quit = false;
+    pid_t m_owner = 0;
+    pthread_t m_thread{};
+};
+
+StatementThread& TheStatementThread()
+{
+    // Never destroyed: exit handlers may still stop it.
+    static auto* runner = new StatementThread;
+    return *runner;
+}
+
+void StatementThread::StopAtExit() { TheStatementThread().Stop(); }
+
+bool OnFirstThread() { return gettid() == getpid(); }
+
+// What work returns, computed where statements must run.
+template <typename Work>
+auto OnServer(Work work) -> decltype(work())
+{
+    std::optional<decltype(work())> result;
+    OnServerThread([&] { result.emplace(work()); });
+    return std::move(*result);
+}
+
 }  // namespace
+
+void OnServerThread(const std::function<void()>& work)
+{
+    if (OnFirstThread())
+        TheStatementThread().Run(work);
+    else
+        work();
+}
+
+void EndServerThread()
+{
+    if (TheStatementThread().Started())
+        TheStatementThread().Run(EndThread);
+}
 
 ServerState CurrentServerState() { return g_ServerState.load(); }
 void SetServerState(ServerState state) { g_ServerState.store(state); }
@@ -106,7 +247,7 @@ void Connection::Attach(MYSQL* handle)
 {
     std::lock_guard lock(m_mutex);
     if (m_handle && m_handle != handle)
-        mysql_close(m_handle);
+        OnServerThread([this] { mysql_close(m_handle); });
     m_handle = handle;
 }
 
@@ -114,7 +255,7 @@ void Connection::Close()
 {
     std::lock_guard lock(m_mutex);
     if (m_handle)
-        mysql_close(m_handle);
+        OnServerThread([this] { mysql_close(m_handle); });
     m_handle = nullptr;
 }
 
@@ -133,25 +274,34 @@ bool Connection::SendLocked(std::string_view sql)
 std::optional<uint64_t> Connection::Execute(std::string_view sql)
 {
     std::lock_guard lock(m_mutex);
-    if (!SendLocked(sql))
-        return std::nullopt;
-    // A statement that unexpectedly returns rows must not leave them pending.
-    if (MYSQL_RES* result = mysql_store_result(m_handle))
-        mysql_free_result(result);
-    return static_cast<uint64_t>(mysql_affected_rows(m_handle));
+    return OnServer([&]() -> std::optional<uint64_t> {
+        if (!SendLocked(sql))
+            return std::nullopt;
+        // A statement that unexpectedly returns rows must not leave them pending.
+        if (MYSQL_RES* result = mysql_store_result(m_handle))
+            mysql_free_result(result);
+        return static_cast<uint64_t>(mysql_affected_rows(m_handle));
+    });
 }
 
 int64_t Connection::Insert(std::string_view sql)
 {
     std::lock_guard lock(m_mutex);
-    if (!SendLocked(sql))
-        return 0;
-    return static_cast<int64_t>(mysql_insert_id(m_handle));
+    return OnServer([&]() -> int64_t {
+        if (!SendLocked(sql))
+            return 0;
+        return static_cast<int64_t>(mysql_insert_id(m_handle));
+    });
 }
 
 int64_t Connection::InsertWithBlob(std::string_view sql, std::string_view blob)
 {
     std::lock_guard lock(m_mutex);
+    return OnServer([&] { return InsertWithBlobLocked(sql, blob); });
+}
+
+int64_t Connection::InsertWithBlobLocked(std::string_view sql, std::string_view blob)
+{
     if (!m_handle || CurrentServerState() != ServerState::Running)
         return 0;
     EnsureThreadInit();
@@ -180,20 +330,17 @@ int64_t Connection::InsertWithBlob(std::string_view sql, std::string_view blob)
 
 std::optional<Rows> Connection::Query(std::string_view sql)
 {
-    MYSQL_RES* result = nullptr;
-    {
-        std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_mutex);
+    return OnServer([&]() -> std::optional<Rows> {
         if (!SendLocked(sql))
             return std::nullopt;
-        result = mysql_store_result(m_handle);
-        if (!result) {
-            if (mysql_field_count(m_handle) != 0) {
-                ReportFailure(m_handle, sql);
-                return std::nullopt;
-            }
+        MYSQL_RES* result = mysql_store_result(m_handle);
+        if (!result && mysql_field_count(m_handle) != 0) {
+            ReportFailure(m_handle, sql);
+            return std::nullopt;
         }
-    }
-    return Rows(result);
+        return Rows(result);
+    });
 }
 
 std::optional<int64_t> Connection::QueryInt(std::string_view sql)

@@ -5,6 +5,7 @@
 #include <mysql.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -81,6 +82,7 @@ public:
 private:
     // Sends one statement; the caller holds m_mutex.
     bool SendLocked(std::string_view sql);
+    int64_t InsertWithBlobLocked(std::string_view sql, std::string_view blob);
 
     std::mutex m_mutex;  // guards m_handle and every statement sent on it
     MYSQL* m_handle = nullptr;
@@ -111,6 +113,14 @@ std::string Quoted(Connection& connection, std::string_view text);
 // itself first; these do it once per thread, and end it at thread exit.
 void EnsureThreadInit();
 void EndThread();
+
+// Runs work, which talks to the server, on a thread that may do so cheaply:
+// a thread of the plug-in's own when called from the process's first
+// thread, else the calling thread. Returns when work is done.
+void OnServerThread(const std::function<void()>& work);
+// Ends the client library's state on that thread of our own, if it ran;
+// before the server stops.
+void EndServerThread();
 
 // The embedded server's life: it can start once and stop once per process.
 enum class ServerState { NotStarted, Running, Ended };

@@ -59,8 +59,9 @@ ServerStart StartServer(const std::string& home_folder, const std::string& base_
     return ServerStart::Running;
 }
 
-// A new client handle connected to the running server, or null.
-MYSQL* ConnectEmbedded()
+// A new client handle connected to the running server, or null; made on
+// the calling thread.
+MYSQL* ConnectEmbeddedHere()
 {
     EnsureThreadInit();
     MYSQL* handle = mysql_init(nullptr);
@@ -73,6 +74,14 @@ MYSQL* ConnectEmbedded()
         return nullptr;
     }
     return handle;
+}
+
+// The same on the thread that sends the statements.
+MYSQL* ConnectEmbedded()
+{
+    MYSQL* connected = nullptr;
+    OnServerThread([&connected] { connected = ConnectEmbeddedHere(); });
+    return connected;
 }
 
 // Whether the database is listed, compared byte for byte; nothing when the
@@ -226,6 +235,7 @@ LODESTORE_EXPORT void ShutdownEmbeddedServer()
     MainConnection().Close();
     std::lock_guard lock(g_ServerStartMutex);
     if (CurrentServerState() == ServerState::Running) {
+        EndServerThread();
         mysql_library_end();
         SetServerState(ServerState::Ended);
     }
