@@ -224,6 +224,9 @@ void XtmImportDlg::OnStartImport(wxCommandEvent&)
         g_MainFrame->ShowTopic(g_CurrentTopicId);
     m_startButton->Disable();
     m_cancelButton->SetLabel(_("Close"));
+    // The outcome is the last line: show it.
+    if (m_logList->GetItemCount() > 0)
+        m_logList->EnsureVisible(m_logList->GetItemCount() - 1);
     // The import may have made roles, association types, scopes, classes
     // and constraints.
     FillLookupCaches();

@@ -389,6 +389,10 @@ TEST_F(XtmImportDialogTest, AnOrdinaryUserChoosesScopesAndRightsAndTheImportRefr
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), "Start parsing the file...");
         EXPECT_EQ(lines.back(), "XTM Import successfully completed");
+        // A log longer than the list is scrolled to its outcome.
+        ASSERT_GT(d.m_logList->GetItemCount(), d.m_logList->GetCountPerPage());
+        EXPECT_GE(d.m_logList->GetTopItem() + d.m_logList->GetCountPerPage(),
+                  d.m_logList->GetItemCount());
         EXPECT_FALSE(d.m_startButton->IsEnabled());
         EXPECT_EQ(d.m_cancelButton->GetLabel(), "Close");
         EXPECT_TRUE(cached(g_RoleIds, pilot));
