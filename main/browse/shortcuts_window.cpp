@@ -417,10 +417,7 @@ ModifShortcutScope::ModifShortcutScope(wxWindow* parent, const wxString& title,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX),
       m_escapeKey(this, [](wxKeyEvent&) {})
 {
-    const ConnectionFamily background = ConnectionBackground(
-        g_DefaultBitmaps, g_DefaultColorRed, g_DefaultColorGreen, g_DefaultColorBlue);
-    m_background = new BitmapPanel(this, wxID_ANY, background.image, background.red,
-                                   background.green, background.blue);
+    m_background = NewDefaultBackgroundPanel(this);
 
     wxArrayString choices;
     choices.Add(AnyScopeName);

@@ -22,7 +22,6 @@
 #include "browse/topic_drag.h"
 #include "shell/platform/escape_key.h"
 
-class BitmapPanel;
 class ShortcutButton;
 class ScrolledWindowShortcuts;
 class wxBoxSizer;
@@ -207,6 +206,6 @@ private:
     void OnOK(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
 
-    BitmapPanel* m_background = nullptr;
+    wxPanel* m_background = nullptr;
     EscapeKey m_escapeKey;
 };

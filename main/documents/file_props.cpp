@@ -63,10 +63,7 @@ DlgFileProps::DlgFileProps(wxWindow* parent, DocumentRecord row)
 {
     wxBusyCursor busy;
     SetIcon(ProgramIcon());
-    const ConnectionFamily background = ConnectionBackground(
-        g_DefaultBitmaps, g_DefaultColorRed, g_DefaultColorGreen, g_DefaultColorBlue);
-    auto* panel = new BitmapPanel(this, wxID_ANY, background.image, background.red,
-                                  background.green, background.blue);
+    auto* panel = NewDefaultBackgroundPanel(this);
     auto* dialogSizer = new wxBoxSizer(wxVERTICAL);
     dialogSizer->Add(panel, wxSizerFlags(1).Expand());
     auto* sizer = new wxBoxSizer(wxVERTICAL);

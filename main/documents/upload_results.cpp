@@ -109,10 +109,7 @@ UploadErrors::UploadErrors(std::vector<int64_t> sizes, std::vector<int64_t> code
 {
     SetIcon(ProgramIcon());
     auto* top = new wxBoxSizer(wxVERTICAL);
-    const ConnectionFamily family = ConnectionBackground(g_DefaultBitmaps, g_DefaultColorRed,
-                                                         g_DefaultColorGreen, g_DefaultColorBlue);
-    auto* background = new BitmapPanel(this, wxID_ANY, family.image, family.red, family.green,
-                                       family.blue);
+    auto* background = NewDefaultBackgroundPanel(this);
     top->Add(background, 1, wxEXPAND, 0);
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* scrolled = new wxScrolledWindow(background, wxID_ANY, wxDefaultPosition, wxDefaultSize,

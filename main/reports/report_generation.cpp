@@ -53,10 +53,7 @@ ReportGeneration::ReportGeneration(wxWindow*, std::string reportName,
 
     m_sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(m_sizer);
-    const ConnectionFamily background = ConnectionBackground(g_DefaultBitmaps, g_DefaultColorRed,
-                                                             g_DefaultColorGreen, g_DefaultColorBlue);
-    auto* panel = new BitmapPanel(this, wxID_ANY, background.image, background.red,
-                                  background.green, background.blue);
+    auto* panel = NewDefaultBackgroundPanel(this);
     m_sizer->Add(panel, 1, wxEXPAND);
     auto* panelSizer = new wxBoxSizer(wxVERTICAL);
     panel->SetSizer(panelSizer);

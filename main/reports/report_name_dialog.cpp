@@ -35,10 +35,7 @@ EnterReportName::EnterReportName(wxWindow* parent, std::string* name)
         SetBackgroundColour(*colour);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    const ConnectionFamily background = ConnectionBackground(g_DefaultBitmaps, g_DefaultColorRed,
-                                                             g_DefaultColorGreen, g_DefaultColorBlue);
-    auto* panel = new BitmapPanel(this, wxID_ANY, background.image, background.red,
-                                  background.green, background.blue);
+    auto* panel = NewDefaultBackgroundPanel(this);
     sizer->Add(panel, 1, wxEXPAND);
     auto* panelSizer = new wxBoxSizer(wxVERTICAL);
     panel->SetSizer(panelSizer);

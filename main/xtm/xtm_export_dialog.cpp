@@ -12,6 +12,7 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
+#include "browse/connection_background.h"
 #include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
@@ -34,20 +35,7 @@ XtmExportDlg::XtmExportDlg(wxWindow* parent, const wxPoint& pos)
     SetIcon(ProgramIcon());
 
     auto* top = new wxBoxSizer(wxVERTICAL);
-    // Without the entries of a chosen connection the panel keeps the
-    // system's colours; it then points at values of its own.
-    static wxString noImage;
-    static int noColour = 0;
-    const size_t connection = static_cast<size_t>(g_ConnectionIndex);
-    const bool known = g_ConnectionIndex >= 0 && connection < g_DefaultBitmaps.size() &&
-                       connection < g_DefaultColorRed.size() &&
-                       connection < g_DefaultColorGreen.size() &&
-                       connection < g_DefaultColorBlue.size();
-    m_panel = known ? new BitmapPanel(this, wxID_ANY, &g_DefaultBitmaps[connection],
-                                      &g_DefaultColorRed[connection],
-                                      &g_DefaultColorGreen[connection],
-                                      &g_DefaultColorBlue[connection])
-                    : new BitmapPanel(this, wxID_ANY, &noImage, &noColour, &noColour, &noColour);
+    m_panel = NewDefaultBackgroundPanel(this);
     top->Add(m_panel, wxSizerFlags(1).Expand());
     g_XtmExportDialog = this;
     auto* column = new wxBoxSizer(wxVERTICAL);

@@ -10,8 +10,8 @@
 
 #include "shell/platform/escape_key.h"
 
-class BitmapPanel;
 class wxButton;
+class wxPanel;
 class wxCheckBox;
 class wxComboBox;
 class wxListCtrl;
@@ -51,7 +51,7 @@ public:
     wxComboBox* m_scopeCombo = nullptr;
     wxString m_filePath;
     wxCheckBox* m_wholeDatabaseCheck = nullptr;
-    BitmapPanel* m_panel = nullptr;
+    wxPanel* m_panel = nullptr;
 
 private:
     EscapeKey m_escapeKey;

@@ -11,6 +11,7 @@
 
 #include "admin/scope_editor.h"
 #include "admin/security_dialogs.h"
+#include "browse/connection_background.h"
 #include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
@@ -44,20 +45,7 @@ XtmImportDlg::XtmImportDlg(wxWindow* parent, const wxPoint& pos)
     SetIcon(ProgramIcon());
 
     auto* top = new wxBoxSizer(wxVERTICAL);
-    // Without the entries of a chosen connection the panel keeps the
-    // system's colours; it then points at values of its own.
-    static wxString noImage;
-    static int noColour = 0;
-    const size_t connection = static_cast<size_t>(g_ConnectionIndex);
-    const bool known = g_ConnectionIndex >= 0 && connection < g_DefaultBitmaps.size() &&
-                       connection < g_DefaultColorRed.size() &&
-                       connection < g_DefaultColorGreen.size() &&
-                       connection < g_DefaultColorBlue.size();
-    m_panel = known ? new BitmapPanel(this, wxID_ANY, &g_DefaultBitmaps[connection],
-                                      &g_DefaultColorRed[connection],
-                                      &g_DefaultColorGreen[connection],
-                                      &g_DefaultColorBlue[connection])
-                    : new BitmapPanel(this, wxID_ANY, &noImage, &noColour, &noColour, &noColour);
+    m_panel = NewDefaultBackgroundPanel(this);
     top->Add(m_panel, wxSizerFlags(1).Expand());
     auto* column = new wxBoxSizer(wxVERTICAL);
     g_XtmImportDialog = this;

@@ -15,8 +15,8 @@
 #include "shell/platform/escape_key.h"
 #include "xtm/xtm_log.h"
 
-class BitmapPanel;
 class wxButton;
+class wxPanel;
 class wxListCtrl;
 class wxStaticText;
 class XtmImportDlg;
@@ -71,7 +71,7 @@ public:
     char m_rights[4] = "wr-";
     std::vector<int64_t> m_scopeIds;
     std::vector<std::string> m_scopeNames;  // UTF-8, beside m_scopeIds
-    BitmapPanel* m_panel = nullptr;
+    wxPanel* m_panel = nullptr;
 
 private:
     // Empties the log, rows and column, and gives it its column again.
