@@ -218,6 +218,10 @@ void XtmImportDlg::OnStartImport(wxCommandEvent&)
     // The import may have made roles, association types, scopes, classes
     // and constraints.
     FillLookupCaches();
+    // New scopes become choices of the main window's filter, which stays as
+    // it was.
+    if (g_MainFrame)
+        g_MainFrame->FillScopeFilter();
     wxEndBusyCursor();
 }
 

@@ -324,6 +324,9 @@ TEST_F(XtmImportDialogTest, AnOrdinaryUserChoosesScopesAndRightsAndTheImportRefr
     Map().ClassLink(NodeIdAssocTypeClass, orbit);
     const int64_t planet = Map().Topic("Planet");
     Map().ClassLink(NodeIdClassRoot, planet, true);
+    const int64_t tide = Map().Topic("Neap tide");
+    Map().ClassLink(NodeIdScopeClass, tide);
+    const wxString filter = Frame().m_scopeCombo->GetStringSelection();
     const int64_t shown = Frame().m_currentTopic.node_id;
     Exec("UPDATE node SET name = 'Renamed elsewhere' WHERE node_id = " + std::to_string(shown));
     auto cached = [](const Ids& ids, int64_t id) {
@@ -398,6 +401,10 @@ TEST_F(XtmImportDialogTest, AnOrdinaryUserChoosesScopesAndRightsAndTheImportRefr
         EXPECT_TRUE(cached(g_RoleIds, pilot));
         EXPECT_TRUE(cached(g_AssocTypeIds, orbit));
         EXPECT_TRUE(cached(g_ClassIds, planet));
+        EXPECT_TRUE(cached(g_ScopeIds, tide));
+        EXPECT_NE(Frame().m_scopeCombo->FindString("Neap tide", true), wxNOT_FOUND)
+            << "the filter offers the new scope";
+        EXPECT_EQ(Frame().m_scopeCombo->GetStringSelection(), filter) << "and keeps its choice";
         EXPECT_EQ(Frame().m_currentTopic.node_id, shown);
         EXPECT_EQ(Frame().m_currentTopic.name, "Renamed elsewhere");
         EXPECT_TRUE(SaveScreenshot(&d, "xtm_import_dialog"));
