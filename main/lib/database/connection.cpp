@@ -161,10 +161,15 @@ auto OnServer(Work work) -> decltype(work())
 
 void OnServerThread(const std::function<void()>& work)
 {
-    if (OnFirstThread())
+    if (OnFirstThread()) {
+        // The sanitizers' leak checker can misread the first thread's
+        // thread-locals at exit when this library's block was never made
+        // there (a crash in one exit out of ten); making it avoids that.
+        [[maybe_unused]] volatile bool touched = t_ThreadGuard.initialised;
         TheStatementThread().Run(work);
-    else
+    } else {
         work();
+    }
 }
 
 void EndServerThread()
