@@ -93,12 +93,14 @@ int64_t InsertAssociation(int64_t type, int64_t a, int64_t role_a, int64_t b, in
 {
     const int64_t id = InsertRow("insert into association (assoc_type) values (" + Id(type) + ")");
     try {
-        for (auto [member, role] : {std::pair{a, role_a}, std::pair{b, role_b}})
-            Write("insert into assoc_member (assoc_id, member_id, role_id) values (" + Id(id) +
-                  ", " + Id(member) + ", " + Id(role) + ")");
+        Write("insert into assoc_member (assoc_id, member_id, role_id) values (" + Id(id) + ", " +
+              Id(a) + ", " + Id(role_a) + "), (" + Id(id) + ", " + Id(b) + ", " + Id(role_b) +
+              ")");
+        std::string scope_rows;
         for (int64_t scope : scopes)
-            Write("insert into assoc_scope (assoc_id, scope_id) values (" + Id(id) + ", " +
-                  Id(scope) + ")");
+            scope_rows += (scope_rows.empty() ? "(" : ", (") + Id(id) + ", " + Id(scope) + ")";
+        if (!scope_rows.empty())
+            Write("insert into assoc_scope (assoc_id, scope_id) values " + scope_rows);
     } catch (const StatementFailed&) {
         // Leave no half-made association behind when that is still possible.
         StopOnFailure([id] { EraseAssociationRows(id); });
@@ -194,10 +196,8 @@ int64_t CreateAssociation(const MapSession& session, int64_t type, int64_t a, in
         if (role_b == NodeIdClassRole)
             PlaceClass(session, b, a, scopes);
     }
-    if (a != NodeIdOrphans && b != NodeIdOrphans) {
-        RemoveOrphanLink(a);
-        RemoveOrphanLink(b);
-    }
+    if (a != NodeIdOrphans && b != NodeIdOrphans)
+        RemoveOrphanLinks({a, b});
     auto is_class = [&](int64_t cls) {
         return (a == cls && role_a == NodeIdClassRole) || (b == cls && role_b == NodeIdClassRole);
     };
@@ -358,7 +358,9 @@ LODESTORE_EXPORT int64_t NewAssoc(int64_t user_id, int64_t assoc_type, int64_t m
                              type_ids,  type_names};
     return OrOnFailure<int64_t>(0, [&]() -> int64_t {
         // Member rows of a topic that does not exist would hang on nothing.
-        if (!TopicExists(member_a) || !TopicExists(member_b))
+        const auto found = ReadFirstId("select count(*) from node where node_id in (" +
+                                       Id(member_a) + ", " + Id(member_b) + ")");
+        if (found.value_or(0) != (member_a == member_b ? 1 : 2))
             return 0;
         return CreateAssociation(session, assoc_type, member_a, *role_a, member_b, role_b,
                                  std::move(scopes));
