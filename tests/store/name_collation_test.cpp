@@ -62,14 +62,14 @@ protected:
             names.push_back(row[0]);
         return names;
     }
-    // Makes the open repository look as an older build made it: tables in
-    // the charset's default collation, the database in utf8mb4_unicode_ci,
-    // and assoc_member with its single-column keys.
+    // Makes the open repository look as an older build made it: MyISAM
+    // tables in the charset's default collation, the database in
+    // utf8mb4_unicode_ci, and assoc_member with its single-column keys.
     void MakeOld()
     {
         for (const std::string& table : Tables())
             Exec("alter table `" + table +
-                 "` convert to character set utf8mb4 collate utf8mb4_general_ci");
+                 "` engine=MyISAM, convert to character set utf8mb4 collate utf8mb4_general_ci");
         Exec("alter database `" + std::string(kDatabase) +
              "` character set utf8mb4 collate utf8mb4_unicode_ci");
         Exec("alter table assoc_member drop key by_member, drop key by_assoc, add key assoc_id "
@@ -94,6 +94,11 @@ protected:
                       "table_schema = database() and collation_name <> '" + now + "' union all "
                       "select schema_name, '' from information_schema.schemata where "
                       "schema_name = database() and default_collation_name <> '" + now + "'");
+    }
+    Table OtherEngines()
+    {
+        return Select("select table_name, engine from information_schema.tables where "
+                      "table_schema = database() and engine <> 'InnoDB'");
     }
     Table AssocMemberKeys()
     {
@@ -156,10 +161,12 @@ TEST_F(SchemaOnOpenTest, AnOldRepositoryIsConvertedOnceAndKeepsEveryRow)
     Document("Été.pdf", cat);
     ASSERT_EQ(CheckName("Team 🐱"), 2) << "the old collation holds the two names equal";
     ASSERT_FALSE(OtherCollations().empty());
+    ASSERT_FALSE(OtherEngines().empty());
     const auto before = Contents();
 
     ASSERT_EQ(Open(), 0);
     EXPECT_EQ(OtherCollations(), Table{});
+    EXPECT_EQ(OtherEngines(), Table{});
     EXPECT_EQ(AssocMemberKeys(), (Table{{"by_assoc", "assoc_id,member_id,role_id"},
                                         {"by_member", "member_id,assoc_id,role_id"},
                                         {"role_id", "role_id"}}));
@@ -174,21 +181,31 @@ TEST_F(SchemaOnOpenTest, AnOldRepositoryIsConvertedOnceAndKeepsEveryRow)
 }
 
 // Two user names that the old collation told apart but the new one holds
-// equal cannot share the unique key: the user table stays as it was, with
-// both users, and the rest is converted.
-TEST_F(SchemaOnOpenTest, UserNamesEqualOnlyUnderTheNewCollationKeepTheirTable)
+// equal cannot share the unique key: both users stay, the later one renamed
+// with a suffix that no name holds yet, the login says whom it renamed, and
+// every table is converted.
+TEST_F(SchemaOnOpenTest, UserNamesEqualOnlyUnderTheNewCollationAreKeptAndTheLaterRenamed)
 {
     MakeOld();
-    Map().Exec("insert into user (name) values ('Strasse'), ('Straße')");
-    const Table users = Select("select * from user order by user_id");
+    Map().Exec("insert into user (name) values ('Strasse'), ('STRASSE (2)'), ('Straße')");
+    const int64_t users = Count("select count(*) from user");
 
-    ASSERT_EQ(Open(), 0);
-    EXPECT_EQ(Select("select * from user order by user_id"), users);
-    Table left = OtherCollations();
-    ASSERT_FALSE(left.empty());
-    for (const auto& row : left)
-        EXPECT_EQ(row[0], "user");
-    EXPECT_EQ(AssocMemberKeys().size(), 3u);
+    std::string version = kSchemaVersion, further = "left from before";
+    std::string prefix;
+    ASSERT_EQ(STORE(TestConnection)(kDatabase, "", "mhwarirw_vdkm", kSingleUserAccount, &version,
+                                    &further, false, &prefix, "/", Home(), false, PluginDir()),
+              0);
+    EXPECT_EQ(further, "Straße\tStraße (3)\n");
+    EXPECT_EQ(Count("select count(*) from user"), users);
+    EXPECT_EQ(Select("select name from user where name like 'str%' order by user_id"),
+              (Table{{"Strasse"}, {"STRASSE (2)"}, {"Straße (3)"}}));
+    EXPECT_EQ(OtherCollations(), Table{});
+    EXPECT_EQ(OtherEngines(), Table{});
+
+    ASSERT_EQ(STORE(TestConnection)(kDatabase, "", "mhwarirw_vdkm", kSingleUserAccount, &version,
+                                    &further, false, &prefix, "/", Home(), false, PluginDir()),
+              0);
+    EXPECT_EQ(further, "") << "said once";
 }
 
 // A new repository is made with the collation and keys: neither its

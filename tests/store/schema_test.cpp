@@ -114,7 +114,7 @@ TEST_F(SchemaTest, ColumnOrdersAndIndexesThatReadersRelyOn)
                                {"properties", "name"},
                                {"properties", "value"}}));
     EXPECT_EQ(Count("select count(*) from information_schema.tables where table_schema = database() "
-                    "and (engine <> 'MyISAM' or table_collation <> 'utf8mb4_uca1400_ai_ci')"),
+                    "and (engine <> 'InnoDB' or table_collation <> 'utf8mb4_uca1400_ai_ci')"),
               0);
     // A topic's associations are read by member, their other members by
     // association, both from a key alone.
@@ -127,12 +127,12 @@ TEST_F(SchemaTest, ColumnOrdersAndIndexesThatReadersRelyOn)
 }
 
 // The options file is only read when its group and path are right; a server
-// that silently ignored it would run InnoDB, strict and with stop words.
+// that silently ignored it would keep stop words and skip short words.
 TEST_F(SchemaTest, ServerRunsWithItsOptionsFile)
 {
     EXPECT_EQ(Select("select @@default_storage_engine, @@character_set_server, @@ft_min_word_len, "
-                     "@@ft_stopword_file, @@sql_mode, @@skip_networking, @@collation_server"),
-              (Table{{"MyISAM", "utf8mb4", "2", "", "STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION", "1",
-                      "utf8mb4_uca1400_ai_ci"}}));
-    EXPECT_EQ(Count("select count(*) from information_schema.engines where engine = 'InnoDB' and support <> 'NO'"), 0);
+                     "@@ft_stopword_file, @@sql_mode, @@skip_networking, @@collation_server, "
+                     "@@innodb_ft_min_token_size, @@innodb_ft_enable_stopword"),
+              (Table{{"InnoDB", "utf8mb4", "2", "", "STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION", "1",
+                      "utf8mb4_uca1400_ai_ci", "2", "0"}}));
 }

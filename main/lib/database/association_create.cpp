@@ -9,7 +9,6 @@
 
 #include "exports.h"
 #include "topic_map.h"
-#include "undo_log.h"
 
 using namespace lodestore;
 
@@ -47,9 +46,6 @@ void PutScopeInItself(int64_t scope)
         return;
     Write("insert into node_scope (node_id, scope_id) values (" + Id(scope) + ", " + Id(scope) +
           ")");
-    UndoLog::Record([scope] {
-        Write("delete from node_scope where node_id = " + Id(scope) + " and scope_id = " + Id(scope));
-    });
 }
 
 // The association of this type in which a plays role_a and b plays role_b,
@@ -73,10 +69,6 @@ void AddMissingScopes(int64_t assoc, const std::vector<int64_t>& scopes)
             continue;
         Write("insert into assoc_scope (assoc_id, scope_id) values (" + Id(assoc) + ", " +
               Id(scope) + ")");
-        UndoLog::Record([assoc, scope] {
-            Write("delete from assoc_scope where assoc_id = " + Id(assoc) +
-                  " and scope_id = " + Id(scope));
-        });
     }
 }
 
@@ -106,7 +98,6 @@ int64_t InsertAssociation(int64_t type, int64_t a, int64_t role_a, int64_t b, in
         StopOnFailure([id] { EraseAssociationRows(id); });
         throw;
     }
-    UndoLog::Record([id] { EraseAssociationRows(id); });
     return id;
 }
 
@@ -254,30 +245,6 @@ void RemoveOrphanLinks(const std::vector<int64_t>& topics)
 
 void DeleteAssociationRows(int64_t assoc)
 {
-    if (UndoLog::IsRecording()) {
-        const std::optional<int64_t> type =
-            ReadFirstId("select assoc_type from association where assoc_id = " + Id(assoc));
-        std::string members;
-        Rows rows = Read("select member_id, role_id from assoc_member where assoc_id = " + Id(assoc));
-        while (rows.Next())
-            members += (members.empty() ? "(" : ", (") + Id(assoc) + ", " + Id(rows.Int(0)) + ", " +
-                       Id(rows.Int(1)) + ")";
-        std::string scopes;
-        for (int64_t scope : ReadIds("select scope_id from assoc_scope where assoc_id = " + Id(assoc)))
-            scopes += (scopes.empty() ? "(" : ", (") + Id(assoc) + ", " + Id(scope) + ")";
-        // Puts back whatever part of the association is gone.
-        UndoLog::Record([assoc, type, members, scopes] {
-            if (type && !HasRow("select assoc_id from association where assoc_id = " + Id(assoc)))
-                Write("insert into association (assoc_id, assoc_type) values (" + Id(assoc) + ", " +
-                      Id(*type) + ")");
-            Write("delete from assoc_member where assoc_id = " + Id(assoc));
-            if (!members.empty())
-                Write("insert into assoc_member (assoc_id, member_id, role_id) values " + members);
-            Write("delete from assoc_scope where assoc_id = " + Id(assoc));
-            if (!scopes.empty())
-                Write("insert into assoc_scope (assoc_id, scope_id) values " + scopes);
-        });
-    }
     EraseAssociationRows(assoc);
 }
 
@@ -289,18 +256,6 @@ void MakeSubclassMemberships(int64_t topic, const std::vector<int64_t>& within)
         only += (only.empty() ? " and assoc_id in (" : ", ") + Id(assoc);
     if (!within.empty())
         only += ")";
-    if (UndoLog::IsRecording()) {
-        std::string changed;
-        for (int64_t assoc :
-             ReadIds("select assoc_id from assoc_member" + where + Id(NodeIdInstanceRole) + only))
-            changed += (changed.empty() ? "" : ", ") + Id(assoc);
-        if (changed.empty())
-            return;
-        UndoLog::Record([where, changed] {
-            Write("update assoc_member set role_id = " + Id(NodeIdInstanceRole) + where +
-                  Id(NodeIdSubclassRole) + " and assoc_id in (" + changed + ")");
-        });
-    }
     Write("update assoc_member set role_id = " + Id(NodeIdSubclassRole) + where +
           Id(NodeIdInstanceRole) + only);
 }

@@ -9,7 +9,6 @@
 #include "exports.h"
 #include "id_list.h"
 #include "topic_map.h"
-#include "undo_log.h"
 
 using namespace lodestore;
 
@@ -117,17 +116,6 @@ void RemoveMember(int64_t assoc, int64_t member)
 {
     const std::string rows = " from assoc_member where assoc_id = " + Id(assoc) +
                              " and member_id = " + Id(member);
-    if (UndoLog::IsRecording()) {
-        std::string values;
-        for (int64_t role : ReadIds("select role_id" + rows))
-            values += (values.empty() ? "(" : ", (") + Id(assoc) + ", " + Id(member) + ", " +
-                      Id(role) + ")";
-        UndoLog::Record([rows, values] {
-            Write("delete" + rows);
-            if (!values.empty())
-                Write("insert into assoc_member (assoc_id, member_id, role_id) values " + values);
-        });
-    }
     Write("delete" + rows);
 }
 

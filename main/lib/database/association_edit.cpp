@@ -299,11 +299,6 @@ LODESTORE_EXPORT int UpdateAssociation(
                 class_tree_changed |= MakeClass(session, m, scopes);
         }
         if (type != *old_type) {
-            const int64_t previous = *old_type;
-            UndoLog::Record([assoc_id, previous] {
-                Write("update association set assoc_type = " + Id(previous) +
-                      " where assoc_id = " + Id(assoc_id));
-            });
             Write("update association set assoc_type = " + Id(type) + " where assoc_id = " +
                   Id(assoc_id));
         }

@@ -33,23 +33,29 @@ std::optional<int64_t> ReadFirstId(std::string_view sql);
 bool HasRow(std::string_view sql);
 
 
-// Runs body and returns what it returns, or failure when a statement failed.
+// Runs body as one transaction and returns what it returns, or failure when
+// a statement or the commit failed, which keeps none of its writes.
 template <typename R, typename Body>
 R OrOnFailure(R failure, Body&& body)
 {
     try {
-        return body();
+        Transaction whole(MainConnection());
+        R result = body();
+        return whole.Commit() ? result : failure;
     } catch (const StatementFailed&) {
         return failure;
     }
 }
 
-// For exports without a result: a failed statement ends the call.
+// For exports without a result: a failed statement ends the call and keeps
+// none of its writes.
 template <typename Body>
 void StopOnFailure(Body&& body)
 {
     try {
+        Transaction whole(MainConnection());
         body();
+        whole.Commit();
     } catch (const StatementFailed&) {
     }
 }

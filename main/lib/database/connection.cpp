@@ -278,6 +278,7 @@ bool Connection::SendLocked(std::string_view sql)
 
 std::optional<uint64_t> Connection::Execute(std::string_view sql)
 {
+    std::lock_guard whole(m_whole);
     std::lock_guard lock(m_mutex);
     return OnServer([&]() -> std::optional<uint64_t> {
         if (!SendLocked(sql))
@@ -291,6 +292,7 @@ std::optional<uint64_t> Connection::Execute(std::string_view sql)
 
 int64_t Connection::Insert(std::string_view sql)
 {
+    std::lock_guard whole(m_whole);
     std::lock_guard lock(m_mutex);
     return OnServer([&]() -> int64_t {
         if (!SendLocked(sql))
@@ -301,6 +303,7 @@ int64_t Connection::Insert(std::string_view sql)
 
 int64_t Connection::InsertWithBlob(std::string_view sql, std::string_view blob)
 {
+    std::lock_guard whole(m_whole);
     std::lock_guard lock(m_mutex);
     return OnServer([&] { return InsertWithBlobLocked(sql, blob); });
 }
@@ -335,6 +338,7 @@ int64_t Connection::InsertWithBlobLocked(std::string_view sql, std::string_view 
 
 std::optional<Rows> Connection::Query(std::string_view sql)
 {
+    std::lock_guard whole(m_whole);
     std::lock_guard lock(m_mutex);
     return OnServer([&]() -> std::optional<Rows> {
         if (!SendLocked(sql))
@@ -386,9 +390,39 @@ std::string EscapeText(std::string_view text)
     return out;
 }
 
+bool RowExists(Connection& connection, std::string_view table, std::string_view key, int64_t id)
+{
+    auto found = connection.QueryInt("select count(*) from " + std::string(table) + " where " +
+                                     std::string(key) + " = " + Id(id));
+    return found && *found > 0;
+}
+
 std::string Quoted(Connection& connection, std::string_view text)
 {
     return "'" + connection.Escape(text) + "'";
+}
+
+Transaction::Transaction(Connection& connection) : m_connection(connection)
+{
+    m_connection.m_whole.lock();
+    if (m_connection.m_depth++ == 0)
+        m_connection.Run("start transaction");
+}
+
+Transaction::~Transaction()
+{
+    if (!m_committed && m_connection.m_depth == 1)
+        m_connection.Run("rollback");
+    --m_connection.m_depth;
+    m_connection.m_whole.unlock();
+}
+
+bool Transaction::Commit()
+{
+    if (m_connection.m_depth > 1)
+        return true;
+    m_committed = m_connection.Run("commit");
+    return m_committed;
 }
 
 Connection& MainConnection()

@@ -80,12 +80,38 @@ public:
     std::string Escape(std::string_view text);
 
 private:
+    friend class Transaction;
+
     // Sends one statement; the caller holds m_mutex.
     bool SendLocked(std::string_view sql);
     int64_t InsertWithBlobLocked(std::string_view sql, std::string_view blob);
 
+    // Held by the thread whose transaction is open, for its whole length, so
+    // that no other thread's statement lands inside it; taken before m_mutex.
+    std::recursive_mutex m_whole;
+    int m_depth = 0;  // open Transaction scopes; guarded by m_whole
     std::mutex m_mutex;  // guards m_handle and every statement sent on it
     MYSQL* m_handle = nullptr;
+};
+
+// Makes the statements of one export one whole: they run in one transaction,
+// which a crash or a failure takes back entirely, and no other thread's
+// statement on the connection runs in between. A scope opened inside another
+// joins it, and the outermost one decides. Rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Commits when this is the outermost scope; false when that failed, and
+    // nothing of the whole is kept then.
+    bool Commit();
+
+private:
+    Connection& m_connection;
+    bool m_committed = false;
 };
 
 Connection& MainConnection();
@@ -101,6 +127,10 @@ inline std::string Ids(const std::vector<int64_t>& ids)
         text += (text.empty() ? "" : ", ") + Id(id);
     return text;
 }
+
+// Whether the table has a row whose key column holds id; false when it has
+// none or the read failed.
+bool RowExists(Connection& connection, std::string_view table, std::string_view key, int64_t id);
 
 // Escapes without a server handle; the same rules as the client library for
 // UTF-8 text (backslash before \, ', ", NUL, newline, return and ^Z).

@@ -34,13 +34,6 @@ std::string Timestamp(NowFn* now)
     return std::string(buffer, strnlen(buffer, 20));
 }
 
-
-// Finding a topic's note and making it when it is missing are several
-// statements, and the main connection is shared by the program's threads:
-// two callers could both find none and make two. Every caller is in this
-// process (the embedded server's files are its own), so this guards them.
-std::mutex g_NoteMaking;  // guards the find-or-make of NoteOfTopic
-
 std::optional<bool> IsLinked(Connection& c, int64_t topic, int64_t doc)
 {
     auto links = c.QueryInt("select count(*) from node_doc where id_node = " + Id(topic) +
@@ -99,7 +92,10 @@ bool HasDocument(Connection& c, int64_t doc)
 std::optional<TopicNote> NoteOfTopic(Connection& c, int64_t topic, const NoteDraft& draft)
 {
     const std::string t = Id(topic);
-    std::lock_guard one_maker(g_NoteMaking);
+    // Finding the note and making it when it is missing are one whole: the
+    // main connection is shared by the program's threads, and two callers
+    // could otherwise both find none and make two.
+    Transaction whole(c);
     auto existing =
         c.Query("select t1.id from documents as t1, node_doc as t2 where t1.id = t2.id_doc"
                 " and t2.id_node = " + t + " and t1.doctype = 'note' order by t1.id");
@@ -128,12 +124,9 @@ std::optional<TopicNote> NoteOfTopic(Connection& c, int64_t topic, const NoteDra
                             " from node where node_id = " + t);
     if (linked && *linked == 1 &&
         (scope_rows.empty() ||
-         c.Run("insert into doc_scope (doc_id, scope_id) values " + scope_rows)))
+         c.Run("insert into doc_scope (doc_id, scope_id) values " + scope_rows)) &&
+        whole.Commit())
         return TopicNote{note, true};
-    // Leave no half-made note behind a failure.
-    c.Run("delete from doc_scope where doc_id = " + n);
-    c.Run("delete from node_doc where id_doc = " + n);
-    c.Run("delete from documents where id = " + n);
     return std::nullopt;
 }
 
@@ -224,16 +217,18 @@ LODESTORE_EXPORT void DownloadFile(int64_t, int64_t doc_id, char** body, std::st
 
 LODESTORE_EXPORT int LinkDoc(int64_t topic_id, int64_t doc_id, void* connection, void*)
 {
-    return LinkDocument(connection ? *static_cast<Connection*>(connection) : MainConnection(),
-                        topic_id, doc_id)
-               ? 0
-               : 1;
+    Connection& c = connection ? *static_cast<Connection*>(connection) : MainConnection();
+    Transaction whole(c);
+    return LinkDocument(c, topic_id, doc_id) && whole.Commit() ? 0 : 1;
 }
 
 LODESTORE_EXPORT int UnlinkDoc(int64_t topic_id, int64_t doc_id)
 {
     Connection& c = MainConnection();
     const std::string d = Id(doc_id);
+    // Taking the link away and handing the document to the orphans holder
+    // are one whole: a document is never left on no topic.
+    Transaction whole(c);
     if (!HasDocument(c, doc_id))
         return 1;
     auto removed =
@@ -245,10 +240,10 @@ LODESTORE_EXPORT int UnlinkDoc(int64_t topic_id, int64_t doc_id)
         return 1;
     // A document that another topic still holds is never deleted or moved.
     if (*links > 0)
-        return 0;
+        return whole.Commit() ? 0 : 1;
     if (topic_id == NodeIdOrphans)
         return c.Run("delete from documents where id = " + d) &&
-                       c.Run("delete from doc_scope where doc_id = " + d)
+                       c.Run("delete from doc_scope where doc_id = " + d) && whole.Commit()
                    ? 0
                    : 1;
     bool converted = true;
@@ -256,9 +251,7 @@ LODESTORE_EXPORT int UnlinkDoc(int64_t topic_id, int64_t doc_id)
         converted = false;
     else if (rows->Next() && rows->View(0) == "note")
         converted = NoteToTextDocument(c, topic_id, doc_id, rows->Text(1));
-    // The document goes to the orphans holder even when its conversion
-    // failed: it must not be left without a topic.
-    return LinkDocument(c, NodeIdOrphans, doc_id) && converted ? 0 : 1;
+    return converted && LinkDocument(c, NodeIdOrphans, doc_id) && whole.Commit() ? 0 : 1;
 }
 
 LODESTORE_EXPORT int UpdateDocument(int64_t, int64_t doc_id, int64_t length, const char* text,
@@ -323,13 +316,14 @@ LODESTORE_EXPORT int64_t SaveNote(int64_t owner, int64_t group_id, int64_t topic
                                   const char* plain_text, bool inheritable, NowFn* now)
 {
     Connection& c = MainConnection();
+    Transaction whole(c);
     NoteDraft draft{owner,   group_id, std::move(scopes), rich_text ? rich_text : "",
                     plain_text ? plain_text : "", inheritable, now};
     auto note = NoteOfTopic(c, topic_id, draft);
     if (!note)
         return 0;
     if (note->made)
-        return note->id;
+        return whole.Commit() ? note->id : 0;
 
     const std::string n = Id(note->id);
     if (!c.Run("update documents set date_last_modif = " + Quoted(c, Timestamp(now)) +
@@ -337,7 +331,8 @@ LODESTORE_EXPORT int64_t SaveNote(int64_t owner, int64_t group_id, int64_t topic
                ", data = " + Quoted(c, draft.rich) + ", textsearch = " + Quoted(c, draft.plain) +
                " where id = " + n) ||
         !c.Run("update node_doc set inheritable = " + std::string(inheritable ? "1" : "0") +
-               " where id_node = " + Id(topic_id) + " and id_doc = " + n))
+               " where id_node = " + Id(topic_id) + " and id_doc = " + n) ||
+        !whole.Commit())
         return 0;
     return note->id;
 }

@@ -200,9 +200,12 @@ using IsMemberOfGroupFn = int(int64_t group_id);
 // compared with the existing names byte for byte. Without test_only the call
 // is the login itself: user and password_prefix + password must match a
 // user of the repository (the built-in single-user account has no password);
-// it also brings a repository made by an older build to the collation and
-// keys of this one, once.
-// The server address, the further text and the root folder are not used.
+// it also brings a repository made by an older build to the engine,
+// collation and keys of this one, once. Where two user names are equal under
+// the new collation, the later user is renamed with a suffix; the login then
+// sets *further to one line per renamed user, the old name, a tab and the
+// new name (empty when none was renamed).
+// The server address and the root folder are not used.
 // Results:
 //   0 open and current (closed again when test_only)
 //   1 the server cannot be started, or the name is not a safe identifier

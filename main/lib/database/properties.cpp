@@ -10,7 +10,6 @@
 #include "exports.h"
 #include "id_list.h"
 #include "row_replace.h"
-#include "undo_log.h"
 
 namespace lodestore {
 
@@ -58,8 +57,7 @@ struct StoredProperty {
 constexpr RowTable kProperties{"properties", "node_id", "category, name, value, inheritable", 4};
 
 // Sets the inheritable flag of the same property on the topic's children,
-// and further down as long as each child holds the property too. While an
-// undo log is open, each level records how to put its rows back. False when
+// and further down as long as each child holds the property too. False when
 // a statement failed.
 bool PassFlagDown(Connection& c, int64_t topic, const StoredProperty& p)
 {
@@ -90,9 +88,6 @@ bool PassFlagDown(Connection& c, int64_t topic, const StoredProperty& p)
         }
         if (children.empty())
             continue;
-        std::optional<std::vector<ObjectRows>> before;
-        if (UndoLog::IsRecording() && !(before = ReadRows(c, kProperties, children)))
-            return false;
         std::string list;
         for (int64_t child : children)
             list += (list.empty() ? "" : ", ") + std::to_string(child);
@@ -100,13 +95,6 @@ bool PassFlagDown(Connection& c, int64_t topic, const StoredProperty& p)
                    " where node_id in (" + list + ") and category = " + category +
                    " and name = " + name))
             return false;
-        // Only once the update is in: a refused one changed nothing, and
-        // rewriting those rows could be refused the same way.
-        if (before)
-            UndoLog::Record([saved = std::move(*before)] {
-                if (!ReplaceRows(MainConnection(), kProperties, saved))
-                    throw StatementFailed{};
-            });
     }
     return true;
 }
@@ -207,12 +195,9 @@ LODESTORE_EXPORT int SaveProps(int64_t topic_id, std::vector<PropertyCategory>* 
     for (const StoredProperty& p : stored)
         rows.rows.push_back(Quoted(c, p.category) + ", " + Quoted(c, p.name) + ", " +
                             Quoted(c, p.value) + ", " + (p.inheritable ? "1" : "0"));
-    UndoLog log;
-    bool done = ReplaceRows(c, kProperties, {rows});
+    Transaction whole(c);
+    bool done = RowExists(c, "node", "node_id", topic_id) && ReplaceRows(c, kProperties, {rows});
     for (size_t i = 0; done && i < stored.size(); ++i)
         done = PassFlagDown(c, topic_id, stored[i]);
-    if (done)
-        return 0;
-    log.Rollback();
-    return 1;
+    return done && whole.Commit() ? 0 : 1;
 }

@@ -1,9 +1,6 @@
 #include "row_replace.h"
 
-#include <unordered_map>
-
 #include "connection.h"
-#include "undo_log.h"
 
 namespace lodestore {
 
@@ -46,9 +43,6 @@ bool ReplaceRows(Connection& c, const RowTable& t, const std::vector<ObjectRows>
     // clean-up failed.
     if (!drop_staged())
         return false;
-    std::optional<std::vector<ObjectRows>> old;
-    if (UndoLog::IsRecording() && !(old = ReadRows(c, t, ids)))
-        return false;
     if (!values.empty() && !c.Run("insert into " + table + " (" + key + ", " + t.columns +
                                   ") values " + values)) {
         drop_staged();
@@ -64,36 +58,7 @@ bool ReplaceRows(Connection& c, const RowTable& t, const std::vector<ObjectRows>
         drop_staged();
         return false;
     }
-    if (old)
-        UndoLog::Record([t, rows = std::move(*old)] {
-            if (!ReplaceRows(MainConnection(), t, rows))
-                throw StatementFailed{};
-        });
     return true;
-}
-
-std::optional<std::vector<ObjectRows>> ReadRows(Connection& c, const RowTable& t,
-                                               const std::vector<int64_t>& ids)
-{
-    std::vector<ObjectRows> objects;
-    std::unordered_map<int64_t, size_t> index;
-    for (int64_t id : ids)
-        if (index.emplace(id, objects.size()).second)
-            objects.push_back({id, {}});
-    if (ids.empty())
-        return objects;
-    auto rows = c.Query(std::string("select ") + t.key + ", " + t.columns + " from " + t.table +
-                        " where " + t.key + " in (" + JoinIds(ids, false) + ")");
-    if (!rows)
-        return std::nullopt;
-    while (rows->Next()) {
-        std::string values;
-        for (unsigned column = 1; column <= t.column_count; ++column)
-            values += (column == 1 ? "" : ", ") +
-                      (rows->IsNull(column) ? std::string("NULL") : Quoted(c, rows->View(column)));
-        objects[index.at(rows->Int(0))].rows.push_back(std::move(values));
-    }
-    return objects;
 }
 
 }  // namespace lodestore

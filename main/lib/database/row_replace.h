@@ -32,14 +32,8 @@ struct ObjectRows {
 };
 
 // Gives each object exactly its rows, written in their order. Ids must be
-// positive and distinct. While an undo log is open, records how to put the
-// old rows back. False when an id is not positive or a statement failed
-// (nothing changed).
+// positive and distinct. False when an id is not positive or a statement
+// failed (nothing changed).
 bool ReplaceRows(Connection& c, const RowTable& t, const std::vector<ObjectRows>& objects);
-
-// The rows the objects have now, one entry per id, in the form ReplaceRows
-// takes; nothing when the read failed.
-std::optional<std::vector<ObjectRows>> ReadRows(Connection& c, const RowTable& t,
-                                               const std::vector<int64_t>& ids);
 
 }  // namespace lodestore

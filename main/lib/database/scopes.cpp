@@ -4,7 +4,6 @@
 
 #include "exports.h"
 #include "row_replace.h"
-#include "undo_log.h"
 
 using namespace lodestore;
 
@@ -68,7 +67,6 @@ bool AddMissingScopes(Connection& c, RowTable t, int64_t id, std::vector<int64_t
         scopes.clear();
         return false;
     }
-    UndoLog::Record([remove] { Write(remove); });
     return true;
 }
 
@@ -89,57 +87,73 @@ std::optional<std::vector<int64_t>> NotesOf(Connection& c, int64_t topic)
 
 int Result(bool done) { return done ? 0 : 1; }
 
+// The objects whose scopes these exports write, by the table that holds them.
+bool TopicExists(Connection& c, int64_t id) { return RowExists(c, "node", "node_id", id); }
+bool DocumentExists(Connection& c, int64_t id) { return RowExists(c, "documents", "id", id); }
+bool AssociationExists(Connection& c, int64_t id)
+{
+    return RowExists(c, "association", "assoc_id", id);
+}
+
 }  // namespace
 
 LODESTORE_EXPORT int ReplaceTopicScope(std::vector<int64_t> scopes, int64_t topic_id)
 {
     Connection& c = MainConnection();
+    Transaction whole(c);
     auto notes = NotesOf(c, topic_id);
-    if (!notes)
+    if (!notes || !TopicExists(c, topic_id))
         return 1;
     std::vector<ObjectRows> note_rows;
     for (int64_t note : *notes)
         note_rows.push_back(ScopeRows(note, scopes));
-    UndoLog log;
-    if (ReplaceRows(c, kTopicScopes, {ScopeRows(topic_id, scopes)}) &&
-        ReplaceRows(c, kDocScopes, note_rows))
-        return 0;
-    log.Rollback();
-    return 1;
+    return Result(ReplaceRows(c, kTopicScopes, {ScopeRows(topic_id, scopes)}) &&
+                  ReplaceRows(c, kDocScopes, note_rows) && whole.Commit());
 }
 
 LODESTORE_EXPORT int UpdateTopicScope(std::vector<int64_t> scopes, int64_t topic_id)
 {
     Connection& c = MainConnection();
+    Transaction whole(c);
     auto notes = NotesOf(c, topic_id);
-    if (!notes)
+    if (!notes || !TopicExists(c, topic_id))
         return 1;
-    UndoLog log;
     std::vector<int64_t> missing = scopes;
     bool done = AddMissingScopes(c, kTopicScopes, topic_id, missing);
     for (size_t i = 0; done && i < notes->size(); ++i) {
         missing = scopes;
         done = AddMissingScopes(c, kDocScopes, (*notes)[i], missing);
     }
-    if (!done)
-        log.Rollback();
-    return Result(done);
+    return Result(done && whole.Commit());
 }
 
 LODESTORE_EXPORT int UpdateDocScope(std::vector<int64_t>* scopes, int64_t doc_id)
 {
-    return Result(scopes && AddMissingScopes(MainConnection(), kDocScopes, doc_id, *scopes));
+    if (!scopes)
+        return 1;
+    Connection& c = MainConnection();
+    Transaction whole(c);
+    if (!DocumentExists(c, doc_id)) {
+        scopes->clear();
+        return 1;
+    }
+    return Result(AddMissingScopes(c, kDocScopes, doc_id, *scopes) && whole.Commit());
 }
 
 LODESTORE_EXPORT int SaveAssocScope(std::vector<int64_t>* scopes, int64_t assoc_id)
 {
-    return Result(scopes &&
-                  ReplaceRows(MainConnection(), kAssocScopes, {ScopeRows(assoc_id, *scopes)}));
+    Connection& c = MainConnection();
+    Transaction whole(c);
+    return Result(scopes && AssociationExists(c, assoc_id) &&
+                  ReplaceRows(c, kAssocScopes, {ScopeRows(assoc_id, *scopes)}) && whole.Commit());
 }
 
 LODESTORE_EXPORT int SaveDocScope(std::vector<int64_t>* scopes, int64_t doc_id)
 {
-    return Result(scopes && ReplaceRows(MainConnection(), kDocScopes, {ScopeRows(doc_id, *scopes)}));
+    Connection& c = MainConnection();
+    Transaction whole(c);
+    return Result(scopes && DocumentExists(c, doc_id) &&
+                  ReplaceRows(c, kDocScopes, {ScopeRows(doc_id, *scopes)}) && whole.Commit());
 }
 
 LODESTORE_EXPORT void GetAssocScope(std::vector<int64_t>* scopes, int64_t assoc_id)

@@ -152,7 +152,8 @@ using namespace lodestore;
 
 LODESTORE_EXPORT int TestConnection(const char* database, const char*, const char* user,
                                     const char* password,
-                                    std::string* expected_version, std::string*, bool test_only,
+                                    std::string* expected_version, std::string* further,
+                                    bool test_only,
                                     const std::string* password_prefix, std::string,
                                     std::string home_folder,
                                     bool create_if_missing, std::string base_folder)
@@ -224,7 +225,12 @@ LODESTORE_EXPORT int TestConnection(const char* database, const char*, const cha
         connection.Close();
         return account;
     }
-    UpdateSchemaOnOpen(connection);
+    const std::vector<RenamedUser> renamed = UpdateSchemaOnOpen(connection);
+    if (further) {
+        further->clear();
+        for (const RenamedUser& user : renamed)
+            *further += user.before + "\t" + user.after + "\n";
+    }
     SetLoggedInUser(user_id);
     return 0;
 }

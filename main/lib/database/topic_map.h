@@ -2,8 +2,8 @@
 // call one another (a new class link drops a link to the class root, a
 // deletion ties a topic to the orphans holder), so they are plain functions
 // that throw StatementFailed (checked_sql.h); each export wraps one of them
-// and turns a failure into its own failure value. While an undo log is open
-// (undo_log.h), their writes record how to take them back.
+// and turns a failure into its own failure value, inside one transaction
+// that a failure takes back whole.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,6 @@
 
 #include "checked_sql.h"
 #include "lodestore.h"
-#include "undo_log.h"
 
 namespace lodestore {
 
@@ -46,9 +45,7 @@ inline bool IsBuiltInTopic(int64_t topic) { return topic > 0 && topic < NodeIdFi
 // NewAssoc's rules; role_a receives the role stored for a.
 int64_t CreateAssociation(const MapSession& session, int64_t type, int64_t a, int64_t& role_a,
                           int64_t b, int64_t role_b, std::vector<int64_t> scopes);
-// DelAssoc's rules. Of its writes, retiring a scope, a role or a type and
-// deleting an orphaned topic record nothing: the undoable calls only ever
-// delete links under the class root, which need neither.
+// DelAssoc's rules.
 void DeleteAssociation(const MapSession& session, int64_t assoc, int64_t member);
 // The association with its members and scopes, no rule applied.
 void DeleteAssociationRows(int64_t assoc);
@@ -70,20 +67,21 @@ std::vector<int64_t> SharingAssociationWith(int64_t topic, const std::vector<int
 // Refills the caches of the classes whose flag is set.
 void RefillCaches(const MapSession& session, bool scopes, bool roles, bool types);
 
-// Runs body under an undo log. When a statement fails, takes back what it
+// Runs body as one transaction. When a statement fails, takes back what it
 // wrote, refills the caches, which may name a topic taken back, and returns
 // failure.
 template <typename R, typename Body>
 R UndoMapOnFailure(const MapSession& session, R failure, Body&& body)
 {
-    UndoLog log;
     try {
-        return body();
+        Transaction whole(MainConnection());
+        R result = body();
+        if (whole.Commit())
+            return result;
     } catch (const StatementFailed&) {
-        log.Rollback();
-        RefillCaches(session, true, true, true);
-        return failure;
     }
+    RefillCaches(session, true, true, true);
+    return failure;
 }
 
 // NewNode's work; name is escaped by the caller. The topic's id, or 0 when

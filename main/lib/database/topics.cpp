@@ -87,7 +87,6 @@ int64_t CreateTopic(const MapSession& session, int64_t group_id, const char* rig
                           "values ('" + std::string(escaped_name) + "', " + Id(session.user_id) +
                           ", " + Id(group_id) + ", " + Quoted(c, rights) + ", " +
                           Quoted(c, *stamp) + ", " + Quoted(c, *stamp) + ")");
-        UndoLog::Record([topic] { Write("delete from node where node_id = " + Id(topic)); });
     }
 
     if (!scopes.empty() && ReplaceTopicScope(scopes, topic) != 0)

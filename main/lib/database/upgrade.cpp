@@ -106,15 +106,15 @@ LODESTORE_EXPORT int UpgradeDb()
         "ALTER TABLE `documents` ADD INDEX `doctype` (`doctype`);",
         "ALTER TABLE `node` ADD COLUMN `type` INT(11) NULL AFTER `date_upd`;",
         "CREATE TABLE calendar (idcal bigint(20) NOT NULL AUTO_INCREMENT, namecal tinytext, "
-        "PRIMARY KEY (idcal), FULLTEXT KEY iname (namecal)) ENGINE=MyISAM AUTO_INCREMENT=53 "
+        "PRIMARY KEY (idcal), FULLTEXT KEY iname (namecal)) ENGINE=InnoDB AUTO_INCREMENT=53 "
         "DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_uca1400_ai_ci;",
         "CREATE TABLE `event_calendar` (`idcal` bigint(20) NOT NULL, `idevent` bigint(20) NOT "
-        "NULL, PRIMARY KEY (`idcal`,`idevent`)) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4 "
+        "NULL, PRIMARY KEY (`idcal`,`idevent`)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 "
         "COLLATE=utf8mb4_uca1400_ai_ci;",
         "CREATE TABLE `recurrence` ( `id` bigint(20) NOT NULL AUTO_INCREMENT, `node_id` "
         "bigint(20) DEFAULT NULL, `start_date` datetime DEFAULT NULL, `stop_date` datetime "
         "DEFAULT NULL, `recurrence` datetime DEFAULT NULL, PRIMARY KEY (`id`), KEY `node_recs` "
-        "(`node_id`,`start_date`)) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4 "
+        "(`node_id`,`start_date`)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 "
         "COLLATE=utf8mb4_uca1400_ai_ci;",
     };
     for (const char* statement : schema)
@@ -130,21 +130,92 @@ LODESTORE_EXPORT int UpgradeDb()
 
 namespace lodestore {
 
-void UpdateSchemaOnOpen(Connection& c)
+namespace {
+
+// The names of the tables the query lists; nothing when it failed.
+std::optional<std::set<std::string>> TableNames(Connection& c, const std::string& sql)
+{
+    auto rows = c.Query(sql);
+    if (!rows)
+        return std::nullopt;
+    std::set<std::string> names;
+    while (rows->Next())
+        names.insert(rows->Text(0));
+    return names;
+}
+
+// A name as kCollation compares it, whatever the column's character set.
+std::string Compared(const std::string& expression)
+{
+    return "convert(" + expression + " using utf8mb4) collate " + kCollation;
+}
+
+std::vector<RenamedUser> RenameCollidingUsers(Connection& c)
+{
+    std::vector<RenamedUser> renamed;
+    auto later = c.Query("select later.user_id, later.name from user as later where exists "
+                         "(select 1 from user as earlier where earlier.user_id < later.user_id "
+                         "and " + Compared("earlier.name") + " = " + Compared("later.name") +
+                         ") order by later.user_id");
+    if (!later)
+        return renamed;
+    while (later->Next()) {
+        const std::string name = later->Text(1);
+        // The first suffix that no user's name already equals.
+        for (int n = 2; n < 1000; ++n) {
+            const std::string candidate = name + " (" + std::to_string(n) + ")";
+            auto taken = c.QueryInt("select count(*) from user where " + Compared("name") +
+                                    " = " + Compared(Quoted(c, candidate)));
+            if (!taken)
+                return renamed;
+            if (*taken > 0)
+                continue;
+            if (c.Run("update user set name = " + Quoted(c, candidate) +
+                      " where user_id = " + Id(later->Int(0))))
+                renamed.push_back({name, candidate});
+            break;
+        }
+    }
+    return renamed;
+}
+
+}  // namespace
+
+std::vector<RenamedUser> UpdateSchemaOnOpen(Connection& c)
 {
     const std::string collation = kCollation;
-    // A table is listed by its own default collation or by a column's.
-    if (auto tables = c.Query(
-            "select table_name from information_schema.tables where table_schema = database() "
-            "and table_collation <> '" + collation + "' union select table_name from "
-            "information_schema.columns where table_schema = database() and collation_name <> '" +
-            collation + "'"))
-        while (tables->Next()) {
-            const std::string table = tables->Text(0);
-            if (IsSafeDatabaseName(table))
-                c.Run("alter table `" + table + "` convert to character set utf8mb4 collate " +
-                      collation);
+    std::vector<RenamedUser> renamed;
+    // Tables of an older build: on the engine that a killed program could
+    // leave corrupt, or in another collation (the table's own or a
+    // column's).
+    auto engine = TableNames(c, "select table_name from information_schema.tables where "
+                                "table_schema = database() and table_type = 'BASE TABLE' and "
+                                "engine <> 'InnoDB'");
+    auto collate = TableNames(
+        c, "select table_name from information_schema.tables where table_schema = database() "
+           "and table_collation <> '" + collation + "' union select table_name from "
+           "information_schema.columns where table_schema = database() and collation_name <> '" +
+           collation + "'");
+    if (engine && collate) {
+        std::set<std::string> tables = *engine;
+        tables.insert(collate->begin(), collate->end());
+        for (const std::string& table : tables) {
+            if (!IsSafeDatabaseName(table))
+                continue;
+            std::string changes;
+            if (engine->count(table))
+                changes = "engine=InnoDB";
+            if (collate->count(table)) {
+                // The unique key on user names could not take the new
+                // collation while two names it holds equal are there.
+                if (table == "user")
+                    renamed = RenameCollidingUsers(c);
+                changes += (changes.empty() ? "" : ", ") +
+                           std::string("convert to character set utf8mb4 collate ") + collation;
+            }
+            c.Run("alter table `" + table + "` " + changes);
         }
+    }
     if (c.QueryInt("select count(*) from information_schema.schemata where schema_name = "
                    "database() and default_collation_name <> '" + collation + "'")
             .value_or(0) > 0)
@@ -160,7 +231,7 @@ void UpdateSchemaOnOpen(Connection& c)
     auto keys = c.Query("select distinct index_name from information_schema.statistics where "
                         "table_schema = database() and table_name = 'assoc_member'");
     if (!keys)
-        return;
+        return renamed;
     std::set<std::string> names;
     while (keys->Next())
         names.insert(keys->Text(0));
@@ -181,6 +252,7 @@ void UpdateSchemaOnOpen(Connection& c)
         change("drop key assoc_id");
     if (!changes.empty())
         c.Run("alter table assoc_member" + changes);
+    return renamed;
 }
 
 }  // namespace lodestore

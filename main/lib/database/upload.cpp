@@ -57,27 +57,6 @@ int64_t EscapedLength(std::string_view text)
 // Only one worker connection exists; uploads take turns on it.
 std::mutex g_WorkerInUse;
 
-// Removes a stored document again unless the upload went through, so that a
-// failed upload leaves nothing behind to be refused as a duplicate later.
-class UndoInsert {
-public:
-    UndoInsert(Connection& c, int64_t id) : m_c(c), m_id(std::to_string(id)) {}
-    ~UndoInsert()
-    {
-        if (m_keep)
-            return;
-        m_c.Run("delete from doc_scope where doc_id = " + m_id);
-        m_c.Run("delete from node_doc where id_doc = " + m_id);
-        m_c.Run("delete from documents where id = " + m_id);
-    }
-    void Keep() { m_keep = true; }
-
-private:
-    Connection& m_c;
-    std::string m_id;
-    bool m_keep = false;
-};
-
 int Store(Connection& c, UploadJob& job)
 {
     if (!IsValidRights(job.rights))
@@ -111,10 +90,12 @@ int Store(Connection& c, UploadJob& job)
         job.limit_or_code = job.packet_limit;
         return static_cast<int>(std::clamp<int64_t>(escaped, UploadNoMemory + 1, INT32_MAX));
     }
+    // The document, its link and its scopes are one whole: a failed upload
+    // leaves nothing behind to be refused as a duplicate later.
+    Transaction whole(c);
     const int64_t id = c.InsertWithBlob(head + "?" + tail, job.body);
     if (id <= 0)
         return UploadFailed;
-    UndoInsert undo(c, id);
     const std::string doc = std::to_string(id);
 
     // A topic that does not exist (or no longer) gets no link, and the
@@ -133,7 +114,8 @@ int Store(Connection& c, UploadJob& job)
         !c.Run("insert into doc_scope (doc_id, scope_id) values " + scope_rows))
         return UploadFailed;
 
-    undo.Keep();
+    if (!whole.Commit())
+        return UploadFailed;
     // The row holds what the insert gave it (a value it could not hold would
     // have failed the insert); reading it back would read the body too.
     job.new_id = id;
