@@ -2,9 +2,12 @@
 // connections, and the small server-level exports.
 #include "server.h"
 
+#include <chrono>
 #include <cstring>
 #include <string.h>
 #include <deque>
+#include <filesystem>
+#include <thread>
 #include <fstream>
 #include <mutex>
 #include <vector>
@@ -27,6 +30,38 @@ const char* g_ServerGroups[] = {"embedded", nullptr};
 std::mutex g_ServerStartMutex;
 
 enum class ServerStart { Running, InUse, Failed };
+
+MYSQL* ConnectEmbeddedHere();
+
+// A new system file holds its first pages only in the redo log until they
+// are flushed, and a crash before that leaves a data folder that never
+// starts again; so a new one is written out whole before it is used.
+void FlushNewDataFolder()
+{
+    OnServerThread([] {
+        MYSQL* handle = ConnectEmbeddedHere();
+        if (!handle)
+            return;
+        auto run = [handle](const char* sql) { return mysql_query(handle, sql) == 0; };
+        auto dirty_pages = [handle]() -> int64_t {
+            if (mysql_query(handle, "show global status like 'Innodb_buffer_pool_pages_dirty'"))
+                return -1;
+            MYSQL_RES* result = mysql_store_result(handle);
+            MYSQL_ROW row = result ? mysql_fetch_row(result) : nullptr;
+            const int64_t pages = row && row[1] ? std::strtoll(row[1], nullptr, 10) : -1;
+            if (result)
+                mysql_free_result(result);
+            return pages;
+        };
+        if (run("set global innodb_max_dirty_pages_pct = 0")) {
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (dirty_pages() > 0 && std::chrono::steady_clock::now() < give_up)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            run("set global innodb_max_dirty_pages_pct = default");
+        }
+        mysql_close(handle);
+    });
+}
 
 ServerStart StartServer(const std::string& home_folder, const std::string& base_folder)
 {
@@ -52,10 +87,13 @@ ServerStart StartServer(const std::string& home_folder, const std::string& base_
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    const bool fresh = !std::filesystem::exists(data_folder + "/ibdata1");
     if (mysql_library_init(static_cast<int>(args.size()), argv.data(),
                            const_cast<char**>(g_ServerGroups)) != 0)
         return ServerStart::Failed;
     SetServerState(ServerState::Running);
+    if (fresh)
+        FlushNewDataFolder();
     return ServerStart::Running;
 }
 
