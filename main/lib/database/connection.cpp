@@ -18,11 +18,23 @@ namespace lodestore {
 namespace {
 
 std::atomic<ServerState> g_ServerState{ServerState::NotStarted};
+// Set when a statement failed because the disk was full; taken by the program.
+std::atomic<bool> g_DiskFull{false};
+
+bool IsDiskFullError(MYSQL* handle)
+{
+    constexpr unsigned kDiskFull = 1021, kTableFull = 1114;
+    const unsigned code = mysql_errno(handle);
+    return code == kDiskFull || code == kTableFull ||
+           std::strstr(mysql_error(handle), "errno: 28") != nullptr;
+}
 
 // Says which statement failed without echoing its values, which may hold
 // names or passwords.
 void ReportFailure(MYSQL* handle, std::string_view sql)
 {
+    if (IsDiskFullError(handle))
+        g_DiskFull.store(true);
     std::string_view verb = sql.substr(0, sql.find_first_of(" \t(`"));
     std::fprintf(stderr, "Lodestore: %.*s failed (%u): %s\n", static_cast<int>(verb.size()),
                  verb.data(), mysql_errno(handle), mysql_error(handle));
@@ -179,6 +191,7 @@ void EndServerThread()
 }
 
 ServerState CurrentServerState() { return g_ServerState.load(); }
+bool TakeDiskFull() { return g_DiskFull.exchange(false); }
 void SetServerState(ServerState state) { g_ServerState.store(state); }
 
 void EnsureThreadInit()

@@ -152,6 +152,10 @@ void OnServerThread(const std::function<void()>& work);
 // before the server stops.
 void EndServerThread();
 
+// Whether a statement failed because the disk holding the repository was
+// full since the last call.
+bool TakeDiskFull();
+
 // The embedded server's life: it can start once and stop once per process.
 enum class ServerState { NotStarted, Running, Ended };
 ServerState CurrentServerState();

@@ -230,6 +230,12 @@ using TestConnectionFn = int(const char* database, const char* server, const cha
 // process: afterwards every export fails with its failure value.
 using ShutdownEmbeddedServerFn = void();
 
+// 1 when a statement failed because the disk holding the repository was full
+// since the last call, else 0: the export that failed answered its own
+// failure value, and this tells why. A full disk never makes a call wait
+// for space.
+using WasDiskFullFn = int();
+
 // Stores the server's wait_timeout (seconds) through the pointer; the call
 // itself keeps the connection alive. 0 on success, 1 without a connection
 // (the value is then 0).
@@ -722,7 +728,7 @@ using MergeVectorsFn = int(std::vector<int64_t>* dest, std::vector<int64_t>* src
     X(SaveDocScope) X(UpdateDocScope) X(AddUser) X(UpdateUser) X(DelUser) X(AddGroup)             \
     X(UpdateGroup) X(DelGroup) X(GetGroups) X(GetUser) X(GetUsers) X(GetUsersFromGroup)           \
     X(GetGroupName) X(GetTheUserName) X(Get_UserName) X(ModifPassword) X(SaveTopicRights)         \
-    X(SaveDocumentRights) X(GetAllTopics) X(GetAllAssocs) X(MergeVectors)
+    X(SaveDocumentRights) X(GetAllTopics) X(GetAllAssocs) X(MergeVectors) X(WasDiskFull)
 
 // The 69 exports the program binds, in the order it looks them up.
 #define LODESTORE_BOUND_EXPORTS(X)                                                                \

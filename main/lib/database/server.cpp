@@ -285,6 +285,8 @@ LODESTORE_EXPORT void ShutdownEmbeddedServer()
     }
 }
 
+LODESTORE_EXPORT int WasDiskFull() { return TakeDiskFull() ? 1 : 0; }
+
 LODESTORE_EXPORT int KeepAlive(int64_t* wait_timeout)
 {
     int64_t value = 0;
