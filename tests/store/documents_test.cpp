@@ -269,6 +269,38 @@ TEST_F(DocumentsTest, ExportsRefuseTopicsAndDocumentsThatDoNotExist)
     EXPECT_EQ(date, "unset");
 }
 
+// A link and the move to or from the orphans holder are one whole: when
+// either step fails, the document stays where it was.
+TEST_F(DocumentsTest, LinkingAndUnlinkingFailWholeWhenTheOrphansStepFails)
+{
+    const int64_t topic = Map().Topic("Topic");
+    const int64_t other = Map().Topic("Other");
+    const int64_t orphan = Map().Document("orphan.txt");
+    Map().LinkDoc(NodeIdOrphans, orphan);
+    const int64_t held = Map().Document("held.txt");
+    Map().LinkDoc(topic, held);
+    const std::string orphans = "old.id_node = " + std::to_string(NodeIdOrphans);
+    struct Case {
+        const char* label;
+        const char* write;
+        std::string condition;
+        std::function<int()> call;
+    } cases[] = {
+        {"linking an orphan, taking it from the holder", "delete", orphans,
+         [&] { return STORE(LinkDoc)(other, orphan, nullptr, nullptr); }},
+        {"unlinking the last link, giving it to the holder", "insert", "",
+         [&] { return STORE(UnlinkDoc)(topic, held); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        const Table before = DocumentRows();
+        RefuseWrites(k.write, "node_doc", k.condition);
+        EXPECT_EQ(k.call(), 1);
+        AllowWrites();
+        EXPECT_EQ(DocumentRows(), before);
+    }
+}
+
 TEST_F(DocumentsTest, RenamingDerivesTheTypeFromTheLastDot)
 {
     int64_t doc = Map().Document("old.txt");

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "map_test.h"
 
@@ -186,4 +187,38 @@ TEST_F(ScopesTest, AFailedWriteLeavesEveryObjectsScopesAsTheyWere)
         std::sort(stored.begin(), stored.end());
         EXPECT_EQ(stored, (Ids{b, c}));
     }
+}
+
+// Scopes and properties of an object that does not exist are refused, and
+// nothing is written for it.
+TEST_F(ScopesTest, ObjectsThatDoNotExistGetNoScopesAndNoProperties)
+{
+    constexpr int64_t huge = std::numeric_limits<int64_t>::max();
+    const Ids missing{999999, huge, 0, -1};
+    const Table before = MapRows();
+    Ids list{a, b}, added;
+    std::vector<PropertyCategory> properties{{"category", {"name"}, {"value"}, {false}, {}, {}}};
+    struct Case {
+        const char* label;
+        std::function<int(int64_t)> call;
+    } cases[] = {
+        {"ReplaceTopicScope", [&](int64_t id) { return STORE(ReplaceTopicScope)(list, id); }},
+        {"UpdateTopicScope", [&](int64_t id) { return STORE(UpdateTopicScope)(list, id); }},
+        {"SaveAssocScope", [&](int64_t id) { return STORE(SaveAssocScope)(&list, id); }},
+        {"SaveDocScope", [&](int64_t id) { return STORE(SaveDocScope)(&list, id); }},
+        {"UpdateDocScope",
+         [&](int64_t id) {
+             added = list;
+             const int result = STORE(UpdateDocScope)(&added, id);
+             EXPECT_EQ(added, Ids{}) << "nothing was added";
+             return result;
+         }},
+        {"SaveProps", [&](int64_t id) { return STORE(SaveProps)(id, &properties); }},
+    };
+    for (const Case& k : cases)
+        for (int64_t id : missing) {
+            SCOPED_TRACE(std::string(k.label) + " " + std::to_string(id));
+            EXPECT_EQ(k.call(id), 1);
+            EXPECT_EQ(MapRows(), before);
+        }
 }

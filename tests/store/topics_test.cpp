@@ -297,6 +297,9 @@ TEST_F(TopicsTest, RenameStampAndDeleteSayWhetherTheyWereDone)
     EXPECT_EQ(date, "unset");
     EXPECT_EQ(Select("select name, date_upd from node where node_id = " + S(t)),
               (Table{{"Old", "20260102000000"}}));
+    // A topic that does not exist is not stamped.
+    EXPECT_EQ(STORE(UpdateTopicDate)(999999, FixedNow, &date), 1);
+    EXPECT_EQ(date, "unset");
     // Without a topic id or a clock nothing is written.
     EXPECT_EQ(STORE(ModifTitle)(nullptr, "New", FixedNow), 1);
     EXPECT_EQ(STORE(ModifTitle)(&id, "New", nullptr), 1);

@@ -370,7 +370,7 @@ using NewNodeFn = int64_t(int64_t user_id, int64_t group_id, const char* rights,
 // Stores the topic's name (plain text) and dates its update. 0 stored, 1 failed.
 using ModifTitleFn = int(int64_t* node_id, std::string name, NowFn* now);
 // Sets the topic's update date to now and hands the text back. 0 done, 1
-// failed (*date untouched).
+// failed or no such topic (*date untouched).
 using UpdateTopicDateFn = int(int64_t node_id, NowFn* now, std::string* date);
 // The topic's name, unfiltered; unchanged when there is no such topic.
 using GetTopicTitleFn = void(int64_t node_id, std::string* name);

@@ -180,8 +180,10 @@ LODESTORE_EXPORT int UpdateTopicDate(int64_t node_id, NowFn* now, std::string* d
     if (!stamp)
         return 1;
     Connection& c = MainConnection();
-    if (!c.Run("update node set date_upd = " + Quoted(c, *stamp) + " where node_id = " +
-               Id(node_id)))
+    // No row changed: no such topic, or its date was already this one.
+    auto changed = c.Execute("update node set date_upd = " + Quoted(c, *stamp) +
+                             " where node_id = " + Id(node_id));
+    if (!changed || (*changed == 0 && !RowExists(c, "node", "node_id", node_id)))
         return 1;
     if (date)
         *date = *stamp;
