@@ -175,7 +175,20 @@ CheckInRead ReadCheckInFile(const wxString& path, CheckBuffer* content, size_t* 
 
 wxString CheckOutFolder()
 {
-    return g_DocsFolder + "/" + g_DatabaseName + "." + wxString::FromUTF8(g_ServerAddress) + "/";
+    // The database and the server address come from the connection's
+    // settings: they make one plain folder name, so that an address such as
+    // "../../outside" cannot lead out of the documents folder.
+    wxString name = g_DatabaseName + "." + wxString::FromUTF8(g_ServerAddress);
+    for (auto it = name.begin(); it != name.end(); ++it) {
+        const wxUniChar c = *it;
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
+        if (!plain)
+            *it = '_';
+    }
+    if (name.find_first_not_of('.') == wxString::npos)
+        name.Replace(".", "_");
+    return g_DocsFolder + "/" + name + "/";
 }
 
 bool MakeCheckOutFolder()

@@ -229,6 +229,34 @@ protected:
     int64_t m_topic = 0;
 };
 
+// Whatever the connection's server address holds, the check-out folder is
+// one folder right inside the documents folder.
+TEST(CheckOutFolderTest, TheServerAddressMakesOnePlainFolderName)
+{
+    const wxString docs = g_DocsFolder, database = g_DatabaseName;
+    const std::string server = g_ServerAddress;
+    g_DocsFolder = "/home/someone/velmora.docs";
+    const struct {
+        const char* database;
+        const char* server;
+        const char* folder;
+    } cases[] = {
+        {"velmora", "localhost", "velmora.localhost"},
+        {"velmora", "../../../outside", "velmora..._.._.._outside"},
+        {"velmora", "/etc", "velmora._etc"},
+        {"velmora", "host name\\x", "velmora.host_name_x"},
+        {"", ".", "__"},
+    };
+    for (const auto& c : cases) {
+        g_DatabaseName = c.database;
+        g_ServerAddress = c.server;
+        EXPECT_EQ(CheckOutFolder(), g_DocsFolder + "/" + c.folder + "/") << c.server;
+    }
+    g_DocsFolder = docs;
+    g_DatabaseName = database;
+    g_ServerAddress = server;
+}
+
 TEST_F(CheckOutTest, EveryByteValueSurvivesCheckOutCheckInAndCheckOutAgain)
 {
     std::string bytes;
