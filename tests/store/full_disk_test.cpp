@@ -18,6 +18,14 @@ using namespace testsupport;
 
 namespace {
 
+// Every write answers within a second; the sanitizers slow everything down
+// several times, so their build allows five.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kAnswerMs = 5000;
+#else
+constexpr long kAnswerMs = 1000;
+#endif
+
 class FullDiskTest : public StoreTest {
 protected:
     void SetUp() override
@@ -62,7 +70,7 @@ protected:
         return status;
     }
 
-    // The call's time, which must stay under a second.
+    // The call's time, which must stay under kAnswerMs.
     static std::chrono::milliseconds Timed(const std::function<void()>& call)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -89,7 +97,7 @@ TEST_F(FullDiskTest, WritesFailAtOnceAndWorkAgainWhenSpaceReturns)
     for (int i = 0; i < 40; ++i) {
         int status = -1;
         const auto took = Timed([&] { status = Upload("big " + std::to_string(i) + ".txt", mebibyte); });
-        EXPECT_LT(took.count(), 1000) << "upload " << i;
+        EXPECT_LT(took.count(), kAnswerMs) << "upload " << i;
         refused += status != 0;
     }
     EXPECT_GT(refused, 0) << "a full disk took every mebibyte";
@@ -102,16 +110,16 @@ TEST_F(FullDiskTest, WritesFailAtOnceAndWorkAgainWhenSpaceReturns)
                                          0, {}, &ids, &names, "(1) ", false, &ids, &names, &ids,
                                          &names, FixedNow);
               }).count(),
-              1000);
+              kAnswerMs);
     EXPECT_LT(Timed([&] {
                   note = STORE(SaveNote)(1, 1, NodeIdRoot, {}, mebibyte.c_str(), "plain", false,
                                          FixedNow);
               }).count(),
-              1000);
+              kAnswerMs);
     EXPECT_EQ(note, 0);
     const std::string value(60000, 'v');
     std::vector<PropertyCategory> categories{{"category", {"name"}, {value}, {false}, {}, {}}};
-    EXPECT_LT(Timed([&] { STORE(SaveProps)(NodeIdRoot, &categories); }).count(), 1000);
+    EXPECT_LT(Timed([&] { STORE(SaveProps)(NodeIdRoot, &categories); }).count(), kAnswerMs);
 
     std::filesystem::remove(Filler());
     EXPECT_EQ(Upload("after.txt", mebibyte), 0);

@@ -26,7 +26,13 @@ namespace {
 
 enum class Kind { Note, Properties, Association, Upload };
 
+#if defined(__SANITIZE_ADDRESS__)
+// Each start of the server takes seconds under the sanitizers; the plain
+// build kills twenty times.
+constexpr int kKills = 5;
+#else
 constexpr int kKills = 20;
+#endif
 constexpr int kProperties = 500;
 constexpr size_t kNoteBytes = 2 << 20;
 constexpr size_t kUploadBytes = 1 << 20;
