@@ -171,24 +171,27 @@ void SecondStart(const std::filesystem::path& home)
 // what the program must show once that language is chosen.
 class StagedCatalog {
 public:
-    explicit StagedCatalog(const char* language)
+    explicit StagedCatalog(const char* language) : m_translations(std::make_shared<wxTranslations>())
     {
-        const std::filesystem::path file = std::filesystem::path(VELMORA_PROGRAM).parent_path() /
-                                           "locale" / language / "LC_MESSAGES" / "velmora.mo";
-        m_catalog.reset(wxMsgCatalog::CreateFromFile(PathText(file), "velmora"));
-        Require(m_catalog != nullptr, "the build staged " + file.string());
+        const std::filesystem::path folder =
+            std::filesystem::path(VELMORA_PROGRAM).parent_path() / "locale";
+        Require(std::filesystem::exists(folder / language / "LC_MESSAGES" / "velmora.mo"),
+                "the build staged the catalog of " + std::string(language));
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(PathText(folder));
+        m_translations->SetLanguage(language);
+        Require(m_translations->AddCatalog("velmora"), "the staged catalog loads");
     }
 
     wxString operator()(const char* english) const
     {
-        const wxString* translated = m_catalog->GetString(english);
+        const wxString* translated = m_translations->GetTranslatedString(english, "velmora");
         Require(translated && !translated->empty(),
                 std::string("the staged catalog translates ") + english);
         return *translated;
     }
 
 private:
-    std::unique_ptr<wxMsgCatalog> m_catalog;
+    std::shared_ptr<wxTranslations> m_translations;
 };
 
 using Translation = std::function<wxString(const char*)>;
