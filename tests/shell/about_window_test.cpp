@@ -53,6 +53,7 @@ TEST_F(AboutWindowTest, ShowsTheCountsOfAFilledRepository)
     EXPECT_EQ(c[0], 2) << "the built-in account and ada";
     EXPECT_EQ(c[1], 3) << "memberships, not groups";
     EXPECT_EQ(c[4], 2);
+    EXPECT_EQ(c[6], 1) << "the built-in scope";
 
     AboutWindow* box = nullptr;
     const std::vector<wxString> texts = ShownTexts(&box);
@@ -65,7 +66,7 @@ TEST_F(AboutWindowTest, ShowsTheCountsOfAFilledRepository)
         number(c[3]) + " topics",
         "2 documents",
         number(c[5]) + " associations",
-        number(c[6]) + " scopes",
+        "1 scope",
         number(c[7]) + " roles",
         number(c[8]) + " association types",
     };
