@@ -19,6 +19,7 @@
 #include "browse/main_frame.h"
 #include "browse/status_bar.h"
 #include "documents/window_document.h"
+#include "shell/counted_words.h"
 #include "shell/globals.h"
 #include "shell/platform/folders.h"
 #include "shell/platform/memory.h"
@@ -347,7 +348,11 @@ void ShowUploadsWaiting(size_t n)
     if (!g_MainFrame || !g_MainFrame->m_statusBar)
         return;
     g_MainFrame->m_statusBar->SetStatusText(
-        n < 1 ? wxString() : wxString::Format(_("%d files waiting for upload"), int(n)), 0);
+        n < 1 ? wxString()
+              : wxString::Format(wxPLURAL("%zu file waiting for upload",
+                                          "%zu files waiting for upload", PluralNumber(n)),
+                                 n),
+        0);
     g_MainFrame->m_statusBar->Update();
 }
 

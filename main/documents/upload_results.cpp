@@ -18,6 +18,7 @@
 #include "documents/window_document.h"
 #include "reports/report_edition.h"
 #include "shell/bitmap_panel.h"
+#include "shell/counted_words.h"
 #include "shell/globals.h"
 #include "shell/program_images.h"
 
@@ -42,8 +43,8 @@ wxString GroupExplanation(int64_t code)
 {
     switch (code) {
     case UploadTooBig:
-        return _("The maximum file size your database can handle is  ") +
-               wxString::Format("%lld", static_cast<long long>(g_MaxAllowedPacket)) + _(" bytes");
+        return wxString::Format(_("The maximum file size your database can handle is  %s"),
+                                ByteCount(static_cast<uint64_t>(g_MaxAllowedPacket)));
     case UploadAlreadyExists:
         return _("These files already exist in the repository. You can either :\n- rename the "
                  "files you want to upload\n- \"check-in\" the existing files and update them "
@@ -60,7 +61,7 @@ wxString FileLine(int64_t code, const std::string& name, int64_t size)
 {
     wxString line = wxString::FromUTF8(name);
     if (code == UploadTooBig || code == UploadNoMemory)
-        line += wxString::Format("   (%lld", static_cast<long long>(size)) + _(" bytes") + ")";
+        line += "   (" + ByteCount(static_cast<uint64_t>(size)) + ")";
     return line;
 }
 

@@ -28,6 +28,7 @@
 #include "reports/report_name_dialog.h"
 #include "reports/report_tree.h"
 #include "shell/bitmap_panel.h"
+#include "shell/counted_words.h"
 #include "shell/globals.h"
 #include "shell/platform/folders.h"
 #include "shell/plugin_binding.h"
@@ -446,10 +447,9 @@ bool ReportEdition::SaveLayout()
     }
     if (stored == 0 && limit > 0) {
         m_modified = true;
-        wxMessageBox(wxString::Format(_("The report is %llu bytes big, while the maximum your "
-                                        "database can handle is %lld bytes."),
-                                      static_cast<unsigned long long>(length),
-                                      static_cast<long long>(limit)),
+        wxMessageBox(wxString::Format(_("The report is %s big, while the maximum your "
+                                        "database can handle is %s."),
+                                      ByteCount(length), ByteCount(static_cast<uint64_t>(limit))),
                      _("Report Edition"), wxOK | wxICON_ERROR, this);
         return false;
     }

@@ -329,7 +329,7 @@ TEST_F(UploadTest, TheUploadButtonQueuesTheChosenFileForTheTopicOnDisplay)
     g_UploadFolder = "/";
     wxTEST_DIALOG(Click(window.m_uploadButton, IdUploadButton),
                   ExpectUploadChoice("/", wxString::FromUTF8(path)));
-    EXPECT_EQ(StatusText(), "1 files waiting for upload");
+    EXPECT_EQ(StatusText(), "1 file waiting for upload");
     EXPECT_EQ(g_UploadFolder, Folder());
     ASSERT_TRUE(WaitForUploads());
     EXPECT_EQ(Stored(topic), (Table{{"chosen.txt", "txt", "6", "1", "wr-", ""}}));
