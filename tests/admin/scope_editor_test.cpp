@@ -181,6 +181,23 @@ protected:
         return id;
     }
 
+    // One object of each kind: the topic Hub, its association with Moon
+    // and its document Report.txt.
+    struct Objects {
+        int64_t hub, moon, assoc, doc;
+    };
+    Objects BuildObjects()
+    {
+        Objects o{};
+        o.hub = Map().Topic("Hub");
+        o.moon = Map().Topic("Moon");
+        o.assoc = Map().Assoc(NodeIdDefaultAssocType,
+                              {{o.hub, NodeIdDefaultRole}, {o.moon, NodeIdDefaultRole}});
+        o.doc = Map().Document("Report.txt");
+        Map().LinkDoc(o.hub, o.doc);
+        return o;
+    }
+
     Ids StoredScopes(const std::string& table, const std::string& key, int64_t id)
     {
         Ids ids;
@@ -231,12 +248,7 @@ protected:
 TEST_F(ScopeEditorTest, EachEditorShowsItsObjectsScopesAndCancelKeepsThem)
 {
     const Scopes s = BuildScopes();
-    const int64_t hub = Map().Topic("Hub");
-    const int64_t moon = Map().Topic("Moon");
-    const int64_t assoc =
-        Map().Assoc(NodeIdDefaultAssocType, {{hub, NodeIdDefaultRole}, {moon, NodeIdDefaultRole}});
-    const int64_t doc = Map().Document("Report.txt");
-    Map().LinkDoc(hub, doc);
+    const auto [hub, moon, assoc, doc] = BuildObjects();
     Map().TopicScope(hub, s.summer);
     Map().AssocScope(assoc, s.summer);
     Map().AssocScope(assoc, s.winter);
@@ -504,12 +516,7 @@ TEST_F(ScopeEditorTest, ADragMovesOneRowAndOnlyToTheOtherList)
 TEST_F(ScopeEditorTest, OkStoresTheAssignedScopes)
 {
     const Scopes s = BuildScopes();
-    const int64_t hub = Map().Topic("Hub");
-    const int64_t moon = Map().Topic("Moon");
-    const int64_t assoc =
-        Map().Assoc(NodeIdDefaultAssocType, {{hub, NodeIdDefaultRole}, {moon, NodeIdDefaultRole}});
-    const int64_t doc = Map().Document("Report.txt");
-    Map().LinkDoc(hub, doc);
+    const auto [hub, moon, assoc, doc] = BuildObjects();
     Map().TopicScope(hub, s.summer);
     Map().AssocScope(assoc, s.summer);
     Map().AssocScope(assoc, s.winter);
@@ -577,6 +584,58 @@ TEST_F(ScopeEditorTest, OkStoresTheAssignedScopes)
         moveAcross({}, {0}));
     EXPECT_EQ(importIds, Ids{late});
     EXPECT_EQ(importNames, Names{"Late"});
+}
+
+// An OK the store refuses is told and leaves the editor open, the object's
+// scopes and the topic record as they were; OK once the store takes it
+// again stores and ends.
+TEST_F(ScopeEditorTest, ARefusedOkSaysSoAndKeepsTheEditorOpen)
+{
+    const Scopes s = BuildScopes();
+    const auto [hub, moon, assoc, doc] = BuildObjects();
+    Map().TopicScope(hub, s.summer);
+    Map().AssocScope(assoc, s.summer);
+    Map().DocScope(doc, s.summer);
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    ShowOnFrame(hub);
+
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        std::string table;
+        std::function<Ids()> stored;
+    };
+    const Case cases[] = {
+        {"topic", [&] { Click(&frame, IdEditScope); }, "node_scope",
+         [&] { return TopicScopes(hub); }},
+        {"association", [&] { OpenAssociationScopeEditor(assoc); }, "assoc_scope",
+         [&] { return AssocScopes(assoc); }},
+        {"document", [&] { OpenDocumentScopeEditor(&frame, DocumentRow(doc, 1, 1, "wr-")); },
+         "doc_scope", [&] { return DocScopes(doc); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ids shown = frame.m_currentTopic.scope_ids;
+        WithEditor(c.open, [&](ScopeditWindow& editor) {
+            // Available: Autumn, Metadata, Spring, Winter, Zenith.
+            SelectOnly(*editor.m_availableList, {0});
+            Click(&editor, ScopeAssignId);
+            RefuseWrites("update", c.table);
+            WithMessages({{"The scopes could not be saved !", "Error"}},
+                         [&] { Click(&editor, ScopeOkId); });
+            AllowWrites();
+            EXPECT_TRUE(editor.IsModal()) << "the editor stays open";
+            EXPECT_EQ(RowNames(*editor.m_assignedList), (Names{"Summer", "Autumn"}));
+            EXPECT_EQ(editor.m_scopeIds, Ids{s.summer});
+            EXPECT_EQ(c.stored(), Ids{s.summer});
+            EXPECT_EQ(frame.m_currentTopic.scope_ids, shown);
+            Click(&editor, ScopeOkId);
+            EXPECT_FALSE(editor.IsModal());
+        });
+        EXPECT_EQ(c.stored(), Sorted({s.autumn, s.summer}));
+    }
+    EXPECT_EQ(frame.m_currentTopic.scope_ids, (Ids{s.summer, s.autumn}));
 }
 
 // "New Scope": a scope made in the repository and assigned, or one of the
