@@ -397,6 +397,14 @@ void ScopeditWindow::OnNewScope(wxCommandEvent&)
                                     g_MainFrame->m_scopeFilterId, false);
     if (link == 0 || link == 1)
         return;
+    // Linked under the scope class, the store puts the scope into itself:
+    // its own scope is the filter it was made in, none under "Any scope".
+    std::vector<int64_t> own;
+    if (g_MainFrame->m_scopeFilterId != 0)
+        own.push_back(g_MainFrame->m_scopeFilterId);
+    // The scope exists all the same: it is assigned and listed.
+    if (store::ReplaceTopicScope(own, created.id) != 0)
+        SayScopesNotStored(this);
     m_assignedList->AppendRow(name, created.id);
     SelectOnly(m_assignedList, m_assignedList->GetItemCount() - 1);
     // From the refreshed cache, so that no name is listed twice.

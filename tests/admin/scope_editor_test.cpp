@@ -727,9 +727,39 @@ TEST_F(ScopeEditorTest, NewScopeMakesOrAssignsAScope)
     }
     EXPECT_TRUE(isScope(plain)) << "Yes made the existing topic a scope";
     EXPECT_EQ(TopicScopes(hub), Ids{s.summer}) << "Cancel stored nothing on the topic";
-    const int64_t brandNew = Map().Value("select node_id from node where name = 'Brand new'");
-    // A scope lies in itself, and in the scope filter of its making.
-    EXPECT_EQ(TopicScopes(brandNew), Sorted({s.winter, brandNew}));
+    // A new scope lies in the scope filter of its making, in none under
+    // "Any scope"; never in itself.
+    auto ownScopes = [&](const std::string& name) {
+        return TopicScopes(Map().Value("select max(node_id) from node where name = " +
+                                       Map().Quote(name)));
+    };
+    EXPECT_EQ(ownScopes("Brand new"), Ids{s.winter});
+    for (const std::string& name : {std::string("Plain"), std::string("Twice"), longName})
+        EXPECT_EQ(ownScopes(name), Ids{}) << name.substr(0, 20);
+
+    // A scope whose own scopes the store refuses to set is still made,
+    // assigned and listed, and the user is told.
+    frame.m_scopeFilterId = 0;
+    RefuseWrites("update", "node_scope");
+    WithEditor([&] { Click(&frame, IdEditScope); },
+               [&](ScopeditWindow& editor) {
+                   WithMessages(
+                       {{"The scopes could not be saved !", "Error"}},
+                       [&] {
+                           WithDialog<DlgNew>([&] { Click(&editor, ScopeNewScopeId); },
+                                              [&](DlgNew& dialog) {
+                                                  dialog.m_nameText->SetValue("Refused");
+                                                  Click(&dialog, IdNewTopicOk);
+                                              });
+                       },
+                       [](wxDialog* d) { return dynamic_cast<DlgNew*>(d) != nullptr; });
+                   const Names assigned = RowNames(*editor.m_assignedList);
+                   EXPECT_EQ(std::count(assigned.begin(), assigned.end(), "Refused"), 1);
+                   editor.EndModal(wxID_CANCEL);
+               });
+    AllowWrites();
+    EXPECT_TRUE(isScope(Map().Value("select node_id from node where name = 'Refused'")));
+    EXPECT_NE(frame.m_scopeCombo->FindString("Refused", true), wxNOT_FOUND);
 }
 
 // Who may change the scopes: the object's rights as CheckRights reads them
