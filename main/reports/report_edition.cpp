@@ -251,9 +251,9 @@ void ReportEdition::LoadChildSections(char** cursor, const wxTreeItemId& parent)
         }
         data->BuildPropertyLists();
         // A topic or role the store no longer knows gives an empty title.
-        const wxString label = wxString::FromUTF8(TopicTitle(data->section.topic_id)) + " (" +
-                               wxString::FromUTF8(TopicTitle(data->section.role_id)) + ")";
-        const wxTreeItemId item = m_tree->AppendItem(parent, label, -1, -1, data);
+        const wxTreeItemId item = m_tree->AppendItem(
+            parent, SectionLabel(TopicTitle(data->section.topic_id), data->section.role_id), -1,
+            -1, data);
         if (subSections)
             LoadChildSections(cursor, item);
         if (!*cursor || std::strlen(*cursor) <= 5)
