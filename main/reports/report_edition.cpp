@@ -349,20 +349,19 @@ void ReportEdition::ShowFirstPart()
 
 void ReportEdition::OnPartToggle(wxCommandEvent& event)
 {
-    StoreEditedPart();
     const int part = PartOfToggle(event.GetId());
-    wxToggleButton* toggle = ToggleOf(part);
-    if (!toggle)
+    if (!ToggleOf(part))
         return;
-    if (toggle->GetValue()) {
+    // A click on the part being edited leaves it pressed and in the editor:
+    // released, it would leave an editor whose text goes nowhere.
+    if (part == m_currentPart) {
         PressToggle(part);
-        LoadPart(PartOf(part));
-        m_currentPart = part;
-    } else {
-        m_currentPart = 0;
-        m_editor->m_control->Clear();
-        m_editor->m_control->DiscardEdits();
+        return;
     }
+    StoreEditedPart();
+    PressToggle(part);
+    LoadPart(PartOf(part));
+    m_currentPart = part;
 }
 
 void ReportEdition::OnSaveLayoutAs(wxCommandEvent&) { SaveLayoutAs(); }

@@ -521,13 +521,17 @@ TEST_F(ReportEditionTest, PartsSurviveSwitchingSelectingSavingAndDeleting)
     EXPECT_EQ(control.GetLastPosition(), 1) << "the picture came back";
     EXPECT_NE(editor->m_currentSection->section.topic_footer.Find("<image"), wxNOT_FOUND);
 
-    // Clicking the pressed toggle releases it: stored, editor cleared.
+    // Clicking the pressed toggle keeps it pressed and its part in the
+    // editor: what is typed then is kept.
     Toggle(editor->m_sectionHeaderButton);
+    Toggle(editor->m_sectionHeaderButton);
+    EXPECT_EQ(Pressed(*editor), std::vector<int>{1});
+    EXPECT_EQ(editor->m_currentPart, 1);
+    EXPECT_EQ(Shown(*editor), "Head");
     Type(*editor, " more");
+    Toggle(editor->m_sectionFooterButton);
     Toggle(editor->m_sectionHeaderButton);
-    EXPECT_EQ(Pressed(*editor), std::vector<int>{});
-    EXPECT_EQ(editor->m_currentPart, 0);
-    EXPECT_EQ(Shown(*editor), "");
+    EXPECT_EQ(Shown(*editor), "Head more");
     // An empty section presses "Section :" "Header"; the root comes back
     // with its first part.
     Choose(*editor, "Giant");
