@@ -265,6 +265,14 @@ TEST_F(ReportGeneratorTest, NumberingCountsBelowEachTopic)
     const ReportSectionNode headerAndFooter =
         With(Sec(0, 0, 0, "top"), {Instances("h[Numbering (1, 2, 3)]", "f[Numbering (1, 2, 3)]")});
     EXPECT_EQ(Report(headerAndFooter, root), (Lines{"top", "h1", "f2", "h3", "f4"}));
+
+    // Within one part a style advances once: each of its tokens there gets
+    // the same number, beside the other styles' own.
+    const ReportSectionNode twiceInOnePart =
+        With(Sec(0, 0, 0, "top"),
+             {Instances("[Numbering (1, 2, 3)]-[Numbering (a, b, c)]-[Numbering (1, 2, 3)]-"
+                        "[Numbering (a, b, c)]")});
+    EXPECT_EQ(Report(twiceInOnePart, root), (Lines{"top", "1-a-1-a", "2-b-2-b"}));
 }
 
 TEST_F(ReportGeneratorTest, RomanAndLetterNumberingStopAtTheirEnds)

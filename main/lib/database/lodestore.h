@@ -358,7 +358,8 @@ using NewNodeFn = int64_t(int64_t user_id, int64_t group_id, const char* rights,
                           bool is_admin, std::vector<int64_t>* scope_ids,
                           std::vector<std::string>* scope_names, std::vector<int64_t>* type_ids,
                           std::vector<std::string>* type_names, NowFn* now);
-// Stores the topic's name (plain text) and dates its update. 0 stored, 1 failed.
+// Stores the topic's name (plain text) and dates its update. 0 stored; 1 no
+// such topic, no clock, or a failed statement.
 using ModifTitleFn = int(int64_t* node_id, std::string name, NowFn* now);
 // Sets the topic's update date to now and hands the text back. 0 done, 1
 // failed (*date untouched).
