@@ -445,7 +445,9 @@ void DlgCheckIn::OnChooseFile(wxCommandEvent&)
                          wxFileNameFromPath(m_filePath), "*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (chooser.ShowModal() != wxID_OK)
         return;
-    const wxString name = chooser.GetFilename();
+    // A path typed into the chooser may lie outside the folder it reports.
+    const wxString path = chooser.GetPath();
+    const wxString name = wxFileNameFromPath(path);
     if (name.empty())
         return;
     if (name != m_documentTitle &&
@@ -455,8 +457,8 @@ void DlgCheckIn::OnChooseFile(wxCommandEvent&)
         return;
     m_okButton->Enable();
     m_fileLabel->SetLabelText(name);
-    m_folder = chooser.GetDirectory();
-    m_filePath = chooser.GetPath();
+    m_folder = wxPathOnly(path);
+    m_filePath = path;
     Layout();
 }
 

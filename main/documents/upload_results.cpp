@@ -57,9 +57,10 @@ wxString GroupExplanation(int64_t code)
     }
 }
 
+// A file's line as its label takes it: an "&" in the name is no mnemonic.
 wxString FileLine(int64_t code, const std::string& name, int64_t size)
 {
-    wxString line = wxString::FromUTF8(name);
+    wxString line = wxControl::EscapeMnemonics(wxString::FromUTF8(name));
     if (code == UploadTooBig || code == UploadNoMemory)
         line += "   (" + ByteCount(static_cast<uint64_t>(size)) + ")";
     return line;

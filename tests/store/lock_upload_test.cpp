@@ -406,6 +406,31 @@ TEST_F(LockUploadTest, AFileOfEveryByteValueComesBackByteForByte)
     std::free(body);
 }
 
+TEST_F(LockUploadTest, AnEmptyFileIsStoredAsAnEmptyDocument)
+{
+    Upload u;
+    u.topic = Topic("Drafts");
+    u.title = "empty.txt";
+    u.type = "txt";
+    u.body.clear();
+    Uploaded out = Send(u);
+    ASSERT_EQ(out.status, 0);
+    EXPECT_EQ(out.size, 0);
+    EXPECT_EQ(Select("select data is null, length(data), size from documents where id = " +
+                     std::to_string(out.id)),
+              (Table{{"0", "0", "0"}}));
+
+    char* body = nullptr;
+    int64_t length = -1;
+    std::string title;
+    bool inheritable = true;
+    STORE(DownloadFile)(1, out.id, &body, &title, &inheritable, &length);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(title, "empty.txt");
+    std::free(body);
+}
+
 TEST_F(LockUploadTest, AFailedStepStoresAndLinksNothing)
 {
     int64_t topic = Topic("Reports");
