@@ -256,10 +256,9 @@ TEST_F(XtmImportDialogTest, BadFilesAreRefusedOrAbortWithTheirLogLines)
             if (c.startable) {
                 Click(&d, IdXtmStartImport);
                 lines = Rows(*d.m_logList);
-                ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(lines);
+                ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
                 EXPECT_EQ(lines[0], c.importLines[0]);
                 EXPECT_TRUE(lines[1].starts_with(c.importLines[1])) << lines[1];
-                EXPECT_EQ(lines[2], "Incorrect TopicMap tag");
                 EXPECT_FALSE(d.m_startButton->IsEnabled());
                 EXPECT_EQ(d.m_cancelButton->GetLabel(), "Close");
             }

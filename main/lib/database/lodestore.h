@@ -692,9 +692,13 @@ using SaveDocumentRightsFn = int(int64_t doc_id, int64_t owner, int64_t group_id
 // Lists for export.
 
 // Appends the ids, ascending and unique, of all topics or of those of one
-// scope (with their roles and types), readable by the user.
+// scope (with their roles and types), readable by the user. 0 read; 1
+// failed (a statement failed, no list was given, or the user's context was
+// refused, as for a group list that is no list): the list may then hold
+// part of the ids and is no list of the map.
 using GetAllTopicsFn = int(std::vector<int64_t>* topics, int64_t scope_id, int64_t user_id,
                            std::string groups_sql, bool is_admin);
+// The same for the associations, all or those of one scope.
 using GetAllAssocsFn = int(std::vector<int64_t>* assocs, int64_t scope_id);
 // Merges the sorted src into the sorted dest; src's length.
 using MergeVectorsFn = int(std::vector<int64_t>* dest, std::vector<int64_t>* src);
