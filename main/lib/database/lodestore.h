@@ -561,7 +561,8 @@ using InsertDocumentIntoVEctorFn = void(
 // topic's note (created when missing). Taking it again renews its date and
 // description; releasing frees it whoever holds it. description is plain
 // text. 0 done, 1 locked by another user (nothing changed), 2 failed or no
-// such document or topic (no note is made for a missing topic).
+// such document or topic (no note is made for a missing topic), 3 taken
+// again by the user who already held it (renewed).
 using lock_documentFn = int(bool is_document, int64_t id, std::string* lock_date, bool release,
                             std::string description, TopicRecord topic, int64_t user_id,
                             int64_t group_id, NowFn* now);
