@@ -49,6 +49,14 @@ inline constexpr const char* kSchemaVersion = "1.0";
 // The account every single-user connection logs in as; it has no password.
 inline constexpr const char* kSingleUserAccount = "Mhwarirw_Vdkm";
 
+// The note text GetNode gives for a note that exists with empty data: the
+// tail of a rich-text note with one empty paragraph, without its XML header.
+inline constexpr const char* kEmptyNoteText =
+    "<paragraphlayout textcolor=\"#000000\" fontsize=\"13\" fontstyle=\"90\" fontweight=\"90\" "
+    "fontunderlined=\"0\" fontface=\"Lucida Grande\" alignment=\"1\" parspacingafter=\"10\" "
+    "parspacingbefore=\"0\" linespacing=\"10\"><paragraph><text></text></paragraph>"
+    "</paragraphlayout></richtext>          ";
+
 // The longest texts the store keeps. A longer text is never cut: the export
 // that would write it fails with its failure value and stores nothing of it.
 // Bytes count the UTF-8 bytes (std::string::size); characters count code
