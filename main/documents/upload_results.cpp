@@ -21,6 +21,7 @@
 #include "shell/counted_words.h"
 #include "shell/globals.h"
 #include "shell/program_images.h"
+#include "shell/user_names.h"
 
 namespace {
 
@@ -160,9 +161,10 @@ void UploadErrors::OnClose(wxCommandEvent&) { EndModal(0); }
 namespace {
 
 // Takes the finished uploads recorded so far from their lists: those of the
-// topic on display come back, in order; the others are dropped, since
-// showing their topic reads its documents from the store. Also drops the
-// results of stored files, which the error window never lists.
+// topic on display come back, in order, without their owners' names; the
+// others are dropped, since showing their topic reads its documents from
+// the store. Also drops the results of stored files, which the error window
+// never lists.
 TopicRecord TakeFinishedUploads(size_t* waiting)
 {
     TopicRecord shown;
@@ -173,7 +175,6 @@ TopicRecord TakeFinishedUploads(size_t* waiting)
         shown.doc_titles.push_back(g_UploadedTitles[i]);
         shown.doc_ids.push_back(g_UploadedDocIds[i]);
         shown.doc_owner_ids.push_back(g_UploadedOwnerIds[i]);
-        shown.doc_owner_names.push_back(g_UserName);
         shown.doc_group_ids.push_back(g_UploadedGroupIds[i]);
         shown.doc_rights.push_back(g_UploadedRights[i]);
         shown.doc_sizes.push_back(g_UploadedSizes[i]);
@@ -202,6 +203,19 @@ TopicRecord TakeFinishedUploads(size_t* waiting)
     shown.doc_inheritable.assign(added, false);
     shown.doc_inherited.assign(added, false);
     return shown;
+}
+
+// The owners' names as stored, as the topic read again shows them: the
+// login name may differ in case. Outside the queue's lock, since the name
+// may have to come from the store.
+void NameOwners(TopicRecord& added)
+{
+    added.doc_owner_names.clear();
+    for (int64_t owner : added.doc_owner_ids) {
+        std::string name;
+        GetUserNameById(owner, &name);
+        added.doc_owner_names.push_back(std::move(name));
+    }
 }
 
 // Appends the documents of added to the topic on display and its list,
@@ -280,7 +294,8 @@ void MyFrame::OnUploadsFinished(wxCommandEvent&)
     // The report editors learn their templates' ids before the results go.
     NoteUploadedReportTemplates();
     size_t waiting = 0;
-    const TopicRecord added = TakeFinishedUploads(&waiting);
+    TopicRecord added = TakeFinishedUploads(&waiting);
+    NameOwners(added);
     ShowUploadsWaiting(waiting);
     ShowFinishedUploads(*this, added);
     ReportEndedRuns();

@@ -367,13 +367,18 @@ TEST_F(UploadTest, ThreeFilesQueuedTogetherMakeOneRunOfThreeEventsInOrder)
     EXPECT_EQ(row.size, 3000);
     EXPECT_EQ(row.size_text, "3000");
     EXPECT_EQ(row.extension, "txt");
-    EXPECT_EQ(row.owner_name, "mhwarirw_vdkm");
+    // The owner's name as stored, as the topic read again shows it too.
+    EXPECT_EQ(row.owner_name, "Mhwarirw_Vdkm");
     EXPECT_EQ(row.date_cre, row.date_last_modif);
     EXPECT_EQ(row.date_cre.length(), 14u);
     EXPECT_EQ(row.lock_user, 0);
     EXPECT_FALSE(row.inherited);
     EXPECT_EQ(Frame().m_currentTopic.doc_ids.size(), 3u);
     EXPECT_EQ(Frame().m_currentTopic.doc_ids.back(), row.id);
+    EXPECT_EQ(Frame().m_currentTopic.doc_owner_names.back(), "Mhwarirw_Vdkm");
+    Frame().ShowTopic(topic);
+    EXPECT_EQ(Frame().m_documentWindow->m_documentsList->m_records.back().owner_name,
+              "Mhwarirw_Vdkm");
 }
 
 TEST_F(UploadTest, ACancelledChooserQueuesNothing)

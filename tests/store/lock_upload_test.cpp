@@ -139,11 +139,12 @@ TEST_F(LockUploadTest, LockIsTakenRenewedRefusedAndReleased)
     EXPECT_EQ(date, kFixedNow);
     EXPECT_EQ(LockOf(doc), (Table{{"1", "first draft", kFixedNow}}));
 
-    // The holder takes it again, even with the very same values.
+    // The holder takes it again, even with the very same values, and is
+    // told that it was his already.
     date.clear();
-    EXPECT_EQ(Lock(doc, 1, "first draft", &date), 0);
+    EXPECT_EQ(Lock(doc, 1, "first draft", &date), 3);
     EXPECT_EQ(date, kFixedNow);
-    EXPECT_EQ(Lock(doc, 1, "second draft"), 0);
+    EXPECT_EQ(Lock(doc, 1, "second draft"), 3);
     EXPECT_EQ(LockOf(doc), (Table{{"1", "second draft", kFixedNow}}));
 
     // Someone else is refused and changes nothing.
@@ -157,6 +158,12 @@ TEST_F(LockUploadTest, LockIsTakenRenewedRefusedAndReleased)
     EXPECT_EQ(LockOf(doc), (Table{{"0", "", ""}}));
     EXPECT_EQ(Release(doc, 2), 0);
     EXPECT_EQ(Lock(doc, 2, "mine now"), 0);
+    EXPECT_EQ(LockOf(doc), (Table{{"2", "mine now", kFixedNow}}));
+
+    // A renewal the store refuses changes nothing.
+    RefuseWrites("update", "documents");
+    EXPECT_EQ(Lock(doc, 2, "refused"), 2);
+    AllowWrites();
     EXPECT_EQ(LockOf(doc), (Table{{"2", "mine now", kFixedNow}}));
 }
 
@@ -189,8 +196,8 @@ TEST_F(LockUploadTest, LockingTheNoteOfATopicWithoutOneCreatesIt)
               (Table{{"6"}, {std::to_string(season)}}));
     EXPECT_EQ(date, kFixedNow);
 
-    // The next lock finds that note.
-    EXPECT_EQ(lock_note(), 0);
+    // The next lock finds that note, its lock the user's already.
+    EXPECT_EQ(lock_note(), 3);
     EXPECT_EQ(Count("select count(*) from documents where doctype = 'note'"), 1);
     EXPECT_EQ(STORE(lock_document)(false, topic, &date, true, "", TopicRecord{}, 1, 1, FixedNow), 0);
     EXPECT_EQ(Select("select lock_user from documents where id = " + id), (Table{{"0"}}));

@@ -49,6 +49,14 @@ inline constexpr const char* kSchemaVersion = "1.0";
 // The account every single-user connection logs in as; it has no password.
 inline constexpr const char* kSingleUserAccount = "Mhwarirw_Vdkm";
 
+// The note text GetNode gives for a note that exists with empty data: the
+// tail of a rich-text note with one empty paragraph, without its XML header.
+inline constexpr const char* kEmptyNoteText =
+    "<paragraphlayout textcolor=\"#000000\" fontsize=\"13\" fontstyle=\"90\" fontweight=\"90\" "
+    "fontunderlined=\"0\" fontface=\"Lucida Grande\" alignment=\"1\" parspacingafter=\"10\" "
+    "parspacingbefore=\"0\" linespacing=\"10\"><paragraph><text></text></paragraph>"
+    "</paragraphlayout></richtext>          ";
+
 // The longest texts the store keeps. A longer text is never cut: the export
 // that would write it fails with its failure value and stores nothing of it.
 // Bytes count the UTF-8 bytes (std::string::size); characters count code
@@ -562,7 +570,8 @@ using InsertDocumentIntoVEctorFn = void(
 // topic's note (created when missing). Taking it again renews its date and
 // description; releasing frees it whoever holds it. description is plain
 // text. 0 done, 1 locked by another user (nothing changed), 2 failed or no
-// such document or topic (no note is made for a missing topic).
+// such document or topic (no note is made for a missing topic), 3 taken
+// again by the user who already held it (renewed).
 using lock_documentFn = int(bool is_document, int64_t id, std::string* lock_date, bool release,
                             std::string description, TopicRecord topic, int64_t user_id,
                             int64_t group_id, NowFn* now);
