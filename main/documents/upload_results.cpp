@@ -54,7 +54,7 @@ wxString GroupExplanation(int64_t code)
     case UploadNotOpened:
         return _("These files might have been removed from the filesystem during the upload.");
     case UploadNoMemory: return _("Memory overflow while preparing the upload of a file");
-    default: return _("These files are empty, or the repository could not store them.");
+    default: return _("The repository could not store these files.");
     }
 }
 
