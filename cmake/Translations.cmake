@@ -4,6 +4,7 @@
 # it and the preferences offer the language.
 find_program(VELMORA_XGETTEXT xgettext REQUIRED)
 find_program(VELMORA_MSGFMT msgfmt REQUIRED)
+find_program(VELMORA_MSGMERGE msgmerge REQUIRED)
 
 # Compiles the catalog po_file (named <language>.po) into
 # locale_folder/<language>/LC_MESSAGES/velmora.mo as part of target.

@@ -10,6 +10,7 @@
 #include "admin/admin_access.h"
 #include "browse/window_layouts.h"
 #include "lodestore.h"
+#include "shell/counted_words.h"
 #include "shell/globals.h"
 
 void AppendWithIds(wxItemContainer* control, const std::vector<std::string>& names,
@@ -138,9 +139,8 @@ bool MayAdministerNow()
 void RefuseLongPassword()
 {
     const size_t room = kMaxPasswordBytes - std::min(g_PasswordPrefix.size(), kMaxPasswordBytes);
-    RefuseSave(wxString::Format(_("This password is too long: a password holds at most %zu "
-                                  "bytes."),
-                                room),
+    RefuseSave(wxString::Format(_("This password is too long: a password holds at most %s."),
+                                ByteCount(room)),
                _("Error"));
 }
 

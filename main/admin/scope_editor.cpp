@@ -338,6 +338,11 @@ void SelectOnly(ListScopes* list, long row)
     list->SelectRow(row);
 }
 
+void SayScopesNotStored(wxWindow* parent)
+{
+    wxMessageBox(_("The scopes could not be saved !"), _("Error"), wxOK | wxICON_ERROR, parent);
+}
+
 }  // namespace
 
 // A new scope, made in the repository at once and assigned here; the
@@ -392,10 +397,30 @@ void ScopeditWindow::OnNewScope(wxCommandEvent&)
                                     g_MainFrame->m_scopeFilterId, false);
     if (link == 0 || link == 1)
         return;
+    // Linked under the scope class, the store puts the scope into itself:
+    // its own scope is the filter it was made in, none under "Any scope".
+    std::vector<int64_t> own;
+    if (g_MainFrame->m_scopeFilterId != 0)
+        own.push_back(g_MainFrame->m_scopeFilterId);
+    // The scope exists all the same: it is assigned and listed.
+    if (store::ReplaceTopicScope(own, created.id) != 0)
+        SayScopesNotStored(this);
     m_assignedList->AppendRow(name, created.id);
     SelectOnly(m_assignedList, m_assignedList->GetItemCount() - 1);
     // From the refreshed cache, so that no name is listed twice.
     g_MainFrame->FillScopeFilter();
+}
+
+void ScopeditWindow::StoreAndEnd(const std::function<bool(const ScopeSet&)>& store)
+{
+    ScopeSet set = AssignedScopes();
+    if (!store(set)) {
+        SayScopesNotStored(this);
+        return;
+    }
+    m_scopeIds = std::move(set.ids);
+    m_scopeNames = std::move(set.names);
+    EndWithOk();
 }
 
 void ScopeditWindow::OnHotKey(wxKeyEvent&) { m_escapeKey.Unregister(); }
@@ -424,16 +449,16 @@ ScopeditTopic::~ScopeditTopic() = default;
 
 void ScopeditTopic::OnOK(wxCommandEvent&)
 {
-    ScopeSet set = AssignedScopes();
-    // The topic record shows what the store holds: it changes only with it.
-    if (store::ReplaceTopicScope(set.ids, m_topicId) == 0 && g_MainFrame &&
-        g_MainFrame->m_currentTopic.node_id == m_topicId) {
-        g_MainFrame->m_currentTopic.scope_ids = set.ids;
-        g_MainFrame->m_currentTopic.scope_names = set.names;
-    }
-    m_scopeIds = std::move(set.ids);
-    m_scopeNames = std::move(set.names);
-    EndWithOk();
+    StoreAndEnd([this](const ScopeSet& set) {
+        if (store::ReplaceTopicScope(set.ids, m_topicId) != 0)
+            return false;
+        // The topic record shows what the store holds: it changes only with it.
+        if (g_MainFrame && g_MainFrame->m_currentTopic.node_id == m_topicId) {
+            g_MainFrame->m_currentTopic.scope_ids = set.ids;
+            g_MainFrame->m_currentTopic.scope_names = set.names;
+        }
+        return true;
+    });
 }
 
 wxBEGIN_EVENT_TABLE(ScopeditAssoc, ScopeditWindow)
@@ -457,11 +482,10 @@ ScopeditAssoc::~ScopeditAssoc() = default;
 
 void ScopeditAssoc::OnOK(wxCommandEvent&)
 {
-    ScopeSet set = AssignedScopes();
-    m_scopeIds = std::move(set.ids);
-    m_scopeNames = std::move(set.names);
-    store::SaveAssocScope(&m_scopeIds, m_assocId);
-    EndWithOk();
+    StoreAndEnd([this](const ScopeSet& set) {
+        std::vector<int64_t> ids = set.ids;
+        return store::SaveAssocScope(&ids, m_assocId) == 0;
+    });
 }
 
 wxBEGIN_EVENT_TABLE(ScopeditOcc, ScopeditWindow)
@@ -484,11 +508,10 @@ ScopeditOcc::~ScopeditOcc() = default;
 
 void ScopeditOcc::OnOK(wxCommandEvent&)
 {
-    ScopeSet set = AssignedScopes();
-    m_scopeIds = std::move(set.ids);
-    m_scopeNames = std::move(set.names);
-    store::SaveDocScope(&m_scopeIds, m_documentId);
-    EndWithOk();
+    StoreAndEnd([this](const ScopeSet& set) {
+        std::vector<int64_t> ids = set.ids;
+        return store::SaveDocScope(&ids, m_documentId) == 0;
+    });
 }
 
 wxBEGIN_EVENT_TABLE(ScopeditNewTopic, ScopeditWindow)

@@ -147,6 +147,10 @@ protected:
     void Run();
     // Ends the editor after a successful OK.
     void EndWithOk();
+    // OK of an editor that stores the set itself: store gives whether the
+    // store took it. Taken, the set becomes the object's and the editor
+    // ends; refused, the user is told and the editor stays open as it was.
+    void StoreAndEnd(const std::function<bool(const ScopeSet&)>& store);
 
 private:
     bool m_mayModify = false;

@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -42,6 +43,14 @@ void PostTopicReload()
 {
     if (g_MainFrame && g_RefreshTopicEvent)
         wxPostEvent(g_MainFrame, *g_RefreshTopicEvent);
+}
+
+// A refused write leaves the dialog open, so that the user may try again or
+// cancel.
+void SayRightsNotStored(wxWindow* parent)
+{
+    wxMessageBox(_("The access rights could not be saved !"), _("Error"), wxOK | wxICON_ERROR,
+                 parent);
 }
 
 }  // namespace
@@ -224,17 +233,19 @@ void DlgTopicSecurity::OnOK(wxCommandEvent&)
     const int64_t group = ChosenGroup().value_or(m_presetGroup);
     const std::string rights =
         ChosenRights(ChosenRightsPositions(), m_presetRights, g_CurrentTopicId == NodeIdRoot);
-    if (store::SaveTopicRights(g_CurrentTopicId, owner, group, rights.c_str()) == 0) {
-        // An administrator's display is not reloaded; it shows the new
-        // values all the same.
-        TopicRecord& topic = g_MainFrame->m_currentTopic;
-        if (topic.node_id == g_CurrentTopicId) {
-            topic.user_id = owner;
-            topic.group_id = group;
-            topic.rights = rights;
-        }
-        m_reload = !g_IsAdmin;
+    if (store::SaveTopicRights(g_CurrentTopicId, owner, group, rights.c_str()) != 0) {
+        SayRightsNotStored(this);
+        return;
     }
+    // An administrator's display is not reloaded; it shows the new values
+    // all the same.
+    TopicRecord& topic = g_MainFrame->m_currentTopic;
+    if (topic.node_id == g_CurrentTopicId) {
+        topic.user_id = owner;
+        topic.group_id = group;
+        topic.rights = rights;
+    }
+    m_reload = !g_IsAdmin;
     Finish(0);
 }
 
@@ -271,23 +282,25 @@ void DlgOccurrenceSecurity::OnOK(wxCommandEvent&)
     const int64_t owner = ChosenOwner().value_or(m_presetOwner);
     const int64_t group = ChosenGroup().value_or(m_presetGroup);
     const std::string rights = ChosenRights(ChosenRightsPositions(), m_presetRights, false);
-    if (store::SaveDocumentRights(m_documentId, owner, group, rights.c_str()) == 0) {
-        m_stored = true;
-        m_storedOwner = owner;
-        m_storedGroup = group;
-        m_storedRights = rights;
-        // The lists are parallel; the index holds in all four or in none.
-        TopicRecord* topic = g_MainFrame ? &g_MainFrame->m_currentTopic : nullptr;
-        const auto at = static_cast<size_t>(m_documentIndex);
-        if (topic && m_documentIndex >= 0 && at < topic->doc_ids.size() &&
-            topic->doc_ids[at] == m_documentId && at < topic->doc_owner_ids.size() &&
-            at < topic->doc_group_ids.size() && at < topic->doc_rights.size()) {
-            topic->doc_owner_ids[at] = owner;
-            topic->doc_group_ids[at] = group;
-            topic->doc_rights[at] = rights;
-        }
-        m_reload = !g_IsAdmin;
+    if (store::SaveDocumentRights(m_documentId, owner, group, rights.c_str()) != 0) {
+        SayRightsNotStored(this);
+        return;
     }
+    m_stored = true;
+    m_storedOwner = owner;
+    m_storedGroup = group;
+    m_storedRights = rights;
+    // The lists are parallel; the index holds in all four or in none.
+    TopicRecord* topic = g_MainFrame ? &g_MainFrame->m_currentTopic : nullptr;
+    const auto at = static_cast<size_t>(m_documentIndex);
+    if (topic && m_documentIndex >= 0 && at < topic->doc_ids.size() &&
+        topic->doc_ids[at] == m_documentId && at < topic->doc_owner_ids.size() &&
+        at < topic->doc_group_ids.size() && at < topic->doc_rights.size()) {
+        topic->doc_owner_ids[at] = owner;
+        topic->doc_group_ids[at] = group;
+        topic->doc_rights[at] = rights;
+    }
+    m_reload = !g_IsAdmin;
     Finish(0);
 }
 

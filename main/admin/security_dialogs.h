@@ -104,8 +104,9 @@ private:
 // administrator; otherwise OK stores nothing. OK stores through
 // SaveTopicRights and, for a user who is not administrator, posts the
 // reload of the topic, which deals with a topic the user may no longer
-// read. On the root topic "Not Allowed" is stored as 'r'. Runs modally in
-// its constructor.
+// read. On the root topic "Not Allowed" is stored as 'r'. A write the store
+// refuses is told and leaves the dialog open, the record untouched. Runs
+// modally in its constructor.
 class DlgTopicSecurity : public DlgSecurity {
 public:
     DlgTopicSecurity(wxWindow* parent, const wxPoint& pos);
@@ -125,7 +126,8 @@ private:
 // administrator. OK stores through SaveDocumentRights, updates the entry of
 // the topic on display's document lists when the document is among them
 // and, for a user who is not administrator, posts the reload of the topic.
-// Runs modally in its constructor.
+// A write the store refuses is told and leaves the dialog open, nothing
+// changed. Runs modally in its constructor.
 class DlgOccurrenceSecurity : public DlgSecurity {
 public:
     DlgOccurrenceSecurity(wxWindow* parent, int64_t documentId, int64_t owner, int64_t group,

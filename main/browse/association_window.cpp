@@ -177,8 +177,11 @@ AssociationWindow::AssociationWindow(const wxString& title, const wxPoint& posit
     m_outerSizer->Add(m_columnsSizer, 1, wxEXPAND, 0);
 
     if (m_hiddenCount > 0) {
-        const wxString text = _("This Association contains ") +
-                              wxString::Format("%d", m_hiddenCount) + _(" hidden member(s)") + ".";
+        const wxString text =
+            wxString::Format(wxPLURAL("This Association contains %d hidden member.",
+                                      "This Association contains %d hidden members.",
+                                      m_hiddenCount),
+                             m_hiddenCount);
         auto* hiddenRow = new wxBoxSizer(wxHORIZONTAL);
         hiddenRow->Add(new wxStaticText(m_panel, wxID_ANY, text, wxDefaultPosition,
                                         wxDefaultSize, wxALIGN_CENTRE, "staticText"));

@@ -57,9 +57,11 @@ HistoryButton::~HistoryButton() = default;
 std::unique_ptr<wxMenu> HistoryButton::BuildPopupMenu() const
 {
     auto menu = std::make_unique<wxMenu>();
+    const int count = HistoryCount();
     menu->Append(IdHistoryReset,
-                 _("Reset History") + " (" + wxString::Format("%d", HistoryCount()) +
-                     _(" items)"),
+                 wxString::Format(wxPLURAL("Reset History (%d item)", "Reset History (%d items)",
+                                           count),
+                                  count),
                  _("Reset History"));
     menu->AppendSeparator();
     for (int i : HistoryPopupEntries(g_HistoryPosition, HistoryCount(), m_step)) {

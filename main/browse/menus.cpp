@@ -225,6 +225,8 @@ void MyFrame::OnLanguageChanged(wxCommandEvent&)
     if (m_securityButton)
         m_securityButton->SetToolTip(_("Access Rights"));
     m_toolbarPanel->Layout();
+    m_auiManager.GetPane("Data").Caption(_("Documents"));
+    m_auiManager.Update();
     if (m_documentWindow)
         m_documentWindow->ApplyLabels();
     // The topic's own views are built again in the new language.

@@ -373,9 +373,10 @@ void SearchDlgClass::ApplyLabels()
     m_propertyValues->SetLabel(_("properties value"));
     m_documentNames->SetLabel(_("document names"));
     m_metadata->SetLabel(_("Metadata"));
-    m_notebook->SetPageText(0, _("Topics"));
+    // The tabs keep the counts of the search on display.
+    m_notebook->SetPageText(0, _("Topics") + wxString::Format(" ( %d )", m_topicsList->GetItemCount()));
     if (m_notebook->GetPageCount() > 1)
-        m_notebook->SetPageText(1, _("Documents"));
+        m_notebook->SetPageText(1, DocumentsPageTitle(m_documentsList->GetItemCount()));
     for (int column = SearchColumnTitle; column <= SearchColumnLastUpdate; ++column)
         SetColumnText(m_topicsList, column, TopicsColumnTitle(column));
     m_documentsList->ApplyColumnTitles();

@@ -39,7 +39,12 @@
 namespace {
 
 // What lock_document answers.
-enum DocumentLockResult { DocumentLockDone = 0, DocumentLockedByOther = 1, DocumentLockFailed = 2 };
+enum DocumentLockResult {
+    DocumentLockDone = 0,
+    DocumentLockedByOther = 1,
+    DocumentLockFailed = 2,
+    DocumentLockRenewed = 3
+};
 
 struct FreeCheckBuffer {
     void operator()(char* data) const { std::free(data); }
@@ -238,7 +243,8 @@ enum class CheckOutOutcome { InFolder, Refused, Failed };
 
 // Locks one document, downloads it into the folder and opens it on request;
 // *lockDate receives the lock's time. A document that cannot be put into
-// the folder is told about and left unlocked.
+// the folder is told about and left unlocked, unless the user held its lock
+// before: that lock stays his.
 CheckOutOutcome CheckOutDocument(wxWindow* dialog, int64_t id, const wxString& title,
                                  const wxString& reason, const wxString& folder, bool openNow,
                                  std::string* lockDate)
@@ -247,7 +253,7 @@ CheckOutOutcome CheckOutDocument(wxWindow* dialog, int64_t id, const wxString& t
     const int locked = SetDocumentLock(id, false, reason, lockDate);
     if (locked == DocumentLockedByOther)
         return CheckOutOutcome::Refused;
-    if (locked != DocumentLockDone) {
+    if (locked != DocumentLockDone && locked != DocumentLockRenewed) {
         // The store does not tell a failure from a document deleted meanwhile.
         MessageWhileBusy(_("The document could not be locked; it may have been deleted:\n") +
                              title,
@@ -256,7 +262,10 @@ CheckOutOutcome CheckOutDocument(wxWindow* dialog, int64_t id, const wxString& t
     }
     MakeCheckOutFolder();
     std::string released;
-    auto unlock = [&] { SetDocumentLock(id, true, reason, &released); };
+    auto dropNewLock = [&] {
+        if (locked == DocumentLockDone)
+            SetDocumentLock(id, true, reason, &released);
+    };
 
     char* body = nullptr;
     std::string storedTitle;
@@ -265,7 +274,7 @@ CheckOutOutcome CheckOutDocument(wxWindow* dialog, int64_t id, const wxString& t
     store::DownloadFile(g_CurrentUserId, id, &body, &storedTitle, &inheritable, &length);
     CheckBuffer downloaded(body);
     if (!downloaded || length < 0) {
-        unlock();
+        dropNewLock();
         MessageWhileBusy(_("This document does not exist any more:\n") + title, caption,
                          wxOK | wxICON_ERROR);
         return CheckOutOutcome::Failed;
@@ -276,7 +285,7 @@ CheckOutOutcome CheckOutDocument(wxWindow* dialog, int64_t id, const wxString& t
     if (!content) {
         MessageWhileBusy(_("Cannot open the document !"), _("Not enough memory"),
                          wxOK | wxICON_ERROR);
-        unlock();
+        dropNewLock();
         return CheckOutOutcome::Failed;
     }
 
@@ -307,7 +316,7 @@ CheckOutOutcome CheckOutDocument(wxWindow* dialog, int64_t id, const wxString& t
     content.reset();
     if (!inFolder) {
         // The lock would guard a copy that does not exist.
-        unlock();
+        dropNewLock();
         MessageWhileBusy(_("The document could not be written to the file:\n") +
                              (path.empty() ? title : path),
                          caption, wxOK | wxICON_ERROR);
@@ -458,7 +467,9 @@ void DlgCheckIn::OnChooseFile(wxCommandEvent&)
                          wxFileNameFromPath(m_filePath), "*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (chooser.ShowModal() != wxID_OK)
         return;
-    const wxString name = chooser.GetFilename();
+    // A path typed into the chooser may lie outside the folder it reports.
+    const wxString path = chooser.GetPath();
+    const wxString name = wxFileNameFromPath(path);
     if (name.empty())
         return;
     if (name != m_documentTitle &&
@@ -468,8 +479,8 @@ void DlgCheckIn::OnChooseFile(wxCommandEvent&)
         return;
     m_okButton->Enable();
     m_fileLabel->SetLabelText(name);
-    m_folder = chooser.GetDirectory();
-    m_filePath = chooser.GetPath();
+    m_folder = wxPathOnly(path);
+    m_filePath = path;
     Layout();
 }
 

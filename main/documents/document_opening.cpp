@@ -214,8 +214,9 @@ void OpenWrittenDocument(const wxString& path, const wxString& name, const wxStr
 
     const wxString program = launcher.chooseProgram(g_MainFrame);
     if (program.empty()) {
-        launcher.showError(_("No application associated to this file type\nThe file was downloaded in the") + " " +
-                               FolderText(folder) + " directory",
+        launcher.showError(wxString::Format(_("No application associated to this file type\nThe file "
+                                              "was downloaded in the %s directory"),
+                                            FolderText(folder)),
                            _("Open File"));
         return;
     }

@@ -133,7 +133,10 @@ void DocumentsList::Refill()
             FitColumn(DocumentColumnLockedSince);
         if (inheritedFrom)
             FitColumn(DocumentColumnInheritedFrom);
-        SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        // Focused as well: the toolkit deselects the current row when
+        // another is clicked, and would otherwise keep this one selected.
+        SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                     wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     }
     CaptionHostPage();
 }
@@ -246,12 +249,14 @@ void DocumentsList::OnKeyDown(wxKeyEvent& event)
     }
 }
 
-void DocumentsList::OnItemActivated(wxListEvent&)
+void DocumentsList::OnItemActivated(wxListEvent& event)
 {
-    m_selection.clear();
-    for (long item = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item != -1;
-         item = GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-        m_selection.push_back(item);
+    // The activated row alone: other rows may still be selected, the first
+    // one by the last refill, and opening them too would surprise.
+    const long item = event.GetIndex();
+    if (item < 0 || static_cast<size_t>(item) >= m_records.size())
+        return;
+    m_selection.assign(1, item);
     wxCommandEvent open;
     OnOpen(open);
 }
@@ -275,7 +280,10 @@ void DocumentsList::OnRename(wxCommandEvent&)
         return;
     m_selection.push_back(item);
     const long selected = static_cast<long>(RenameSelectionLength(row));
-    if (EditLabel(item)) {
+    m_renameAsked = true;
+    wxTextCtrl* const field = EditLabel(item);
+    m_renameAsked = false;
+    if (field) {
         // Selected now and again after the caret that the edit's start
         // queues, so that the base name wins.
         SelectInEditField(this, selected);
@@ -286,6 +294,12 @@ void DocumentsList::OnRename(wxCommandEvent&)
 
 void DocumentsList::OnBeginLabelEdit(wxListEvent& event)
 {
+    // A click on a selected search hit starts a drag, not a rename: there
+    // the rename is the command's (menu or F2) only.
+    if (m_mode == DocumentsListSearchHits && !m_renameAsked) {
+        event.Veto();
+        return;
+    }
     const long item = event.GetIndex();
     if (item >= 0 && static_cast<size_t>(item) < m_records.size()) {
         m_labelBeforeEdit = GetItemText(item);
@@ -323,6 +337,9 @@ void DocumentsList::OnEndLabelEdit(wxListEvent& event)
         event.Veto();
         return;
     }
+    // The same name is no rename: the document keeps its update date.
+    if (label == row.title)
+        return;
     std::string date;
     if (store::RenameDocument(row.id, label.utf8_string(), &date, MakeTimestamp) != 0) {
         event.Veto();

@@ -44,14 +44,19 @@ public:
 
     void OnColumnClick(wxListEvent& event);
     void OnKeyDown(wxKeyEvent& event);
+    // Opens the activated row (the one double-clicked), whatever else is
+    // selected.
     void OnItemActivated(wxListEvent& event);
     void OnItemSelected(wxListEvent& event);
     // Starts renaming the focused row in place, when the user may write it
     // and it is the topic's own.
     void OnRename(wxCommandEvent& event);
+    // In mode 1 only the Rename command starts an edit: a click on a
+    // selected hit is left to dragging.
     void OnBeginLabelEdit(wxListEvent& event);
     // Stores a new name, or puts the old one back when it is empty, the
-    // user may not write the row, the row is inherited or gone.
+    // user may not write the row, the row is inherited or gone. The same
+    // name stores nothing.
     void OnEndLabelEdit(wxListEvent& event);
 
     // The document actions: opening the rows of m_selection, the
@@ -90,6 +95,7 @@ public:
     wxString m_labelBeforeEdit;
     bool m_renaming = false;
     int64_t m_renamedId = 0;  // the document being renamed
+    bool m_renameAsked = false;  // the Rename command is starting the edit
     int m_sortColumn = 0;
     bool m_allInheritable = false;
 

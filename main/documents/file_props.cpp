@@ -70,7 +70,9 @@ DlgFileProps::DlgFileProps(wxWindow* parent, DocumentRecord row)
 
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
     nameRow->Add(Text(panel, _("Name") + " :"), wxSizerFlags().Border(wxALL, Border));
-    nameRow->Add(Text(panel, row.title), wxSizerFlags().Border(wxALL, Border));
+    // The name as it is: an "&" in it is no mnemonic.
+    nameRow->Add(Text(panel, wxControl::EscapeMnemonics(row.title)),
+                 wxSizerFlags().Border(wxALL, Border));
     sizer->Add(nameRow, wxSizerFlags().Center());
 
     m_openWithText = OpeningApplicationName(row.title);

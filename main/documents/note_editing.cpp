@@ -22,7 +22,7 @@
 namespace {
 
 // What lock_document answers.
-enum LockResult { LockDone = 0, LockHeldByOther = 1, LockFailed = 2 };
+enum LockResult { LockDone = 0, LockHeldByOther = 1, LockFailed = 2, LockRenewed = 3 };
 
 // Takes or frees the lock on the topic on display's note.
 int LockTopic(std::string* lockTimestamp, bool release)
@@ -59,7 +59,7 @@ void WindowDocument::OnEdit(wxCommandEvent&)
         g_MainFrame->ShowTopic(g_CurrentTopicId);
         return;
     }
-    if (locked != LockDone) {
+    if (locked != LockDone && locked != LockRenewed) {
         wxMessageBox(_("This topic could not be locked."), _("Failed to lock this topic"),
                      wxOK | wxICON_ERROR, nullptr);
         return;

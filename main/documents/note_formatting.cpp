@@ -358,7 +358,8 @@ void WindowDocument::InsertImage()
                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (dialog.ShowModal() != wxID_OK)
         return;
-    const wxString path = dialog.GetDirectory() + "/" + dialog.GetFilename();
+    // A path typed into the chooser may lie outside the folder it reports.
+    const wxString path = dialog.GetPath();
     if (!WriteImageFile(path))
         wxMessageBox(_("This file is not an image that can be inserted:") + "\n" + path,
                      _("Image from file"), wxOK | wxICON_ERROR, this);

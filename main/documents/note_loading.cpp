@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "lodestore.h"
+
 namespace {
 
 // Notes up to this size are read on the GUI thread: reading them takes a
@@ -71,8 +73,11 @@ wxString DecodeUtf8Lossy(const std::string& text)
     return out;
 }
 
-std::unique_ptr<wxRichTextBuffer> ReadNote(const std::string& note)
+std::unique_ptr<wxRichTextBuffer> ReadNote(const std::string& stored)
 {
+    // The store's stand-in for a note with empty data is no text to show.
+    static const std::string none;
+    const std::string& note = stored == kEmptyNoteText ? none : stored;
     // A note that does not parse is shown as text, not reported.
     wxLogNull quiet;
     auto buffer = std::make_unique<wxRichTextBuffer>();

@@ -21,7 +21,8 @@ class wxRichTextCtrl;
 wxString DecodeUtf8Lossy(const std::string& text);
 
 // A note whose first five bytes are "<?xml" read as rich-text XML, any other
-// (or XML that does not load) as plain text. Never null.
+// (or XML that does not load) as plain text; the store's kEmptyNoteText as
+// an empty note. Never null.
 std::unique_ptr<wxRichTextBuffer> ReadNote(const std::string& note);
 
 class NoteLoading : public wxEvtHandler {

@@ -350,4 +350,7 @@ void PropGrid::OnForceValue(wxCommandEvent&)
     m_rowInheritable[row] = true;
     SetReadOnly(row, 0, false);
     SetReadOnly(row, 1, false);
+    // The entry is the topic's own now, whether or not its value is edited.
+    if (WindowDocument* document = DocumentWindow())
+        document->m_propertiesModified = true;
 }

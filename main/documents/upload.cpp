@@ -19,6 +19,7 @@
 #include "browse/main_frame.h"
 #include "browse/status_bar.h"
 #include "documents/window_document.h"
+#include "shell/counted_words.h"
 #include "shell/globals.h"
 #include "shell/platform/folders.h"
 #include "shell/platform/memory.h"
@@ -149,10 +150,6 @@ bool ReadEscaped(const std::string& path, Outcome& outcome, EscapedBody& body)
     // Limits first, so that no buffer is made for a file that cannot be sent.
     if (length > g_MaxAllowedPacket) {
         outcome = Failed(UploadTooBig, length);
-        return false;
-    }
-    if (length == 0) {
-        outcome = Failed(UploadNotStored);
         return false;
     }
     // Escaping may double every byte.
@@ -347,7 +344,11 @@ void ShowUploadsWaiting(size_t n)
     if (!g_MainFrame || !g_MainFrame->m_statusBar)
         return;
     g_MainFrame->m_statusBar->SetStatusText(
-        n < 1 ? wxString() : wxString::Format(_("%d files waiting for upload"), int(n)), 0);
+        n < 1 ? wxString()
+              : wxString::Format(wxPLURAL("%zu file waiting for upload",
+                                          "%zu files waiting for upload", PluralNumber(n)),
+                                 n),
+        0);
     g_MainFrame->m_statusBar->Update();
 }
 
@@ -369,16 +370,17 @@ void WindowDocument::OnUpload(wxCommandEvent&)
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
-    wxArrayString names;
-    dialog.GetFilenames(names);
-    if (names.empty())
+    // Only the chosen paths name the files: a path typed into the chooser
+    // may lie outside the folder it reports.
+    wxArrayString chosen;
+    dialog.GetPaths(chosen);
+    if (chosen.empty())
         return;
-    g_UploadFolder = dialog.GetDirectory();
-    const std::string folder = g_UploadFolder.utf8_string();
+    g_UploadFolder = wxPathOnly(chosen[0]);
     std::vector<std::string> paths, titles;
-    for (const wxString& name : names) {
-        titles.push_back(name.utf8_string());
-        paths.push_back(folder + "/" + titles.back());
+    for (const wxString& path : chosen) {
+        paths.push_back(path.utf8_string());
+        titles.push_back(wxFileNameFromPath(path).utf8_string());
     }
-    QueueUploads(paths, titles, std::vector<int64_t>(names.size(), g_CurrentTopicId));
+    QueueUploads(paths, titles, std::vector<int64_t>(chosen.size(), g_CurrentTopicId));
 }

@@ -25,7 +25,7 @@ enum UploadStatus : int64_t {
     UploadAlreadyExists = 2,  // a document (not a note) has the title
     UploadNotOpened = 3,  // missing, unreadable or not a plain file
     UploadNoMemory = 4,
-    UploadNotStored = 5,  // empty, or the store failed
+    UploadNotStored = 5,  // the store failed
 };
 
 class UploadThread;

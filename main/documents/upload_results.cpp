@@ -18,8 +18,10 @@
 #include "documents/window_document.h"
 #include "reports/report_edition.h"
 #include "shell/bitmap_panel.h"
+#include "shell/counted_words.h"
 #include "shell/globals.h"
 #include "shell/program_images.h"
+#include "shell/user_names.h"
 
 namespace {
 
@@ -42,8 +44,8 @@ wxString GroupExplanation(int64_t code)
 {
     switch (code) {
     case UploadTooBig:
-        return _("The maximum file size your database can handle is  ") +
-               wxString::Format("%lld", static_cast<long long>(g_MaxAllowedPacket)) + _(" bytes");
+        return wxString::Format(_("The maximum file size your database can handle is  %s"),
+                                ByteCount(static_cast<uint64_t>(g_MaxAllowedPacket)));
     case UploadAlreadyExists:
         return _("These files already exist in the repository. You can either :\n- rename the "
                  "files you want to upload\n- \"check-in\" the existing files and update them "
@@ -52,15 +54,16 @@ wxString GroupExplanation(int64_t code)
     case UploadNotOpened:
         return _("These files might have been removed from the filesystem during the upload.");
     case UploadNoMemory: return _("Memory overflow while preparing the upload of a file");
-    default: return _("These files are empty, or the repository could not store them.");
+    default: return _("The repository could not store these files.");
     }
 }
 
+// A file's line as its label takes it: an "&" in the name is no mnemonic.
 wxString FileLine(int64_t code, const std::string& name, int64_t size)
 {
-    wxString line = wxString::FromUTF8(name);
+    wxString line = wxControl::EscapeMnemonics(wxString::FromUTF8(name));
     if (code == UploadTooBig || code == UploadNoMemory)
-        line += wxString::Format("   (%lld", static_cast<long long>(size)) + _(" bytes") + ")";
+        line += "   (" + ByteCount(static_cast<uint64_t>(size)) + ")";
     return line;
 }
 
@@ -158,9 +161,10 @@ void UploadErrors::OnClose(wxCommandEvent&) { EndModal(0); }
 namespace {
 
 // Takes the finished uploads recorded so far from their lists: those of the
-// topic on display come back, in order; the others are dropped, since
-// showing their topic reads its documents from the store. Also drops the
-// results of stored files, which the error window never lists.
+// topic on display come back, in order, without their owners' names; the
+// others are dropped, since showing their topic reads its documents from
+// the store. Also drops the results of stored files, which the error window
+// never lists.
 TopicRecord TakeFinishedUploads(size_t* waiting)
 {
     TopicRecord shown;
@@ -171,7 +175,6 @@ TopicRecord TakeFinishedUploads(size_t* waiting)
         shown.doc_titles.push_back(g_UploadedTitles[i]);
         shown.doc_ids.push_back(g_UploadedDocIds[i]);
         shown.doc_owner_ids.push_back(g_UploadedOwnerIds[i]);
-        shown.doc_owner_names.push_back(g_UserName);
         shown.doc_group_ids.push_back(g_UploadedGroupIds[i]);
         shown.doc_rights.push_back(g_UploadedRights[i]);
         shown.doc_sizes.push_back(g_UploadedSizes[i]);
@@ -200,6 +203,19 @@ TopicRecord TakeFinishedUploads(size_t* waiting)
     shown.doc_inheritable.assign(added, false);
     shown.doc_inherited.assign(added, false);
     return shown;
+}
+
+// The owners' names as stored, as the topic read again shows them: the
+// login name may differ in case. Outside the queue's lock, since the name
+// may have to come from the store.
+void NameOwners(TopicRecord& added)
+{
+    added.doc_owner_names.clear();
+    for (int64_t owner : added.doc_owner_ids) {
+        std::string name;
+        GetUserNameById(owner, &name);
+        added.doc_owner_names.push_back(std::move(name));
+    }
 }
 
 // Appends the documents of added to the topic on display and its list,
@@ -278,7 +294,8 @@ void MyFrame::OnUploadsFinished(wxCommandEvent&)
     // The report editors learn their templates' ids before the results go.
     NoteUploadedReportTemplates();
     size_t waiting = 0;
-    const TopicRecord added = TakeFinishedUploads(&waiting);
+    TopicRecord added = TakeFinishedUploads(&waiting);
+    NameOwners(added);
     ShowUploadsWaiting(waiting);
     ShowFinishedUploads(*this, added);
     ReportEndedRuns();

@@ -28,6 +28,7 @@
 #include "reports/report_name_dialog.h"
 #include "reports/report_tree.h"
 #include "shell/bitmap_panel.h"
+#include "shell/counted_words.h"
 #include "shell/globals.h"
 #include "shell/platform/folders.h"
 #include "shell/plugin_binding.h"
@@ -251,9 +252,9 @@ void ReportEdition::LoadChildSections(char** cursor, const wxTreeItemId& parent)
         }
         data->BuildPropertyLists();
         // A topic or role the store no longer knows gives an empty title.
-        const wxString label = wxString::FromUTF8(TopicTitle(data->section.topic_id)) + " (" +
-                               wxString::FromUTF8(TopicTitle(data->section.role_id)) + ")";
-        const wxTreeItemId item = m_tree->AppendItem(parent, label, -1, -1, data);
+        const wxTreeItemId item = m_tree->AppendItem(
+            parent, SectionLabel(TopicTitle(data->section.topic_id), data->section.role_id), -1,
+            -1, data);
         if (subSections)
             LoadChildSections(cursor, item);
         if (!*cursor || std::strlen(*cursor) <= 5)
@@ -349,20 +350,19 @@ void ReportEdition::ShowFirstPart()
 
 void ReportEdition::OnPartToggle(wxCommandEvent& event)
 {
-    StoreEditedPart();
     const int part = PartOfToggle(event.GetId());
-    wxToggleButton* toggle = ToggleOf(part);
-    if (!toggle)
+    if (!ToggleOf(part))
         return;
-    if (toggle->GetValue()) {
+    // A click on the part being edited leaves it pressed and in the editor:
+    // released, it would leave an editor whose text goes nowhere.
+    if (part == m_currentPart) {
         PressToggle(part);
-        LoadPart(PartOf(part));
-        m_currentPart = part;
-    } else {
-        m_currentPart = 0;
-        m_editor->m_control->Clear();
-        m_editor->m_control->DiscardEdits();
+        return;
     }
+    StoreEditedPart();
+    PressToggle(part);
+    LoadPart(PartOf(part));
+    m_currentPart = part;
 }
 
 void ReportEdition::OnSaveLayoutAs(wxCommandEvent&) { SaveLayoutAs(); }
@@ -446,10 +446,9 @@ bool ReportEdition::SaveLayout()
     }
     if (stored == 0 && limit > 0) {
         m_modified = true;
-        wxMessageBox(wxString::Format(_("The report is %llu bytes big, while the maximum your "
-                                        "database can handle is %lld bytes."),
-                                      static_cast<unsigned long long>(length),
-                                      static_cast<long long>(limit)),
+        wxMessageBox(wxString::Format(_("The report is %s big, while the maximum your "
+                                        "database can handle is %s."),
+                                      ByteCount(length), ByteCount(static_cast<uint64_t>(limit))),
                      _("Report Edition"), wxOK | wxICON_ERROR, this);
         return false;
     }

@@ -58,6 +58,8 @@ public:
     // pressed; "Section :" "Header" over an empty editor when all are empty.
     void ShowFirstPart();
 
+    // A toggle's click stores the part being edited and loads the clicked
+    // one; the pressed toggle stays pressed, its part in the editor.
     void OnPartToggle(wxCommandEvent& event);
     void OnSaveLayoutAs(wxCommandEvent& event);
     void OnSaveLayout(wxCommandEvent& event);

@@ -87,10 +87,15 @@ ReportGeneration::ReportGeneration(wxWindow*, std::string reportName,
 
     {
         wxBusyCursor busy;
-        m_loaded = ShowReport(GenerateReport());
+        const wxString report = GenerateReport();
+        if (!m_generator.ReadFailed())
+            m_loaded = ShowReport(report);
     }
     Raise();
-    if (!m_loaded)
+    if (m_generator.ReadFailed())
+        wxMessageBox(_("A topic of the report could not be read: the report was not generated."),
+                     _("Report Generation"), wxOK | wxICON_ERROR, this);
+    else if (!m_loaded)
         wxMessageBox(_("The generated report could not be shown."), _("Report Generation"),
                      wxOK | wxICON_ERROR, this);
 }

@@ -515,7 +515,12 @@ void ReportGenerator::GenerateSection(const TopicRecord& topic, const TopicRecor
                                                 g_IsAdmin, m_scopeFilter);
                 if (read != TopicRead) {
                     FreeTopicTree(&linked, false);
-                    continue;
+                    // A topic the user may not read is left out; one whose
+                    // read failed ends the generation.
+                    if (read == TopicNotFound)
+                        continue;
+                    m_readFailed = true;
+                    break;
                 }
                 if (!matched)
                     SubstituteFields(child.section_header, linked, linkedNote, &local);
@@ -531,7 +536,11 @@ void ReportGenerator::GenerateSection(const TopicRecord& topic, const TopicRecor
                 m_path.pop_back();
                 PopLevel();
                 FreeTopicTree(&linked, false);
+                if (m_readFailed)
+                    break;
             }
+            if (m_readFailed)
+                break;
             if (matched)
                 SubstituteFields(child.section_footer, enclosing, enclosingNote, &local);
             if (textEnded)
@@ -563,6 +572,7 @@ wxString ReportGenerator::GenerateReport(const std::string& templateText, const 
                            &m_upperLetterCounters, &m_lowerLetterCounters})
         counters->clear();
     m_scopeFilter = scopeFilter;
+    m_readFailed = false;
     m_path.assign(1, start.node_id);
     PushLevel(start.name, start.node_id);
 
@@ -582,6 +592,8 @@ wxString ReportGenerator::GenerateReport(const std::string& templateText, const 
     doc.SetRoot(richtext);
     SubstituteFields(root.section_header, start, startNote, richtext);
     GenerateSection(start, start, startNote, startNote, root, richtext, &cursor, !hasSubSections, 0);
+    if (m_readFailed)
+        return wxString();
     SubstituteFields(root.section_footer, start, startNote, richtext);
 
     wxStringOutputStream out;

@@ -5,8 +5,8 @@
 // The parts are parsed as XML and the values go in as text nodes, so no
 // name, property or note text can break the document's markup. Linked
 // topics are read with store::GetNode as the user may read them in the
-// given scope filter; a topic that cannot be read is left out. GUI thread
-// only.
+// given scope filter; a topic the user may not read is left out, and a
+// read that fails ends the generation. GUI thread only.
 #pragma once
 
 #include <wx/string.h>
@@ -28,7 +28,9 @@ public:
 
     // The whole document for a template text (as stored: the reading starts
     // at its fourth character). start is the topic on display with its chain
-    // (read, never freed here), startNote its note text.
+    // (read, never freed here), startNote its note text. Empty, with
+    // ReadFailed() true, when the read of a linked topic failed: a report
+    // without it would look whole.
     wxString GenerateReport(const std::string& templateText, const TopicRecord& start,
                             const std::string& startNote, int64_t scopeFilter);
 
@@ -54,6 +56,9 @@ public:
     std::vector<int> m_upperLetterCounters;
     std::vector<int> m_lowerLetterCounters;
 
+    // Whether the last generation ended on a topic whose read failed.
+    bool ReadFailed() const { return m_readFailed; }
+
 private:
     void PushLevel(const std::string& name, int64_t id);
     void PopLevel();
@@ -61,4 +66,5 @@ private:
     int64_t m_scopeFilter = 0;
     // Topic ids from the starting topic down to the one being written.
     std::vector<int64_t> m_path;
+    bool m_readFailed = false;
 };

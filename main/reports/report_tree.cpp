@@ -42,6 +42,11 @@ std::string TopicTitle(int64_t id)
     return title;
 }
 
+wxString SectionLabel(const std::string& topicTitle, int64_t roleId)
+{
+    return wxString::FromUTF8(topicTitle) + " (" + wxString::FromUTF8(TopicTitle(roleId)) + ")";
+}
+
 void ReportTreeData::BuildPropertyLists()
 {
     if (store::GetPropertiesForReporting) {
@@ -77,8 +82,10 @@ std::vector<SectionMenuEntry> PlanSectionMenu(const ReportSection& section,
 
     if (!Contains(related, NodeIdInstanceRole)) {
         heading(wxTRANSLATE("Add Instance Sub-Section"));
+        // Its topic is the section's own, which names it in the tree.
         menu.push_back({Kind::Choice, _("Instance"), _("Instance"),
-                        {section.topic_id, NodeIdInstanceRole, NodeIdClassLinkType, "Instance"}});
+                        {section.topic_id, NodeIdInstanceRole, NodeIdClassLinkType,
+                         TopicTitle(section.topic_id)}});
     }
 
     // The store puts the topic itself after its subclasses.
@@ -233,9 +240,7 @@ void ReportTreeView::OnAddSection(wxCommandEvent& event)
     data->section.role_id = choice.role_id;
     data->section.assoc_type_id = choice.assoc_type_id;
     data->BuildPropertyLists();
-    const wxString label =
-        wxString::FromUTF8(choice.title) + " (" + wxString::FromUTF8(TopicTitle(choice.role_id)) + ")";
-    AppendItem(selected, label, -1, -1, data);
+    AppendItem(selected, SectionLabel(choice.title, choice.role_id), -1, -1, data);
     Expand(selected);
     if (m_frame)
         m_frame->m_modified = true;

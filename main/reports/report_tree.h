@@ -19,6 +19,9 @@ class ReportEdition;
 
 // The store's title of a topic (UTF-8); "" for one it does not know.
 std::string TopicTitle(int64_t id);
+// A section's label in the tree, whether just added or loaded: the title of
+// its topic (UTF-8) and, in brackets, that of its role.
+wxString SectionLabel(const std::string& topicTitle, int64_t roleId);
 
 // One sub-section that the right-click menu offers.
 struct SectionChoice {

@@ -484,7 +484,9 @@ void RichTextEditor::OnImage(wxCommandEvent&)
 {
     wxFileDialog dialog(this, _("Open"), wxEmptyString, wxEmptyString, "*.*", wxFD_OPEN,
                         wxDefaultPosition, wxDefaultSize, "filedlg");
-    dialog.ShowModal();
+    // After a cancel the chooser still holds whatever was picked in it.
+    if (dialog.ShowModal() != wxID_OK)
+        return;
     const wxString path = dialog.GetPath();
     if (path.empty())
         return;

@@ -6,14 +6,13 @@
 #include <wx/stattext.h>
 
 #include "shell/bitmap_panel.h"
+#include "shell/counted_words.h"
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
 
 namespace {
 
 enum Count { Users, Memberships, Admins, Topics, Documents, Associations, Scopes, Roles, AssocTypes };
-
-wxString Decimal(int64_t value) { return wxString::Format("%lld", static_cast<long long>(value)); }
 
 }  // namespace
 
@@ -62,16 +61,28 @@ AboutWindow::AboutWindow(wxWindow* parent, wxString title)
 
     auto* countsRow = new wxBoxSizer(wxHORIZONTAL);
     auto* users = new wxStaticBoxSizer(wxVERTICAL, m_background, wxEmptyString);
-    users->Add(text(Decimal(count[Users]) + _(" user(s) spread over ") +
-                    Decimal(count[Memberships]) + _(" group(s)")));
+    // Each count picks its words from the catalog by its number.
+    const auto n = [&](Count which) { return PluralNumber(static_cast<uint64_t>(count[which])); };
+    const auto counted = [&](Count which, const wxString& format) {
+        return wxString::Format(format, static_cast<long long>(count[which]));
+    };
+    users->Add(text(wxString::Format(
+        _("%s spread over %s"),
+        counted(Users, wxPLURAL("%lld user", "%lld users", n(Users))),
+        counted(Memberships, wxPLURAL("%lld group", "%lld groups", n(Memberships))))));
     countsRow->Add(users, wxSizerFlags(1).Expand().Border(wxALL, 3));
     auto* contents = new wxStaticBoxSizer(wxVERTICAL, m_background, wxEmptyString);
-    const std::pair<Count, wxString> lines[] = {
-        {Topics, _(" topics")},  {Documents, _(" documents")}, {Associations, _(" associations")},
-        {Scopes, _(" scopes")}, {Roles, _(" roles")},          {AssocTypes, _(" association types")},
+    const wxString lines[] = {
+        counted(Topics, wxPLURAL("%lld topic", "%lld topics", n(Topics))),
+        counted(Documents, wxPLURAL("%lld document", "%lld documents", n(Documents))),
+        counted(Associations, wxPLURAL("%lld association", "%lld associations", n(Associations))),
+        counted(Scopes, wxPLURAL("%lld scope", "%lld scopes", n(Scopes))),
+        counted(Roles, wxPLURAL("%lld role", "%lld roles", n(Roles))),
+        counted(AssocTypes,
+                wxPLURAL("%lld association type", "%lld association types", n(AssocTypes))),
     };
-    for (const auto& [which, suffix] : lines)
-        contents->Add(text(Decimal(count[which]) + suffix), wxSizerFlags(0).Border(wxALL, 3));
+    for (const wxString& line : lines)
+        contents->Add(text(line), wxSizerFlags(0).Border(wxALL, 3));
     countsRow->Add(contents, wxSizerFlags(0).Border(wxALL, 3));
     panel->Add(countsRow, wxSizerFlags(0).Border(wxALL, 3));
     m_background->SetSizer(panel);

@@ -22,16 +22,22 @@ LanguageList ListLanguages(const wxString& catalogFolder)
 {
     LanguageList found;
     wxDir folder;
-    if (!wxDir::Exists(catalogFolder) || !folder.Open(catalogFolder))
-        return found;
     wxString name;
-    for (bool more = folder.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more;
+    const bool listed = wxDir::Exists(catalogFolder) && folder.Open(catalogFolder);
+    for (bool more = listed && folder.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more;
          more = folder.GetNext(&name)) {
         wxString description = LanguageDescription(name);
         if (description.empty())
             continue;
         found.descriptions.push_back(description);
         found.names.push_back(name);
+    }
+    // The program's texts are written in English: it needs no catalog.
+    const wxString english = LanguageDescription(SourceLanguage);
+    if (std::find(found.descriptions.begin(), found.descriptions.end(), english) ==
+        found.descriptions.end()) {
+        found.descriptions.push_back(english);
+        found.names.push_back(SourceLanguage);
     }
     // Stable: languages of one description keep the folder listing's order.
     std::vector<size_t> order(found.names.size());

@@ -10,11 +10,16 @@ class wxLocale;
 #include <string>
 #include <vector>
 
+// The language the program's texts are written in, offered with or without
+// a catalog.
+inline constexpr const char* SourceLanguage = "en";
+
 // The languages of the catalog folder: one per sub-folder (hidden ones left
 // out) whose name the toolkit's language table knows, as its description
 // and its canonical name (the folder's name), parallel and sorted by
 // description, code unit by code unit. A folder the table does not know
-// could not become a locale and is not offered.
+// could not become a locale and is not offered. English ("en") is always
+// there, unless a folder already offers it under its description.
 struct LanguageList {
     std::vector<wxString> descriptions;
     std::vector<wxString> names;

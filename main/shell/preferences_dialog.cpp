@@ -21,6 +21,7 @@
 #include "shell/background_threads.h"
 #include "shell/bitmap_panel.h"
 #include "shell/colors_panel.h"
+#include "shell/counted_words.h"
 #include "shell/globals.h"
 #include "shell/main_window_seam.h"
 #include "shell/platform/config_store.h"
@@ -54,9 +55,8 @@ size_t PasswordRoom()
 
 void ShowPasswordTooLong(wxWindow* parent)
 {
-    ShowRefusal(wxString::Format(_("This password is too long: a password holds at most %zu "
-                                   "bytes."),
-                                 PasswordRoom()),
+    ShowRefusal(wxString::Format(_("This password is too long: a password holds at most %s."),
+                                 ByteCount(PasswordRoom())),
                 _("Error"), parent);
 }
 

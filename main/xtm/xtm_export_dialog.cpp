@@ -7,6 +7,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/tooltip.h>
@@ -118,11 +119,20 @@ void XtmExportDlg::OnChooseFile(wxCommandEvent&)
     m_filePath = chosen ? chooser.GetPath() : wxString();
     if (m_filePath.empty())
         return;
+    // A file already there is written over only when the user says so;
+    // "No" leaves no file chosen.
+    if (wxFileExists(m_filePath) &&
+        wxMessageBox(wxString::Format(_("The file %s exists already.\nDo you want to replace it ?"),
+                                      m_filePath),
+                     _("XTM File Export"), wxYES_NO | wxICON_QUESTION, this) != wxYES) {
+        m_filePath.clear();
+        return;
+    }
 
     m_startButton->Enable();
     wxString folder, name, extension;
     wxFileName::SplitPath(m_filePath, &folder, &name, &extension);
-    m_fileLabel->SetLabel(extension.empty() ? name : name + "." + extension);
+    m_fileLabel->SetLabelText(extension.empty() ? name : name + "." + extension);
     m_fileLabel->SetToolTip(m_filePath);
     wxToolTip::SetDelay(1000);
 }

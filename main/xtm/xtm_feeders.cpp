@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <utility>
 
 #include "shell/globals.h"
@@ -10,6 +11,7 @@
 #include "shell/rights.h"
 #include "shell/timestamp.h"
 #include "xtm/xtm_references.h"
+#include "xtm/xtm_writer.h"
 
 namespace {
 
@@ -32,19 +34,58 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
+constexpr char kNoName[] = "- No Name -";
+
+std::string Trimmed(const std::string& text)
+{
+    const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlank).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
+// A topic without a name of its own: no base name, a blank one, or the name
+// a nameless topic is stored under. It is never found by name, so two of
+// them never become one.
+bool IsNameless(const XtmTopicRecord& topic)
+{
+    if (topic.base_names.empty())
+        return true;
+    const std::string name = Trimmed(topic.base_names.front().name);
+    return name.empty() || name == kNoName;
+}
+
 // The name a topic is stored under: its first base name, trimmed.
 std::string TopicName(const XtmTopicRecord& topic)
 {
-    std::string name = topic.base_names.empty() ? "- No Name -" : topic.base_names.front().name;
-    const auto first = std::find_if_not(name.begin(), name.end(), IsBlank);
-    const auto last = std::find_if_not(name.rbegin(), name.rend(), IsBlank).base();
-    name = first < last ? std::string(first, last) : std::string();
+    std::string name = topic.base_names.empty() ? kNoName : Trimmed(topic.base_names.front().name);
     if (name.empty()) {
         char stamp[TimestampLength + 1] = {};
         MakeTimestamp(stamp);
         name = stamp;
     }
     return name;
+}
+
+std::string VariantText(const XtmVariantRecord& variant)
+{
+    constexpr std::string_view href = "xlink:href=\"";
+    return variant.resource.starts_with(href) ? variant.resource.substr(href.size())
+                                              : variant.resource;
+}
+
+// A topic keeps one name: its other base names and every variant are
+// logged, each on its own line.
+void LogNamesNotKept(const XtmImport& import, const XtmTopicRecord& topic, const std::string& name)
+{
+    for (size_t b = 0; b < topic.base_names.size(); ++b) {
+        const XtmBaseNameRecord& baseName = topic.base_names[b];
+        if (b > 0)
+            import.Log("Topic " + name + ": name \"" + baseName.name +
+                       "\" not kept, a topic has one name");
+        for (const XtmVariantRecord& variant : baseName.variants)
+            import.Log("Topic " + name + ": variant \"" + VariantText(variant) +
+                       "\" not kept, a topic has one name");
+    }
 }
 
 // A readable topic named exactly name (the store compares without case or
@@ -61,11 +102,14 @@ const SearchRecord* FindTopicNamed(const std::vector<SearchRecord>& hits, const 
 bool GiveTopicId(XtmImport& import, XtmTopicRecord& topic)
 {
     const std::string name = TopicName(topic);
+    LogNamesNotKept(import, topic, name);
     std::vector<SearchRecord> hits;
-    store::ExactSearch(&hits, name, true, false, false, false, false, true, 0, 0, 0, 0, "", "",
-                       "", "", 0, g_CurrentUserId, g_GroupsSql, g_IsAdmin);
+    if (!IsNameless(topic))
+        store::ExactSearch(&hits, name, true, false, false, false, false, true, 0, 0, 0, 0, "",
+                           "", "", "", 0, g_CurrentUserId, g_GroupsSql, g_IsAdmin);
     if (const SearchRecord* found = FindTopicNamed(hits, name)) {
         topic.db_id = found->id;
+        import.topic_names[found->id] = name;
         if (CheckRights(found->user_id, found->group_id, found->rights) != AccessWrite) {
             topic.read_only = true;
             import.Log("Topic " + name +
@@ -92,6 +136,14 @@ bool GiveTopicId(XtmImport& import, XtmTopicRecord& topic)
     topic.db_id = id;
     ++import.topic_count;
     import.fresh_topics.insert(id);
+    import.topic_names[id] = name;
+    // The chosen scopes come with a base name; a topic without one gets
+    // them here.
+    if (topic.base_names.empty() && !import.chosen_scopes.empty()) {
+        ClassifyXtmScopes(import, import.chosen_scopes);
+        if (store::UpdateTopicScope(import.chosen_scopes, id) != 0)
+            import.Log("Topic " + name + ": its scopes could not be stored");
+    }
     return true;
 }
 
@@ -101,8 +153,13 @@ void LinkFirstTopic(XtmImport& import, int64_t topicId)
     const TopicRecord* current = CurrentTopic();
     if (!current || current->node_id == 0)
         return;
-    if (NewXtmAssociation(NodeIdDefaultAssocType, current->node_id, NodeIdDefaultRole, topicId,
-                          NodeIdDefaultRole, import.chosen_scopes) != 0)
+    const int64_t id = NewXtmAssociation(NodeIdDefaultAssocType, current->node_id,
+                                         NodeIdDefaultRole, topicId, NodeIdDefaultRole,
+                                         import.chosen_scopes);
+    if (id == 0)
+        import.Log("Topic " + XtmTopicLabel(import, topicId) +
+                   " could not be linked to the topic on display");
+    else if (TakeNewXtmAssociation(import, id))
         ++import.association_count;
 }
 
@@ -113,15 +170,37 @@ bool BothBuiltIn(int64_t a, int64_t b)
     return a < NodeIdFirstUserTopic && b < NodeIdFirstUserTopic;
 }
 
-// A class link of the topic's own; 1 or 0 when made.
-long MakeClassLink(const XtmImport& import, int64_t cls, int64_t topic)
+// Why the store made no class link of class and member: refused (1) or
+// failed (0).
+std::string ClassLinkRefusal(int64_t answer, int64_t cls, int64_t member)
+{
+    if (answer != 1)
+        return "the store failed";
+    if (cls == NodeIdClassRoot || member == NodeIdClassRoot)
+        return "the root is an instance of no class";
+    return "it would close a cycle of classes";
+}
+
+// A class link of the topic's own; 1 when made, 0 when it was there
+// already or not made (logged).
+long MakeClassLink(XtmImport& import, int64_t cls, int64_t topic)
 {
     if (BothBuiltIn(cls, topic))
         return 0;
-    return NewXtmAssociation(NodeIdClassLinkType, cls, NodeIdClassRole, topic, NodeIdInstanceRole,
-                             import.chosen_scopes) != 0
-               ? 1
-               : 0;
+    const std::string what = "Class link of " + XtmTopicLabel(import, topic) + " to " +
+                             XtmTopicLabel(import, cls) + " not made: ";
+    if (cls == topic) {
+        import.Log(what + "a topic is no class of itself");
+        return 0;
+    }
+    int64_t answer = 0;
+    const int64_t id = NewXtmAssociation(NodeIdClassLinkType, cls, NodeIdClassRole, topic,
+                                         NodeIdInstanceRole, import.chosen_scopes, &answer);
+    if (id == 0) {
+        import.Log(what + ClassLinkRefusal(answer, cls, topic));
+        return 0;
+    }
+    return TakeNewXtmAssociation(import, id) ? 1 : 0;
 }
 
 // The export writes a class of a subclass as its instanceOf too, and each
@@ -165,6 +244,89 @@ bool IsWriterTopicId(const std::string& id)
                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
+// Whether the stored association is of the type and holds exactly these
+// members in these roles.
+bool HoldsExactly(int64_t id, int64_t type, const std::vector<int64_t>& members,
+                  const std::vector<int64_t>& roles)
+{
+    const XtmStoredAssociation stored = ReadXtmAssociation(id);
+    if (!stored.read || stored.hidden != 0 || stored.type != type ||
+        stored.roles.size() != stored.members.size())
+        return false;
+    auto pairs = [](const std::vector<int64_t>& m, const std::vector<int64_t>& r) {
+        std::vector<std::pair<int64_t, int64_t>> p;
+        for (size_t i = 0; i < m.size(); ++i)
+            p.emplace_back(m[i], r[i]);
+        std::sort(p.begin(), p.end());
+        return p;
+    };
+    return pairs(members, roles) == pairs(stored.members, stored.roles);
+}
+
+// Makes one association that is no class link from its members (file
+// order, second the first that differs from the first), counted when made.
+void MakeXtmAssociation(XtmImport& import, const std::string& label, int64_t type,
+                        std::vector<int64_t>& members, std::vector<int64_t>& roles,
+                        const std::vector<int64_t>& scopes, size_t second)
+{
+    int64_t id =
+        NewXtmAssociation(type, members[0], roles[0], members[second], roles[second], {});
+    bool standIn = false;
+    if (id != 0 && !TakeNewXtmAssociation(import, id)) {
+        if (HoldsExactly(id, type, members, roles)) {
+            if (import.associations_made.contains(id)) {
+                import.Log(label + " not made: the file holds it twice");
+                return;
+            }
+            // The map has it already: it only gains the scopes it lacks.
+            if (!scopes.empty() && NewXtmAssociation(type, members[0], roles[0], members[second],
+                                                     roles[second], scopes) != id)
+                import.Log(label + ": its scopes could not be stored");
+            return;
+        }
+        // Another association of the type links the same two members. The
+        // new one is made under a type that no association of theirs has,
+        // the first member itself, and then given its own.
+        standIn = true;
+        id = NewXtmAssociation(members[0], members[0], roles[0], members[second], roles[second],
+                               {});
+        if (id != 0 && !TakeNewXtmAssociation(import, id))
+            id = 0;
+    }
+    if (id == 0) {
+        import.Log(label + " not made: the store refused it");
+        return;
+    }
+    // Made: its scopes, then its other members (and, under a stand-in, its
+    // type and roles).
+    std::vector<int64_t> held = scopes;
+    const bool scoped = held.empty() || store::SaveAssocScope(&held, id) == 0;
+    int rewritten = 0;
+    if (standIn || members.size() > 2) {
+        std::vector<std::string> roleNames(members.size());
+        std::string typeName;
+        rewritten = store::UpdateAssociation(
+            g_CurrentUserId, id, &type, &typeName, &members, &roles, &roleNames, scopes,
+            import.scope_filter, TopicOnDisplay(), &g_RoleIds, &g_RoleNames, g_MainGroupId,
+            g_GroupsSql, g_IsAdmin, &g_ScopeIds, &g_ScopeNames, &g_AssocTypeIds,
+            &g_AssocTypeNames, MakeTimestamp, &g_ClassLevels, &g_ClassIds, &g_ClassNames,
+            &g_ClassNoteInheritable);
+    }
+    if (rewritten == 0 || !standIn) {
+        ++import.association_count;
+        if (!scoped)
+            import.Log(label + ": its scopes could not be stored");
+        if (rewritten != 0)
+            import.Log(label + ": made with two of its members, the store refused the others");
+        return;
+    }
+    // Under its stand-in type it is no association of the map.
+    store::DelAssoc(id, members[second], TopicOnDisplay(), &g_RoleIds, &g_RoleNames,
+                    g_CurrentUserId, g_GroupsSql, g_IsAdmin, &g_ScopeIds, &g_ScopeNames,
+                    &g_AssocTypeIds, &g_AssocTypeNames);
+    import.Log(label + " not made: the store refused its members");
+}
+
 void ReleaseTopic(XtmImport& import, XtmTopicRecord& topic)
 {
     StoreXtmProperties(import, topic);
@@ -176,8 +338,10 @@ void ReleaseTopic(XtmImport& import, XtmTopicRecord& topic)
 }  // namespace
 
 int64_t NewXtmAssociation(int64_t type, int64_t memberA, int64_t roleA, int64_t memberB,
-                          int64_t roleB, std::vector<int64_t> scopes)
+                          int64_t roleB, std::vector<int64_t> scopes, int64_t* answer)
 {
+    if (answer)
+        *answer = 0;
     if (memberA == 0 || memberB == 0)
         return 0;
     std::erase(scopes, 0);
@@ -185,12 +349,33 @@ int64_t NewXtmAssociation(int64_t type, int64_t memberA, int64_t roleA, int64_t 
                                        std::move(scopes), TopicOnDisplay(), &g_RoleIds,
                                        &g_RoleNames, g_GroupsSql, g_IsAdmin, &g_ScopeIds,
                                        &g_ScopeNames, &g_AssocTypeIds, &g_AssocTypeNames);
+    if (answer)
+        *answer = id;
     // 1 is the store's refusal, never an association of the map.
     return id > 1 ? id : 0;
 }
 
+bool TakeNewXtmAssociation(XtmImport& import, int64_t id)
+{
+    if (id == 0 || import.associations_before.contains(id))
+        return false;
+    return import.associations_made.insert(id).second;
+}
+
+std::string XtmTopicLabel(const XtmImport& import, int64_t id)
+{
+    const auto found = import.topic_names.find(id);
+    return found != import.topic_names.end() ? found->second : "#" + std::to_string(id);
+}
+
 void FeedXtmTopics(XtmImport& import)
 {
+    std::vector<int64_t> before;
+    if (store::GetAllAssocs(&before, 0) != 0)
+        import.Log("The associations of the repository could not be read: associations it "
+                   "holds already may be counted as made");
+    import.associations_before.insert(before.begin(), before.end());
+
     import.writer_marks =
         !import.topics.empty() &&
         std::all_of(import.topics.begin(), import.topics.end(), [](const XtmTopicRecord& topic) {
@@ -279,7 +464,8 @@ void FeedXtmTopicScopes(XtmImport& import, int64_t topicId,
     if (collected.empty())
         return;
     ClassifyXtmScopes(import, collected);
-    store::UpdateTopicScope(collected, topicId);
+    if (store::UpdateTopicScope(collected, topicId) != 0)
+        import.Log("Topic " + XtmTopicLabel(import, topicId) + ": its scopes could not be stored");
 }
 
 void ClassifyXtmScopes(XtmImport& import, std::vector<int64_t> scopes)
@@ -290,8 +476,12 @@ void ClassifyXtmScopes(XtmImport& import, std::vector<int64_t> scopes)
                                     import.classified_scopes.end(),
                                     scope) != import.classified_scopes.end())
             continue;
-        if (NewXtmAssociation(NodeIdClassLinkType, NodeIdScopeClass, NodeIdClassRole, scope,
-                              NodeIdInstanceRole, import.chosen_scopes) != 0)
+        const int64_t id = NewXtmAssociation(NodeIdClassLinkType, NodeIdScopeClass,
+                                             NodeIdClassRole, scope, NodeIdInstanceRole,
+                                             import.chosen_scopes);
+        if (id == 0)
+            import.Log("Topic " + XtmTopicLabel(import, scope) + " could not be made a scope");
+        else if (TakeNewXtmAssociation(import, id))
             ++import.association_count;
         import.classified_scopes.push_back(scope);
     }
@@ -303,25 +493,43 @@ void AddXtmDocumentScopes(XtmImport& import, int64_t documentId, std::vector<int
     if (scopes.empty() || documentId == 0)
         return;
     ClassifyXtmScopes(import, scopes);
-    store::UpdateDocScope(&scopes, documentId);
+    if (store::UpdateDocScope(&scopes, documentId) != 0)
+        import.Log("Document " + std::to_string(documentId) + ": its scopes could not be stored");
 }
 
 void FeedXtmAssociations(XtmImport& import)
 {
     for (XtmAssociationRecord& association : import.associations) {
-        if (association.members.size() < 2 || association.pending > 0)
+        const std::string label = "Association " + std::to_string(association.serial + 1);
+        if (association.pending > 0) {
+            import.Log(label + " not made: it refers to a topic that is not there");
             continue;
-        // Both of the first two members need a bound player.
-        auto firstPlayer = [](const XtmMemberRecord& member) -> int64_t {
-            for (const int64_t id : member.player_ids)
-                if (id != 0)
-                    return id;
-            return 0;
-        };
-        const int64_t playerA = firstPlayer(association.members[0]);
-        const int64_t playerB = firstPlayer(association.members[1]);
-        if (playerA == 0 || playerB == 0 ||
-            (association.members.size() == 2 && BothBuiltIn(playerA, playerB)))
+        }
+        for (XtmMemberRecord& member : association.members)
+            if (member.role_id == 0)
+                member.role_id = NodeIdDefaultRole;
+        // Every bound player with its member's role, in file order.
+        std::vector<int64_t> members, roles;
+        for (const XtmMemberRecord& member : association.members)
+            for (const int64_t player : member.player_ids)
+                if (player != 0) {
+                    members.push_back(player);
+                    roles.push_back(member.role_id);
+                }
+        if (members.size() < 2) {
+            import.Log(label + " not made: fewer than two of its members are topics");
+            continue;
+        }
+        // The store makes an association from two different topics; the
+        // others join it after.
+        size_t second = 1;
+        while (second < members.size() && members[second] == members[0])
+            ++second;
+        if (second == members.size()) {
+            import.Log(label + " not made: all its members are one topic");
+            continue;
+        }
+        if (members.size() == 2 && BothBuiltIn(members[0], members[1]))
             continue;
 
         // Without a type the association is of the default type, which is
@@ -333,49 +541,37 @@ void FeedXtmAssociations(XtmImport& import)
             const int64_t typeLink = NewXtmAssociation(NodeIdClassLinkType, NodeIdAssocTypeClass,
                                                        NodeIdClassRole, type, NodeIdInstanceRole,
                                                        import.chosen_scopes);
-            if (typeLink == 0)
+            if (typeLink == 0) {
+                import.Log(label + " not made: " + XtmTopicLabel(import, type) +
+                           " could not be made an association type");
                 continue;
-            ++import.association_count;
+            }
+            if (TakeNewXtmAssociation(import, typeLink))
+                ++import.association_count;
             import.association_types_made.insert(type);
         }
-        for (XtmMemberRecord& member : association.members)
-            if (member.role_id == 0)
-                member.role_id = NodeIdDefaultRole;
 
         std::vector<int64_t> scopes = association.scope_ids;
         std::erase(scopes, 0);
-        const int64_t id =
-            NewXtmAssociation(type, playerA, association.members[0].role_id, playerB,
-                              association.members[1].role_id, scopes);
-        if (id == 0)
-            continue;
-        ++import.association_count;
         if (type == NodeIdClassLinkType) {
-            if (association.members[0].role_id == NodeIdClassRole)
-                import.class_links_made.emplace(playerA, playerB);
-            else if (association.members[1].role_id == NodeIdClassRole)
-                import.class_links_made.emplace(playerB, playerA);
-        }
-
-        std::vector<int64_t> members, roles;
-        for (const XtmMemberRecord& member : association.members)
-            for (const int64_t player : member.player_ids)
-                if (player != 0) {
-                    members.push_back(player);
-                    roles.push_back(member.role_id);
-                }
-        // A class link stays what the store's checks made of it; two
-        // members are already in place.
-        if (type == NodeIdClassLinkType || members.size() <= 2)
+            // A class link stays what the store's checks made of it.
+            int64_t answer = 0;
+            const int64_t id = NewXtmAssociation(type, members[0], roles[0], members[second],
+                                                 roles[second], scopes, &answer);
+            if (id == 0) {
+                import.Log(label + " not made: " +
+                           ClassLinkRefusal(answer, members[0], members[second]));
+                continue;
+            }
+            if (TakeNewXtmAssociation(import, id))
+                ++import.association_count;
+            if (roles[0] == NodeIdClassRole)
+                import.class_links_made.emplace(members[0], members[second]);
+            else if (roles[second] == NodeIdClassRole)
+                import.class_links_made.emplace(members[second], members[0]);
             continue;
-        std::vector<std::string> roleNames(members.size());
-        std::string typeName;
-        store::UpdateAssociation(g_CurrentUserId, id, &type, &typeName, &members, &roles,
-                                 &roleNames, scopes, import.scope_filter, TopicOnDisplay(),
-                                 &g_RoleIds, &g_RoleNames, g_MainGroupId, g_GroupsSql, g_IsAdmin,
-                                 &g_ScopeIds, &g_ScopeNames, &g_AssocTypeIds, &g_AssocTypeNames,
-                                 MakeTimestamp, &g_ClassLevels, &g_ClassIds, &g_ClassNames,
-                                 &g_ClassNoteInheritable);
+        }
+        MakeXtmAssociation(import, label, type, members, roles, scopes, second);
     }
 }
 

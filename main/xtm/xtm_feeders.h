@@ -25,9 +25,11 @@ void FeedXtmTopicScopes(XtmImport& import, int64_t topicId,
 
 // Makes each association whose references are all bound, in file order:
 // its type an association type (type 8 when it has none), the association
-// from its first two members with bound players (role 12 for a member
-// without one), then the full member list. Class links go through the
-// store's class-link checks only.
+// from its first two different players (role 12 for a member without one),
+// then the full member list in file order. An association the repository
+// holds already with exactly these members is not made again; one that
+// only shares two members with another is. Class links go through the
+// store's class-link checks only. What is not made is logged.
 void FeedXtmAssociations(XtmImport& import);
 
 // Makes each scope an instance of the scope class, once per import.
@@ -64,9 +66,19 @@ void SettleXtmInheritableDocuments(XtmImport& import);
 void FreeXtmRecords(XtmImport& import);
 
 // A two-member association in the scopes (0 dropped) through the store's
-// NewAssoc; its id, or 0 when nothing was made or the store refused it.
+// NewAssoc; its id, or 0 when nothing was made or the store refused it
+// (*answer, when given, holds the store's own answer: 1 refused, 0 failed).
+// The id may be of an association the store held already.
 int64_t NewXtmAssociation(int64_t type, int64_t memberA, int64_t roleA, int64_t memberB,
-                          int64_t roleB, std::vector<int64_t> scopes);
+                          int64_t roleB, std::vector<int64_t> scopes, int64_t* answer = nullptr);
+
+// True when id is an association this import made and had not seen yet:
+// neither held before the feed nor taken already. Takes it.
+bool TakeNewXtmAssociation(XtmImport& import, int64_t id);
+
+// A topic's name for the log: the name it was given or found under, else
+// "#" and its id.
+std::string XtmTopicLabel(const XtmImport& import, int64_t id);
 
 // A document title from a file: used as a name, never as a path. Empty or
 // all digits (which is how a note is titled after its topic) it gets a

@@ -20,6 +20,7 @@ void RunXtmImport(XtmImport& import, std::string_view text)
     }
     import.Log("Calculating dependencies between objects");
     ResolveXtmDependencies(import);
+    LogXtmUndefinedIds(import);
     import.Log("Feeding the Topic Map into the Database");
     FeedXtmTopics(import);
     import.Log("Cleaning up memory");

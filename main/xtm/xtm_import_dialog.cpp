@@ -138,11 +138,13 @@ void XtmImportDlg::OnChooseFile(wxCommandEvent&)
     wxFileDialog chooser(this, _("Select an XTM file to import"), g_XtmImportFolder,
                          wxEmptyString, "*.xtm", wxFD_OPEN, wxDefaultPosition, wxDefaultSize,
                          "filedlg");
-    if (chooser.ShowModal() != wxID_OK || chooser.GetFilename().empty())
+    // The chooser's path, not its folder: a path typed into it may lie
+    // elsewhere.
+    const wxString path = chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString();
+    if (path.empty())
         return;
-    g_XtmImportFolder = chooser.GetDirectory();
-    const wxString path = chooser.GetDirectory() + "/" + chooser.GetFilename();
-    const std::string name = chooser.GetFilename().utf8_string();
+    g_XtmImportFolder = wxPathOnly(path);
+    const std::string name = wxFileNameFromPath(path).utf8_string();
 
     // The earlier file goes first, so that two large ones are never held
     // at once.
@@ -150,7 +152,11 @@ void XtmImportDlg::OnChooseFile(wxCommandEvent&)
     switch (ReadXtmImportFile(std::string(path.fn_str()), g_XtmImportSizeLimit, &m_buffer,
                               &size)) {
     case XtmFileRead::CannotOpen:
+        return;
     case XtmFileRead::Empty:
+        ResetLog();
+        AppendLog("The file " + name + " is empty");
+        AppendLog("Unable to import XTM file");
         return;
     case XtmFileRead::TooLarge:
         ResetLog();
@@ -179,7 +185,7 @@ void XtmImportDlg::OnChooseFile(wxCommandEvent&)
     m_startButton->Enable();
     wxString folder, base, extension;
     wxFileName::SplitPath(path, &folder, &base, &extension);
-    m_fileLabel->SetLabel(extension.empty() ? base : base + "." + extension);
+    m_fileLabel->SetLabelText(extension.empty() ? base : base + "." + extension);
     m_fileLabel->SetToolTip(path);
     wxToolTip::SetDelay(1000);
 }

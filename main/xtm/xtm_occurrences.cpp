@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "documents/note_loading.h"
 #include "shell/globals.h"
 #include "shell/main_window_seam.h"
 #include "shell/platform/folders.h"
@@ -159,33 +160,49 @@ int64_t UploadDocument(XtmImport& import, int64_t topicId, const std::string& ti
     return 0;
 }
 
-// A document occurrence; true when it was stored.
+// A document occurrence; the document's id, 0 when it was not stored.
 // A web address keeps an empty type.
-bool FeedDocument(XtmImport& import, int64_t topicId, const XtmOccurrenceRecord& occurrence,
-                  std::string title, const std::string& content, const std::string& bindId,
-                  bool address = false)
+int64_t FeedDocument(XtmImport& import, int64_t topicId, const XtmOccurrenceRecord& occurrence,
+                     std::string title, const std::string& content, const std::string& bindId,
+                     bool address = false)
 {
     const bool inheritable = !address && CutInheritableSuffix(title);
     const std::string type = address ? std::string() : TextAfterLastDot(title);
     const int64_t docId =
         UploadDocument(import, topicId, XtmDocumentTitle(title, content), type, content);
     if (docId == 0)
-        return false;
+        return 0;
     ++import.document_count;
     if (inheritable) {
-        store::InheritDoc(topicId, docId, true);
+        if (store::InheritDoc(topicId, docId, true) != 0)
+            import.Log("Document " + title + " could not be made inheritable");
         import.inheritable_holders[docId].push_back(topicId);
     }
     AddXtmDocumentScopes(import, docId, occurrence.scope_ids);
     BindDocument(import, bindId, docId);
-    return true;
+    return docId;
+}
+
+// Links a document stored before to the topic.
+void LinkDocument(XtmImport& import, int64_t topicId, int64_t docId)
+{
+    if (store::LinkDoc(topicId, docId, nullptr, nullptr) != 0)
+        import.Log("Document " + std::to_string(docId) + " could not be linked to topic " +
+                   XtmTopicLabel(import, topicId));
+}
+
+// The plain text of a note, as the note editor stores it beside the note
+// for searching: the text of its paragraphs when it is rich text.
+std::string NotePlainText(const std::string& note)
+{
+    return ReadNote(note)->GetText().utf8_string();
 }
 
 void FeedNote(XtmImport& import, int64_t topicId, const XtmOccurrenceRecord& occurrence,
               const std::string& text)
 {
     const int64_t noteId = store::SaveNote(import.owner, import.group, topicId, {}, text.c_str(),
-                                           text.c_str(), false, MakeTimestamp);
+                                           NotePlainText(text).c_str(), false, MakeTimestamp);
     if (noteId == 0) {
         import.Log("The note of topic " + std::to_string(topicId) + " could not be stored");
         return;
@@ -215,36 +232,60 @@ void CollectMarkedProperty(XtmImport& import, const XtmTopicRecord& topic,
              inheritable});
 }
 
+// The name a property takes from an occurrence type that is an address:
+// its last segment ("born" of "http://example.org/psi/born" or of
+// "http://example.org/psi#born").
+std::string LastSegment(std::string address)
+{
+    if (address.starts_with("xlink:href=\""))
+        address.erase(0, 12);
+    while (!address.empty() && (address.back() == '/' || address.back() == '#'))
+        address.pop_back();
+    const size_t cut = address.find_last_of("/#");
+    return cut == std::string::npos ? address : address.substr(cut + 1);
+}
+
 // A short occurrence of a file without the export's marks: named after its
-// type, or read from its id's backslash-separated parts.
+// type (the type topic's name, or the last segment of a type's address),
+// or read from its id's backslash-separated parts. One it cannot name is
+// logged.
 void CollectPlainProperty(XtmImport& import, const XtmTopicRecord& topic,
                           const XtmOccurrenceRecord& occurrence, const std::string& value)
 {
-    if (occurrence.instance_of_id != 0) {
+    const std::string notKept = "Topic " + XtmTopicLabel(import, topic.db_id) + ": occurrence \"" +
+                                value + "\" not kept, ";
+    std::string typeName;
+    if (occurrence.instance_of_id != 0)
+        typeName = XtmTopicLabel(import, occurrence.instance_of_id);
+    else if (!occurrence.instance_of_ref.empty())
+        typeName = LastSegment(occurrence.instance_of_ref);
+    if (!typeName.empty()) {
         // Occurrences are fed from the last: of two of one type, the first
         // in the file is fed last and stays.
         std::vector<XtmProperty>& collected = import.collected_properties[topic.serial];
         const auto same = std::find_if(collected.begin(), collected.end(),
-                                       [&occurrence](const XtmProperty& p) {
-                                           return p.category == "Default" &&
-                                                  p.name == occurrence.instance_of_ref;
+                                       [&typeName](const XtmProperty& p) {
+                                           return p.category == "Default" && p.name == typeName;
                                        });
-        if (same != collected.end())
+        if (same != collected.end()) {
+            import.Log("Topic " + XtmTopicLabel(import, topic.db_id) + ": occurrence \"" +
+                       same->value + "\" not kept, the topic has one property " + typeName);
             same->value = value;
-        else
-            Collect(import, topic, {"Default", occurrence.instance_of_ref, value, false});
+        } else {
+            Collect(import, topic, {"Default", typeName, value, false});
+        }
         return;
     }
     const std::string v = XtmIdOf(occurrence);
     const size_t n = v.size();
-    if (n < 3)
-        return;
     auto separatorAt = [&v](size_t at) { return v[at] == '\\' || v[at + 1] == '\\'; };
-    size_t p = n - 2;
+    size_t p = n >= 3 ? n - 2 : 0;
     while (p >= 1 && !separatorAt(p))
         --p;
-    if (p < 1)
+    if (p < 1) {
+        import.Log(notKept + "it has no type and no property name");
         return;
+    }
     size_t r = p >= 4 ? p - 3 : 0;
     while (r >= 1 && !separatorAt(r))
         --r;
@@ -252,6 +293,8 @@ void CollectPlainProperty(XtmImport& import, const XtmTopicRecord& topic,
         Collect(import, topic, {v.substr(0, r - 1), v.substr(r + 1, p - 2 - r), value, true});
     else if (r < 1)
         Collect(import, topic, {v.substr(0, p - 1), v.substr(p + 1, n - 1 - p), value, false});
+    else
+        import.Log(notKept + "its id \"" + v + "\" names no property");
 }
 
 // Feeds one occurrence, already taken out of its topic's list; true when a
@@ -261,7 +304,7 @@ bool FeedOccurrence(XtmImport& import, size_t topicIndex, const XtmOccurrenceRec
     const XtmTopicRecord& topic = import.topics[topicIndex];
     const int64_t topicId = topic.db_id;
     if (occurrence.resource_ref_id != 0) {
-        store::LinkDoc(topicId, occurrence.resource_ref_id, nullptr, nullptr);
+        LinkDocument(import, topicId, occurrence.resource_ref_id);
         const auto holders = import.inheritable_holders.find(occurrence.resource_ref_id);
         if (holders != import.inheritable_holders.end())
             holders->second.push_back(topicId);
@@ -271,7 +314,18 @@ bool FeedOccurrence(XtmImport& import, size_t topicIndex, const XtmOccurrenceRec
         std::string address = occurrence.resource_ref;
         if (address.starts_with("xlink:href=\""))
             address.erase(0, 12);
-        return FeedDocument(import, topicId, occurrence, address, " ", std::string(), true);
+        // One document per address, however many topics point at it.
+        const auto known = import.address_documents.find(address);
+        if (known != import.address_documents.end()) {
+            LinkDocument(import, topicId, known->second);
+            AddXtmDocumentScopes(import, known->second, occurrence.scope_ids);
+            return false;
+        }
+        const int64_t docId =
+            FeedDocument(import, topicId, occurrence, address, " ", std::string(), true);
+        if (docId != 0)
+            import.address_documents.emplace(address, docId);
+        return docId != 0;
     }
 
     const std::string& data = *occurrence.resource_data;
@@ -281,7 +335,7 @@ bool FeedOccurrence(XtmImport& import, size_t topicIndex, const XtmOccurrenceRec
         FeedNote(import, topicId, occurrence, data);
         return false;
     case XtmMark::Document:
-        return FeedDocument(import, topicId, occurrence, occurrence.marked_name, data, id);
+        return FeedDocument(import, topicId, occurrence, occurrence.marked_name, data, id) != 0;
     case XtmMark::Property:
         CollectMarkedProperty(import, topic, occurrence, data);
         return false;
@@ -306,7 +360,7 @@ bool FeedOccurrence(XtmImport& import, size_t topicIndex, const XtmOccurrenceRec
         CollectPlainProperty(import, topic, occurrence, data);
         return false;
     }
-    return FeedDocument(import, topicId, occurrence, id, data, id);
+    return FeedDocument(import, topicId, occurrence, id, data, id) != 0;
 }
 
 uint64_t ContentHash(const std::string& content)

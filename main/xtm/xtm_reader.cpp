@@ -496,7 +496,6 @@ bool ParseXtmText(XtmImport& import, std::string_view text)
     std::string error;
     if (!ReadXtmDocument(text, &document, &error)) {
         import.Log("Incorrect XML, " + error);
-        import.Log("Incorrect TopicMap tag");
         return false;
     }
 
@@ -537,7 +536,8 @@ bool ParseXtmText(XtmImport& import, std::string_view text)
                     return false;
                 }
             } else {
-                import.Log("Incorrect TopicMap tag");
+                import.Log("Incorrect TopicMap tag \"" + std::string(name) + "\", line " +
+                           std::to_string(document.elements[scan.position].line));
                 return false;
             }
         }

@@ -15,9 +15,10 @@
 // Logs "Start parsing the file...", reads the text and parses every topic
 // map in it (a topicMap element not inside another), the first map's
 // attributes into the import's map lists and id. False after an abort,
-// logged: a text that is not well-formed (its line and reason, then
-// "Incorrect TopicMap tag"), no topic map, or a rejected element; the
-// records made so far are then still in the import.
+// logged: a text that is not well-formed (its line and reason), no topic
+// map, or a rejected element (a map-level element other than topic and
+// association is named with its line); the records made so far are then
+// still in the import.
 bool ParseXtmText(XtmImport& import, std::string_view text);
 
 // Each takes the element's index in the document.

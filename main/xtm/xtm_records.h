@@ -169,6 +169,17 @@ struct XtmImport {
     // feed has made: each is asked of the store once.
     std::set<std::pair<int64_t, int64_t>> class_links_made;
     std::unordered_set<int64_t> association_types_made;
+    // The names topics were given or found under, for the log.
+    std::unordered_map<int64_t, std::string> topic_names;
+    // Associations that were in the repository before the feed, and those
+    // it made: the store answers with an association it already holds when
+    // one of the same type links the same two members, whatever else it
+    // links.
+    std::unordered_set<int64_t> associations_before;
+    std::unordered_set<int64_t> associations_made;
+    // Documents stored for a web address: a second occurrence of the
+    // address links the same document.
+    std::unordered_map<std::string, int64_t> address_documents;
 
     void Log(std::string line) const
     {

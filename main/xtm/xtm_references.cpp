@@ -1,6 +1,7 @@
 #include "xtm/xtm_references.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "xtm/xtm_scanner.h"
 
@@ -201,4 +202,32 @@ void BindXtmTopicId(XtmImport& import, const std::string& xtmId, int64_t dbId)
     for (const uint32_t serial : waiting->associations)
         if (XtmAssociationRecord* association = FindXtmAssociation(import, serial))
             BindIntoAssociation(*association, xtmId, dbId);
+}
+
+void LogXtmUndefinedIds(const XtmImport& import)
+{
+    auto idOf = [](const std::vector<std::string>& names, const std::vector<std::string>& values) {
+        for (size_t i = 0; i < names.size() && i < values.size(); ++i)
+            if (names[i] == "id")
+                return values[i];
+        return std::string();
+    };
+    std::unordered_set<std::string> topics, defined;
+    for (const XtmTopicRecord& topic : import.topics) {
+        const std::string id = idOf(topic.attr_names, topic.attr_values);
+        // The feed gives topics their ids from the last: the last of two
+        // binds the references.
+        if (!id.empty() && !topics.insert(id).second)
+            import.Log("Two topics have the id \"" + id + "\": references to it name the last");
+        defined.insert(id);
+        for (const XtmOccurrenceRecord& occurrence : topic.occurrences)
+            defined.insert(idOf(occurrence.attr_names, occurrence.attr_values));
+    }
+    std::vector<std::string> undefined;
+    for (const auto& [id, records] : import.waiting)
+        if (!defined.contains(id))
+            undefined.push_back(id);
+    std::sort(undefined.begin(), undefined.end());
+    for (const std::string& id : undefined)
+        import.Log("No topic has the id \"" + id + "\": references to it are left out");
 }

@@ -26,6 +26,10 @@ void BindXtmReference(std::vector<std::string>& refs, std::vector<int64_t>& ids,
 
 void ResolveXtmDependencies(XtmImport& import);
 
+// After the dependency pass: logs each id that two topics have, and each
+// local id referred to that no topic (nor document occurrence) has.
+void LogXtmUndefinedIds(const XtmImport& import);
+
 // The records that wait for xtmId; null when none does.
 const XtmWaitingRecords* XtmRecordsWaitingFor(const XtmImport& import, const std::string& xtmId);
 // A record by serial, null once it has left its list.

@@ -18,14 +18,12 @@ public:
     explicit TreeBuilder(XtmDocument* document) : m_document(document) {}
 
     bool InsideElement() const { return !m_open.empty(); }
-    // The encoding the first XML declaration names; "" without one.
-    const std::string& DeclaredEncoding() const { return m_declared; }
-
-    static void OnDeclaration(void* data, const XML_Char*, const XML_Char* encoding, int)
+    // The parser of the document being read, and the lines of the text
+    // before it.
+    void Reading(XML_Parser parser, unsigned long lineBase)
     {
-        auto* self = static_cast<TreeBuilder*>(data);
-        if (encoding && self->m_declared.empty())
-            self->m_declared = encoding;
+        m_parser = parser;
+        m_lineBase = lineBase;
     }
 
     static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes)
@@ -67,6 +65,8 @@ private:
         }
         XtmElement element;
         element.name = Intern(ElementName(name));
+        element.line = static_cast<uint32_t>(
+            std::min<unsigned long>(m_lineBase + XML_GetCurrentLineNumber(m_parser), UINT32_MAX));
         element.attr_begin = static_cast<uint32_t>(m_document->attr_names.size());
         for (const char** a = attributes; *a; a += 2) {
             m_document->attr_names.push_back(AttributeName(a[0]));
@@ -128,18 +128,21 @@ private:
     std::vector<Binding> m_bindings;
     std::vector<size_t> m_bindingCounts;  // per open element
     std::unordered_set<std::string_view> m_names;
-    std::string m_declared;
+    XML_Parser m_parser = nullptr;
+    unsigned long m_lineBase = 0;
 };
 
-// The encoding a document that follows another in the same text is read in:
-// the one the text starts with, since only the first carries the mark.
-std::string FollowingEncoding(std::string_view text, const std::string& declared)
+// The encoding a document that follows another in the same text is read in
+// when it has no declaration of its own: UTF-16 when the text is (only the
+// first document carries the mark), else UTF-8, the default of XML, whatever
+// the first one declared.
+std::string FollowingEncoding(std::string_view text)
 {
     if (text.starts_with("\xFF\xFE") || text.starts_with(std::string_view("<\0", 2)))
         return "UTF-16LE";
     if (text.starts_with("\xFE\xFF") || text.starts_with(std::string_view("\0<", 2)))
         return "UTF-16BE";
-    return declared.empty() ? "UTF-8" : declared;
+    return "UTF-8";
 }
 
 // Whether text holds ascii at byte at, in the units of the encoding.
@@ -178,9 +181,9 @@ bool ReadXtmDocument(std::string_view text, XtmDocument* document, std::string* 
             return false;
         }
         XML_SetUserData(parser, &builder);
+        builder.Reading(parser, lineBase);
         XML_SetElementHandler(parser, &TreeBuilder::OnStart, &TreeBuilder::OnEnd);
         XML_SetCharacterDataHandler(parser, &TreeBuilder::OnText);
-        XML_SetXmlDeclHandler(parser, &TreeBuilder::OnDeclaration);
 
         const std::string_view part = text.substr(offset);
         constexpr size_t kChunk = 1u << 28;
@@ -202,9 +205,9 @@ bool ReadXtmDocument(std::string_view text, XtmDocument* document, std::string* 
         const unsigned long line = XML_GetCurrentLineNumber(parser);
         XML_ParserFree(parser);
         if (following.empty())
-            following = FollowingEncoding(text, builder.DeclaredEncoding());
+            following = FollowingEncoding(text);
         // A second document after the first: read it on its own, in the
-        // first one's encoding unless it starts with a declaration of its own.
+        // following encoding unless it starts with a declaration of its own.
         if ((code == XML_ERROR_JUNK_AFTER_DOC_ELEMENT || code == XML_ERROR_MISPLACED_XML_PI) &&
             !builder.InsideElement() && at > 0 && HasAt(text, offset + at, "<", following)) {
             forceEncoding = !HasAt(text, offset + at, "<?xml", following);

@@ -22,6 +22,7 @@ struct XtmElement {
     uint32_t attr_count = 0;
     uint32_t end = 0;  // index just past the element's last descendant
     bool has_children = false;
+    uint32_t line = 0;  // of its start tag, counted over the whole text
     std::string text;  // the character data of an element without children
 };
 

@@ -1,6 +1,7 @@
 #include "xtm/xtm_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -111,9 +112,19 @@ bool AppendContent(std::string_view text)
     return true;
 }
 
+// A title that is an address: a scheme (a letter, then letters, digits,
+// "+", "-" or ".") followed by "://".
 bool IsAddress(std::string_view title)
 {
-    return title.starts_with("http://") || title.starts_with("file://");
+    const size_t colon = title.find("://");
+    if (colon == 0 || colon == std::string_view::npos ||
+        !std::isalpha(static_cast<unsigned char>(title[0])))
+        return false;
+    return std::all_of(title.begin(), title.begin() + static_cast<std::ptrdiff_t>(colon),
+                       [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '+' ||
+                                  c == '-' || c == '.';
+                       });
 }
 
 }  // namespace
@@ -289,17 +300,24 @@ void WriteXtmTopic(TopicRecord* topic, std::string note, long* topics, long* doc
     FlushIfFull();
 }
 
-void WriteXtmAssociation(int64_t assocId, long* associations)
+XtmStoredAssociation ReadXtmAssociation(int64_t assocId)
 {
-    int64_t type = 0;
+    XtmStoredAssociation a;
     std::string typeName;
-    std::vector<int64_t> members, roles;
     std::vector<std::string> memberNames, roleNames;
     std::vector<char> access;
-    int hidden = 0;
-    store::GetAssociation(assocId, &type, &typeName, &members, &memberNames, &roles, &roleNames,
-                          &access, &hidden, g_CurrentUserId, g_GroupsSql, g_IsAdmin,
-                          &IsInUserGroups);
+    a.read = !store::GetAssociation(assocId, &a.type, &typeName, &a.members, &memberNames,
+                                    &a.roles, &roleNames, &access, &a.hidden, g_CurrentUserId,
+                                    g_GroupsSql, g_IsAdmin, &IsInUserGroups);
+    return a;
+}
+
+void WriteXtmAssociation(int64_t assocId, long* associations)
+{
+    const XtmStoredAssociation stored = ReadXtmAssociation(assocId);
+    const std::vector<int64_t>& members = stored.members;
+    const std::vector<int64_t>& roles = stored.roles;
+    const int64_t type = stored.type;
     if (members.empty())
         return;
     std::vector<int64_t> scopes;
@@ -352,11 +370,14 @@ bool WriteXtmFile(wxString path, XtmLogCallback log, int64_t scopeId, bool whole
     g_XtmWrittenDocNames.clear();
     g_XtmExportScopeId = wholeMap ? 0 : scopeId;
 
-    store::GetAllTopics(&g_XtmExportTopicIds, g_XtmExportScopeId, g_CurrentUserId, g_GroupsSql,
-                        g_IsAdmin);
+    if (store::GetAllTopics(&g_XtmExportTopicIds, g_XtmExportScopeId, g_CurrentUserId,
+                            g_GroupsSql, g_IsAdmin) != 0)
+        Fail("cannot read the list of topics");
     TopicRecord topic;
     std::string note;
     for (const int64_t id : g_XtmExportTopicIds) {
+        if (!g_XtmExportError.empty())
+            break;
         // Read with the export scope, not the main window's filter: a whole
         // map keeps every class link, a scoped export those of its scope.
         const int read = store::GetNode(id, &topic, 1, &note, &g_RoleIds, &g_RoleNames,
@@ -372,7 +393,8 @@ bool WriteXtmFile(wxString path, XtmLogCallback log, int64_t scopeId, bool whole
     }
 
     if (g_XtmExportError.empty()) {
-        store::GetAllAssocs(&g_XtmExportAssocIds, g_XtmExportScopeId);
+        if (store::GetAllAssocs(&g_XtmExportAssocIds, g_XtmExportScopeId) != 0)
+            Fail("cannot read the list of associations");
         for (const int64_t id : g_XtmExportAssocIds) {
             WriteXtmAssociation(id, associations);
             if (!g_XtmExportError.empty())

@@ -48,6 +48,19 @@ bool WriteXtmFile(wxString path, XtmLogCallback log, int64_t scopeId, bool whole
 // documents and its own properties.
 void WriteXtmTopic(TopicRecord* topic, std::string note, long* topics, long* documents,
                    long* properties);
+// An association as the logged-in user reads it: its type and its
+// readable members with their roles, in the store's order. read is false
+// when the store gave nothing (no such association, no readable member, or
+// a failed read).
+struct XtmStoredAssociation {
+    bool read = false;
+    int64_t type = 0;
+    std::vector<int64_t> members;
+    std::vector<int64_t> roles;
+    int hidden = 0;  // members the user may not read
+};
+XtmStoredAssociation ReadXtmAssociation(int64_t assocId);
+
 // One association element, when it has a readable member and, in a scoped
 // export, carries the export scope; counted only then.
 void WriteXtmAssociation(int64_t assocId, long* associations);

@@ -181,6 +181,23 @@ protected:
         return id;
     }
 
+    // One object of each kind: the topic Hub, its association with Moon
+    // and its document Report.txt.
+    struct Objects {
+        int64_t hub, moon, assoc, doc;
+    };
+    Objects BuildObjects()
+    {
+        Objects o{};
+        o.hub = Map().Topic("Hub");
+        o.moon = Map().Topic("Moon");
+        o.assoc = Map().Assoc(NodeIdDefaultAssocType,
+                              {{o.hub, NodeIdDefaultRole}, {o.moon, NodeIdDefaultRole}});
+        o.doc = Map().Document("Report.txt");
+        Map().LinkDoc(o.hub, o.doc);
+        return o;
+    }
+
     Ids StoredScopes(const std::string& table, const std::string& key, int64_t id)
     {
         Ids ids;
@@ -231,12 +248,7 @@ protected:
 TEST_F(ScopeEditorTest, EachEditorShowsItsObjectsScopesAndCancelKeepsThem)
 {
     const Scopes s = BuildScopes();
-    const int64_t hub = Map().Topic("Hub");
-    const int64_t moon = Map().Topic("Moon");
-    const int64_t assoc =
-        Map().Assoc(NodeIdDefaultAssocType, {{hub, NodeIdDefaultRole}, {moon, NodeIdDefaultRole}});
-    const int64_t doc = Map().Document("Report.txt");
-    Map().LinkDoc(hub, doc);
+    const auto [hub, moon, assoc, doc] = BuildObjects();
     Map().TopicScope(hub, s.summer);
     Map().AssocScope(assoc, s.summer);
     Map().AssocScope(assoc, s.winter);
@@ -504,12 +516,7 @@ TEST_F(ScopeEditorTest, ADragMovesOneRowAndOnlyToTheOtherList)
 TEST_F(ScopeEditorTest, OkStoresTheAssignedScopes)
 {
     const Scopes s = BuildScopes();
-    const int64_t hub = Map().Topic("Hub");
-    const int64_t moon = Map().Topic("Moon");
-    const int64_t assoc =
-        Map().Assoc(NodeIdDefaultAssocType, {{hub, NodeIdDefaultRole}, {moon, NodeIdDefaultRole}});
-    const int64_t doc = Map().Document("Report.txt");
-    Map().LinkDoc(hub, doc);
+    const auto [hub, moon, assoc, doc] = BuildObjects();
     Map().TopicScope(hub, s.summer);
     Map().AssocScope(assoc, s.summer);
     Map().AssocScope(assoc, s.winter);
@@ -577,6 +584,58 @@ TEST_F(ScopeEditorTest, OkStoresTheAssignedScopes)
         moveAcross({}, {0}));
     EXPECT_EQ(importIds, Ids{late});
     EXPECT_EQ(importNames, Names{"Late"});
+}
+
+// An OK the store refuses is told and leaves the editor open, the object's
+// scopes and the topic record as they were; OK once the store takes it
+// again stores and ends.
+TEST_F(ScopeEditorTest, ARefusedOkSaysSoAndKeepsTheEditorOpen)
+{
+    const Scopes s = BuildScopes();
+    const auto [hub, moon, assoc, doc] = BuildObjects();
+    Map().TopicScope(hub, s.summer);
+    Map().AssocScope(assoc, s.summer);
+    Map().DocScope(doc, s.summer);
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    ShowOnFrame(hub);
+
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        std::string table;
+        std::function<Ids()> stored;
+    };
+    const Case cases[] = {
+        {"topic", [&] { Click(&frame, IdEditScope); }, "node_scope",
+         [&] { return TopicScopes(hub); }},
+        {"association", [&] { OpenAssociationScopeEditor(assoc); }, "assoc_scope",
+         [&] { return AssocScopes(assoc); }},
+        {"document", [&] { OpenDocumentScopeEditor(&frame, DocumentRow(doc, 1, 1, "wr-")); },
+         "doc_scope", [&] { return DocScopes(doc); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ids shown = frame.m_currentTopic.scope_ids;
+        WithEditor(c.open, [&](ScopeditWindow& editor) {
+            // Available: Autumn, Metadata, Spring, Winter, Zenith.
+            SelectOnly(*editor.m_availableList, {0});
+            Click(&editor, ScopeAssignId);
+            RefuseWrites("update", c.table);
+            WithMessages({{"The scopes could not be saved !", "Error"}},
+                         [&] { Click(&editor, ScopeOkId); });
+            AllowWrites();
+            EXPECT_TRUE(editor.IsModal()) << "the editor stays open";
+            EXPECT_EQ(RowNames(*editor.m_assignedList), (Names{"Summer", "Autumn"}));
+            EXPECT_EQ(editor.m_scopeIds, Ids{s.summer});
+            EXPECT_EQ(c.stored(), Ids{s.summer});
+            EXPECT_EQ(frame.m_currentTopic.scope_ids, shown);
+            Click(&editor, ScopeOkId);
+            EXPECT_FALSE(editor.IsModal());
+        });
+        EXPECT_EQ(c.stored(), Sorted({s.autumn, s.summer}));
+    }
+    EXPECT_EQ(frame.m_currentTopic.scope_ids, (Ids{s.summer, s.autumn}));
 }
 
 // "New Scope": a scope made in the repository and assigned, or one of the
@@ -668,9 +727,39 @@ TEST_F(ScopeEditorTest, NewScopeMakesOrAssignsAScope)
     }
     EXPECT_TRUE(isScope(plain)) << "Yes made the existing topic a scope";
     EXPECT_EQ(TopicScopes(hub), Ids{s.summer}) << "Cancel stored nothing on the topic";
-    const int64_t brandNew = Map().Value("select node_id from node where name = 'Brand new'");
-    // A scope lies in itself, and in the scope filter of its making.
-    EXPECT_EQ(TopicScopes(brandNew), Sorted({s.winter, brandNew}));
+    // A new scope lies in the scope filter of its making, in none under
+    // "Any scope"; never in itself.
+    auto ownScopes = [&](const std::string& name) {
+        return TopicScopes(Map().Value("select max(node_id) from node where name = " +
+                                       Map().Quote(name)));
+    };
+    EXPECT_EQ(ownScopes("Brand new"), Ids{s.winter});
+    for (const std::string& name : {std::string("Plain"), std::string("Twice"), longName})
+        EXPECT_EQ(ownScopes(name), Ids{}) << name.substr(0, 20);
+
+    // A scope whose own scopes the store refuses to set is still made,
+    // assigned and listed, and the user is told.
+    frame.m_scopeFilterId = 0;
+    RefuseWrites("update", "node_scope");
+    WithEditor([&] { Click(&frame, IdEditScope); },
+               [&](ScopeditWindow& editor) {
+                   WithMessages(
+                       {{"The scopes could not be saved !", "Error"}},
+                       [&] {
+                           WithDialog<DlgNew>([&] { Click(&editor, ScopeNewScopeId); },
+                                              [&](DlgNew& dialog) {
+                                                  dialog.m_nameText->SetValue("Refused");
+                                                  Click(&dialog, IdNewTopicOk);
+                                              });
+                       },
+                       [](wxDialog* d) { return dynamic_cast<DlgNew*>(d) != nullptr; });
+                   const Names assigned = RowNames(*editor.m_assignedList);
+                   EXPECT_EQ(std::count(assigned.begin(), assigned.end(), "Refused"), 1);
+                   editor.EndModal(wxID_CANCEL);
+               });
+    AllowWrites();
+    EXPECT_TRUE(isScope(Map().Value("select node_id from node where name = 'Refused'")));
+    EXPECT_NE(frame.m_scopeCombo->FindString("Refused", true), wxNOT_FOUND);
 }
 
 // Who may change the scopes: the object's rights as CheckRights reads them

@@ -185,6 +185,17 @@ protected:
 
     DocumentsList& TopicDocuments() { return *Frame().m_documentWindow->m_documentsList; }
 
+    // The dialog of the topic on display (document 0) or of one of its
+    // documents, opened as the user opens it, with the actions inside.
+    void WithRightsDialog(int64_t document, const std::function<void(DlgSecurity&)>& actions)
+    {
+        if (document == 0)
+            WithDialog<DlgTopicSecurity>([&] { ClickSecurityButton(); }, actions);
+        else
+            WithDialog<DlgOccurrenceSecurity>(
+                [&] { ChooseAccessRights(TopicDocuments(), document); }, actions);
+    }
+
     // A search window's documents list holding one row.
     DocumentsList& SearchHits(const DocumentRecord& row)
     {
@@ -313,11 +324,7 @@ TEST_F(SecurityDialogsTest, WhoMayChangeWhatAndWhatOkStores)
             d.m_othersRightsChoice->SetSelection(1);
             Click(&d, IdSecurityOk);
         };
-        if (c.document == 0)
-            WithDialog<DlgTopicSecurity>([&] { ClickSecurityButton(); }, actions);
-        else
-            WithDialog<DlgOccurrenceSecurity>(
-                [&] { ChooseAccessRights(TopicDocuments(), c.document); }, actions);
+        WithRightsDialog(c.document, actions);
 
         EXPECT_EQ(g_RightsStores, c.enabled ? 1 : 0);
         if (c.document == 0)
@@ -347,6 +354,57 @@ TEST_F(SecurityDialogsTest, WhoMayChangeWhatAndWhatOkStores)
                 EXPECT_EQ(Values(row.user_id, row.group_id, row.rights), c.storedAfter);
             }
         }
+    }
+}
+
+// A write the store refuses is told, leaves the dialog open and changes
+// neither the record on display nor the documents list; OK once the store
+// takes it again stores and closes.
+TEST_F(SecurityDialogsTest, ARefusedWriteSaysSoAndKeepsTheDialogOpen)
+{
+    const People p = MakePeople();
+    const int64_t topic = Map().Topic("Own", "wr-", p.olga, p.editors);
+    const int64_t doc = Map().Document("own.txt", "body", "txt", "wr-", p.olga, p.editors);
+    Map().LinkDoc(topic, doc);
+    LogInAs("olga");
+    Show(topic);
+    const ExpectedMessage refused{"The access rights could not be saved !", "Error"};
+    // What the record on display and the documents list show.
+    const auto display = [&] {
+        const TopicRecord& shown = Frame().m_currentTopic;
+        std::string text = Values(shown.user_id, shown.group_id, shown.rights);
+        for (size_t i = 0; i < shown.doc_ids.size(); ++i)
+            text += " " + Values(shown.doc_owner_ids.at(i), shown.doc_group_ids.at(i),
+                                 shown.doc_rights.at(i));
+        for (const DocumentRecord& row : TopicDocuments().m_records)
+            text += " " + Values(row.user_id, row.group_id, row.rights);
+        return text;
+    };
+
+    struct Case {
+        const char* what;
+        const char* table;
+        int64_t document;  // 0: the topic's own rights
+    };
+    for (const Case& c : {Case{"topic", "node", 0}, Case{"document", "documents", doc}}) {
+        SCOPED_TRACE(c.what);
+        m_refreshes = 0;
+        const std::string before = display();
+        const auto actions = [&](DlgSecurity& d) {
+            RefuseWrites("update", c.table);
+            SelectName(d.m_groupChoice, "Users");
+            WithMessages({refused}, [&] { Click(&d, IdSecurityOk); });
+            AllowWrites();
+            EXPECT_TRUE(d.IsModal()) << "the dialog stays open";
+            EXPECT_EQ(Shown(d), "olga|Users|210") << "with the user's choices";
+            EXPECT_EQ(display(), before);
+            Click(&d, IdSecurityOk);
+        };
+        WithRightsDialog(c.document, actions);
+        EXPECT_EQ(c.document == 0 ? StoredTopic(topic) : StoredDocument(doc),
+                  Values(p.olga, 1, "wr-"));
+        WithMessages({}, [&] { HandlePendingEvents(); });
+        EXPECT_EQ(m_refreshes, 1) << "one reload, after the write that was taken";
     }
 }
 

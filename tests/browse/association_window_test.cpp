@@ -160,7 +160,7 @@ TEST_F(AssociationWindowTest, AHiddenMemberIsCountedAndOpensTheWindowReadOnly)
     bool hiddenLine = false;
     for (wxWindow* child : window.m_panel->GetChildren())
         if (auto* text = dynamic_cast<wxStaticText*>(child))
-            hiddenLine |= text->GetLabel() == "This Association contains 1 hidden member(s).";
+            hiddenLine |= text->GetLabel() == "This Association contains 1 hidden member.";
     EXPECT_TRUE(hiddenLine);
     EXPECT_TRUE(window.m_okButton->IsEnabled());
     EXPECT_EQ(ButtonLabels(window), std::vector<std::string>{"OK"});

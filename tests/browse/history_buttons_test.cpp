@@ -194,6 +194,17 @@ TEST_F(HistoryButtonsTest, BackAndForwardBringBackTheTopicAndItsScopeFilter)
     EXPECT_EQ(PaneLabels(LinkPaneLinks).size(), 3u);
 }
 
+TEST_F(HistoryButtonsTest, AHistoryOfOneEntryCountsOneItem)
+{
+    LogIn();
+    SetHistory({alpha}, {0}, 0);
+    g_CurrentTopicId = alpha;
+    MyFrame& frame = OpenMainWindow();
+    const std::vector<MenuItem> items = Items(*frame.m_backButton->BuildPopupMenu());
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items[0], (MenuItem{IdHistoryReset, "Reset History (1 item)", "Reset History"}));
+}
+
 TEST_F(HistoryButtonsTest, PopupsListTheNearestEntriesAndChoosingOneShowsIt)
 {
     LogIn();

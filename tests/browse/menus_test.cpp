@@ -379,6 +379,8 @@ TEST_F(MenusTest, ALanguageChangeRelabelsTheWindowAndKeepsTheMenusStates)
     EXPECT_EQ(g_ShortcutsWindow->GetLabel(), "Raccourcis");
     EXPECT_EQ(frame.m_filterLabel->GetLabel(), wxString::FromUTF8("  Filtre de portée : "));
     EXPECT_EQ(frame.m_editScopeButton->GetLabel(), wxString::FromUTF8("Modifier la portée"));
+    EXPECT_EQ(frame.m_auiManager.GetPane("Data").caption.utf8_string(), "Fichiers")
+        << "the pane's caption";
     WindowDocument& doc = Doc();
     std::vector<wxString> buttons;
     for (wxButton* button : {doc.m_uploadButton, doc.m_editButton, doc.m_okButton,

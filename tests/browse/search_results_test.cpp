@@ -77,6 +77,35 @@ TEST(RowsOfHits, DropsRepeatedHitsOfOneKindOnly)
     EXPECT_TRUE(rows.documents[1].lock_user_name.empty()) << "an unlocked document has no holder";
 }
 
+TEST(RowsOfHits, KeepsATopicAndADocumentOfOneIdApartWhereverTheyMeet)
+{
+    // Ids spread as a repository's are, each a topic and a document, in
+    // both orders and each hit twice: among so many, hits of one id and two
+    // kinds meet in the table that drops the repeats.
+    std::vector<int64_t> ids;
+    uint64_t state = 12345;
+    for (int i = 0; i < 400; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        ids.push_back(static_cast<int64_t>(state >> 33));
+    }
+    std::vector<SearchRecord> hits;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const SearchRecord topic = Hit(SearchKindTopic, ids[i], "topic");
+        const SearchRecord document = Hit(SearchKindDocument, ids[i], "document");
+        if (i % 2)
+            hits.insert(hits.end(), {document, topic, document, topic});
+        else
+            hits.insert(hits.end(), {topic, topic, document, document});
+    }
+    const SearchRows rows = RowsOfHits(hits, NameOf);
+    ASSERT_EQ(rows.topics.size(), ids.size());
+    ASSERT_EQ(rows.documents.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(rows.topics[i].id, ids[i]) << i;
+        EXPECT_EQ(rows.documents[i].id, ids[i]) << i;
+    }
+}
+
 TEST(SortSearchResultItems, AscendingThenDescendingKeepingEqualKeysInOrder)
 {
     auto item = [](int64_t id, const char* title, const char* author, const char* created) {

@@ -593,14 +593,14 @@ TEST_F(SearchWindowTest, ActivationShowsTheTopicAndRecordsTheVisit)
 
     EXPECT_TRUE(SaveScreenshot(&w, "search_window"));
 
-    // The texts again after a change of language, the count gone.
+    // The texts again after a change of language; the tab keeps its count.
     wxListItem blank;
     blank.SetMask(wxLIST_MASK_TEXT);
     blank.SetText("x");
     w.m_topicsList->SetColumn(3, blank);
     w.m_propertyValues->SetLabel("x");
     w.ApplyLabels();
-    EXPECT_EQ(Pages(w)[0], "Topics");
+    EXPECT_EQ(Pages(w)[0], "Topics ( 2 )");
     wxListItem column;
     column.SetMask(wxLIST_MASK_TEXT);
     w.m_topicsList->GetColumn(3, column);

@@ -377,22 +377,45 @@ TEST_F(CheckOutTest, TheHolderChecksOutAgainAndAChangedCopyIsReplacedOnlyWhenAsk
     EXPECT_EQ(Stored(id).substr(0, 8), "1|third|");
 }
 
-TEST_F(CheckOutTest, ACopyThatCannotBeWrittenReleasesItsLockAgain)
+TEST_F(CheckOutTest, ACopyThatCannotBeWrittenReleasesOnlyALockTheCheckOutTook)
 {
     const int64_t id = ShowTopicWith({{"plan.txt", "stored"}}).at(0);
     // A folder in the file's place cannot be replaced, even by root.
-    fs::create_directories(Local("plan.txt") / "inside");
-    const std::string question = "The file \"" + Local("plan.txt").string() +
-                                 "\" in the check-out folder differs from the stored "
-                                 "document.\nReplace it ?";
-    ExpectMessageBox replace(question, "Checking-out a file", wxID_YES);
-    ExpectMessageBox failed("The document could not be written to the file:\n" +
-                                Local("plan.txt").string(),
-                            "Checking-out a file");
-    CheckOut({0}, "edit", false, {&replace, &failed});
+    const auto checkOutOntoAFolder = [&](const wxString& reason) {
+        fs::remove_all(Local("plan.txt"));
+        fs::create_directories(Local("plan.txt") / "inside");
+        ExpectMessageBox replace("The file \"" + Local("plan.txt").string() +
+                                     "\" in the check-out folder differs from the stored "
+                                     "document.\nReplace it ?",
+                                 "Checking-out a file", wxID_YES);
+        ExpectMessageBox failed("The document could not be written to the file:\n" +
+                                    Local("plan.txt").string(),
+                                "Checking-out a file");
+        CheckOut({0}, reason, false, {&replace, &failed});
+        EXPECT_TRUE(fs::is_directory(Local("plan.txt")));
+    };
+    checkOutOntoAFolder("edit");
     EXPECT_EQ(LockUser(id), "0");
     EXPECT_EQ(Row(0).lock_user_name, "");
-    EXPECT_TRUE(fs::is_directory(Local("plan.txt")));
+
+    // A lock the user held before stays his.
+    fs::remove_all(Local("plan.txt"));
+    ExpectMessageBox downloaded(DownloadedMessage(), "Checking-out a file");
+    CheckOut({0}, "mine", false, {&downloaded});
+    checkOutOntoAFolder("again");
+    EXPECT_EQ(LockUser(id), "1");
+    EXPECT_NE(Row(0).lock_user_name, "");
+
+    // So does it when the store refuses its renewal.
+    fs::remove_all(Local("plan.txt"));
+    RefuseWrites("update", "documents");
+    ExpectMessageBox notLocked(
+        "The document could not be locked; it may have been deleted:\nplan.txt",
+        "Checking-out a file");
+    CheckOut({0}, "refused", false, {&notLocked});
+    AllowWrites();
+    EXPECT_EQ(LockUser(id), "1");
+    EXPECT_FALSE(fs::exists(Local("plan.txt")));
 }
 
 TEST_F(CheckOutTest, ADocumentDeletedMeanwhileIsNamedAndTheOthersGoOn)

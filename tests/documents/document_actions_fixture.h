@@ -4,10 +4,13 @@
 #pragma once
 
 #include <wx/dirdlg.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+
+#include <dlfcn.h>
 
 #include <cstring>
 #include <memory>
@@ -25,6 +28,26 @@
 
 namespace testsupport {
 
+// The folder GTK's chooser would hand over if it were accepted now; empty
+// while it has none. The toolkit's own functions, found in the running
+// program: the toolkit's headers are not installed.
+inline wxString ChooserFolder(wxDirDialog* dialog)
+{
+    using GetFilename = char* (*)(void*);
+    using Free = void (*)(void*);
+    static const auto getFilename =
+        reinterpret_cast<GetFilename>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_filename"));
+    static const auto release = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"));
+    if (!getFilename || !release) {
+        ADD_FAILURE() << "GTK's file chooser functions are not in the program";
+        return wxString();
+    }
+    char* name = getFilename(dialog->GetHandle());
+    const wxString folder = name ? wxString::FromUTF8(name) : wxString();
+    release(name);
+    return folder;
+}
+
 // The folder chooser: checks its title and name, then picks path (or
 // cancels, with an empty path).
 class ExpectFolder : public wxExpectModalBase<wxDirDialog, ExpectFolder> {
@@ -38,14 +61,21 @@ protected:
         EXPECT_TRUE(dialog->HasFlag(wxDD_DIR_MUST_EXIST));
         if (m_path.empty())
             return wxID_CANCEL;
-        // wxGTK's chooser hands its folder over when it is accepted, and
-        // takes a folder once it has read its parent.
+        // wxGTK's chooser takes a folder only once GTK has read it, some
+        // events later, and accepting it before then hands over no folder
+        // at all (the toolkit then reads past its empty list). Each event
+        // is waited for; a minute bounds the wait on a loaded machine.
         dialog->SetPath(m_path);
-        for (int i = 0; i < 200 && dialog->GetPath() != m_path; ++i) {
-            wxYield();
-            wxMilliSleep(5);
-            dialog->GTKOnAccept();
+        wxGUIEventLoop events;
+        const wxLongLong deadline = wxGetLocalTimeMillis() + 60000;
+        for (wxLongLong now = wxGetLocalTimeMillis();
+             ChooserFolder(dialog) != m_path && now < deadline; now = wxGetLocalTimeMillis())
+            events.DispatchTimeout(static_cast<unsigned long>((deadline - now).GetValue()));
+        if (ChooserFolder(dialog) != m_path) {
+            ADD_FAILURE() << "the chooser never took " << m_path;
+            return wxID_CANCEL;
         }
+        dialog->GTKOnAccept();
         EXPECT_EQ(dialog->GetPath(), m_path);
         return wxID_OK;
     }

@@ -360,6 +360,7 @@ TEST_F(DocumentActionsTest, OpenWritesIntoThePrivateTmpFolderAndStartsTheProgram
     // Activating a row opens it too.
     SelectRows(List(), {"notes.txt"});
     wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, IdDocumentsList);
+    activate.m_itemIndex = 0;
     activate.SetEventObject(&List());
     List().ProcessWindowEvent(activate);
     EXPECT_EQ(started.size(), 2u);

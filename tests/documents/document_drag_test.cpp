@@ -189,6 +189,32 @@ TEST_F(DocumentDragTest, ASearchListDragsItsSelectedDocumentsInListOrder)
     EXPECT_EQ(m_dragged.size(), 2u) << "nothing selected, or the topic's own list: no drag";
 }
 
+TEST_F(DocumentDragTest, AClickOnASelectedHitStartsNoRenameAndItsDragGoes)
+{
+    const std::vector<int64_t> ids = SeedHits();
+    Show(Map().Topic("Budget"));
+    DocumentsList& hits = SearchList("quarterly");
+    SelectRows(hits, {"quarterly alpha.txt"});
+    hits.SetItemState(0, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    // What the toolkit does when a click on the selected row's name was not
+    // followed by a second one.
+    EXPECT_EQ(hits.EditLabel(0), nullptr);
+    EXPECT_FALSE(hits.m_renaming);
+    BeginDrag(hits);
+    ASSERT_EQ(m_dragged.size(), 1u);
+    EXPECT_EQ(DecodeDocumentIds(m_dragged[0].data(), m_dragged[0].size()),
+              std::vector<int64_t>{ids[0]});
+
+    // The Rename command still renames there.
+    wxKeyEvent f2(wxEVT_KEY_DOWN);
+    f2.m_keyCode = WXK_F2;
+    f2.SetEventObject(&hits);
+    hits.ProcessWindowEvent(f2);
+    EXPECT_NE(hits.GetEditControl(), nullptr);
+    EXPECT_TRUE(hits.m_renaming);
+    hits.EndEditLabel(true);
+}
+
 TEST_F(DocumentDragTest, ADropLinksTheIdsInOrderAndReloadsOnce)
 {
     const std::vector<int64_t> ids = SeedHits();

@@ -6,6 +6,7 @@
 #include <wx/toolbar.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "browse/topic_header.h"
@@ -96,6 +97,50 @@ protected:
     {
         return Map().Value("select id from documents where title = " + Map().Quote(title));
     }
+    // The files the code opens through the desktop.
+    std::vector<wxString> OpenedBy(const std::function<void()>& code)
+    {
+        g_DocsFolder = wxString::FromUTF8(Home()) + "/velmora.docs";
+        const DocumentLauncher saved = CurrentDocumentLauncher();
+        std::vector<wxString> opened;
+        CurrentDocumentLauncher().defaultApplication = [](const wxString&) {
+            return wxString("viewer.desktop");
+        };
+        CurrentDocumentLauncher().openWithDefault = [&](const wxString& path) {
+            opened.push_back(path);
+            return true;
+        };
+        code();
+        HandlePendingEvents();
+        CurrentDocumentLauncher() = saved;
+        return opened;
+    }
+    // The mouse events of a click (twice: a double click) on the row's
+    // name, sent to the window of the rows as the toolkit sends them.
+    void ClickRow(long item, bool twice = false)
+    {
+        wxWindow* rows = nullptr;
+        for (wxWindow* child : List().GetChildren())
+            if (child->GetPosition().y > 0)
+                rows = child;  // below the header
+        ASSERT_NE(rows, nullptr);
+        wxRect rect;
+        ASSERT_TRUE(List().GetItemRect(item, rect, wxLIST_RECT_LABEL));
+        const wxPoint at = rect.GetPosition() + wxPoint(5, rect.height / 2) - rows->GetPosition();
+        // The rows are laid out when the window is idle; until then it
+        // takes no clicks.
+        wxTheApp->ProcessIdle();
+        std::vector<wxEventType> types = {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP};
+        if (twice)
+            types.insert(types.end(), {wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP});
+        for (wxEventType type : types) {
+            wxMouseEvent mouse(type);
+            mouse.SetPosition(at);
+            mouse.m_leftDown = type != wxEVT_LEFT_UP;
+            mouse.SetEventObject(rows);
+            rows->ProcessWindowEvent(mouse);
+        }
+    }
     static std::string Shown(const std::string& timestamp)
     {
         wxString text;
@@ -144,24 +189,33 @@ TEST_F(DocumentsListTest, ShowsTheTopicsDocumentsAndCountsThemOnThePage)
     EXPECT_EQ(List().m_selectedIds,
               (std::vector<int64_t>{DocumentId("report.txt"), DocumentId("README"),
                                     DocumentId("shared.pdf")}));
-    // Activation opens the selected rows, through the desktop here.
-    g_DocsFolder = wxString::FromUTF8(Home()) + "/velmora.docs";
-    const DocumentLauncher saved = CurrentDocumentLauncher();
-    std::vector<wxString> opened;
-    CurrentDocumentLauncher().defaultApplication = [](const wxString&) {
-        return wxString("viewer.desktop");
-    };
-    CurrentDocumentLauncher().openWithDefault = [&](const wxString& path) {
-        opened.push_back(path);
-        return true;
-    };
-    wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, IdDocumentsList);
-    activate.SetEventObject(&List());
-    List().ProcessWindowEvent(activate);
-    CurrentDocumentLauncher() = saved;
-    EXPECT_EQ(List().m_selection, (std::vector<int64_t>{0, 1, 2}));
-    const wxString tmp = g_DocsFolder + "/tmp/";
-    EXPECT_EQ(opened, (std::vector<wxString>{tmp + "report.txt", tmp + "README", tmp + "shared.pdf"}));
+    // Activating a row opens that row only, whatever else is selected.
+    const std::vector<wxString> opened = OpenedBy([&] {
+        wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, IdDocumentsList);
+        activate.m_itemIndex = 1;
+        activate.SetEventObject(&List());
+        List().ProcessWindowEvent(activate);
+    });
+    EXPECT_EQ(List().m_selection, std::vector<int64_t>{1});
+    EXPECT_EQ(opened, std::vector<wxString>{g_DocsFolder + "/tmp/README"});
+}
+
+TEST_F(DocumentsListTest, ADoubleClickOpensTheRowClickedOnly)
+{
+    const int64_t topic = TopicWith("Papers", {"report.txt", "README", "notes.txt"});
+    LogIn();
+    OpenMainWindow();
+    Show(topic);
+    ASSERT_EQ(List().GetItemCount(), 3);
+    // The refill has selected the first row; a click selects another alone.
+    ASSERT_EQ(List().GetItemState(0, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
+    ClickRow(1);
+    EXPECT_EQ(List().GetSelectedItemCount(), 1);
+    EXPECT_EQ(List().GetItemState(1, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
+
+    Show(topic);
+    const std::vector<wxString> opened = OpenedBy([&] { ClickRow(2, true); });
+    EXPECT_EQ(opened, std::vector<wxString>{g_DocsFolder + "/tmp/notes.txt"});
 }
 
 TEST_F(DocumentsListTest, RefillKeepsFormattedTextsAndSizesOnlyColumnsWithValues)
@@ -276,7 +330,7 @@ TEST_F(DocumentsListTest, ARenameReachesTheStoreTheRowAndTheTopic)
     EXPECT_EQ(shown.doc_dates_modified, (Texts{stored[2], "20260104000000"}));
 }
 
-TEST_F(DocumentsListTest, ARenameIsRefusedSilentlyWithoutWriteAccessOnAnInheritedRowOrEmpty)
+TEST_F(DocumentsListTest, ARenameWritesNothingWithoutWriteAccessOnAnInheritedRowEmptyOrUnchanged)
 {
     const int64_t topic = Map().Topic("Papers");
     const int64_t own = Map().Document("own.txt");
@@ -314,9 +368,12 @@ TEST_F(DocumentsListTest, ARenameIsRefusedSilentlyWithoutWriteAccessOnAnInherite
         EndRename("renamed.txt");
         EXPECT_FALSE(List().m_renaming);
     }
-    // An empty name.
+    // An empty name, and the same name: nothing is written, not even the
+    // update date.
     ASSERT_NE(StartRename(0), nullptr);
     EndRename("");
+    ASSERT_NE(StartRename(0), nullptr);
+    EndRename("own.txt");
     // Escape.
     ASSERT_NE(StartRename(0), nullptr);
     List().GetEditControl()->SetValue("escaped.txt");

@@ -49,7 +49,7 @@ protected:
         std::vector<std::string> labels;
         for (wxWindow* child : window->GetChildren()) {
             if (auto* text = dynamic_cast<wxStaticText*>(child))
-                labels.push_back(text->GetLabel().utf8_string());
+                labels.push_back(text->GetLabelText().utf8_string());
             for (const std::string& label : Labels(child))
                 labels.push_back(label);
         }
@@ -115,7 +115,9 @@ TEST_F(FilePropsTest, ShowsTheDocumentOnSingleAndMultiUserConnections)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int64_t topic = Map().Topic("Shelf " + std::to_string(n++));
-        const int64_t document = Map().Document("report.odt", "0123456789", "odt", "wr-", 1, c.group);
+        // "&" and "_" in the name are no mnemonics.
+        const int64_t document =
+            Map().Document("R&D_report.odt", "0123456789", "odt", "wr-", 1, c.group);
         Map().LinkDoc(topic, document);
         if (c.locked) {
             Exec("INSERT IGNORE INTO user (user_id, name) VALUES (2, 'ann')");
@@ -128,11 +130,11 @@ TEST_F(FilePropsTest, ShowsTheDocumentOnSingleAndMultiUserConnections)
         }
         g_SingleUser = !c.multiUser;
         ShowTopic(topic);
-        DocumentRecord row = ListRow("report.odt");
+        DocumentRecord row = ListRow("R&D_report.odt");
         ASSERT_TRUE(row.group_name.empty());
         DlgFileProps dialog(Doc().m_documentsList, row);
 
-        EXPECT_TRUE(Shows(&dialog, "report.odt"));
+        EXPECT_TRUE(Shows(&dialog, "R&D_report.odt"));
         EXPECT_TRUE(Shows(&dialog, row.size_text.utf8_string()));
         EXPECT_TRUE(Shows(&dialog, row.date_cre_text.utf8_string()));
         EXPECT_EQ(Shows(&dialog, "Owner :"), c.multiUser);

@@ -163,6 +163,18 @@ TEST_F(PropGridTest, EditsGoFromTheGridToTheStoreAndBack)
               (Rows{"Specs/Colour= (i)", "Specs/Secret=x", "Specs/Wheels=4 (i)"}));
 }
 
+TEST_F(PropGridTest, ForceValueAloneIsSavedByOk)
+{
+    const int64_t car = BuildCar();
+    ShowTopic(car);
+    PressEdit();
+    ChooseOnRow(6, IdPropForceValue);
+    EXPECT_TRUE(Doc().m_propertiesModified);
+    PressOk();
+    EXPECT_EQ(StoredProperties(car),
+              (Rows{"Extra/Note=n", "Specs/Brand=Acme", "Specs/Engine=V8 (i)", "Specs/Wheels=4 (i)"}));
+}
+
 TEST_F(PropGridTest, ATopicWithoutPropertiesGetsThePlaceholderCategory)
 {
     const int64_t topic = Map().Topic("Bare");

@@ -109,7 +109,7 @@ private:
             auto* text = dynamic_cast<wxStaticText*>(child);
             if (!text)
                 continue;
-            const std::string label = text->GetLabel().utf8_string();
+            const std::string label = text->GetLabelText().utf8_string();
             if (label == "?") {
                 EXPECT_FALSE(text->GetToolTipText().empty());
                 titleNext = true;
@@ -124,7 +124,8 @@ private:
     }
 };
 
-// The upload chooser: checks its title, folder and mode, then picks path.
+// The upload chooser: checks its title, folder and mode, then picks path as
+// typed into it.
 class ExpectUploadChoice : public wxExpectModalBase<wxFileDialog, ExpectUploadChoice> {
 public:
     ExpectUploadChoice(const wxString& folder, const wxString& path) : m_folder(folder), m_path(path) {}
@@ -146,6 +147,7 @@ protected:
             dialog->GetPaths(paths);
         }
         EXPECT_EQ(paths.size(), 1u);
+        KeepFolderShown(dialog, m_folder);
         return wxID_OK;
     }
 
@@ -310,6 +312,8 @@ protected:
     std::unique_ptr<TempDir> m_files;
 };
 
+constexpr uintmax_t kTebibyte = uintmax_t(1) << 40;
+
 std::string EveryByte(size_t rounds)
 {
     std::string bytes;
@@ -329,7 +333,7 @@ TEST_F(UploadTest, TheUploadButtonQueuesTheChosenFileForTheTopicOnDisplay)
     g_UploadFolder = "/";
     wxTEST_DIALOG(Click(window.m_uploadButton, IdUploadButton),
                   ExpectUploadChoice("/", wxString::FromUTF8(path)));
-    EXPECT_EQ(StatusText(), "1 files waiting for upload");
+    EXPECT_EQ(StatusText(), "1 file waiting for upload");
     EXPECT_EQ(g_UploadFolder, Folder());
     ASSERT_TRUE(WaitForUploads());
     EXPECT_EQ(Stored(topic), (Table{{"chosen.txt", "txt", "6", "1", "wr-", ""}}));
@@ -363,13 +367,18 @@ TEST_F(UploadTest, ThreeFilesQueuedTogetherMakeOneRunOfThreeEventsInOrder)
     EXPECT_EQ(row.size, 3000);
     EXPECT_EQ(row.size_text, "3000");
     EXPECT_EQ(row.extension, "txt");
-    EXPECT_EQ(row.owner_name, "mhwarirw_vdkm");
+    // The owner's name as stored, as the topic read again shows it too.
+    EXPECT_EQ(row.owner_name, "Mhwarirw_Vdkm");
     EXPECT_EQ(row.date_cre, row.date_last_modif);
     EXPECT_EQ(row.date_cre.length(), 14u);
     EXPECT_EQ(row.lock_user, 0);
     EXPECT_FALSE(row.inherited);
     EXPECT_EQ(Frame().m_currentTopic.doc_ids.size(), 3u);
     EXPECT_EQ(Frame().m_currentTopic.doc_ids.back(), row.id);
+    EXPECT_EQ(Frame().m_currentTopic.doc_owner_names.back(), "Mhwarirw_Vdkm");
+    Frame().ShowTopic(topic);
+    EXPECT_EQ(Frame().m_documentWindow->m_documentsList->m_records.back().owner_name,
+              "Mhwarirw_Vdkm");
 }
 
 TEST_F(UploadTest, ACancelledChooserQueuesNothing)
@@ -405,10 +414,15 @@ TEST_F(UploadTest, EachKindOfFileHasItsOutcomeAndTheRunEndsInOneWindow)
     fs::create_directories(folderInPlace);
     const std::string dangling = Folder() + "/dangling.txt";
     fs::create_symlink(Folder() + "/gone", dangling);
-    const std::string missing = File("missing.txt", "soon gone");
+    // Its name is shown as it is: "&" and "_" are no mnemonics.
+    const std::string missing = File("R&D_missing.txt", "soon gone");
+    // Far larger than any memory, and sparse: only a size check made
+    // before reading can list it as too big.
+    const std::string big = File("big.bin", "");
+    fs::resize_file(big, kTebibyte);
     const Case cases[] = {
-        {"empty", File("empty.txt", ""), false, ""},
-        {"too big", File("big.bin", std::string(100001, 'b')), false, ""},
+        {"empty", File("empty.txt", ""), true, "txt"},
+        {"too big", big, false, ""},
         {"title of another document", File("taken.txt", "mine"), false, ""},
         {"title of a note", File("noted.txt", "mine"), true, "txt"},
         {"missing", missing, false, ""},
@@ -447,9 +461,10 @@ TEST_F(UploadTest, EachKindOfFileHasItsOutcomeAndTheRunEndsInOneWindow)
     ASSERT_EQ(hook.m_windows.size(), 1u);
     EXPECT_EQ(hook.m_windows[0],
               (ErrorWindow{{"File(s) already existing", {"taken.txt"}},
-                           {"File(s) too big", {"big.bin   (100001 bytes)", "limit.bin   (100000 bytes)"}},
-                           {"File(s) not found", {"missing.txt", "a folder.txt", "dangling.txt"}},
-                           {"File(s) not stored", {"empty.txt"}}}));
+                           {"File(s) too big",
+                            {"big.bin   (" + std::to_string(kTebibyte) + " bytes)",
+                             "limit.bin   (100000 bytes)"}},
+                           {"File(s) not found", {"R&D_missing.txt", "a folder.txt", "dangling.txt"}}}));
     UploadLock lock;
     EXPECT_TRUE(g_UploadStatusCodes.empty());
     EXPECT_TRUE(g_UploadedDocIds.empty());

@@ -235,6 +235,7 @@ TEST_F(WindowDocumentTest, ShowsRichTextOnlyAfterTheExactDeclarationAndWhatCanBe
         {"a declaration cut short", "<?xm", "<?xm"},
         {"line ends of other systems and a last line end", "one\r\ntwo\rthree\n",
          "one\ntwo\nthree\n"},
+        {"an empty note", "", ""},
     };
     std::vector<int64_t> topics;
     for (const Case& c : cases)

@@ -340,7 +340,8 @@ TEST_F(ReportEditionTest, TheRoadFromCreateToEditToOpen)
     // Two sub-sections, and text with field tokens in three parts.
     Choose(*editor, "Instance");
     Choose(*editor, "Giant");
-    const std::string instance = "Instance (" + Role(NodeIdInstanceRole) + ")";
+    // An instance section bears its class's title, as it will when opened again.
+    const std::string instance = "Planet (" + Role(NodeIdInstanceRole) + ")";
     const std::string giant = "Giant (" + Role(NodeIdSubclassRole) + ")";
     EXPECT_EQ(Tree(*editor), (Labels{"Planet", "  " + instance, "  " + giant}));
     EXPECT_TRUE(editor->m_modified);
@@ -384,15 +385,14 @@ TEST_F(ReportEditionTest, TheRoadFromCreateToEditToOpen)
     // "Edit report" opens the same tree, expanded, with the same parts.
     editor = EditReport(p.planet, "Plan.VelmoraReport");
     ASSERT_NE(editor, nullptr);
-    const std::string planets = "Planet (" + Role(NodeIdInstanceRole) + ")";
-    EXPECT_EQ(Tree(*editor), (Labels{"Planet", "  " + planets, "  " + giant}));
+    EXPECT_EQ(Tree(*editor), (Labels{"Planet", "  " + instance, "  " + giant}));
     EXPECT_EQ(editor->m_documentId, doc);
     EXPECT_TRUE(editor->m_saveButton->IsEnabled());
     EXPECT_EQ(Shown(*editor), "All planets");
     EXPECT_EQ(Pressed(*editor), std::vector<int>{1});
     Toggle(editor->m_topicHeaderButton);
     EXPECT_EQ(Shown(*editor), "Planet [Topic Name]");
-    SelectSection(*editor, planets);
+    SelectSection(*editor, instance);
     EXPECT_EQ(Shown(*editor), "[Topic Name] is one");
     Toggle(editor->m_topicHeaderButton);
     EXPECT_EQ(Shown(*editor), "- [Topic Name]");
@@ -521,13 +521,17 @@ TEST_F(ReportEditionTest, PartsSurviveSwitchingSelectingSavingAndDeleting)
     EXPECT_EQ(control.GetLastPosition(), 1) << "the picture came back";
     EXPECT_NE(editor->m_currentSection->section.topic_footer.Find("<image"), wxNOT_FOUND);
 
-    // Clicking the pressed toggle releases it: stored, editor cleared.
+    // Clicking the pressed toggle keeps it pressed and its part in the
+    // editor: what is typed then is kept.
     Toggle(editor->m_sectionHeaderButton);
+    Toggle(editor->m_sectionHeaderButton);
+    EXPECT_EQ(Pressed(*editor), std::vector<int>{1});
+    EXPECT_EQ(editor->m_currentPart, 1);
+    EXPECT_EQ(Shown(*editor), "Head");
     Type(*editor, " more");
+    Toggle(editor->m_sectionFooterButton);
     Toggle(editor->m_sectionHeaderButton);
-    EXPECT_EQ(Pressed(*editor), std::vector<int>{});
-    EXPECT_EQ(editor->m_currentPart, 0);
-    EXPECT_EQ(Shown(*editor), "");
+    EXPECT_EQ(Shown(*editor), "Head more");
     // An empty section presses "Section :" "Header"; the root comes back
     // with its first part.
     Choose(*editor, "Giant");

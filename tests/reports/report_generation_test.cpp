@@ -158,6 +158,24 @@ TEST_F(ReportGenerationTest, OpenShowsTheReportOfTheTopicOnDisplay)
     EXPECT_TRUE(empty->m_loaded);
 }
 
+TEST_F(ReportGenerationTest, AFailedReadShowsNoReportButAMessage)
+{
+    ShowAnimals();
+    // The instances' reads fail; the topic on display was read before.
+    Exec("RENAME TABLE properties TO put_aside");
+    const size_t before = g_ReportWindows.size();
+    SelectRows(List(), {"zoo.VelmoraReport"});
+    WithMessages({{"A topic of the report could not be read: the report was not generated.",
+                   "Report Generation", wxICON_ERROR}},
+                 [&] { ChooseCommand(List(), IdDocumentOpen); });
+    HandlePendingEvents();
+    Exec("RENAME TABLE put_aside TO properties");
+    ASSERT_EQ(g_ReportWindows.size(), before + 1);
+    ReportGeneration* window = g_ReportWindows.back();
+    EXPECT_EQ(window->m_editor->m_control->GetValue(), "");
+    EXPECT_FALSE(window->m_loaded);
+}
+
 TEST_F(ReportGenerationTest, OpenWindowsAreListedUntilClosedAndFollowTheLanguage)
 {
     ShowAnimals();

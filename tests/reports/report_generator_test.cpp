@@ -265,6 +265,14 @@ TEST_F(ReportGeneratorTest, NumberingCountsBelowEachTopic)
     const ReportSectionNode headerAndFooter =
         With(Sec(0, 0, 0, "top"), {Instances("h[Numbering (1, 2, 3)]", "f[Numbering (1, 2, 3)]")});
     EXPECT_EQ(Report(headerAndFooter, root), (Lines{"top", "h1", "f2", "h3", "f4"}));
+
+    // Within one part a style advances once: each of its tokens there gets
+    // the same number, beside the other styles' own.
+    const ReportSectionNode twiceInOnePart =
+        With(Sec(0, 0, 0, "top"),
+             {Instances("[Numbering (1, 2, 3)]-[Numbering (a, b, c)]-[Numbering (1, 2, 3)]-"
+                        "[Numbering (a, b, c)]")});
+    EXPECT_EQ(Report(twiceInOnePart, root), (Lines{"top", "1-a-1-a", "2-b-2-b"}));
 }
 
 TEST_F(ReportGeneratorTest, RomanAndLetterNumberingStopAtTheirEnds)
@@ -346,6 +354,9 @@ TEST_F(ReportGeneratorTest, NotesGoInAtTheirToken)
     Load(Generate(tree, rich), &report);
     const std::string text(report.GetText().utf8_str());
     EXPECT_EQ(text.rfind("Before \nPlain start\nBold words\nItem\n", 0), 0u) << text;
+    // The note's paragraphs go in, never its declaration or start tag.
+    EXPECT_EQ(text.find("xml"), std::string::npos) << text;
+    EXPECT_EQ(text.find("richtext"), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.size() - 7), "\n after") << text;
     const long boldAt = report.GetText().Find("Bold words");
     wxRichTextAttr style;
@@ -404,6 +415,29 @@ TEST_F(ReportGeneratorTest, UnreadableTopicsAreLeftOut)
     Map().ClassLink(root, Map().Topic("Seen"));
     Map().ClassLink(root, Map().Topic("Hidden", "---", 99, 99));
     g_IsAdmin = false;
+    EXPECT_EQ(Report(With(Sec(0, 0, 0, "top"), {Instances("[Topic Name]")}), root),
+              (Lines{"top", "Seen"}));
+}
+
+TEST_F(ReportGeneratorTest, AFailedReadEndsTheGeneration)
+{
+    const int64_t root = Map().Topic("Root");
+    Map().ClassLink(root, Map().Topic("Seen"));
+    TopicRecord record;
+    std::string note;
+    ASSERT_EQ(store::GetNode(root, &record, 1, &note, &g_RoleIds, &g_RoleNames, g_CurrentUserId,
+                             g_GroupsSql, g_IsAdmin, 0),
+              TopicRead);
+    Exec("RENAME TABLE properties TO put_aside");
+    ReportGenerator generator;
+    const wxString report = generator.GenerateReport(
+        WriteReportTemplate(With(Sec(0, 0, 0, "top"), {Instances("[Topic Name]")})), record, note,
+        0);
+    Exec("RENAME TABLE put_aside TO properties");
+    FreeChain(record);
+    EXPECT_TRUE(generator.ReadFailed());
+    EXPECT_EQ(report, "");
+    // The next generation starts afresh.
     EXPECT_EQ(Report(With(Sec(0, 0, 0, "top"), {Instances("[Topic Name]")}), root),
               (Lines{"top", "Seen"}));
 }

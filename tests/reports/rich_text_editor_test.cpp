@@ -46,21 +46,27 @@ public:
     bool modified = false;
 };
 
-// The file chooser answered with a path, or cancelled with an empty one.
+// The file chooser answered with a path, or cancelled with an empty one or
+// after the path was picked.
 class ExpectOpenFile : public wxExpectModalBase<wxFileDialog, ExpectOpenFile> {
 public:
-    explicit ExpectOpenFile(const wxString& path) : m_path(path) {}
+    explicit ExpectOpenFile(const wxString& path, int answer = wxID_OK)
+        : m_path(path), m_answer(answer)
+    {
+    }
 
 protected:
     int OnInvoked(wxFileDialog* dialog) const override
     {
         EXPECT_EQ(dialog->GetWildcard(), "*.*");
         EXPECT_TRUE(dialog->HasFlag(wxFD_OPEN));
-        return ChooseFile(dialog, m_path);
+        const int chosen = ChooseFile(dialog, m_path);
+        return m_answer == wxID_OK ? chosen : m_answer;
     }
 
 private:
     wxString m_path;
+    int m_answer;
 };
 
 // The font page answered with bold, or cancelled.
@@ -381,7 +387,7 @@ TEST_F(RichTextEditorTest, DialogsApplyOnOkAndChangeNothingOnCancel)
     EXPECT_TRUE(control.GetValue().StartsWith(wxString::FromUTF8("§First")));
 
     // An image file inserts a picture; a file that is not one, or a
-    // cancelled chooser, inserts nothing.
+    // cancelled chooser, even with a picture picked in it, inserts nothing.
     TempDir folder;
     const wxString picture = wxString::FromUTF8((folder.path() / "dot.png").string());
     wxImage image(4, 4);
@@ -391,6 +397,7 @@ TEST_F(RichTextEditorTest, DialogsApplyOnOkAndChangeNothingOnCancel)
     std::ofstream(notPicture.utf8_string()) << "not a picture";
     const long before = control.GetLastPosition();
     wxTEST_DIALOG(Send(editor, 5), ExpectOpenFile(""));
+    wxTEST_DIALOG(Send(editor, 5), ExpectOpenFile(picture, wxID_CANCEL));
     wxTEST_DIALOG(Send(editor, 5), ExpectOpenFile(notPicture));
     EXPECT_EQ(control.GetLastPosition(), before);
     control.SetInsertionPoint(0);

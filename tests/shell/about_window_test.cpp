@@ -53,6 +53,7 @@ TEST_F(AboutWindowTest, ShowsTheCountsOfAFilledRepository)
     EXPECT_EQ(c[0], 2) << "the built-in account and ada";
     EXPECT_EQ(c[1], 3) << "memberships, not groups";
     EXPECT_EQ(c[4], 2);
+    EXPECT_EQ(c[6], 1) << "the built-in scope";
 
     AboutWindow* box = nullptr;
     const std::vector<wxString> texts = ShownTexts(&box);
@@ -61,11 +62,11 @@ TEST_F(AboutWindowTest, ShowsTheCountsOfAFilledRepository)
         "Velmora Release 1.0 ( February 2012 )",
         "Database namespace : velmora_test",
         "Current User : " + wxString(kSingleUserAccount) + " / Current Group : Users",
-        "2 user(s) spread over 3 group(s)",
+        "2 users spread over 3 groups",
         number(c[3]) + " topics",
         "2 documents",
         number(c[5]) + " associations",
-        number(c[6]) + " scopes",
+        "1 scope",
         number(c[7]) + " roles",
         number(c[8]) + " association types",
     };
@@ -100,10 +101,26 @@ TEST_F(AboutWindowTest, CountsWhoseStatementFailedShowZero)
     // A failed statement leaves its count untouched.
     store::GetStatistics = CountsNothing;
     const std::vector<wxString> texts = ShownTexts();
-    EXPECT_TRUE(Shows(texts, "0 user(s) spread over 0 group(s)"));
+    EXPECT_TRUE(Shows(texts, "0 users spread over 0 groups"));
     for (const char* suffix :
          {" topics", " documents", " associations", " scopes", " roles", " association types"})
         EXPECT_TRUE(Shows(texts, wxString("0") + suffix)) << suffix;
+}
+
+void CountsOneOfEach(int64_t* a, int64_t* b, int64_t* c, int64_t* d, int64_t* e, int64_t* f,
+                     int64_t* g, int64_t* h, int64_t* i, int64_t* j)
+{
+    for (int64_t* count : {a, b, c, d, e, f, g, h, i, j})
+        *count = 1;
+}
+
+TEST_F(AboutWindowTest, ACountOfOneTakesTheSingular)
+{
+    store::GetStatistics = CountsOneOfEach;
+    const std::vector<wxString> texts = ShownTexts();
+    for (const char* line : {"1 user spread over 1 group", "1 topic", "1 document",
+                             "1 association", "1 scope", "1 role", "1 association type"})
+        EXPECT_TRUE(Shows(texts, line)) << line;
 }
 
 TEST_F(AboutWindowTest, EscapeOrTheCloseBoxClosesIt)

@@ -169,11 +169,12 @@ TEST_F(PreferencesTest, ShowsThreePagesWithTheCurrentSettings)
         EXPECT_FALSE(d.m_password->IsEnabled());
         EXPECT_FALSE(d.m_passwordConfirm->IsEnabled());
         // Languages by description; the user's is chosen.
-        ASSERT_EQ(d.m_languageChoice->GetCount(), 3u);
-        EXPECT_EQ(d.m_languageNames, (std::vector<wxString>{"en_GB", "fr", "de"}));
-        EXPECT_EQ(d.m_languageChoice->GetString(1), "French");
-        EXPECT_EQ(d.m_languageChoice->GetSelection(), 2);
-        EXPECT_EQ(d.m_initialLanguage, 2);
+        ASSERT_EQ(d.m_languageChoice->GetCount(), 4u);
+        EXPECT_EQ(d.m_languageNames, (std::vector<wxString>{"en", "en_GB", "fr", "de"}));
+        EXPECT_EQ(d.m_languageChoice->GetString(0), "English");
+        EXPECT_EQ(d.m_languageChoice->GetString(2), "French");
+        EXPECT_EQ(d.m_languageChoice->GetSelection(), 3);
+        EXPECT_EQ(d.m_initialLanguage, 3);
         SaveScreenshot(&d, "preferences_password_language");
 
         // Clean-up by age, 30 days.
@@ -285,7 +286,7 @@ TEST_F(PreferencesTest, ARefusedOkAppliesNothing)
     const int code = Run([&](DlgPrefs& d) {
         // Changes on every page.
         wxTEST_DIALOG(Click(d.m_colorsPanel, ColorsFamilyFirstId + 1), ExpectColour(*wxRED));
-        d.m_languageChoice->SetSelection(1);
+        d.m_languageChoice->SetSelection(2);
         d.m_cleanupLimit->ChangeValue("45");
         d.m_password->ChangeValue("new-secret");
         d.m_passwordConfirm->ChangeValue("new-secreT");
@@ -335,7 +336,7 @@ TEST_F(PreferencesTest, WhatTheStoreRefusesIsShownAndTheDialogStaysOpen)
     Exec("create trigger refuse before update on user for each row signal sqlstate '45000'");
     const int code = Run([&](DlgPrefs& d) {
         wxTEST_DIALOG(Click(d.m_colorsPanel, ColorsFamilyFirstId + 1), ExpectColour(*wxRED));
-        d.m_languageChoice->SetSelection(1);
+        d.m_languageChoice->SetSelection(2);
         d.m_password->ChangeValue(tooLong);
         d.m_passwordConfirm->ChangeValue(tooLong);
         wxTEST_DIALOG(Click(&d, PrefsOkId), ExpectMessageBox(TooLong, "Error"));
@@ -381,7 +382,7 @@ TEST_F(PreferencesTest, ASingleUserConnectionNeverChangesThePassword)
 TEST_F(PreferencesTest, ANewLanguageIsStoredAndPutInPlace)
 {
     const int code = Run([&](DlgPrefs& d) {
-        d.m_languageChoice->SetSelection(1);
+        d.m_languageChoice->SetSelection(2);
         // The menus follow the language too: no restart to ask for.
         WX_TEST_NO_DIALOG(Click(&d, PrefsOkId));
     });

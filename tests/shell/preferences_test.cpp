@@ -15,28 +15,35 @@ TEST(ListLanguages, OneLanguagePerKnownFolderSortedByDescription)
     WriteWholeFile(catalogs.path() / "es", "a file, not a folder");
 
     LanguageList languages = ListLanguages(PathText(catalogs.path()));
-    EXPECT_EQ(languages.names, (std::vector<wxString>{"en_GB", "fr", "de", "pt_BR"}));
-    ASSERT_EQ(languages.descriptions.size(), 4u);
-    EXPECT_EQ(languages.descriptions[1], "French");
+    EXPECT_EQ(languages.names, (std::vector<wxString>{"en", "en_GB", "fr", "de", "pt_BR"}))
+        << "English, which needs no folder, comes too";
+    ASSERT_EQ(languages.descriptions.size(), 5u);
+    EXPECT_EQ(languages.descriptions[0], "English");
+    EXPECT_EQ(languages.descriptions[2], "French");
     EXPECT_TRUE(std::is_sorted(languages.descriptions.begin(), languages.descriptions.end(),
                                [](const wxString& a, const wxString& b) { return a.compare(b) < 0; }));
 
-    EXPECT_EQ(FindLanguage(languages, "fr"), 1);
-    EXPECT_EQ(FindLanguage(languages, "de"), 2);
-    EXPECT_EQ(FindLanguage(languages, "French"), 1) << "a description names its language too";
+    EXPECT_EQ(FindLanguage(languages, "fr"), 2);
+    EXPECT_EQ(FindLanguage(languages, "de"), 3);
+    EXPECT_EQ(FindLanguage(languages, "en"), 0);
+    EXPECT_EQ(FindLanguage(languages, "French"), 2) << "a description names its language too";
     EXPECT_EQ(FindLanguage(languages, "de_DE"), -1) << "German (Germany) is not offered";
     EXPECT_EQ(FindLanguage(languages, "es"), -1) << "not offered";
     EXPECT_EQ(FindLanguage(languages, ""), -1);
     EXPECT_EQ(FindLanguage(languages, "xx_nowhere"), -1);
 }
 
-TEST(ListLanguages, NoneOrOneFolder)
+TEST(ListLanguages, EnglishWithoutAFolderAndOnlyOnce)
 {
     TempDir catalogs;
-    EXPECT_TRUE(ListLanguages(PathText(catalogs.path())).names.empty());
-    EXPECT_TRUE(ListLanguages(PathText(catalogs.path() / "missing")).names.empty());
+    const std::vector<wxString> english{"en"};
+    EXPECT_EQ(ListLanguages(PathText(catalogs.path())).names, english);
+    EXPECT_EQ(ListLanguages(PathText(catalogs.path() / "missing")).names, english);
     std::filesystem::create_directories(catalogs.path() / "fr");
-    EXPECT_EQ(ListLanguages(PathText(catalogs.path())).names, std::vector<wxString>{"fr"});
+    EXPECT_EQ(ListLanguages(PathText(catalogs.path())).names, (std::vector<wxString>{"en", "fr"}));
+    std::filesystem::create_directories(catalogs.path() / "en");
+    EXPECT_EQ(ListLanguages(PathText(catalogs.path())).names, (std::vector<wxString>{"en", "fr"}))
+        << "a catalog of English offers it once";
 }
 
 TEST(ParseCleanupLimit, DecimalOrZero)

@@ -2,23 +2,33 @@
 // of its own: start, log in to a new repository, the main window on the
 // root, a visit, quit with code 0; then a second start that comes back to
 // the history position, the pane layout and the window geometry of the
-// first. Each start runs in a process of its own, as the embedded server
-// starts once per process.
+// first; and a start where the user changes the language in the
+// preferences. Each start runs in a process of its own, as the embedded
+// server starts once per process.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/richtext/richtextprint.h>
 #include <wx/richtext/richtextstyles.h>
+#include <wx/stattext.h>
+#include <wx/translation.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "browse/link_panes.h"
 #include "browse/main_frame.h"
+#include "browse/search_window.h"
 #include "browse/topic_click.h"
 #include "dialog_testing.h"
+#include "documents/window_document.h"
 #include "shell/app.h"
 #include "shell/background_threads.h"
 #include "shell/globals.h"
@@ -27,6 +37,7 @@
 #include "shell/platform/folders.h"
 #include "shell/platform/process.h"
 #include "shell/plugin_binding.h"
+#include "shell/preferences_dialog.h"
 #include "test_files.h"
 
 namespace {
@@ -156,6 +167,125 @@ void SecondStart(const std::filesystem::path& home)
     Quit();
 }
 
+// The staged catalog of a language, read apart from the program's locale:
+// what the program must show once that language is chosen.
+class StagedCatalog {
+public:
+    explicit StagedCatalog(const char* language) : m_translations(std::make_shared<wxTranslations>())
+    {
+        const std::filesystem::path folder =
+            std::filesystem::path(VELMORA_PROGRAM).parent_path() / "locale";
+        Require(std::filesystem::exists(folder / language / "LC_MESSAGES" / "velmora.mo"),
+                "the build staged the catalog of " + std::string(language));
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(PathText(folder));
+        m_translations->SetLanguage(language);
+        Require(m_translations->AddCatalog("velmora"), "the staged catalog loads");
+    }
+
+    wxString operator()(const char* english) const
+    {
+        const wxString* translated = m_translations->GetTranslatedString(english, "velmora");
+        Require(translated && !translated->empty(),
+                std::string("the staged catalog translates ") + english);
+        return *translated;
+    }
+
+private:
+    std::shared_ptr<wxTranslations> m_translations;
+};
+
+using Translation = std::function<wxString(const char*)>;
+
+void HandleAllPendingEvents()
+{
+    // A handler may post further events, as the language change does.
+    for (int round = 0; round < 10 && wxTheApp->HasPendingEvents(); ++round)
+        wxTheApp->ProcessPendingEvents();
+}
+
+// The main window's and the search window's texts, each as the translation
+// of its message must show it.
+void RequireLabelsIn(const Translation& translate, const std::string& when)
+{
+    MyFrame& frame = *g_MainFrame;
+    wxMenuBar* bar = frame.GetMenuBar();
+    SearchDlgClass* search = g_SearchWindows.empty() ? nullptr : g_SearchWindows[0];
+    Require(bar == frame.m_menuBar && search, when + ": the menu bar and the search window");
+    const std::pair<const char*, wxString> shown[] = {
+        {"&File", bar->GetMenuLabel(0)},
+        {"&Display", bar->GetMenuLabel(1)},
+        {"&Help", bar->GetMenuLabel(bar->GetMenuCount() - 1)},
+        {"&Preferences", bar->FindItem(wxID_PREFERENCES)->GetItemLabel()},
+        {"Documents", frame.m_auiManager.GetPane("Data").caption},
+        {"Notes", frame.m_documentWindow->m_notebook->GetPageText(0)},
+        {"Properties", frame.m_documentWindow->m_notebook->GetPageText(2)},
+        {"Search", search->GetTitle()},
+        {"Search for:", search->m_searchForLabel->GetLabel()},
+        {"SEARCH", search->m_searchButton->GetLabel()},
+    };
+    for (const auto& [message, label] : shown)
+        Require(label == translate(message), when + ": \"" + message + "\" shows \"" +
+                                                 label.utf8_string() + "\"");
+    // The page's count, if it shows one, follows its name.
+    Require(search->m_notebook->GetPageText(0).StartsWith(translate("Topics")),
+            when + ": the topics page of the search window");
+    Require(frame.m_filterLabel->GetLabel() == "  " + translate("Filter Scope") + " : ",
+            when + ": the scope filter's label");
+    Require(frame.GetTitle() ==
+                "Velmora " + translate("( Database : ") + g_DatabaseName + " )",
+            when + ": the title " + frame.GetTitle().utf8_string());
+}
+
+// "Preferences" from the menu, the language of that canonical name, "OK".
+void ChooseLanguage(const wxString& name)
+{
+    bool chosen = false;
+    const auto open = [] {
+        wxCommandEvent command(wxEVT_MENU, wxID_PREFERENCES);
+        g_MainFrame->ProcessWindowEvent(command);
+    };
+    const auto choose = [&](DlgPrefs& dialog) {
+        const std::vector<wxString>& names = dialog.m_languageNames;
+        for (const char* offered : {"en", "fr"})
+            Require(std::find(names.begin(), names.end(), offered) != names.end(),
+                    std::string("the preferences offer ") + offered);
+        const auto chosenName = std::find(names.begin(), names.end(), name);
+        dialog.m_languageChoice->SetSelection(static_cast<int>(chosenName - names.begin()));
+        Click(&dialog, PrefsOkId);
+        Require(!dialog.IsModal(), "OK closed the preferences");
+        chosen = true;
+    };
+    // No message box may interrupt; the preferences themselves run.
+    WithMessages({}, [&] { WithDialog<DlgPrefs>(open, choose); },
+                 [](wxDialog* dialog) { return dynamic_cast<DlgPrefs*>(dialog) != nullptr; });
+    Require(chosen, "the preferences were shown");
+    HandleAllPendingEvents();
+}
+
+// A new repository, a search window open; French chosen in the
+// preferences, then English again.
+void LanguageRoad(const std::filesystem::path& home)
+{
+    PrepareStart(home);
+    const ExpectedMessage create{"This database doesn't exist. Create it ?", "Connection Error",
+                                 wxICON_NONE, wxID_OK};
+    Require(Start({create}), "start-up returned false");
+    wxCommandEvent find(wxEVT_MENU, wxID_FIND);
+    g_MainFrame->ProcessWindowEvent(find);
+    HandleAllPendingEvents();
+
+    const Translation english = [](const char* message) { return wxString(message); };
+    const StagedCatalog french("fr");
+    Require(french("&File") != "&File", "the French of the menus is not the English");
+    RequireLabelsIn(english, "at the start");
+    ChooseLanguage("fr");
+    RequireLabelsIn(french, "in French");
+    ChooseLanguage("en");
+    RequireLabelsIn(english, "in English again");
+    std::fprintf(stderr, "language road: ok\n");
+    Quit();
+}
+
 // The toolkit ends the program itself (its event loop ended without the
 // quit handler): the application's end stores the history and stops the
 // store.
@@ -186,20 +316,41 @@ void StartAfterTheToolkitsEnd(const std::filesystem::path& home)
     Quit();
 }
 
+// The home folder of a test's starts. Each death test's child runs the test
+// again from its start; it finds the parent's folder in the environment it
+// inherits.
+class SharedHome {
+public:
+    SharedHome()
+    {
+        if (const char* inherited = std::getenv(Name)) {
+            m_path = inherited;
+            return;
+        }
+        m_own.emplace();
+        m_path = m_own->path();
+        setenv(Name, m_path.c_str(), 1);
+    }
+    ~SharedHome()
+    {
+        if (m_own)
+            unsetenv(Name);
+    }
+    SharedHome(const SharedHome&) = delete;
+    SharedHome& operator=(const SharedHome&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    static constexpr const char* Name = "VELMORA_TEST_STARTUP_HOME";
+    std::optional<TempDir> m_own;
+    std::filesystem::path m_path;
+};
+
 TEST(StartUp, TheWholeRoadAndASecondStartWhereTheFirstEnded)
 {
-    // Each death test's child runs this test again from its start; it finds
-    // the parent's home folder in the environment it inherits.
-    constexpr const char* SharedHome = "VELMORA_TEST_STARTUP_HOME";
-    std::optional<TempDir> ownHome;
-    std::filesystem::path home;
-    if (const char* inherited = std::getenv(SharedHome)) {
-        home = inherited;
-    } else {
-        ownHome.emplace();
-        home = ownHome->path();
-        setenv(SharedHome, home.c_str(), 1);
-    }
+    const SharedHome shared;
+    const std::filesystem::path& home = shared.path();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(FirstStart(home), ::testing::ExitedWithCode(0), "first start: ok");
     EXPECT_TRUE(std::filesystem::exists(home / "velmora.docs" / "datafiles"));
@@ -208,7 +359,13 @@ TEST(StartUp, TheWholeRoadAndASecondStartWhereTheFirstEnded)
                 "ended by the toolkit: ok");
     EXPECT_EXIT(StartAfterTheToolkitsEnd(home), ::testing::ExitedWithCode(0),
                 "start after the toolkit's end: ok");
-    unsetenv(SharedHome);
+}
+
+TEST(StartUp, TheLanguageChosenInThePreferencesRelabelsTheOpenWindows)
+{
+    const SharedHome shared;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(LanguageRoad(shared.path()), ::testing::ExitedWithCode(0), "language road: ok");
 }
 
 TEST(StartUp, TheStyleSheetOffersTheProgramsStyles)

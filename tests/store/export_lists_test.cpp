@@ -78,7 +78,10 @@ TEST_F(ExportListsTest, WholeMapListsEveryReadableTopicAndEveryAssociation)
     for_user2.push_back(shared);
     for_user2.push_back(theirs);
     EXPECT_EQ(Topics(0, 2, "(2) "), for_user2);
-    EXPECT_EQ(Topics(0, 2, "(2) or 1=1"), Ids{});
+    // A group list that is no list is refused, not read as no topics.
+    Ids refused;
+    EXPECT_EQ(STORE(GetAllTopics)(&refused, 0, 2, "(2) or 1=1", false), 1);
+    EXPECT_EQ(refused, Ids{});
 
     EXPECT_EQ(Assocs(0), AllIds("select assoc_id from association order by assoc_id"));
 }
@@ -107,4 +110,33 @@ TEST_F(ExportListsTest, ScopedListsHoldMembersRolesAndTypesTheUserMayRead)
     int64_t empty_scope = Topic("Empty scope");
     EXPECT_EQ(Topics(empty_scope, 1, "(1) ", true), Ids{});
     EXPECT_EQ(Assocs(empty_scope), Ids{});
+}
+
+TEST_F(ExportListsTest, AFailedReadIsAFailureNotAShortList)
+{
+    // Each list, whole and scoped, with the table one of its statements reads
+    // put aside.
+    struct Case {
+        const char* table;
+        bool topics;
+        int64_t scope;
+    };
+    const Case cases[] = {
+        {"node", true, 0},          {"assoc_member", true, 0}, {"association", true, 0},
+        {"assoc_member", true, 5},  {"association", false, 0}, {"assoc_scope", false, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + (c.topics ? " topics" : " associations") +
+                     " scope " + std::to_string(c.scope));
+        Exec(std::string("RENAME TABLE ") + c.table + " TO put_aside");
+        Ids ids;
+        EXPECT_EQ(c.topics ? STORE(GetAllTopics)(&ids, c.scope, 1, "(1) ", true)
+                           : STORE(GetAllAssocs)(&ids, c.scope),
+                  1);
+        Exec(std::string("RENAME TABLE put_aside TO ") + c.table);
+    }
+    Ids ids;
+    EXPECT_EQ(STORE(GetAllTopics)(nullptr, 0, 1, "(1) ", true), 1);
+    EXPECT_EQ(STORE(GetAllAssocs)(nullptr, 0), 1);
+    EXPECT_EQ(STORE(GetAllTopics)(&ids, 0, 1, "(1) ", true), 0);
 }

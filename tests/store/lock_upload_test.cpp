@@ -139,11 +139,12 @@ TEST_F(LockUploadTest, LockIsTakenRenewedRefusedAndReleased)
     EXPECT_EQ(date, kFixedNow);
     EXPECT_EQ(LockOf(doc), (Table{{"1", "first draft", kFixedNow}}));
 
-    // The holder takes it again, even with the very same values.
+    // The holder takes it again, even with the very same values, and is
+    // told that it was his already.
     date.clear();
-    EXPECT_EQ(Lock(doc, 1, "first draft", &date), 0);
+    EXPECT_EQ(Lock(doc, 1, "first draft", &date), 3);
     EXPECT_EQ(date, kFixedNow);
-    EXPECT_EQ(Lock(doc, 1, "second draft"), 0);
+    EXPECT_EQ(Lock(doc, 1, "second draft"), 3);
     EXPECT_EQ(LockOf(doc), (Table{{"1", "second draft", kFixedNow}}));
 
     // Someone else is refused and changes nothing.
@@ -157,6 +158,12 @@ TEST_F(LockUploadTest, LockIsTakenRenewedRefusedAndReleased)
     EXPECT_EQ(LockOf(doc), (Table{{"0", "", ""}}));
     EXPECT_EQ(Release(doc, 2), 0);
     EXPECT_EQ(Lock(doc, 2, "mine now"), 0);
+    EXPECT_EQ(LockOf(doc), (Table{{"2", "mine now", kFixedNow}}));
+
+    // A renewal the store refuses changes nothing.
+    RefuseWrites("update", "documents");
+    EXPECT_EQ(Lock(doc, 2, "refused"), 2);
+    AllowWrites();
     EXPECT_EQ(LockOf(doc), (Table{{"2", "mine now", kFixedNow}}));
 }
 
@@ -189,8 +196,8 @@ TEST_F(LockUploadTest, LockingTheNoteOfATopicWithoutOneCreatesIt)
               (Table{{"6"}, {std::to_string(season)}}));
     EXPECT_EQ(date, kFixedNow);
 
-    // The next lock finds that note.
-    EXPECT_EQ(lock_note(), 0);
+    // The next lock finds that note, its lock the user's already.
+    EXPECT_EQ(lock_note(), 3);
     EXPECT_EQ(Count("select count(*) from documents where doctype = 'note'"), 1);
     EXPECT_EQ(STORE(lock_document)(false, topic, &date, true, "", TopicRecord{}, 1, 1, FixedNow), 0);
     EXPECT_EQ(Select("select lock_user from documents where id = " + id), (Table{{"0"}}));
@@ -403,6 +410,31 @@ TEST_F(LockUploadTest, AFileOfEveryByteValueComesBackByteForByte)
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(UnescapeSqlText(std::string_view(body, length)), bytes);
     EXPECT_EQ(title, "all bytes.bin");
+    std::free(body);
+}
+
+TEST_F(LockUploadTest, AnEmptyFileIsStoredAsAnEmptyDocument)
+{
+    Upload u;
+    u.topic = Topic("Drafts");
+    u.title = "empty.txt";
+    u.type = "txt";
+    u.body.clear();
+    Uploaded out = Send(u);
+    ASSERT_EQ(out.status, 0);
+    EXPECT_EQ(out.size, 0);
+    EXPECT_EQ(Select("select data is null, length(data), size from documents where id = " +
+                     std::to_string(out.id)),
+              (Table{{"0", "0", "0"}}));
+
+    char* body = nullptr;
+    int64_t length = -1;
+    std::string title;
+    bool inheritable = true;
+    STORE(DownloadFile)(1, out.id, &body, &title, &inheritable, &length);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(title, "empty.txt");
     std::free(body);
 }
 

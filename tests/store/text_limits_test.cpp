@@ -207,8 +207,10 @@ std::vector<TextCase> TextLimitsTest::Cases()
         {"lock_document", kMaxLockDescriptionBytes, false,
          [this](const std::string& description) -> std::optional<bool> {
              std::string date;
-             return STORE(lock_document)(true, m_doc, &date, false, description, TopicRecord{}, 1,
-                                         1, FixedNow) == 0;
+             // Taken, or renewed by its holder.
+             const int locked = STORE(lock_document)(true, m_doc, &date, false, description,
+                                                     TopicRecord{}, 1, 1, FixedNow);
+             return locked == 0 || locked == 3;
          },
          [=, this] { return One("select lock_descr from documents where id = " + doc); }},
         {"SaveProps category", kMaxPropertyTextBytes, false, saveProperty(0),

@@ -311,4 +311,7 @@ TEST_F(TopicsTest, RenameStampAndDeleteSayWhetherTheyWereDone)
     AllowWrites();
     EXPECT_EQ(STORE(NukeNode)(0, t), 0);
     EXPECT_EQ(Rows("node", "node_id = " + S(t)), 0);
+    // A topic deleted meanwhile cannot be renamed.
+    EXPECT_EQ(STORE(ModifTitle)(&id, "New", FixedNow), 1);
+    EXPECT_EQ(Named("New"), 0);
 }

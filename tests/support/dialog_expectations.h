@@ -89,12 +89,22 @@ private:
     wxString* m_title;
 };
 
-// Picks path in an open file chooser, or cancels it when path is empty; the
-// chooser's answer.
+// Makes the chooser report the folder it showed after a path was picked, as
+// wxGTK's does when the user types the path (Ctrl+L) instead of going to
+// its folder: only the chooser's paths name the file then. Only the
+// folder reported is set; the native chooser keeps its selection.
+inline void KeepFolderShown(wxFileDialog* dialog, const wxString& shown)
+{
+    dialog->wxFileDialogBase::SetDirectory(shown);
+}
+
+// Picks path in an open file chooser, as typed into it, or cancels it when
+// path is empty; the chooser's answer.
 inline int ChooseFile(wxFileDialog* dialog, const wxString& path)
 {
     if (path.empty())
         return wxID_CANCEL;
+    const wxString shown = dialog->GetDirectory();
     dialog->SetPath(path);
     // wxGTK's chooser takes the file once it has read its folder.
     for (int i = 0; i < 200 && dialog->GetPath() != path; ++i) {
@@ -102,6 +112,7 @@ inline int ChooseFile(wxFileDialog* dialog, const wxString& path)
         wxMilliSleep(5);
     }
     EXPECT_EQ(dialog->GetPath(), path);
+    KeepFolderShown(dialog, shown);
     return wxID_OK;
 }
 

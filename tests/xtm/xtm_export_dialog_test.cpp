@@ -9,6 +9,7 @@
 #include <wx/tooltip.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "browse/command_ids.h"
@@ -77,6 +78,16 @@ protected:
     {
         wxTEST_DIALOG(Click(&d, IdXtmChooseFile), ExpectSaveFile(wxString::FromUTF8(path)));
     }
+    // Picks a file that exists, and answers the question whether to write
+    // over it.
+    void PickExistingFile(XtmExportDlg& d, const std::string& path, int answer)
+    {
+        const wxString chosen = wxString::FromUTF8(path);
+        wxTEST_DIALOG(Click(&d, IdXtmChooseFile), ExpectSaveFile(chosen),
+                      ExpectMessageBox("The file " + chosen +
+                                           " exists already.\nDo you want to replace it ?",
+                                       "XTM File Export", answer));
+    }
     void CancelFileChoice(XtmExportDlg& d)
     {
         wxTEST_DIALOG(Click(&d, IdXtmChooseFile), ExpectSaveFile(""));
@@ -138,23 +149,46 @@ TEST_F(XtmExportDialogTest, OpensOnAnyScopeWithStartDisabledAndHoldsEscape)
 
 TEST_F(XtmExportDialogTest, ChoosingAFileEnablesStartAndACancelledChoiceDisablesIt)
 {
+    const wxString folder = g_XtmExportFolder;
     WithDialog([&](XtmExportDlg& d) {
-        const std::string path = PathInHome("chosen.xtm");
+        // Typed into the chooser, in a folder other than the one it shows;
+        // the name is shown as it is, "&" and "_" included.
+        const std::string path = PathInHome("R&D_chosen.xtm");
         PickFile(d, path);
         EXPECT_EQ(d.m_filePath, wxString::FromUTF8(path));
         EXPECT_TRUE(d.m_startButton->IsEnabled());
-        EXPECT_EQ(d.m_fileLabel->GetLabel(), "chosen.xtm");
+        EXPECT_EQ(d.m_fileLabel->GetLabelText(), "R&D_chosen.xtm");
         ASSERT_NE(d.m_fileLabel->GetToolTip(), nullptr);
         EXPECT_EQ(d.m_fileLabel->GetToolTip()->GetTip(), wxString::FromUTF8(path));
 
         CancelFileChoice(d);
         EXPECT_TRUE(d.m_filePath.empty());
         EXPECT_FALSE(d.m_startButton->IsEnabled());
-        EXPECT_EQ(d.m_fileLabel->GetLabel(), "chosen.xtm") << "the old name stays";
+        EXPECT_EQ(d.m_fileLabel->GetLabelText(), "R&D_chosen.xtm") << "the old name stays";
 
         PickFile(d, PathInHome("bare"));
-        EXPECT_EQ(d.m_fileLabel->GetLabel(), "bare");
+        EXPECT_EQ(d.m_fileLabel->GetLabelText(), "bare");
         EXPECT_TRUE(d.m_startButton->IsEnabled());
+    });
+    EXPECT_EQ(g_XtmExportFolder, folder) << "the chooser's folder is not remembered";
+}
+
+TEST_F(XtmExportDialogTest, AnExistingFileIsWrittenOverOnlyAfterYes)
+{
+    const std::string path = PathInHome("kept.xtm");
+    std::ofstream(path) << "earlier work";
+    WithDialog([&](XtmExportDlg& d) {
+        PickExistingFile(d, path, wxID_NO);
+        EXPECT_TRUE(d.m_filePath.empty());
+        EXPECT_FALSE(d.m_startButton->IsEnabled());
+        EXPECT_EQ(d.m_fileLabel->GetLabelText(), "--");
+        EXPECT_EQ(ReadFile(path), "earlier work");
+
+        PickExistingFile(d, path, wxID_YES);
+        ASSERT_TRUE(d.m_startButton->IsEnabled());
+        EXPECT_EQ(d.m_fileLabel->GetLabelText(), "kept.xtm");
+        Click(&d, IdXtmStartExport);
+        EXPECT_EQ(DtdErrors(path), "");
     });
 }
 

@@ -2,7 +2,9 @@
 // into a fresh repository gives the same map; hand-written files show how
 // topics, associations and occurrences are fed.
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <tuple>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -434,7 +436,13 @@ TEST_F(XtmFeedTest, OccurrencesBecomePropertiesNotesAndDocuments)
     const int64_t holder = TopicId("Holder");
     const std::string untitledHash = "cbf29ce484222325";  // of no bytes
     EXPECT_EQ(PropertiesOf(holder),
-              (Lines{"Default/weight=5 kg 0", "Facts/colour=blue 1", "Facts/size=12 cm 0"}));
+              (Lines{"Default/Weight=5 kg 0", "Facts/colour=blue 1", "Facts/size=12 cm 0"}));
+    EXPECT_TRUE(HasLine(log, "Topic Holder: occurrence \"6 kg\" not kept, the topic has one "
+                             "property Weight"))
+        << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "Topic Holder: occurrence \"short\" not kept, it has no type and "
+                             "no property name"))
+        << testing::PrintToString(log);
     EXPECT_EQ(DocumentsOf(holder),
               (Lines{"../../etc/evil.sh|sh|0", ".hidden||0", "Document 12345||0",
                      "Untitled " + untitledHash + "||0", "http://example.com/p?a=1&b=2||0",
@@ -593,7 +601,10 @@ TEST_F(XtmFeedTest, AFileOfAnotherToolImportsWhole)
               Lines{Link(ids["Composed by"], ids["Work"], ids["Composer"])});
     EXPECT_EQ(DocumentsOf(puccini), Lines{"http://example.org/composers/puccini.html||0"});
     EXPECT_EQ(DocumentsOf(tosca), Lines{"http://example.org/tosca.html||0"});
-    EXPECT_EQ(PropertiesOf(puccini), Lines{"Default/born=1858 0"});
+    EXPECT_EQ(PropertiesOf(puccini), Lines{"Default/Born=1858 0"});
+    EXPECT_TRUE(HasLine(log, "Topic Giacomo Puccini: variant \"puccini, giacomo\" not kept, a "
+                             "topic has one name"))
+        << testing::PrintToString(log);
 }
 
 TEST_F(XtmFeedTest, AFileThatDoesNotParseWritesNothing)
@@ -605,6 +616,254 @@ TEST_F(XtmFeedTest, AFileThatDoesNotParseWritesNothing)
     const Lines log = Import(text.substr(0, text.size() - 20));
     EXPECT_FALSE(HasLine(log, "XTM Import successfully completed"));
     EXPECT_EQ(MapRows(), before);
+}
+
+// The lines of a canonical dump that the expected lines name: each as
+// often as it is expected, so that two rows of one line are told from one.
+Lines Matching(const Lines& dump, const Lines& expected)
+{
+    Lines found;
+    for (const std::string& line : dump)
+        if (std::find(expected.begin(), expected.end(), line) != expected.end())
+            found.push_back(line);
+    return found;
+}
+
+struct SmallMap {
+    const char* what;
+    std::string text;
+    Lines rows;         // lines of the canonical dump, each as often as it is there
+    Lines logged;       // lines the log holds
+    Lines counts;       // count lines of the log
+    std::vector<int64_t> scopes = {};
+    // Further checks on the repository it was imported into.
+    std::function<void(const std::string& db)> more = {};
+};
+
+TEST_F(XtmFeedTest, SmallMapsKeepWhatTheyHoldAndLogWhatTheyCannot)
+{
+    const std::string richNote =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\" "
+        "xmlns=\"http://www.wxwidgets.org\"><paragraphlayout><paragraph><text>Opera "
+        "houses</text></paragraph><paragraph><text>of Italy</text></paragraph>"
+        "</paragraphlayout></richtext>\n";
+    std::string richNoteText;
+    AppendXmlText(richNoteText, richNote);
+    const std::string related = "association Related [] ";
+    const std::string address = "<occurrence><resourceRef xlink:href=\"https://example.org/x\"/>"
+                                "</occurrence>";
+    std::vector<SmallMap> maps = {
+        {"topics without a name stay apart",
+         MapOf("<topic id=\"a\"/><topic id=\"b\"/>" + Named("c", "C") + "<association><member>" +
+               Ref("a") + "</member><member>" + Ref("c") + "</member></association>" +
+               "<association><member>" + Ref("b") + "</member><member>" + Ref("c") +
+               "</member></association>"),
+         {"topic - No Name -", "topic - No Name -", related + "Member:- No Name - Member:C",
+          related + "Member:- No Name - Member:C"},
+         {},
+         {"    3 topics,", "    2 associations,"}},
+        {"one address, two topics",
+         MapOf(Named("a", "A", address) + Named("b", "B", address)),
+         {"document A: https://example.org/x |  | 20 | 1 | 0",
+          "document B: https://example.org/x |  | 20 | 1 | 0"},
+         {},
+         {"    1 documents,"}},
+        {"the first two members are one topic",
+         MapOf(Named("a", "A") + Named("b", "B") + Named("r", "R") + Named("k", "Kind") +
+               "<association><instanceOf>" + Ref("k") + "</instanceOf><member><roleSpec>" +
+               Ref("r") + "</roleSpec>" + Ref("a") + "</member><member>" + Ref("a") +
+               "</member><member>" + Ref("b") + "</member></association>"),
+         {"association Kind [] Member:A Member:B R:A"},
+         {},
+         {"    2 associations,"}},
+        {"two members after three of the same type",
+         MapOf(Named("a", "A") + Named("b", "B") + Named("c", "C") + "<association><member>" +
+               Ref("a") + "</member><member>" + Ref("b") + "</member><member>" + Ref("c") +
+               "</member></association><association><member>" + Ref("a") +
+               "</member><member>" + Ref("b") + "</member></association>"),
+         {related + "Member:A Member:B Member:C", related + "Member:A Member:B"},
+         {},
+         {"    2 associations,"}},
+        {"short texts take their type's name",
+         MapOf(Named("p", "Person",
+                     "<occurrence><instanceOf>" + Ref("dob") +
+                         "</instanceOf><resourceData>1858</resourceData></occurrence>"
+                         "<occurrence><instanceOf><topicRef "
+                         "xlink:href=\"http://psi.example.org/died/\"/></instanceOf>"
+                         "<resourceData>1924</resourceData></occurrence>"
+                         "<occurrence><instanceOf><subjectIndicatorRef "
+                         "xlink:href=\"http://psi.example.org/types#nickname\"/></instanceOf>"
+                         "<resourceData>Jack</resourceData></occurrence>"
+                         "<occurrence id=\"x\"><resourceData>loose</resourceData></occurrence>") +
+               Named("dob", "Date of birth")),
+         {"property Person: Default/Date of birth=1858 0", "property Person: Default/died=1924 0",
+          "property Person: Default/nickname=Jack 0"},
+         {"Topic Person: occurrence \"loose\" not kept, it has no type and no property name"},
+         {"    3 properties."}},
+        {"one name per topic",
+         MapOf("<topic id=\"p\"><baseName><baseNameString>Puccini</baseNameString><variant>"
+               "<parameters>" + Ref("sort") + "</parameters><variantName><resourceData>puccini, "
+               "giacomo</resourceData></variantName></variant></baseName><baseName><scope>" +
+               Ref("it") + "</scope><baseNameString>Giacomo Puccini</baseNameString></baseName>"
+               "</topic>" + Named("sort", "Sort") + Named("it", "Italian")),
+         {"topic Puccini", "topic scope Puccini: Italian"},
+         {"Topic Puccini: variant \"puccini, giacomo\" not kept, a topic has one name",
+          "Topic Puccini: name \"Giacomo Puccini\" not kept, a topic has one name"},
+         {"    3 topics,"}},
+        {"references that cannot be kept",
+         MapOf("<topic id=\"a\"><instanceOf>" + Ref("a") +
+               "</instanceOf><baseName><baseNameString>A</baseNameString></baseName></topic>"
+               "<topic id=\"b\"><instanceOf>" + Ref("c") +
+               "</instanceOf><baseName><baseNameString>B</baseNameString></baseName></topic>"
+               "<topic id=\"c\"><instanceOf>" + Ref("b") +
+               "</instanceOf><baseName><baseNameString>C</baseNameString></baseName></topic>"
+               "<topic id=\"d\"><instanceOf>" + Ref("nowhere") +
+               "</instanceOf><baseName><baseNameString>D</baseNameString></baseName></topic>" +
+               Named("e", "E1") + Named("e", "E2") + "<association><member>" + Ref("e") +
+               "</member><member>" + Ref("a") + "</member></association>"),
+         {"topic D", "topic E1", "association Class link [] Class:C Instance:B",
+          related + "Member:A Member:E2"},
+         {"No topic has the id \"nowhere\": references to it are left out",
+          "Two topics have the id \"e\": references to it name the last",
+          "Class link of A to A not made: a topic is no class of itself",
+          "Class link of C to B not made: it would close a cycle of classes"},
+         {"    6 topics,", "    2 associations,"}},
+        {"a topic without a name gets the chosen scopes",
+         MapOf("<topic id=\"a\"/>" + Named("b", "B")),
+         {"topic scope - No Name -: Metadata", "topic scope B: Metadata"},
+         {},
+         {"    2 topics,"},
+         {NodeIdMetadataScope}},
+        {"a note is searched by its text",
+         MapOf(Named("n", "Noted",
+                     "<occurrence><resourceData>" + richNoteText + "</resourceData></occurrence>")),
+         {"note Noted: " + richNote},
+         {},
+         {"    1 topics,"},
+         {},
+         [this](const std::string& db) {
+             EXPECT_EQ(Select("SELECT textsearch FROM " + db + ".documents WHERE doctype = 'note'"),
+                       (Table{{"Opera houses\nof Italy"}}));
+         }},
+    };
+
+    int repositories = 0;
+    auto fresh = [this, &repositories]() {
+        const std::string db = "velmora_small" + std::to_string(++repositories);
+        OpenRepository(db);
+        LogIn(true);
+        g_IsAdmin = true;
+        g_DatabaseName = db;
+        return db;
+    };
+    for (const SmallMap& map : maps) {
+        SCOPED_TRACE(map.what);
+        const std::string first = fresh();
+        const Lines log = Import(map.text, map.scopes);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
+        for (const std::string& line : map.logged)
+            EXPECT_TRUE(HasLine(log, line)) << line << "\n" << testing::PrintToString(log);
+        for (const std::string& line : map.counts)
+            EXPECT_TRUE(HasLine(log, line)) << line << "\n" << testing::PrintToString(log);
+        const Lines rows = CanonicalDump(first);
+        Lines expected = map.rows;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Matching(rows, expected), expected) << testing::PrintToString(rows);
+        if (map.more)
+            map.more(first);
+
+        // Round trip: its export imported into another fresh repository
+        // gives the same map, and that one's export the same counts.
+        const Export exported = RunExport(0, true, PathInHome("first.xtm"));
+        ASSERT_TRUE(exported.written);
+        EXPECT_EQ(DtdErrors(m_lastPath), "");
+        const std::string second = fresh();
+        const Lines again = Import(exported.text);
+        EXPECT_EQ(again.back(), "XTM Import successfully completed")
+            << testing::PrintToString(again);
+        EXPECT_EQ(CanonicalDump(second), rows);
+        if (map.more)
+            map.more(second);
+        const Export reexported = RunExport(0, true, PathInHome("second.xtm"));
+        ASSERT_TRUE(reexported.written);
+        EXPECT_EQ(std::tie(reexported.topics, reexported.associations, reexported.documents,
+                           reexported.properties),
+                  std::tie(exported.topics, exported.associations, exported.documents,
+                           exported.properties));
+    }
+
+    // A map-level element the model has no place for is refused with its
+    // name and line; nothing is fed.
+    const std::string db = fresh();
+    const Lines refused =
+        Import(MapOf(Named("a", "A") + "\n<mergeMap xlink:href=\"other.xtm\"/>"));
+    EXPECT_EQ(refused.back(), "Incorrect TopicMap tag \"mergeMap\", line 5")
+        << testing::PrintToString(refused);
+    EXPECT_TRUE(Matching(CanonicalDump(db), {"topic A"}).empty());
+}
+
+TEST_F(XtmFeedTest, RefusedWritesAreLoggedAndNotCounted)
+{
+    const std::string body(60, 'd');
+    const struct {
+        const char* what;
+        const char* write;
+        const char* table;
+        std::string condition;
+        std::string elements;
+        std::string logged;  // the start of the line
+        std::string count;
+    } cases[] = {
+        {"a topic", "insert", "node", "new.name = 'Beta1'", Named("a", "Alpha1") +
+         Named("b", "Beta1"), "Topic Beta1 could not be created", "    1 topics,"},
+        {"an association", "insert", "association", "new.assoc_type = 8",
+         Named("a", "Alpha2") + Named("b", "Beta2") + "<association><member>" + Ref("a") +
+             "</member><member>" + Ref("b") + "</member></association>",
+         "Association 1 not made: the store refused it", "    0 associations,"},
+        {"the members after the first two", "insert", "assoc_member",
+         // The store stages new member rows under the negated association id.
+         "new.member_id = (select node_id from node where name = 'Gamma3') and (select "
+         "assoc_type from association where assoc_id = abs(new.assoc_id)) = 8",
+         Named("a", "Alpha3") + Named("b", "Beta3") + Named("c", "Gamma3") +
+             "<association><member>" + Ref("a") + "</member><member>" + Ref("b") +
+             "</member><member>" + Ref("c") + "</member></association>",
+         "Association 1: made with two of its members, the store refused the others",
+         "    1 associations,"},
+        {"a class link", "insert", "association", "new.assoc_type = 14",
+         "<topic id=\"b\"><instanceOf>" + Ref("a") +
+             "</instanceOf><baseName><baseNameString>Beta4</baseNameString></baseName></topic>" +
+             Named("a", "Alpha4"),
+         "Class link of Beta4 to Alpha4 not made: the store failed", "    0 associations,"},
+        {"a note", "insert", "documents", "new.doctype = 'note'",
+         Named("a", "Alpha5",
+               "<occurrence><resourceData>" + body + "</resourceData></occurrence>"),
+         "The note of topic ", "    0 documents,"},
+        {"a document", "insert", "documents", "new.doctype = 'txt'",
+         Named("a", "Alpha6",
+               "<occurrence id=\"doc6.txt\"><resourceData>" + body +
+                   "</resourceData></occurrence>"),
+         "Document doc6.txt not stored: the store failed", "    0 documents,"},
+        {"the properties", "insert", "properties", "",
+         Named("a", "Alpha7",
+               "<occurrence id=\"Facts\\\\size\"><resourceData>12</resourceData></occurrence>"),
+         "The properties of topic ", "    0 properties."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefuseWrites(c.write, c.table, c.condition);
+        const Lines log = Import(MapOf(c.elements));
+        AllowWrites();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "XTM Import successfully completed");
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                                [&c](const std::string& line) {
+                                    return line.starts_with(c.logged);
+                                }))
+            << c.logged << "\n"
+            << testing::PrintToString(log);
+        EXPECT_TRUE(HasLine(log, c.count)) << testing::PrintToString(log);
+    }
 }
 
 class XtmFeedWindowTest : public XtmFeedTest {};

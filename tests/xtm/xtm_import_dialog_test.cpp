@@ -11,6 +11,7 @@
 #include <wx/tooltip.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -161,7 +162,9 @@ TEST_F(XtmImportDialogTest, OpensEmptyAndASingleUserImportTakesTheLoginsOwnerAnd
 {
     LogIn(false);
     OpenMainWindow();
-    const std::string map = WriteFile("tides.xtm", ExportedMap());
+    // Typed into the chooser, in a folder other than the one it opens on.
+    std::filesystem::create_directory(PathInHome("maps"));
+    const std::string map = WriteFile("maps/R&D_tides.xtm", ExportedMap());
     WithDialog([&](XtmImportDlg& d) {
         EXPECT_EQ(d.GetTitle(), "XTM File Import");
         EXPECT_EQ(d.FindWindow(IdXtmImportChooseFile)->GetLabel(), "Choose file..");
@@ -179,12 +182,12 @@ TEST_F(XtmImportDialogTest, OpensEmptyAndASingleUserImportTakesTheLoginsOwnerAnd
         EXPECT_EQ(d.GetMinClientSize(), d.GetClientSize());
 
         PickFile(d, map);
-        EXPECT_EQ(Rows(*d.m_logList), Names{"Reading file tides.xtm into memory"});
+        EXPECT_EQ(Rows(*d.m_logList), Names{"Reading file R&D_tides.xtm into memory"});
         EXPECT_TRUE(d.m_startButton->IsEnabled());
-        EXPECT_EQ(d.m_fileLabel->GetLabel(), "tides.xtm");
+        EXPECT_EQ(d.m_fileLabel->GetLabelText(), "R&D_tides.xtm") << "no mnemonic";
         ASSERT_NE(d.m_fileLabel->GetToolTip(), nullptr);
         EXPECT_EQ(d.m_fileLabel->GetToolTip()->GetTip(), wxString::FromUTF8(map));
-        EXPECT_EQ(g_XtmImportFolder, wxString::FromUTF8(Home()));
+        EXPECT_EQ(g_XtmImportFolder, wxString::FromUTF8(PathInHome("maps")));
 
         Click(&d, IdXtmStartImport);
         EXPECT_EQ(g_Handed.runs, 1);
@@ -214,23 +217,26 @@ TEST_F(XtmImportDialogTest, BadFilesAreRefusedOrAbortWithTheirLogLines)
     struct Case {
         const char* name;
         std::string bytes;
+        bool read;  // the log starts with the "Reading file" line
         bool startable;
         Names fileLines;  // after the choice, without the "Reading file" line
         Names importLines;  // a prefix of the import's log, when startable
     };
     const std::string tooLarge = map + " ";
     const Case cases[] = {
-        {"no_map.xtm", "<?xml version=\"1.0\"?><topics><topic/></topics>", false,
+        {"no_map.xtm", "<?xml version=\"1.0\"?><topics><topic/></topics>", true, false,
          unableToImport, {}},
-        {"cut.xtm", map.substr(0, map.size() / 2), true, {},
+        {"cut.xtm", map.substr(0, map.size() / 2), true, true, {},
          {"Start parsing the file...", "Incorrect XML, line "}},
-        {"not_xml.xtm", "name;kind\n<topicMap;list\n", true, {},
+        {"not_xml.xtm", "name;kind\n<topicMap;list\n", true, true, {},
          {"Start parsing the file...", "Incorrect XML, line 1: not well-formed (invalid token)"}},
-        {"too_large.xtm", tooLarge, false,
+        {"too_large.xtm", tooLarge, false, false,
          {"The file too_large.xtm is too large to import: " + std::to_string(tooLarge.size()) +
               " bytes, at most " + std::to_string(map.size()),
           "Unable to import XTM file"},
          {}},
+        {"empty_map.xtm", "", false, false,
+         {"The file empty_map.xtm is empty", "Unable to import XTM file"}, {}},
     };
     WithDialog([&](XtmImportDlg& d) {
         for (const Case& c : cases) {
@@ -240,7 +246,7 @@ TEST_F(XtmImportDialogTest, BadFilesAreRefusedOrAbortWithTheirLogLines)
             PickFile(d, WriteFile(c.name, c.bytes));
             EXPECT_EQ(d.m_startButton->IsEnabled(), c.startable);
             Names lines = Rows(*d.m_logList);
-            if (c.name != std::string("too_large.xtm")) {
+            if (c.read) {
                 ASSERT_FALSE(lines.empty());
                 EXPECT_EQ(lines.front(), "Reading file " + std::string(c.name) + " into memory");
                 lines.erase(lines.begin());
@@ -250,24 +256,21 @@ TEST_F(XtmImportDialogTest, BadFilesAreRefusedOrAbortWithTheirLogLines)
             if (c.startable) {
                 Click(&d, IdXtmStartImport);
                 lines = Rows(*d.m_logList);
-                ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(lines);
+                ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
                 EXPECT_EQ(lines[0], c.importLines[0]);
                 EXPECT_TRUE(lines[1].starts_with(c.importLines[1])) << lines[1];
-                EXPECT_EQ(lines[2], "Incorrect TopicMap tag");
                 EXPECT_FALSE(d.m_startButton->IsEnabled());
                 EXPECT_EQ(d.m_cancelButton->GetLabel(), "Close");
             }
             EXPECT_EQ(StoredRows(), before);
         }
-        // An empty file, and a choice cancelled: only Start changes.
-        for (const std::string& path : {WriteFile("empty.xtm", ""), std::string()}) {
-            PickFile(d, good);
-            const Names lines = Rows(*d.m_logList);
-            PickFile(d, path);
-            EXPECT_FALSE(d.m_startButton->IsEnabled());
-            EXPECT_EQ(Rows(*d.m_logList), lines);
-            EXPECT_EQ(d.m_fileLabel->GetLabel(), "good.xtm");
-        }
+        // A choice cancelled: only Start changes.
+        PickFile(d, good);
+        const Names lines = Rows(*d.m_logList);
+        PickFile(d, "");
+        EXPECT_FALSE(d.m_startButton->IsEnabled());
+        EXPECT_EQ(Rows(*d.m_logList), lines);
+        EXPECT_EQ(d.m_fileLabel->GetLabel(), "good.xtm");
         // The limit itself is taken.
         PickFile(d, good);
         EXPECT_TRUE(d.m_startButton->IsEnabled());

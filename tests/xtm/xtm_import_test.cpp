@@ -197,9 +197,8 @@ TEST_F(XtmImportTest, TheDriverLogsEachStepAndAbortsBeforeFeeding)
     g_ImportLog.clear();
     ImportXtm(written.text.substr(0, written.text.size() / 2), {}, CollectImportLog, 1, 1,
               "wr-");
-    ASSERT_EQ(g_ImportLog.size(), 3u);
+    ASSERT_EQ(g_ImportLog.size(), 2u);
     EXPECT_TRUE(g_ImportLog[1].starts_with("Incorrect XML, line ")) << g_ImportLog[1];
-    EXPECT_EQ(g_ImportLog[2], "Incorrect TopicMap tag");
 
     // An element the map does not take: the parser's lines, the abort.
     g_ImportLog.clear();

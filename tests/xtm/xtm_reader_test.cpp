@@ -184,10 +184,11 @@ TEST(XtmReaderTest, ElementRulesCountRulesAndLogLines)
         {"element inside a text element",
          InMap("<topic><baseName><baseNameString>a<b/></baseNameString></baseName></topic>"),
          false, {"Incorrect BaseName tag ==> Abort", "Incorrect Topic Tag"}},
-        {"mergeMap at map level", InMap("<mergeMap xlink:href=\"other.xtm\"/>"), false,
-         {"Incorrect TopicMap tag"}},
+        {"mergeMap at map level, named with its line",
+         InMap("<topic/>\n\n<mergeMap xlink:href=\"other.xtm\"/>"), false,
+         {"Incorrect TopicMap tag \"mergeMap\", line 3"}},
         {"topics at map level is no topic", InMap("<topics/>"), false,
-         {"Incorrect TopicMap tag"}},
+         {"Incorrect TopicMap tag \"topics\", line 1"}},
         {"one Topic line per topic, chosen scopes first",
          InMap("<topic id=\"a\"><baseName><scope><topicRef xlink:href=\"#s\"/></scope>"
                "<baseNameString>First</baseNameString></baseName>"
@@ -271,6 +272,15 @@ TEST(XtmReaderTest, ElementRulesCountRulesAndLogLines)
              EXPECT_EQ(im.topics[2].attr_values, Lines{"c\xC3\xA9"});
              EXPECT_EQ(im.map_id, "m1");
          }},
+        {"a second map without declaration is UTF-8 whatever the first declared",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<topicMap><topic id=\"c\xE9\"/>"
+         "</topicMap>\n<topicMap><topic id=\"d\xC3\xA9\"/></topicMap>",
+         true, {},
+         [](const XtmImport& im) {
+             ASSERT_EQ(im.topics.size(), 2u);
+             EXPECT_EQ(im.topics[0].attr_values, Lines{"c\xC3\xA9"});
+             EXPECT_EQ(im.topics[1].attr_values, Lines{"d\xC3\xA9"});
+         }},
         {"two maps in one document",
          "<maps><topicMap><topic id=\"a\"/></topicMap><other/><topicMap><topic id=\"b\"/>"
          "</topicMap></maps>",
@@ -290,15 +300,14 @@ TEST(XtmReaderTest, ElementRulesCountRulesAndLogLines)
          }},
         {"no topic map", "<?xml version=\"1.0\"?><topics/>", false, {"No TopicMap tag"}},
         {"unclosed tag", InMap("<topic>\n<baseName>\n</topic>"), false,
-         {"Incorrect XML, line 3: mismatched tag", "Incorrect TopicMap tag"}},
+         {"Incorrect XML, line 3: mismatched tag"}},
         {"undefined entity", InMap("<topic id=\"&nbsp;\"/>"), false,
-         {"Incorrect XML, line 1: undefined entity", "Incorrect TopicMap tag"}},
+         {"Incorrect XML, line 1: undefined entity"}},
         {"stray NUL", InMap(std::string("<topic>\0</topic>", 16)), false,
-         {"Incorrect XML, line 1: not well-formed (invalid token)", "Incorrect TopicMap tag"}},
-        {"empty text", "", false, {"Incorrect XML, line 1: no element found",
-                                   "Incorrect TopicMap tag"}},
+         {"Incorrect XML, line 1: not well-formed (invalid token)"}},
+        {"empty text", "", false, {"Incorrect XML, line 1: no element found"}},
         {"text after the map", InMap("") + "trailing words", false,
-         {"Incorrect XML, line 1: junk after document element", "Incorrect TopicMap tag"}},
+         {"Incorrect XML, line 1: junk after document element"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,7 +374,7 @@ TEST(XtmReaderTest, EveryPrefixOfAMapAbortsOrParses)
     const std::string map = testmaps::RealisticMap();
     ASSERT_GT(map.size(), 4000u);
     const size_t complete = map.rfind("</topicMap>") + std::string("</topicMap>").size();
-    const Lines aborts = {"Incorrect TopicMap tag", "No TopicMap tag"};
+    const Lines aborts = {"Incorrect XML, line ", "No TopicMap tag"};
     for (size_t length = 0; length <= map.size(); ++length) {
         // A copy of its own, so that a read past the cut is a read past
         // the allocation.
@@ -376,7 +385,7 @@ TEST(XtmReaderTest, EveryPrefixOfAMapAbortsOrParses)
         const bool ok = ParseXtmText(import, prefix);
         ASSERT_EQ(ok, length >= complete) << length;
         if (!ok) {
-            ASSERT_TRUE(g_Log.back() == aborts[0] || g_Log.back() == aborts[1])
+            ASSERT_TRUE(g_Log.back().starts_with(aborts[0]) || g_Log.back() == aborts[1])
                 << length << ": " << g_Log.back();
         }
     }

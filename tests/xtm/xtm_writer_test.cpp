@@ -176,6 +176,14 @@ TEST_F(XtmWriterTest, DocumentsAreWrittenOnceAndReferencedAfterwards)
     Map().LinkDoc(b, web);
     Map().LinkDoc(c, local);
     Map().LinkDoc(c, web);
+    // Any scheme is an address; a title that only looks like one is not.
+    const int64_t secure = Map().Document("https://example.org/a.html", "not written");
+    const int64_t ftp = Map().Document("ftp://example.org/pub/data.gz", "not written");
+    const int64_t svn = Map().Document("svn+ssh://host/repo", "not written");
+    const int64_t digit = Map().Document("3d://model", "written");
+    const int64_t mail = Map().Document("mailto:someone@example.org", "written");
+    for (const int64_t doc : {secure, ftp, svn, digit, mail})
+        Map().LinkDoc(a, doc);
     const int64_t parent = Map().Topic("Parent");
     const int64_t child = Map().Topic("Child");
     Map().ClassLink(parent, child);
@@ -205,7 +213,14 @@ TEST_F(XtmWriterTest, DocumentsAreWrittenOnceAndReferencedAfterwards)
                                        "</occurrence>\r\n"),
               2u);
     EXPECT_EQ(Occurrences(result.text, "<resourceRef xlink:href=\"file:///tmp/notes.txt\"/>"), 1u);
+    for (const std::string address :
+         {"https://example.org/a.html", "ftp://example.org/pub/data.gz", "svn+ssh://host/repo"})
+        EXPECT_EQ(Occurrences(result.text, "<occurrence>\r\n<resourceRef xlink:href=\"" +
+                                               address + "\"/>\r\n</occurrence>\r\n"),
+                  1u)
+            << address;
     EXPECT_EQ(Occurrences(result.text, "not written"), 0u);
+    EXPECT_EQ(Occurrences(result.text, "<resourceData>written</resourceData>"), 2u);
 
     // The inheritable suffix, in the id and in the reference of the heir.
     const std::string handedId =
@@ -219,7 +234,7 @@ TEST_F(XtmWriterTest, DocumentsAreWrittenOnceAndReferencedAfterwards)
                                p + "2-Colours_5C_5Cred\"><resourceData>1</resourceData></occurrence>\r\n"),
               std::string::npos)
         << result.text;
-    EXPECT_EQ(result.documents, 3 + 1 + 3 + 2);
+    EXPECT_EQ(result.documents, 3 + 1 + 3 + 2 + 5);
     EXPECT_EQ(result.properties, 3);
 }
 
@@ -378,6 +393,37 @@ TEST_F(XtmWriterTest, FailuresAreReportedAndLeaveNoHalfWrittenFile)
     ASSERT_EQ(cut.log.size(), 1u);
     EXPECT_TRUE(cut.log[0].starts_with("XTM Export failed: cannot write ")) << cut.log[0];
     EXPECT_FALSE(std::filesystem::exists(PathInHome("cut.xtm")));
+}
+
+TEST_F(XtmWriterTest, AStoreReadThatFailsFailsTheExport)
+{
+    const int64_t a = Map().Topic("A");
+    const int64_t b = Map().Topic("B");
+    Map().LinkDoc(a, Map().Document("Doc", "body"));
+    Map().Assoc(NodeIdDefaultAssocType, {{a, NodeIdDefaultRole}, {b, NodeIdDefaultRole}});
+    // The table put aside fails the list of topics (whole or scoped), the
+    // list of associations or a topic's read.
+    const struct {
+        const char* table;
+        int64_t scope;
+        const char* reason;
+    } cases[] = {
+        {"node", 0, "cannot read the list of topics"},
+        {"assoc_scope", NodeIdScopeClass, "cannot read the list of topics"},
+        {"association", 0, "cannot read the list of topics"},
+        {"properties", 0, "cannot read topic "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        Exec(std::string("RENAME TABLE ") + c.table + " TO put_aside");
+        const Export result = RunExport(c.scope, c.scope == 0, PathInHome("failed.xtm"));
+        Exec(std::string("RENAME TABLE put_aside TO ") + c.table);
+        EXPECT_FALSE(result.written);
+        ASSERT_EQ(result.log.size(), 1u) << testing::PrintToString(result.log);
+        EXPECT_TRUE(result.log[0].starts_with(std::string("XTM Export failed: ") + c.reason))
+            << result.log[0];
+        EXPECT_FALSE(std::filesystem::exists(PathInHome("failed.xtm")));
+    }
 }
 
 TEST_F(XtmWriterTest, FindWrittenDocumentKeepsTheListSortedAndGivesBackFirstNames)

@@ -8,7 +8,7 @@ using namespace lodestore;
 
 namespace {
 
-enum LockResult { LockDone = 0, LockHeldByOther = 1, LockFailed = 2 };
+enum LockResult { LockDone = 0, LockHeldByOther = 1, LockFailed = 2, LockRenewed = 3 };
 
 }  // namespace
 
@@ -47,23 +47,33 @@ LODESTORE_EXPORT int lock_document(bool is_document, int64_t id, std::string* lo
         now(buffer);
     const std::string stamp(buffer, strnlen(buffer, 20));
     const std::string user = std::to_string(user_id);
-    // One conditional statement takes the lock, so of two callers only one
-    // can find it free.
-    auto changed = c.Execute("update documents set lock_user = " + user + ", lock_descr = " +
+    const std::string take = "update documents set lock_user = " + user + ", lock_descr = " +
                              Quoted(c, description) + ", lock_timestamp = " + Quoted(c, stamp) +
-                             where + " and (lock_user = 0 or lock_user = " + user + ")");
-    if (!changed)
+                             where;
+    // The holder's own lock first, then a free one: each is one conditional
+    // statement, so of two callers only one can find the lock free, and the
+    // caller learns whether the lock was already theirs.
+    auto renewed = c.Execute(take + " and lock_user = " + user);
+    if (!renewed)
         return LockFailed;
-    if (*changed == 0) {
-        // Nothing changed: held by someone else, renewed with the very same
-        // values, or no such document.
-        auto holder = c.QueryInt("select lock_user from documents" + where);
-        if (!holder)
+    LockResult result = LockRenewed;
+    if (*renewed == 0) {
+        auto taken = c.Execute(take + " and lock_user = 0");
+        if (!taken)
             return LockFailed;
-        if (*holder != user_id)
-            return LockHeldByOther;
+        result = LockDone;
+        if (*taken == 0) {
+            // Nothing changed: held by someone else, renewed with the very
+            // same values, or no such document.
+            auto holder = c.QueryInt("select lock_user from documents" + where);
+            if (!holder)
+                return LockFailed;
+            if (*holder != user_id)
+                return LockHeldByOther;
+            result = LockRenewed;
+        }
     }
     if (lock_date)
         *lock_date = stamp;
-    return LockDone;
+    return result;
 }

@@ -9,11 +9,15 @@ using namespace lodestore;
 
 namespace {
 
-void AppendIds(Connection& c, const std::string& sql, std::vector<int64_t>& out)
+// False when the query failed: a list read in part is no list.
+bool AppendIds(Connection& c, const std::string& sql, std::vector<int64_t>& out)
 {
-    if (auto rows = c.Query(sql))
-        while (rows->Next())
-            out.push_back(rows->Int(0));
+    auto rows = c.Query(sql);
+    if (!rows)
+        return false;
+    while (rows->Next())
+        out.push_back(rows->Int(0));
+    return true;
 }
 
 }  // namespace
@@ -22,10 +26,10 @@ LODESTORE_EXPORT int GetAllTopics(std::vector<int64_t>* topics, int64_t scope_id
                                   std::string groups_sql, bool is_admin)
 {
     if (!topics)
-        return 0;
+        return 1;
     auto user = MakeUserContext(user_id, groups_sql, is_admin);
     if (!user)
-        return 0;
+        return 1;
     Connection& c = MainConnection();
 
     // Joins the topic that the column names, so that the filter can read its
@@ -36,21 +40,24 @@ LODESTORE_EXPORT int GetAllTopics(std::vector<int64_t>* topics, int64_t scope_id
         return {", node as t9", " and t9.node_id = " + column + ReadFilter(*user, "t9")};
     };
 
+    bool read = true;
     if (scope_id != 0) {
         auto [from, where] = readable("t1.member_id");
-        AppendIds(c,
-                  "select distinct t1.member_id from assoc_member as t1, assoc_scope as t3" +
-                      from + " where t3.assoc_id = t1.assoc_id" + where +
-                      " and t3.scope_id=" + std::to_string(scope_id) + " order by member_id;",
-                  *topics);
+        read = AppendIds(
+            c,
+            "select distinct t1.member_id from assoc_member as t1, assoc_scope as t3" + from +
+                " where t3.assoc_id = t1.assoc_id" + where + " and t3.scope_id=" +
+                std::to_string(scope_id) + " order by member_id;",
+            *topics);
     } else {
-        AppendIds(c,
-                  "select node_id from node" +
-                      (user->is_admin ? std::string()
-                                      : " where" + ReadFilter(*user, {}, "user_id",
-                                                              FilterJoin::First)) +
-                      " order by node_id;",
-                  *topics);
+        read = AppendIds(
+            c,
+            "select node_id from node" +
+                (user->is_admin
+                     ? std::string()
+                     : " where" + ReadFilter(*user, {}, "user_id", FilterJoin::First)) +
+                " order by node_id;",
+            *topics);
     }
 
     // The roles played and the types of the associations that have a scope
@@ -60,21 +67,25 @@ LODESTORE_EXPORT int GetAllTopics(std::vector<int64_t>* topics, int64_t scope_id
     std::vector<int64_t> roles;
     {
         auto [from, where] = readable("t1.role_id");
-        AppendIds(c,
-                  "select distinct t1.role_id from assoc_member as t1, assoc_scope as t2" + from +
-                      " where t1.assoc_id = t2.assoc_id" + where + in_scope +
-                      " order by t1.role_id;",
-                  roles);
+        read = read && AppendIds(c,
+                                 "select distinct t1.role_id from assoc_member as t1, "
+                                 "assoc_scope as t2" +
+                                     from + " where t1.assoc_id = t2.assoc_id" + where +
+                                     in_scope + " order by t1.role_id;",
+                                 roles);
     }
     std::vector<int64_t> types;
     {
         auto [from, where] = readable("t1.assoc_type");
-        AppendIds(c,
-                  "select distinct t1.assoc_type from association as t1, assoc_scope as t2" +
-                      from + " where t1.assoc_id = t2.assoc_id" + where + in_scope +
-                      " order by t1.assoc_type;",
-                  types);
+        read = read && AppendIds(c,
+                                 "select distinct t1.assoc_type from association as t1, "
+                                 "assoc_scope as t2" +
+                                     from + " where t1.assoc_id = t2.assoc_id" + where +
+                                     in_scope + " order by t1.assoc_type;",
+                                 types);
     }
+    if (!read)
+        return 1;
     MergeVectors(&roles, &types);
     MergeVectors(topics, &roles);
     return 0;
@@ -83,17 +94,18 @@ LODESTORE_EXPORT int GetAllTopics(std::vector<int64_t>* topics, int64_t scope_id
 LODESTORE_EXPORT int GetAllAssocs(std::vector<int64_t>* assocs, int64_t scope_id)
 {
     if (!assocs)
-        return 0;
+        return 1;
+    bool read = false;
     if (scope_id != 0)
-        AppendIds(MainConnection(),
-                  "select distinct t1.assoc_id from assoc_scope as t1, association as t2 "
-                  "where t1.assoc_id = t2.assoc_id and t1.scope_id=" +
-                      std::to_string(scope_id) + " order by t1.assoc_id;",
-                  *assocs);
+        read = AppendIds(MainConnection(),
+                         "select distinct t1.assoc_id from assoc_scope as t1, association as t2 "
+                         "where t1.assoc_id = t2.assoc_id and t1.scope_id=" +
+                             std::to_string(scope_id) + " order by t1.assoc_id;",
+                         *assocs);
     else
-        AppendIds(MainConnection(), "select assoc_id from association order by assoc_id",
-                  *assocs);
-    return 0;
+        read = AppendIds(MainConnection(), "select assoc_id from association order by assoc_id",
+                         *assocs);
+    return read ? 0 : 1;
 }
 
 LODESTORE_EXPORT int MergeVectors(std::vector<int64_t>* dest, std::vector<int64_t>* src)

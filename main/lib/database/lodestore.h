@@ -49,6 +49,14 @@ inline constexpr const char* kSchemaVersion = "1.0";
 // The account every single-user connection logs in as; it has no password.
 inline constexpr const char* kSingleUserAccount = "Mhwarirw_Vdkm";
 
+// The note text GetNode gives for a note that exists with empty data: the
+// tail of a rich-text note with one empty paragraph, without its XML header.
+inline constexpr const char* kEmptyNoteText =
+    "<paragraphlayout textcolor=\"#000000\" fontsize=\"13\" fontstyle=\"90\" fontweight=\"90\" "
+    "fontunderlined=\"0\" fontface=\"Lucida Grande\" alignment=\"1\" parspacingafter=\"10\" "
+    "parspacingbefore=\"0\" linespacing=\"10\"><paragraph><text></text></paragraph>"
+    "</paragraphlayout></richtext>          ";
+
 // The longest texts the store keeps. A longer text is never cut: the export
 // that would write it fails with its failure value and stores nothing of it.
 // Bytes count the UTF-8 bytes (std::string::size); characters count code
@@ -367,7 +375,8 @@ using NewNodeFn = int64_t(int64_t user_id, int64_t group_id, const char* rights,
                           bool is_admin, std::vector<int64_t>* scope_ids,
                           std::vector<std::string>* scope_names, std::vector<int64_t>* type_ids,
                           std::vector<std::string>* type_names, NowFn* now);
-// Stores the topic's name (plain text) and dates its update. 0 stored, 1 failed.
+// Stores the topic's name (plain text) and dates its update. 0 stored; 1 no
+// such topic, no clock, or a failed statement.
 using ModifTitleFn = int(int64_t* node_id, std::string name, NowFn* now);
 // Sets the topic's update date to now and hands the text back. 0 done, 1
 // failed or no such topic (*date untouched).
@@ -570,7 +579,8 @@ using InsertDocumentIntoVEctorFn = void(
 // topic's note (created when missing). Taking it again renews its date and
 // description; releasing frees it whoever holds it. description is plain
 // text. 0 done, 1 locked by another user (nothing changed), 2 failed or no
-// such document or topic (no note is made for a missing topic).
+// such document or topic (no note is made for a missing topic), 3 taken
+// again by the user who already held it (renewed).
 using lock_documentFn = int(bool is_document, int64_t id, std::string* lock_date, bool release,
                             std::string description, TopicRecord topic, int64_t user_id,
                             int64_t group_id, NowFn* now);
@@ -700,9 +710,13 @@ using SaveDocumentRightsFn = int(int64_t doc_id, int64_t owner, int64_t group_id
 // Lists for export.
 
 // Appends the ids, ascending and unique, of all topics or of those of one
-// scope (with their roles and types), readable by the user.
+// scope (with their roles and types), readable by the user. 0 read; 1
+// failed (a statement failed, no list was given, or the user's context was
+// refused, as for a group list that is no list): the list may then hold
+// part of the ids and is no list of the map.
 using GetAllTopicsFn = int(std::vector<int64_t>* topics, int64_t scope_id, int64_t user_id,
                            std::string groups_sql, bool is_admin);
+// The same for the associations, all or those of one scope.
 using GetAllAssocsFn = int(std::vector<int64_t>* assocs, int64_t scope_id);
 // Merges the sorted src into the sorted dest; src's length.
 using MergeVectorsFn = int(std::vector<int64_t>* dest, std::vector<int64_t>* src);

@@ -26,13 +26,6 @@ namespace lodestore {
 
 namespace {
 
-// The text that stands for a note that exists but is empty.
-constexpr const char* kEmptyNote =
-    "<paragraphlayout textcolor=\"#000000\" fontsize=\"13\" fontstyle=\"90\" fontweight=\"90\" "
-    "fontunderlined=\"0\" fontface=\"Lucida Grande\" alignment=\"1\" parspacingafter=\"10\" "
-    "parspacingbefore=\"0\" linespacing=\"10\"><paragraph><text></text></paragraph>"
-    "</paragraphlayout></richtext>          ";
-
 // The columns of a topic row, from the node table t2 and its owner u.
 constexpr const char* kTopicRowSelect =
     "t2.node_id, t2.name, t2.group_id, t2.user_id, t2.rights, t2.date_cre, t2.date_upd, u.name";
@@ -148,7 +141,7 @@ void ReadDocuments(Connection& c, int64_t topic, TopicRecord& record, std::strin
             if (data.Next())
                 *note_text = data.Text(0);
             if (note_text->empty())
-                *note_text = kEmptyNote;
+                *note_text = kEmptyNoteText;
         }
         record.note_lock_descr = row[10];
         record.note_lock_timestamp = row[9];

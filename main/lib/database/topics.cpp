@@ -169,8 +169,13 @@ LODESTORE_EXPORT int ModifTitle(int64_t* node_id, std::string name, NowFn* now)
     if (!node_id || !stamp)
         return 1;
     Connection& c = MainConnection();
+    // An update of no row succeeds too: a topic deleted meanwhile is a failure.
+    const std::string where = " where node_id = " + Id(*node_id);
+    const auto found = c.QueryInt("select count(*) from node" + where);
+    if (!found || *found == 0)
+        return 1;
     const bool stored = c.Run("update node set name = " + Quoted(c, name) + ", date_upd = " +
-                              Quoted(c, *stamp) + " where node_id = " + Id(*node_id));
+                              Quoted(c, *stamp) + where);
     return stored ? 0 : 1;
 }
 
