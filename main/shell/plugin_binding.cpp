@@ -60,6 +60,9 @@ std::vector<std::string> BindStoreExports(void* library)
         missing.push_back(#name);
     LODESTORE_BOUND_EXPORTS(VELMORA_BIND_EXPORT)
 #undef VELMORA_BIND_EXPORT
+#define VELMORA_BIND_OPTIONAL(name) store::name = reinterpret_cast<name##Fn*>(dlsym(library, #name));
+    LODESTORE_OPTIONAL_EXPORTS(VELMORA_BIND_OPTIONAL)
+#undef VELMORA_BIND_OPTIONAL
     return missing;
 }
 
@@ -67,6 +70,7 @@ void ClearStoreExports()
 {
 #define VELMORA_CLEAR_EXPORT(name) store::name = nullptr;
     LODESTORE_BOUND_EXPORTS(VELMORA_CLEAR_EXPORT)
+    LODESTORE_OPTIONAL_EXPORTS(VELMORA_CLEAR_EXPORT)
 #undef VELMORA_CLEAR_EXPORT
 }
 

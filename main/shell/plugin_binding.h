@@ -21,6 +21,7 @@
 namespace store {
 #define VELMORA_STORE_POINTER(name) inline name##Fn* name = nullptr;
 LODESTORE_BOUND_EXPORTS(VELMORA_STORE_POINTER)
+LODESTORE_OPTIONAL_EXPORTS(VELMORA_STORE_POINTER)
 #undef VELMORA_STORE_POINTER
 }  // namespace store
 
@@ -37,9 +38,9 @@ wxString PluginFileName(const wxString& path, const wxString& pluginFolder);
 // started server threads. The handle, or null with *error saying why.
 void* OpenPluginLibrary(const wxString& path, wxString* error);
 
-// Looks up every bound export in the library and sets its pointer; a name
-// the library lacks leaves its pointer null. The missing names, in lookup
-// order.
+// Looks up every bound and optional export in the library and sets its
+// pointer; a name the library lacks leaves its pointer null. The missing
+// bound names, in lookup order; a missing optional one is no fault.
 std::vector<std::string> BindStoreExports(void* library);
 
 // Sets every pointer to null.

@@ -61,6 +61,8 @@ TEST_F(PluginBindingTest, MissingExportsAreNamedInLookupOrder)
               (std::vector<std::string>{"GetNode", "lock_document", "UpgradeDb"}));
     EXPECT_EQ(store::GetNode, nullptr);
     EXPECT_EQ(store::UpgradeDb, nullptr);
+    // The stand-in has no optional export, and that is no fault.
+    EXPECT_EQ(store::WasDiskFull, nullptr);
     EXPECT_STREQ(SymbolText(reinterpret_cast<const void*>(store::Login)), "Login");
     EXPECT_STREQ(SymbolText(reinterpret_cast<const void*>(store::Mysql_Real_Escape)),
                  "Mysql_Real_Escape");
@@ -78,6 +80,7 @@ TEST_F(PluginBindingTest, TheRealPluginExportsEveryBoundName)
     EXPECT_TRUE(missing.empty()) << missing.size() << " exports missing:" << names;
 #define EXPECT_SET(name) EXPECT_NE(store::name, nullptr) << #name;
     LODESTORE_BOUND_EXPORTS(EXPECT_SET)
+    LODESTORE_OPTIONAL_EXPORTS(EXPECT_SET)
 #undef EXPECT_SET
 }
 

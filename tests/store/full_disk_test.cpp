@@ -89,8 +89,9 @@ TEST_F(FullDiskTest, WritesFailAtOnceAndWorkAgainWhenSpaceReturns)
     const std::string mebibyte(1 << 20, 'm');
     FillDisk();
 
-    // Until the store's own files are full as well, some small writes still
-    // find room inside them; each answers at once either way.
+    // Writes are refused before the server meets the full disk: it could
+    // not take a half-done write back without room, and would end the
+    // program.
     std::vector<std::string> names;
     std::vector<int64_t> ids;
     int refused = 0;
@@ -100,7 +101,7 @@ TEST_F(FullDiskTest, WritesFailAtOnceAndWorkAgainWhenSpaceReturns)
         EXPECT_LT(took.count(), kAnswerMs) << "upload " << i;
         refused += status != 0;
     }
-    EXPECT_GT(refused, 0) << "a full disk took every mebibyte";
+    EXPECT_EQ(refused, 40) << "a full disk took a mebibyte";
     EXPECT_EQ(STORE(WasDiskFull)(), 1);
     EXPECT_EQ(STORE(WasDiskFull)(), 0) << "said once";
 
@@ -120,6 +121,8 @@ TEST_F(FullDiskTest, WritesFailAtOnceAndWorkAgainWhenSpaceReturns)
     const std::string value(60000, 'v');
     std::vector<PropertyCategory> categories{{"category", {"name"}, {value}, {false}, {}, {}}};
     EXPECT_LT(Timed([&] { STORE(SaveProps)(NodeIdRoot, &categories); }).count(), kAnswerMs);
+
+    EXPECT_GT(Count("select count(*) from node"), 0) << "reads go on while the disk is full";
 
     std::filesystem::remove(Filler());
     EXPECT_EQ(Upload("after.txt", mebibyte), 0);

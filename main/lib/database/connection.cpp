@@ -1,9 +1,11 @@
 #include "connection.h"
 
 #include <pthread.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <system_error>
 
 namespace lodestore {
@@ -27,6 +30,55 @@ bool IsDiskFullError(MYSQL* handle)
     const unsigned code = mysql_errno(handle);
     return code == kDiskFull || code == kTableFull ||
            std::strstr(mysql_error(handle), "errno: 28") != nullptr;
+}
+
+std::mutex g_DataFolderMutex;
+std::string g_DataFolder;  // guarded by g_DataFolderMutex
+
+// What a write must leave free: room for the server to take it back, grow
+// its system file and write its temporary tables.
+constexpr uint64_t kReserveBytes = 8 << 20;
+
+bool IsWrite(std::string_view sql)
+{
+    const auto start = sql.find_first_not_of(" \t\r\n(");
+    if (start == std::string_view::npos)
+        return false;
+    std::string verb;
+    for (char c : sql.substr(start, 8)) {
+        if (!std::isalpha(static_cast<unsigned char>(c)))
+            break;
+        verb += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const char* write : {"insert", "update", "delete", "replace", "create", "alter", "drop",
+                              "truncate", "rename"})
+        if (verb == write)
+            return true;
+    return false;
+}
+
+// False, and the disk noted as full, when the data folder's disk has no
+// room for a write of about bytes.
+bool HasRoomFor(std::string_view sql, size_t bytes)
+{
+    if (!IsWrite(sql))
+        return true;
+    std::string folder;
+    {
+        std::lock_guard lock(g_DataFolderMutex);
+        folder = g_DataFolder;
+    }
+    struct statvfs disk{};
+    if (folder.empty() || statvfs(folder.c_str(), &disk) != 0)
+        return true;
+    const uint64_t free_bytes = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+    if (free_bytes >= kReserveBytes + 2 * static_cast<uint64_t>(bytes))
+        return true;
+    g_DiskFull.store(true);
+    std::string_view verb = sql.substr(0, sql.find_first_of(" \t("));
+    std::fprintf(stderr, "Lodestore: %.*s refused: the disk is full\n",
+                 static_cast<int>(verb.size()), verb.data());
+    return false;
 }
 
 // Says which statement failed without echoing its values, which may hold
@@ -192,6 +244,12 @@ void EndServerThread()
 
 ServerState CurrentServerState() { return g_ServerState.load(); }
 bool TakeDiskFull() { return g_DiskFull.exchange(false); }
+
+void SetDataFolder(std::string folder)
+{
+    std::lock_guard lock(g_DataFolderMutex);
+    g_DataFolder = std::move(folder);
+}
 void SetServerState(ServerState state) { g_ServerState.store(state); }
 
 void EnsureThreadInit()
@@ -281,6 +339,8 @@ bool Connection::SendLocked(std::string_view sql)
 {
     if (!m_handle || CurrentServerState() != ServerState::Running)
         return false;
+    if (!HasRoomFor(sql, sql.size()))
+        return false;
     EnsureThreadInit();
     if (mysql_real_query(m_handle, sql.data(), sql.size()) != 0) {
         ReportFailure(m_handle, sql);
@@ -324,6 +384,8 @@ int64_t Connection::InsertWithBlob(std::string_view sql, std::string_view blob)
 int64_t Connection::InsertWithBlobLocked(std::string_view sql, std::string_view blob)
 {
     if (!m_handle || CurrentServerState() != ServerState::Running)
+        return 0;
+    if (!HasRoomFor(sql, sql.size() + blob.size()))
         return 0;
     EnsureThreadInit();
     struct Close {

@@ -156,6 +156,11 @@ void EndServerThread();
 // full since the last call.
 bool TakeDiskFull();
 
+// The folder the server writes its files to. A write is refused, as on a
+// full disk, while that disk has less room than the write plus a reserve:
+// the server needs room to take a failed write back, and dies without it.
+void SetDataFolder(std::string folder);
+
 // The embedded server's life: it can start once and stop once per process.
 enum class ServerState { NotStarted, Running, Ended };
 ServerState CurrentServerState();

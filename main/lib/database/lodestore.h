@@ -760,3 +760,7 @@ using MergeVectorsFn = int(std::vector<int64_t>* dest, std::vector<int64_t>* src
     X(CheckNodeExistenceByName) X(UpdateTopicDate) X(ModifPassword) X(ShutdownEmbeddedServer)     \
     X(GetPropertiesForReporting) X(GetTopicTitle) X(KeepAlive) X(GetTopicsFromDocument)           \
     X(UpdateLanguage) X(Mysql_Real_Escape) X(UpgradeDb)
+
+// Exports the program binds when the plug-in has them and does without
+// when it has not, so that a plug-in made before them still serves.
+#define LODESTORE_OPTIONAL_EXPORTS(X) X(WasDiskFull)

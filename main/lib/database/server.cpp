@@ -92,6 +92,7 @@ ServerStart StartServer(const std::string& home_folder, const std::string& base_
                            const_cast<char**>(g_ServerGroups)) != 0)
         return ServerStart::Failed;
     SetServerState(ServerState::Running);
+    SetDataFolder(data_folder);
     if (fresh)
         FlushNewDataFolder();
     return ServerStart::Running;
