@@ -27,6 +27,7 @@
 #include "shell/plugin_binding.h"
 #include "shell/preferences.h"
 #include "shell/program_images.h"
+#include "shell/store_notices.h"
 #include "shell/store_shutdown.h"
 
 namespace {
@@ -157,6 +158,11 @@ bool MyApp::OnInit()
     SetTopWindow(frame);
     SetExitOnFrameDelete(true);
     wxPostEvent(frame, *g_RestoreWindowsEvent);
+    // After whatever failed has said so itself.
+    Bind(wxEVT_IDLE, [](wxIdleEvent& event) {
+        SayIfDiskFull(wxTheApp->GetTopWindow());
+        event.Skip();
+    });
     if (!g_SingleUser)
         StartKeepAliveThread();
     StartTmpFilesCleanupThread();

@@ -14,6 +14,7 @@
 #include "shell/bitmap_panel.h"
 #include "shell/connections_dialog.h"
 #include "shell/globals.h"
+#include "shell/store_notices.h"
 #include "shell/login_road.h"
 #include "shell/main_window_seam.h"
 #include "shell/platform/process.h"
@@ -186,6 +187,9 @@ void DlgLogin::OnConnect(wxCommandEvent&)
 
     switch (result.outcome) {
     case LoginOutcome::LoggedIn:
+        if (!result.renamedUsers.empty())
+            wxMessageBox(RenamedUsersMessage(result.renamedUsers), _("Users"),
+                         wxOK | wxICON_INFORMATION, this);
         m_escapeKey.Unregister();
         if (IsModal())
             EndModal(0);

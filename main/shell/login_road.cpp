@@ -16,6 +16,7 @@
 #include "shell/platform/folders.h"
 #include "shell/plugin_binding.h"
 #include "shell/rights.h"
+#include "shell/store_notices.h"
 #include "shell/timestamp.h"
 
 namespace {
@@ -41,10 +42,10 @@ std::optional<std::vector<long>> VersionParts(const std::string& version)
 LoginResult Failed(LoginOutcome outcome, const std::string& foundVersion = {})
 {
     if (g_SingleUser)
-        return {outcome, foundVersion, {}};
+        return {outcome, foundVersion, {}, {}};
     UnloadDatabasePlugin();
     g_BoundPluginPath.clear();
-    return {outcome, foundVersion, {}};
+    return {outcome, foundVersion, {}, {}};
 }
 
 // What a database of the wrong version shows: the version found, or "?"
@@ -189,6 +190,7 @@ LoginResult RunLoginRoad(int connection, LoginCredentials* credentials,
     request.password = credentials->password.utf8_string();
     request.testOnly = false;
     request.createIfMissing = false;
+    further.clear();  // the last call hands back the users it renamed
     switch (TestStoreConnection(store::TestConnection, request, &version, &further)) {
     case 0: break;
     case 1: return Failed(LoginOutcome::UnknownUser);
@@ -206,5 +208,7 @@ LoginResult RunLoginRoad(int connection, LoginCredentials* credentials,
     RememberLogin(connection);
     for (int64_t scope : g_ShortcutScopeIds)
         AddShortcutGroup(scope);
-    return {LoginOutcome::LoggedIn, {}, {}};
+    LoginResult loggedIn;
+    loggedIn.renamedUsers = ParseRenamedUsers(further);
+    return loggedIn;
 }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 enum class LoginOutcome {
     LoggedIn,
@@ -29,6 +31,8 @@ struct LoginResult {
     LoginOutcome outcome = LoginOutcome::LoggedIn;
     std::string foundVersion;  // "?" when the database holds no version
     wxString folder;
+    // Users the opening of the repository renamed, to be told once.
+    std::vector<std::pair<std::string, std::string>> renamedUsers;
 };
 
 // The fields of the login dialog; a single-user connection sets both to

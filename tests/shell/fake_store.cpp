@@ -29,6 +29,8 @@ FAKE_CALLABLE int TestConnection(const char* database, const char* server, const
         *expected_version = state.foundVersion;
     if (result != 0 && further)
         *further = state.further;
+    if (result == 0 && !test_only && further)
+        *further = state.renamedUsers;
     return result;
 }
 

@@ -28,6 +28,7 @@ struct FakeStore {
     std::vector<int> testResults;  // TestConnection, in call order; 0 once used up
     std::string foundVersion;  // written back on result 3 when not empty
     std::string further = "the fake could not connect";  // on any result but 0
+    std::string renamedUsers;  // "before\tafter" lines, on the login's result 0
     int loginResult = 0;
     int64_t userId = 5;
     int64_t historyPosition = 2;

@@ -219,6 +219,25 @@ TEST_F(LoginDialogTest, AFailedLoginIsAFailedAttempt)
     EXPECT_EQ(Connect(Remote, {}), 0) << "the next attempt may succeed";
 }
 
+// Users the opening of the repository renamed are named once, after the
+// login, with their new names; lines the program does not know are skipped.
+TEST_F(LoginDialogTest, UsersRenamedWhenTheRepositoryOpenedAreToldOnce)
+{
+    RemoteStore().renamedUsers = "Straße\tStraße (3)\nnot a pair\nÉmile\tÉmile (2)\n";
+    const ExpectedMessage told{
+        wxString::FromUTF8("User names now match whatever their case and accents. These users "
+                           "had the same name as another and were renamed; they log in with the "
+                           "new name:\n\nStraße \u2192 Straße (3)\nÉmile \u2192 Émile (2)"),
+        "Users", wxICON_INFORMATION};
+    EXPECT_EQ(Connect(Remote, {told}), 0);
+    m_dialog->Destroy();
+    m_dialog = nullptr;
+    UnloadDatabasePlugin();
+
+    RemoteStore().renamedUsers.clear();
+    EXPECT_EQ(Connect(Remote, {}), 0) << "nothing to tell at the next login";
+}
+
 TEST_F(LoginDialogTest, TheThreeTestsAndTheLoginTakeTheirArguments)
 {
     RemoteStore().testResults = {2, 0, 0};

@@ -15,7 +15,11 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
+#include <sys/mount.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -27,6 +31,8 @@
 #include "browse/main_frame.h"
 #include "browse/search_window.h"
 #include "browse/topic_click.h"
+#include "browse/topic_creation.h"
+#include "browse/topic_header.h"
 #include "dialog_testing.h"
 #include "documents/window_document.h"
 #include "shell/app.h"
@@ -286,6 +292,61 @@ void LanguageRoad(const std::filesystem::path& home)
     Quit();
 }
 
+// A repository on a disk that fills up: a rename the store refuses is
+// worded by the window as ever, then the program says why, once; when
+// space returns the rename is stored and nothing more is said.
+void FullDiskRoad(const std::filesystem::path& home)
+{
+    PrepareStart(home);
+    const ExpectedMessage create{"This database doesn't exist. Create it ?", "Connection Error",
+                                 wxICON_NONE, wxID_OK};
+    Require(Start({create}), "start-up returned false");
+    Require(store::WasDiskFull != nullptr, "the plug-in tells of a full disk");
+    const CreatedTopic topic = CreateTopicNamed(EscapedTopicName("Before"), false, g_CurrentUserId,
+                                                g_MainGroupId, "wr-", 0, 0, {});
+    Require(topic.made, "a topic is made while there is room");
+    g_MainFrame->ShowTopic(topic.id);
+    const std::filesystem::path filler = home / "filler";
+    {
+        std::FILE* file = std::fopen(filler.c_str(), "wb");
+        Require(file != nullptr, "the filler is made");
+        const std::string block(1 << 16, 'f');
+        while (std::fwrite(block.data(), 1, block.size(), file) == block.size()) {
+        }
+        std::fclose(file);
+    }
+    const ExpectedMessage refused{"The title could not be stored.", "Rename"};
+    const ExpectedMessage full{"The disk holding the repository is full", "Error"};
+    NodeTitle& title = *g_MainFrame->m_headerPane->m_title;
+    auto rename = [&title](const wxString& name) {
+        wxMouseEvent click(wxEVT_LEFT_DCLICK);
+        click.SetEventObject(&title);
+        title.ProcessWindowEvent(click);
+        title.ChangeValue(name);
+        title.MarkDirty();
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, title.GetId());
+        enter.SetEventObject(&title);
+        title.ProcessWindowEvent(enter);
+    };
+    WithMessages({refused, full}, [&] {
+        rename("Full");
+        wxTheApp->ProcessIdle();
+    });
+    // A failed expectation in this child would not change its exit code.
+    Require(!::testing::Test::HasFailure(), "the refusal, then the full disk, said once");
+    Require(g_MainFrame->m_currentTopic.name == "Before", "the refused title is not kept");
+
+    std::filesystem::remove(filler);
+    WithMessages({}, [&] {
+        rename("Room again");
+        wxTheApp->ProcessIdle();
+    });
+    Require(!::testing::Test::HasFailure(), "nothing said once there is room");
+    Require(g_MainFrame->m_currentTopic.name == "Room again", "the title is stored with room");
+    std::fprintf(stderr, "full disk: ok\n");
+    Quit();
+}
+
 // The toolkit ends the program itself (its event loop ended without the
 // quit handler): the application's end stores the history and stops the
 // store.
@@ -340,6 +401,8 @@ public:
     SharedHome& operator=(const SharedHome&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
+    // Whether this process made the folder, rather than a parent.
+    bool Own() const { return m_own.has_value(); }
 
 private:
     static constexpr const char* Name = "VELMORA_TEST_STARTUP_HOME";
@@ -366,6 +429,21 @@ TEST(StartUp, TheLanguageChosenInThePreferencesRelabelsTheOpenWindows)
     const SharedHome shared;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(LanguageRoad(shared.path()), ::testing::ExitedWithCode(0), "language road: ok");
+}
+
+TEST(StartUp, AFullDiskIsSaidOnceAndTheProgramGoesOnWhenSpaceReturns)
+{
+    const SharedHome shared;
+    // Only the test's own process mounts; its child runs the test again and
+    // finds the disk already there.
+    if (shared.Own() && mount("velmora-full-disk", shared.path().c_str(), "tmpfs", 0,
+                              "size=48m,mode=0700") != 0)
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << std::strerror(errno)
+                     << "); the full-disk test needs root";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FullDiskRoad(shared.path()), ::testing::ExitedWithCode(0), "full disk: ok");
+    if (shared.Own())
+        umount2(shared.path().c_str(), MNT_DETACH);
 }
 
 TEST(StartUp, TheStyleSheetOffersTheProgramsStyles)
