@@ -510,7 +510,9 @@ TEST_F(LockUploadTest, ManyUploadsLeaveNoConnectionOrThread)
         ASSERT_EQ(Send(u).status, expected) << i;
         ASSERT_EQ(connected(), connections) << i;
     }
-    EXPECT_EQ(ThreadsOfThisProcess(), threads);
+    // The server's own pool grows and shrinks a few threads as it likes; a
+    // worker left behind per upload would leave dozens.
+    EXPECT_LE(ThreadsOfThisProcess(), threads + 5);
     // The main connection still answers.
     std::vector<SearchRecord> hits;
     STORE(ExactSearch)(&hits, "Reports", true, false, false, false, false, true, 0, 0, 0, 0, "", "",
