@@ -101,8 +101,10 @@ public:
         if (HasFailure())
             return false;
         try {
+            Map().Exec("START TRANSACTION");
             for (int n : RelatedCounts())
                 m_hubs[n] = FillHub(n);
+            Map().Exec("COMMIT");
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             return false;

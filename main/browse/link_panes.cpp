@@ -44,46 +44,39 @@ constexpr int PixelsPerScrollUnit = 10;
 
 using Kind = LinkPaneItem::Kind;
 
-int LineCount(const wxString& text)
-{
-    return 1 + static_cast<int>(text.Freq('\n'));
-}
-
 // The rows of a fill, with their captions wrapped to the width.
 std::vector<LinkPaneRow> RowsOf(const LinkPanePlan& plan, int width)
 {
     std::vector<LinkPaneRow> rows;
     rows.reserve(plan.items.size());
     for (const LinkPaneItem& item : plan.items) {
-        LinkPaneRow row;
+        LinkPaneRow& row = rows.emplace_back();
         row.kind = item.kind;
         switch (item.kind) {
         case Kind::Label:
             row.text = item.text;
             row.role_id = item.role_id;
-            row.caption = WrappedName(item.text, width);
+            row.lines = WrapText(TabsAsBlanks(item.text), &row.caption, width);
             if (item.count != 0)
-                row.caption += wxString::Format(" (%d)", item.count);
+                row.caption += " (" + std::to_string(item.count) + ")";
             break;
         case Kind::TopicButton: {
             const TopicRecord& link = *item.link;
-            row.caption = WrappedName(link.name, width);
+            row.lines = WrapText(TabsAsBlanks(link.name), &row.caption, width);
             row.role_id = link.role_id;
             row.node_id = link.node_id;
             row.assoc_id = link.assoc_id;
             row.assoc_type = link.assoc_type;
+            row.assoc_type_name = link.assoc_type_name;
             row.owner_id = link.user_id;
             row.group_id = link.group_id;
             row.rights = link.rights;
-            row.tool_tip = "Assoc type :  " + wxString::FromUTF8(link.assoc_type_name);
             break;
         }
         case Kind::Spacer:
         case Kind::NewButton:
             break;
         }
-        row.lines = LineCount(row.caption);
-        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -188,7 +181,7 @@ std::vector<wxString> WindowBouton::ButtonCaptions() const
     std::vector<wxString> captions;
     for (const LinkPaneRow& row : m_rows)
         if (row.kind == Kind::TopicButton)
-            captions.push_back(row.caption);
+            captions.push_back(wxString::FromUTF8(row.caption));
     return captions;
 }
 
@@ -216,7 +209,8 @@ wxWindow* WindowBouton::WindowFor(const LinkPaneRow& row)
         m_spare.erase(std::next(it).base());
         switch (row.kind) {
         case Kind::Label:
-            static_cast<TopicLabel*>(window)->ShowGroup(row.text, row.role_id, row.caption);
+            static_cast<TopicLabel*>(window)->ShowGroup(row.text, row.role_id,
+                                                        wxString::FromUTF8(row.caption));
             break;
         case Kind::TopicButton:
             static_cast<BoutonNode*>(window)->ShowLink(row);
@@ -234,7 +228,7 @@ wxWindow* WindowBouton::WindowFor(const LinkPaneRow& row)
     case Kind::Label: {
         auto* label = new TopicLabel(m_panel, row.text, row.role_id, true, m_width,
                                      NodeIdDefaultAssocType);
-        label->ShowGroup(row.text, row.role_id, row.caption);
+        label->ShowGroup(row.text, row.role_id, wxString::FromUTF8(row.caption));
         return label;
     }
     case Kind::Spacer:
@@ -242,8 +236,9 @@ wxWindow* WindowBouton::WindowFor(const LinkPaneRow& row)
                            wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
     case Kind::TopicButton:
         return new BoutonNode(row.node_id, row.assoc_id, row.role_id, row.assoc_type, m_panel,
-                              wxID_ANY, row.rights, row.owner_id, row.group_id, row.caption,
-                              row.tool_tip, wxDefaultSize);
+                              wxID_ANY, row.rights, row.owner_id, row.group_id,
+                              wxString::FromUTF8(row.caption), BoutonNode::ToolTipOf(row),
+                              wxDefaultSize);
     case Kind::NewButton: {
         auto* button = new wxButton(m_panel, IdNewClassTopic + m_paneKind, _("New"),
                                     wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
@@ -471,8 +466,13 @@ void BoutonNode::ShowLink(const LinkPaneRow& row)
     m_roleId = row.role_id;
     m_assocType = row.assoc_type;
     m_assocId = row.assoc_id;
-    m_label = row.caption;
-    ShowCaption(row.caption, row.tool_tip);
+    m_label = wxString::FromUTF8(row.caption);
+    ShowCaption(m_label, ToolTipOf(row));
+}
+
+wxString BoutonNode::ToolTipOf(const LinkPaneRow& row)
+{
+    return "Assoc type :  " + wxString::FromUTF8(row.assoc_type_name);
 }
 
 void BoutonNode::ShowCaption(const wxString& label, const wxString& toolTip)

@@ -50,25 +50,26 @@ using DropTopicTarget_BoutonNode = DropTopicTargetFor<BoutonNode>;
 
 // One row of a link pane: what its window shows, copied from the topic's
 // link records at the fill, so that the pane never reads them afterwards.
+// Texts are UTF-8; they become the toolkit's strings only in a window.
 struct LinkPaneRow {
     LinkPaneItem::Kind kind = LinkPaneItem::Kind::Label;
     // As shown: a label's wrapped text with its count, a button's wrapped
     // name; and its number of lines.
-    wxString caption;
+    std::string caption;
     int lines = 1;
     // A label's text before wrapping.
     std::string text;
     // A label's role, or the role the button's topic plays.
     int64_t role_id = 0;
-    // A topic button's link: its topic, association, type, the topic's
-    // owner, group and rights, and the tool tip.
+    // A topic button's link: its topic, association, type and type name,
+    // and the topic's owner, group and rights.
     int64_t node_id = 0;
     int64_t assoc_id = 0;
     int64_t assoc_type = 0;
+    std::string assoc_type_name;
     int64_t owner_id = 0;
     int64_t group_id = 0;
     std::string rights;
-    wxString tool_tip;
 };
 
 // One link pane, on a background panel of the pane's colour family.
@@ -166,6 +167,8 @@ public:
 
     // Makes the button stand for the row's link, as if built for it.
     void ShowLink(const LinkPaneRow& row);
+    // The tool tip of a button of the row's link.
+    static wxString ToolTipOf(const LinkPaneRow& row);
 
     bool OnTopicDrop(int x, int y, TopicRef topic);
 

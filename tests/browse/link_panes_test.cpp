@@ -312,9 +312,10 @@ protected:
             const wxRect rect = item->GetRect();
             if (rect.GetBottom() < 0 || rect.GetTop() >= height)
                 continue;
-            if (!shown.empty())
-                EXPECT_GE(rect.GetTop(), shown.back()->GetRect().GetBottom())
+            if (!shown.empty()) {
+                EXPECT_GT(rect.GetTop(), shown.back()->GetRect().GetBottom())
                     << Describe(item) << " overlaps " << Describe(shown.back());
+            }
             shown.push_back(item);
         }
         return shown;
