@@ -119,7 +119,8 @@ public:
                 event.Skip();
             });
         const wxRect links = Pane(LinkPaneLinks).GetScreenRect();
-        m_bareFrame = new wxFrame(nullptr, wxID_ANY, "bare list", links.GetPosition(), wxDefaultSize);
+        m_bareFrame =
+            new wxFrame(nullptr, wxID_ANY, "bare list", links.GetPosition(), wxDefaultSize);
         m_bareFrame->SetClientSize(Pane(LinkPaneLinks).GetClientSize());
         m_bareFrame->Show();
         return !HasFailure() && WaitForPaint();
