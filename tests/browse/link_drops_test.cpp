@@ -406,6 +406,59 @@ TEST_F(LinkDropsTest, MenusFollowTheLinkAndTheRights)
     HandlePendingEvents();
 }
 
+// A Links pane of three hundred links holds windows for a screenful: the
+// button that a scroll to the end shows was another link's before, and a
+// drop on it takes its new link's role.
+TEST_F(LinkDropsTest, ADropOnALinkScrolledToTakesThatLinksRole)
+{
+    const int64_t earth = Map().Topic("Earth");
+    const int64_t satellite = Map().Topic("Satellite");
+    Map().ClassLink(NodeIdRoleClass, satellite);
+    Map().Exec("START TRANSACTION");
+    for (int i = 0; i < 300; ++i) {
+        const int64_t rock = Map().Topic("Rock " + std::to_string(i));
+        Map().Assoc(NodeIdDefaultAssocType, {{earth, NodeIdDefaultRole}, {rock, NodeIdDefaultRole}});
+    }
+    const int64_t moonTopic = Map().Topic("Moon");
+    Map().Assoc(NodeIdDefaultAssocType, {{earth, NodeIdDefaultRole}, {moonTopic, satellite}});
+    Map().Exec("COMMIT");
+    const int64_t probe = Map().Topic("Probe");
+    const int64_t comet = Map().Topic("Comet");
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    CountRefreshes();
+    frame.ShowTopic(earth);
+
+    WindowBouton& links = Pane(LinkPaneLinks);
+    const std::vector<wxWindow*> top = links.m_items;
+    wxScrollWinEvent end(wxEVT_SCROLLWIN_BOTTOM, 0, wxVERTICAL);
+    end.SetEventObject(&links);
+    links.ProcessWindowEvent(end);
+    BoutonNode* moon = nullptr;
+    BoutonNode* rock = nullptr;
+    for (wxWindow* item : links.m_items) {
+        if (auto* button = dynamic_cast<BoutonNode*>(item)) {
+            if (button->GetLabelText() == "Moon")
+                moon = button;
+            else if (!moon)
+                rock = button;
+        }
+    }
+    ASSERT_NE(moon, nullptr);
+    ASSERT_NE(rock, nullptr);
+    EXPECT_NE(std::find(top.begin(), top.end(), moon), top.end())
+        << "the window showed a link at the top before";
+    EXPECT_EQ(moon->m_roleId, satellite);
+
+    EXPECT_EQ(DropOn(moon, probe), wxDragCopy);
+    EXPECT_EQ(DropOn(rock, comet), wxDragCopy);
+    HandlePendingEvents();
+    EXPECT_EQ(LinksBetween(earth, probe),
+              Links{Link(NodeIdDefaultAssocType, NodeIdDefaultRole, satellite)});
+    EXPECT_EQ(LinksBetween(earth, comet),
+              Links{Link(NodeIdDefaultAssocType, NodeIdDefaultRole, NodeIdDefaultRole)});
+}
+
 TEST_F(LinkDropsTest, AddTopicToShortcutsKeepsTheButtonsTopic)
 {
     const SeasonalMap seasons = BuildSeasonalMap();

@@ -4,7 +4,10 @@
 #include <wx/menu.h>
 #include <wx/tooltip.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <optional>
 
 #include "browse/command_ids.h"
 #include "browse/history_buttons.h"
@@ -62,17 +65,20 @@ protected:
     std::vector<std::string> PaneContents(int kind)
     {
         std::vector<std::string> shown;
-        for (wxWindow* child : Pane(kind).m_panel->GetChildren()) {
-            if (auto* label = dynamic_cast<TopicLabel*>(child))
-                shown.push_back("[" + label->m_title->GetLabelText().utf8_string() + "]");
-            else if (auto* button = dynamic_cast<BoutonNode*>(child))
-                shown.push_back(button->GetLabelText().utf8_string());
-            else if (auto* plain = dynamic_cast<wxButton*>(child))
-                shown.push_back("<" + plain->GetLabelText().utf8_string() + ">");
-            else
-                shown.push_back("---");
-        }
+        for (wxWindow* child : Pane(kind).m_panel->GetChildren())
+            shown.push_back(Describe(child));
         return shown;
+    }
+
+    static std::string Describe(wxWindow* item)
+    {
+        if (auto* label = dynamic_cast<TopicLabel*>(item))
+            return "[" + label->m_title->GetLabelText().utf8_string() + "]";
+        if (auto* button = dynamic_cast<BoutonNode*>(item))
+            return button->GetLabelText().utf8_string();
+        if (auto* plain = dynamic_cast<wxButton*>(item))
+            return "<" + plain->GetLabelText().utf8_string() + ">";
+        return "---";
     }
 };
 
@@ -250,6 +256,237 @@ TEST_F(LinkPanesTest, NothingIsFilledDuringStartUpAndTheReportItemFollowsEveryTo
     EXPECT_EQ(PaneLabels(LinkPaneLinks), labels);
     g_StartingUp = false;
     frame.m_newReportItem = nullptr;
+}
+
+// A topic with a thousand links: the Links pane holds windows for a
+// screenful of them, which show other links as the pane scrolls.
+class ManyLinksTest : public LinkPanesTest {
+protected:
+    static constexpr int Links = 1000;
+
+    // A hub linked to Topic 0000 to Topic 0999 in the default role, and to
+    // Zone A, B and C in a role of its own, whose group ends the Links pane.
+    void BuildHub()
+    {
+        m_hub = Map().Topic("Hub");
+        m_zone = Map().Topic("Zone");
+        Map().ClassLink(NodeIdRoleClass, m_zone);
+        auto link = [&](const std::string& name, int64_t role) {
+            const int64_t topic = m_topics[name] = Map().Topic(name);
+            Map().Assoc(NodeIdDefaultAssocType, {{m_hub, NodeIdDefaultRole}, {topic, role}});
+        };
+        Map().Exec("START TRANSACTION");
+        for (int i = 0; i < Links; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "Topic %04d", i);
+            link(name, NodeIdDefaultRole);
+        }
+        for (const char* name : {"Zone A", "Zone B", "Zone C"})
+            link(name, m_zone);
+        Map().Exec("COMMIT");
+    }
+
+    // Everything the Links pane would show, top to bottom, as PaneContents
+    // names it, with the links in the order of the topic's link chain.
+    std::vector<std::string> AllRows()
+    {
+        std::vector<std::string> rows{"[ Member (1000)]"};
+        for (const TopicRecord* link = Frame().m_currentTopic.first_link; link;
+             link = link->next_link) {
+            if (link->role_id == m_zone && rows.back().rfind("Zone", 0) != 0)
+                rows.insert(rows.end(), {"---", "[ Zone]"});
+            rows.push_back(link->name);
+        }
+        rows.push_back("<New>");
+        return rows;
+    }
+
+    // The windows of the Links pane that are in view, top to bottom; each
+    // lies below the one before.
+    std::vector<wxWindow*> InView()
+    {
+        const WindowBouton& pane = Pane(LinkPaneLinks);
+        const int height = pane.GetClientSize().y;
+        std::vector<wxWindow*> shown;
+        for (wxWindow* item : pane.m_items) {
+            const wxRect rect = item->GetRect();
+            if (rect.GetBottom() < 0 || rect.GetTop() >= height)
+                continue;
+            if (!shown.empty()) {
+                EXPECT_GT(rect.GetTop(), shown.back()->GetRect().GetBottom())
+                    << Describe(item) << " overlaps " << Describe(shown.back());
+            }
+            shown.push_back(item);
+        }
+        return shown;
+    }
+
+    std::vector<std::string> Shown()
+    {
+        std::vector<std::string> shown;
+        for (wxWindow* item : InView())
+            shown.push_back(Describe(item));
+        return shown;
+    }
+
+    // Where the rows in view start among all rows; none when they are no
+    // run of consecutive rows.
+    std::optional<size_t> StartOfShown()
+    {
+        const std::vector<std::string> all = AllRows();
+        const std::vector<std::string> shown = Shown();
+        const auto at = std::search(all.begin(), all.end(), shown.begin(), shown.end());
+        if (shown.empty() || at == all.end())
+            return std::nullopt;
+        return static_cast<size_t>(at - all.begin());
+    }
+
+    void ScrollLinks(wxEventType type, int position = 0)
+    {
+        wxScrollWinEvent scroll(type, position, wxVERTICAL);
+        scroll.SetEventObject(&Pane(LinkPaneLinks));
+        Pane(LinkPaneLinks).ProcessWindowEvent(scroll);
+    }
+
+    BoutonNode* ButtonInView(const std::string& caption)
+    {
+        for (wxWindow* item : InView())
+            if (Describe(item) == caption)
+                return dynamic_cast<BoutonNode*>(item);
+        return nullptr;
+    }
+
+    int64_t m_hub = 0;
+    int64_t m_zone = 0;
+    std::map<std::string, int64_t> m_topics;
+};
+
+TEST_F(ManyLinksTest, TheLinksPaneScrollsThroughEveryLinkOnAScreenfulOfWindows)
+{
+    BuildHub();
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    WithMessages({}, [&] { frame.ShowTopic(m_hub); });
+    const WindowBouton& pane = Pane(LinkPaneLinks);
+    const std::vector<std::string> all = AllRows();
+    ASSERT_EQ(all.size(), Links + 7u);
+
+    EXPECT_EQ(pane.m_buttonCount, Links + 3);
+    std::vector<std::string> links(all.begin() + 1, all.begin() + 1 + Links);
+    links.insert(links.end(), {"Zone A", "Zone B", "Zone C"});
+    EXPECT_EQ(PaneLabels(LinkPaneLinks), links);
+    EXPECT_LT(pane.m_items.size(), 40u) << "windows for a screenful, not for every link";
+    EXPECT_EQ(pane.m_items.size(), pane.m_panel->GetChildren().size());
+    EXPECT_GT(Shown().size(), 5u);
+    EXPECT_EQ(StartOfShown(), 0u) << "the top";
+
+    const struct {
+        const char* what;
+        wxEventType type;
+        int position;  // in scroll units of 10 pixels
+    } scrolls[] = {
+        {"a line down", wxEVT_SCROLLWIN_LINEDOWN, 0},
+        {"a page down", wxEVT_SCROLLWIN_PAGEDOWN, 0},
+        {"the thumb dragged to the middle", wxEVT_SCROLLWIN_THUMBTRACK, 1700},
+        {"the thumb dragged back a little", wxEVT_SCROLLWIN_THUMBTRACK, 1650},
+        {"to the end", wxEVT_SCROLLWIN_BOTTOM, 0},
+    };
+    size_t start = 0;
+    int top = InView().front()->GetPosition().y;
+    for (const auto& scroll : scrolls) {
+        ScrollLinks(scroll.type, scroll.position);
+        const std::optional<size_t> now = StartOfShown();
+        ASSERT_TRUE(now) << scroll.what;
+        const int nowTop = InView().front()->GetPosition().y;
+        EXPECT_TRUE(*now != start || nowTop != top) << scroll.what << ": nothing moved";
+        start = *now;
+        top = nowTop;
+        EXPECT_LT(pane.m_items.size(), 40u) << scroll.what;
+        EXPECT_EQ(pane.m_items.size(), pane.m_panel->GetChildren().size()) << scroll.what;
+    }
+    const std::vector<std::string> end = Shown();
+    EXPECT_EQ(end.back(), "<New>");
+    EXPECT_EQ(start + end.size(), all.size()) << "the last rows";
+
+    // A click on a link scrolled to shows its own topic; showing the hub
+    // again starts at the top.
+    BoutonNode* last = ButtonInView(all[Links]);
+    ASSERT_NE(last, nullptr);
+    WithMessages({}, [&] {
+        Click(last, last->GetId());
+        HandlePendingEvents();
+    });
+    EXPECT_EQ(g_CurrentTopicId, m_topics.at(all[Links]));
+    EXPECT_EQ(frame.m_currentTopic.name, all[Links]);
+    WithMessages({}, [&] { frame.ShowTopic(m_hub); });
+    EXPECT_EQ(StartOfShown(), 0u);
+}
+
+TEST_F(ManyLinksTest, TheMenuOfALinkScrolledToActsOnItsOwnLink)
+{
+    BuildHub();
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    CountRefreshes();
+    WithMessages({}, [&] { frame.ShowTopic(m_hub); });
+    g_CurrentTopicId = m_hub;
+    ScrollLinks(wxEVT_SCROLLWIN_THUMBTRACK, 1200);
+    const std::vector<wxWindow*> shown = InView();
+    ASSERT_GT(shown.size(), 3u);
+    auto* button = dynamic_cast<BoutonNode*>(shown[shown.size() / 2]);
+    ASSERT_NE(button, nullptr);
+    const std::string name = button->GetLabelText().utf8_string();
+    const int64_t topic = m_topics.at(name);
+    EXPECT_EQ(button->m_nodeId, topic);
+    EXPECT_EQ(button->GetToolTipText(), "Assoc type :  Related");
+    EXPECT_EQ(button->BuildContextMenu()->GetTitle(), name);
+
+    wxCommandEvent command(wxEVT_MENU, IdLinkDeleteAssociation);
+    WithMessages({{"Really delete this association ?", "Association Deletion"}},
+                 [&] { button->GetEventHandler()->ProcessEvent(command); });
+    HandlePendingEvents();
+    EXPECT_TRUE(LinksBetween(m_hub, topic).empty()) << name;
+    EXPECT_EQ(Map().Value("SELECT COUNT(*) FROM assoc_member WHERE member_id = " +
+                    std::to_string(m_hub)),
+              Links + 2);
+    const std::vector<std::string> labels = PaneLabels(LinkPaneLinks);
+    EXPECT_EQ(labels.size(), Links + 2u);
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), name), labels.end());
+}
+
+TEST_F(ManyLinksTest, TheFocusedLinkKeepsItsWindowWhileThePaneScrolls)
+{
+    BuildHub();
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    WithMessages({}, [&] { frame.ShowTopic(m_hub); });
+    BoutonNode* first = PaneButton(LinkPaneLinks, "Topic 0000");
+    ASSERT_NE(first, nullptr);
+    first->SetFocus();
+    wxTheApp->Yield(true);
+    ASSERT_EQ(wxWindow::FindFocus(), first);
+
+    ScrollLinks(wxEVT_SCROLLWIN_BOTTOM);
+    const std::vector<wxWindow*>& items = Pane(LinkPaneLinks).m_items;
+    EXPECT_NE(std::find(items.begin(), items.end(), first), items.end());
+    EXPECT_EQ(first->GetLabelText(), "Topic 0000");
+    EXPECT_EQ(first->m_nodeId, m_topics.at("Topic 0000"));
+    EXPECT_EQ(wxWindow::FindFocus(), first);
+    EXPECT_EQ(Shown().back(), "<New>");
+
+    // The focus moving to a row out of view brings that row into view.
+    ScrollLinks(wxEVT_SCROLLWIN_TOP);
+    const std::vector<wxWindow*> shown = InView();
+    wxWindow* below = items.at(items.size() - 1);
+    ASSERT_EQ(std::find(shown.begin(), shown.end(), below), shown.end())
+        << Describe(below) << " lies beyond the view";
+    const std::string caption = Describe(below);
+    below->SetFocus();
+    wxTheApp->Yield(true);
+    EXPECT_EQ(wxWindow::FindFocus(), below);
+    EXPECT_EQ(Describe(below), caption);
+    const std::vector<wxWindow*> now = InView();
+    EXPECT_NE(std::find(now.begin(), now.end(), below), now.end());
 }
 
 // Pictures of the main window with filled panes, in colours of the

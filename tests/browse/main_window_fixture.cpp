@@ -4,6 +4,8 @@
 #include "shell/lookup_caches.h"
 
 #include <wx/app.h>
+
+#include <algorithm>
 #include <wx/image.h>
 #include <wx/control.h>
 
@@ -137,20 +139,20 @@ WindowBouton& MainWindowTest::Pane(int kind)
 std::vector<std::string> MainWindowTest::PaneLabels(int kind)
 {
     std::vector<std::string> labels;
-    for (wxWindow* item : Pane(kind).m_items)
-        if (auto* button = dynamic_cast<BoutonNode*>(item))
-            labels.push_back(button->GetLabelText().utf8_string());
+    for (const wxString& caption : Pane(kind).ButtonCaptions())
+        labels.push_back(caption.utf8_string());
     return labels;
 }
 
 BoutonNode* MainWindowTest::PaneButton(int kind, const std::string& label)
 {
-    for (wxWindow* item : Pane(kind).m_items) {
-        auto* button = dynamic_cast<BoutonNode*>(item);
-        if (button && button->GetLabelText().utf8_string() == label)
-            return button;
-    }
-    return nullptr;
+    const std::vector<std::string> labels = PaneLabels(kind);
+    const auto found = std::find(labels.begin(), labels.end(), label);
+    if (found == labels.end())
+        return nullptr;
+    BoutonNode* button =
+        Pane(kind).ScrollToButton(static_cast<size_t>(found - labels.begin()));
+    return button && button->GetLabelText().utf8_string() == label ? button : nullptr;
 }
 
 }  // namespace testsupport

@@ -46,9 +46,11 @@ protected:
 
     // The link pane of that kind.
     WindowBouton& Pane(int kind);
-    // The labels of the topic buttons of a link pane, in order.
+    // The labels of the topic buttons of a link pane, in order, in view or
+    // not.
     std::vector<std::string> PaneLabels(int kind);
-    // The topic button of a link pane with that label, or null.
+    // The topic button of a link pane with that label, scrolled into view,
+    // or null.
     BoutonNode* PaneButton(int kind, const std::string& label);
 
     // Every association between a and b as "type roleA roleB scope" (scope
