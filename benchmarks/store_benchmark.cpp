@@ -1,5 +1,7 @@
-// Measures GetNode on a topic with 10, 1,000 and 10,000 associated topics,
-// each with a few documents and properties; Search over 100,000 topics with
+// Measures GetNode on a topic without links and on topics with 10, 1,000 and
+// 10,000 associated topics, each with a few documents and properties, beside
+// the one statement that reads those links, sent as it stands on a
+// connection of the benchmark's own; Search over 100,000 topics with
 // a note and three properties each; and the upload of a 10 MiB file. All
 // through the real plug-in loaded with dlopen, on a repository in a
 // temporary folder.
@@ -7,12 +9,15 @@
 //   build/benchmarks/store_benchmark [--smallest] [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "body_text.h"
@@ -116,15 +121,62 @@ int64_t FillHub(int n)
 }
 
 // Every hub lives in the one repository, filled before any measurement, so
-// that each is read among the rows of all the others.
+// that each is read among the rows of all the others. Hub 0 is a topic
+// with nothing: no class, note, document, property or association.
 std::map<int, int64_t> g_Hubs;
 bool g_Smallest = false;
 
 std::vector<int> HubSizes()
 {
     if (g_Smallest)
-        return {10};
-    return {10, 1000, 10000};
+        return {0, 10};
+    return {0, 10, 1000, 10000};
+}
+
+int64_t FillTopic(int n)
+{
+    return n == 0 ? MapBuilder(g_Db).Topic("Topic without links") : FillHub(n);
+}
+
+// The statement GetNode reads a topic's links with, for the benchmark's
+// user (1, in group 1, not an administrator), with every row fetched: what
+// the server itself takes for the bulk of the read.
+double RawJoinMs(int64_t topic, int64_t runs)
+{
+    const std::string t = std::to_string(topic);
+    const std::string sql =
+        "select straight_join t0.assoc_id, a.assoc_type, tn.name, t1.role_id, t2.node_id,"
+        " t2.name, t2.group_id, t2.user_id, t2.rights, t2.date_cre, t2.date_upd, u.name, r.name"
+        " from assoc_member as t0 join association as a on a.assoc_id = t0.assoc_id"
+        " join node as tn on tn.node_id = a.assoc_type"
+        " join assoc_member as t1 on t1.assoc_id = t0.assoc_id"
+        " join node as t2 on t2.node_id = t1.member_id"
+        " left join user as u on u.user_id = t2.user_id"
+        " left join node as r on r.node_id = t1.role_id"
+        " where t0.member_id = " + t + " and t1.member_id <> " + t +
+        " and ((t2.user_id = 1 and t2.rights not like '-__')"
+        " or (t2.user_id != 1 and t2.group_id in (1) and t2.rights not like '_-_')"
+        " or (t2.user_id != 1 and t2.group_id not in (1) and t2.rights not like '__-'))";
+    // On a thread of its own, where the embedded server serves statements
+    // at its best.
+    double ms = -1;
+    std::thread runner([&] {
+        mysql_thread_init();
+        const auto start = std::chrono::steady_clock::now();
+        for (int64_t i = 0; i < runs; ++i) {
+            if (mysql_real_query(g_Db, sql.data(), sql.size()) != 0)
+                return;
+            MYSQL_RES* result = mysql_store_result(g_Db);
+            while (result && mysql_fetch_row(result))
+                ;
+            mysql_free_result(result);
+        }
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                 .count() / static_cast<double>(runs);
+        mysql_thread_end();
+    });
+    runner.join();
+    return ms;
 }
 
 void BM_GetNode(benchmark::State& state)
@@ -137,6 +189,7 @@ void BM_GetNode(benchmark::State& state)
     std::vector<int64_t> role_ids;
     std::vector<std::string> role_names;
     int64_t links = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (get_node(hub, &head, 1, &note, &role_ids, &role_names, 1, "(1) ", false, 0) != 0) {
             state.SkipWithError("GetNode failed");
@@ -147,11 +200,22 @@ void BM_GetNode(benchmark::State& state)
             ++links;
         FreeChain(head);
     }
+    const double get_node_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count() / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     // The associated topics and the hub's class.
-    if (links != n + 1)
+    if (links != (n == 0 ? 0 : n + 1))
         state.SkipWithError("the chain does not hold every associated topic");
     state.counters["links"] = static_cast<double>(links);
-    state.SetComplexityN(n);
+    const double raw_ms = RawJoinMs(hub, std::max<int64_t>(state.iterations(), 1));
+    if (raw_ms <= 0) {
+        state.SkipWithError("the raw statement failed");
+        return;
+    }
+    state.counters["raw_join_ms"] = raw_ms;
+    state.counters["ratio"] = get_node_ms / raw_ms;
+    if (n > 0)
+        state.SetComplexityN(n);
 }
 
 // 100,000 topics (1,000 in the smallest run) named after one of eight
@@ -282,9 +346,13 @@ void BM_Upload(benchmark::State& state)
 void RegisterBenchmarks()
 {
     std::vector<benchmark::internal::Benchmark*> all;
+    all.push_back(benchmark::RegisterBenchmark("BM_GetNode_without_links", BM_GetNode)
+                      ->Arg(0)
+                      ->Unit(benchmark::kMillisecond));
     auto* get_node = benchmark::RegisterBenchmark("BM_GetNode", BM_GetNode);
     for (int n : HubSizes())
-        get_node->Arg(n);
+        if (n > 0)
+            get_node->Arg(n);
     all.push_back(get_node->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN));
     for (const SearchCase& c : kSearchCases)
         all.push_back(
@@ -320,7 +388,7 @@ bool OpenRepository()
         return false;
     try {
         for (int n : HubSizes())
-            g_Hubs[n] = FillHub(n);
+            g_Hubs[n] = FillTopic(n);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return false;

@@ -1,6 +1,8 @@
 // Measures the upload road in the real main window, from the queue to the
 // handled result event of the last file: one file of 100 MB of random bytes
-// beside writing the same bytes to a file with fsync, with the longest gap
+// beside writing the same bytes to a file with fsync (and the ratio), and
+// beside filling as many bytes of freshly mapped memory, which the road
+// does a few times over (the escaped body, the server's copies); the longest gap
 // between the ticks of a 10 ms timer meanwhile (how long the window is kept
 // from handling its events); and 100 and 1,000 files of 4 KB queued at once
 // for the topic on display.
@@ -8,6 +10,7 @@
 //   xvfb-run -a build/benchmarks/upload_benchmark [--smallest]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <wx/evtloop.h>
 #include <wx/thread.h>
@@ -67,6 +70,19 @@ double WriteWithFsyncMs(const std::string& path, const std::string& bytes)
     }
     ::fsync(fd);
     ::close(fd);
+    return MillisecondsSince(start);
+}
+
+// Fills size bytes of memory the process never touched before.
+double FillFreshMemoryMs(size_t size)
+{
+    const auto start = Clock::now();
+    void* memory =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return -1;
+    std::memset(memory, 1, size);
+    ::munmap(memory, size);
     return MillisecondsSince(start);
 }
 
@@ -161,7 +177,7 @@ void BM_UploadOneLargeFile(benchmark::State& state)
     const std::string bytes = RandomBytes(size, 5);
     const std::string path = g_Bench->Folder() + "/large.bin";
     std::ofstream(path, std::ios::binary) << bytes;
-    double fsyncMs = 0, gapMs = 0;
+    double fsyncMs = 0, gapMs = 0, uploadMs = 0, freshMs = 0;
     for (auto _ : state) {
         const UploadBench::Run run = g_Bench->Upload({path});
         if (!run.stored) {
@@ -169,11 +185,17 @@ void BM_UploadOneLargeFile(benchmark::State& state)
             break;
         }
         state.SetIterationTime(run.ms / 1000);
+        uploadMs += run.ms;
         gapMs = std::max(gapMs, run.longestGapMs);
-        fsyncMs = WriteWithFsyncMs(g_Bench->Folder() + "/written.bin", bytes);
+        fsyncMs += WriteWithFsyncMs(g_Bench->Folder() + "/written.bin", bytes);
+        freshMs += FillFreshMemoryMs(size);
         g_Bench->Forget();
     }
-    state.counters["write_fsync_ms"] = fsyncMs;
+    const double runs = double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["write_fsync_ms"] = fsyncMs / runs;
+    state.counters["fresh_memory_ms"] = freshMs / runs;
+    if (fsyncMs > 0)
+        state.counters["ratio"] = uploadMs / fsyncMs;
     state.counters["longest_gap_ms"] = gapMs;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }

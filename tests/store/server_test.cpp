@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -197,6 +200,51 @@ TEST_F(ServerTest, WorkerConnectionOnASecondThreadBesideTheMainOne)
     EXPECT_EQ(closed, 0);
     EXPECT_GT(timeout, 0);
     EXPECT_TRUE(StatisticsAnswer());
+}
+
+namespace {
+
+// Where the clock callback of the last UpdateTopicDate ran, and the title a
+// call made from inside it read.
+std::atomic<pid_t> g_NowThread{0};
+std::string g_TitleReadInside;
+
+void NowRecordingThread(char* buffer)
+{
+    g_NowThread = gettid();
+    STORE(GetTopicTitle)(NodeIdRoot, &g_TitleReadInside);
+    FixedNow(buffer);
+}
+
+}  // namespace
+
+// A call from the first thread is handed over once, whole, with its
+// callbacks; a call from another thread runs where it is made.
+TEST_F(ServerTest, ACallFromTheFirstThreadRunsWholeOnAThreadOfThePlugins)
+{
+    OpenRepository();
+    ASSERT_EQ(gettid(), getpid());
+    std::string date, root;
+    STORE(GetTopicTitle)(NodeIdRoot, &root);
+    ASSERT_FALSE(root.empty());
+
+    EXPECT_EQ(STORE(UpdateTopicDate)(NodeIdRoot, NowRecordingThread, &date), 0);
+    EXPECT_NE(g_NowThread.load(), getpid());
+    EXPECT_NE(g_NowThread.load(), 0);
+    EXPECT_EQ(g_TitleReadInside, root);  // a call from inside does not wait for itself
+
+    pid_t worker_thread = 0;
+    int worker_result = -1;
+    g_TitleReadInside.clear();
+    std::thread worker([&] {
+        worker_thread = gettid();
+        worker_result = STORE(UpdateTopicDate)(NodeIdRoot, NowRecordingThread, &date);
+    });
+    worker.join();
+    EXPECT_EQ(worker_result, 0);
+    EXPECT_EQ(g_NowThread.load(), worker_thread);
+    EXPECT_EQ(g_TitleReadInside, root);
+    EXPECT_EQ(date, kFixedNow);
 }
 
 TEST_F(ServerTest, ShutdownIsFinal)

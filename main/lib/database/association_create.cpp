@@ -306,6 +306,9 @@ LODESTORE_EXPORT int64_t NewAssoc(int64_t user_id, int64_t assoc_type, int64_t m
                                   std::vector<int64_t>* type_ids,
                                   std::vector<std::string>* type_names)
 {
+    LODESTORE_ON_SERVER_THREAD(NewAssoc, user_id, assoc_type, member_a, role_a, member_b, role_b,
+                               scopes, topic, role_ids, role_names, groups_sql, is_admin, scope_ids,
+                               scope_names, type_ids, type_names);
     if (!role_a)
         return 0;
     const MapSession session{user_id,   std::move(groups_sql), is_admin,    &topic,
@@ -324,12 +327,14 @@ LODESTORE_EXPORT int64_t NewAssoc(int64_t user_id, int64_t assoc_type, int64_t m
 
 LODESTORE_EXPORT int check_circular_inheritance(int64_t topic, int64_t candidate)
 {
+    LODESTORE_ON_SERVER_THREAD(check_circular_inheritance, topic, candidate);
     // A walk that could not be finished cannot rule the link out.
     return OrOnFailure(1, [&] { return IsAncestor(topic, candidate) ? 1 : 0; });
 }
 
 LODESTORE_EXPORT int UnOrphan(int64_t topic)
 {
+    LODESTORE_ON_SERVER_THREAD(UnOrphan, topic);
     return OrOnFailure(1, [&] {
         RemoveOrphanLink(topic);
         return 0;

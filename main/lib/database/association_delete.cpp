@@ -231,6 +231,8 @@ LODESTORE_EXPORT int DelAssoc(int64_t assoc_id, int64_t member_id, TopicRecord t
                               std::vector<int64_t>* type_ids,
                               std::vector<std::string>* type_names)
 {
+    LODESTORE_ON_SERVER_THREAD(DelAssoc, assoc_id, member_id, topic, role_ids, role_names, user_id,
+                               groups_sql, is_admin, scope_ids, scope_names, type_ids, type_names);
     const MapSession session{user_id,  std::move(groups_sql), is_admin,    &topic,
                              role_ids, role_names,            scope_ids,   scope_names,
                              type_ids, type_names};

@@ -133,6 +133,9 @@ LODESTORE_EXPORT bool GetAssociation(int64_t assoc_id, int64_t* type_id, std::st
                                      int64_t user_id, std::string groups_sql, bool is_admin,
                                      IsMemberOfGroupFn* is_member_of_group)
 {
+    LODESTORE_ON_SERVER_THREAD(GetAssociation, assoc_id, type_id, type_name, member_ids,
+                               member_names, role_ids, role_names, access_chars, hidden_members,
+                               user_id, groups_sql, is_admin, is_member_of_group);
     if (!type_id || !type_name || !member_ids || !member_names || !role_ids || !role_names ||
         !access_chars || !hidden_members)
         return true;
@@ -179,13 +182,18 @@ LODESTORE_EXPORT int UpdateAssociation(
     int64_t user_id, int64_t assoc_id, int64_t* type_id, std::string* type_name,
     std::vector<int64_t>* member_ids, std::vector<int64_t>* roles,
     std::vector<std::string>* role_names_in, std::vector<int64_t> scopes,
-    int64_t, TopicRecord topic, std::vector<int64_t>* role_ids,
+    int64_t unused9, TopicRecord topic, std::vector<int64_t>* role_ids,
     std::vector<std::string>* role_names, int64_t main_group, std::string groups_sql,
     bool is_admin, std::vector<int64_t>* scope_ids, std::vector<std::string>* scope_names,
     std::vector<int64_t>* type_ids, std::vector<std::string>* type_names, NowFn* now,
     std::vector<int>* class_levels, std::vector<int64_t>* class_ids,
     std::vector<std::string>* class_names, std::vector<bool>* class_note_inheritable)
 {
+    LODESTORE_ON_SERVER_THREAD(UpdateAssociation, user_id, assoc_id, type_id, type_name, member_ids,
+                               roles, role_names_in, scopes, unused9, topic, role_ids, role_names,
+                               main_group, groups_sql, is_admin, scope_ids, scope_names, type_ids,
+                               type_names, now, class_levels, class_ids, class_names,
+                               class_note_inheritable);
     constexpr int kRefused = 1;
     constexpr int kFailed = 2;
     // Members and roles go in pairs; names are needed for every role and a

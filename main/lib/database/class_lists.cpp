@@ -110,8 +110,10 @@ void ListSubclasses(const std::map<int64_t, std::vector<ClassEntry>>& children,
 }  // namespace
 
 LODESTORE_EXPORT void FillBuffer(int64_t class_id, std::vector<int64_t>* ids,
-                                 std::vector<std::string>* names, int64_t, std::string, bool)
+                                 std::vector<std::string>* names, int64_t unused4,
+                                 std::string unused5, bool unused6)
 {
+    LODESTORE_ON_SERVER_THREAD(FillBuffer, class_id, ids, names, unused4, unused5, unused6);
     if (!ids || !names)
         return;
     StopOnFailure([&] {
@@ -139,6 +141,8 @@ LODESTORE_EXPORT void GetClasses(std::vector<int>* levels, std::vector<int64_t>*
                                  std::vector<bool>* note_inheritable, int level, int64_t class_id,
                                  bool is_admin)
 {
+    LODESTORE_ON_SERVER_THREAD(GetClasses, levels, ids, names, note_inheritable, level, class_id,
+                               is_admin);
     if (!levels || !ids || !names || !note_inheritable)
         return;
     StopOnFailure([&] {
@@ -168,6 +172,7 @@ LODESTORE_EXPORT void GetClasses(std::vector<int>* levels, std::vector<int64_t>*
 
 LODESTORE_EXPORT void GetClassesFromTopic(int64_t topic, std::vector<int64_t>* classes)
 {
+    LODESTORE_ON_SERVER_THREAD(GetClassesFromTopic, topic, classes);
     if (!classes)
         return;
     // Breadth-first upwards; each class is listed once, and a cycle in the
@@ -186,6 +191,7 @@ LODESTORE_EXPORT void GetClassesFromTopic(int64_t topic, std::vector<int64_t>* c
 LODESTORE_EXPORT void GetSubClassesFromTopic(int64_t topic, std::vector<int64_t>* ids,
                                              std::vector<std::string>* names)
 {
+    LODESTORE_ON_SERVER_THREAD(GetSubClassesFromTopic, topic, ids, names);
     if (!ids || !names)
         return;
     StopOnFailure([&] {
@@ -211,6 +217,7 @@ LODESTORE_EXPORT void GetSubClassesFromTopic(int64_t topic, std::vector<int64_t>
 
 LODESTORE_EXPORT void LoadConstraints(std::vector<ConstraintRecord>* constraints)
 {
+    LODESTORE_ON_SERVER_THREAD(LoadConstraints, constraints);
     if (!constraints)
         return;
     StopOnFailure([&] {

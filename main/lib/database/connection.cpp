@@ -210,22 +210,13 @@ StatementThread& TheStatementThread()
 
 void StatementThread::StopAtExit() { TheStatementThread().Stop(); }
 
-bool OnFirstThread() { return gettid() == getpid(); }
-
-// What work returns, computed where statements must run.
-template <typename Work>
-auto OnServer(Work work) -> decltype(work())
-{
-    std::optional<decltype(work())> result;
-    OnServerThread([&] { result.emplace(work()); });
-    return std::move(*result);
-}
-
 }  // namespace
+
+bool MustHandOver() { return gettid() == getpid(); }
 
 void OnServerThread(const std::function<void()>& work)
 {
-    if (OnFirstThread()) {
+    if (MustHandOver()) {
         // The sanitizers' leak checker can misread the first thread's
         // thread-locals at exit when this library's block was never made
         // there (a crash in one exit out of ten); making it avoids that.

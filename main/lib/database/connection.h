@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // Every export is compiled into the plug-in's interface with this mark; all
@@ -146,8 +148,34 @@ void EndThread();
 
 // Runs work, which talks to the server, on a thread that may do so cheaply:
 // a thread of the plug-in's own when called from the process's first
-// thread, else the calling thread. Returns when work is done.
+// thread, else the calling thread. Returns when work is done. Work run
+// there that calls this again runs at once, so nesting cannot deadlock.
 void OnServerThread(const std::function<void()>& work);
+
+// Whether OnServerThread hands work over from the calling thread.
+bool MustHandOver();
+
+// What work returns, computed by OnServerThread.
+template <typename Work>
+auto OnServer(Work&& work) -> decltype(work())
+{
+    using Result = decltype(work());
+    if constexpr (std::is_void_v<Result>) {
+        OnServerThread(work);
+    } else {
+        std::optional<Result> result;
+        OnServerThread([&] { result.emplace(work()); });
+        return std::move(*result);
+    }
+}
+
+// Calls fn with the arguments, moved over, through OnServer: for an export
+// that calls itself again there, after which it no longer touches them.
+template <typename R, typename... P, typename... A>
+R CallOnServerThread(R (*fn)(P...), A&... args)
+{
+    return OnServer([&]() -> R { return fn(std::move(args)...); });
+}
 // Ends the client library's state on that thread of our own, if it ran;
 // before the server stops.
 void EndServerThread();

@@ -16,6 +16,8 @@ LODESTORE_EXPORT int lock_document(bool is_document, int64_t id, std::string* lo
                                    bool release, std::string description, TopicRecord topic,
                                    int64_t user_id, int64_t group_id, NowFn* now)
 {
+    LODESTORE_ON_SERVER_THREAD(lock_document, is_document, id, lock_date, release, description,
+                               topic, user_id, group_id, now);
     // Refused before a missing note is made for it.
     if (description.size() > kMaxLockDescriptionBytes)
         return LockFailed;

@@ -188,9 +188,10 @@ std::string EscapeBody(std::string_view bytes)
 
 using namespace lodestore;
 
-LODESTORE_EXPORT void DownloadFile(int64_t, int64_t doc_id, char** body, std::string* title,
+LODESTORE_EXPORT void DownloadFile(int64_t unused1, int64_t doc_id, char** body, std::string* title,
                                    bool* inheritable, int64_t* length)
 {
+    LODESTORE_ON_SERVER_THREAD(DownloadFile, unused1, doc_id, body, title, inheritable, length);
     Connection& c = MainConnection();
     const std::string d = Id(doc_id);
     if (auto rows = c.Query("select t1.title, t2.inheritable from documents as t1, node_doc as t2"
@@ -215,8 +216,9 @@ LODESTORE_EXPORT void DownloadFile(int64_t, int64_t doc_id, char** body, std::st
     *length = static_cast<int64_t>(data.size());
 }
 
-LODESTORE_EXPORT int LinkDoc(int64_t topic_id, int64_t doc_id, void* connection, void*)
+LODESTORE_EXPORT int LinkDoc(int64_t topic_id, int64_t doc_id, void* connection, void* unused4)
 {
+    LODESTORE_ON_SERVER_THREAD(LinkDoc, topic_id, doc_id, connection, unused4);
     Connection& c = connection ? *static_cast<Connection*>(connection) : MainConnection();
     Transaction whole(c);
     return LinkDocument(c, topic_id, doc_id) && whole.Commit() ? 0 : 1;
@@ -224,6 +226,7 @@ LODESTORE_EXPORT int LinkDoc(int64_t topic_id, int64_t doc_id, void* connection,
 
 LODESTORE_EXPORT int UnlinkDoc(int64_t topic_id, int64_t doc_id)
 {
+    LODESTORE_ON_SERVER_THREAD(UnlinkDoc, topic_id, doc_id);
     Connection& c = MainConnection();
     const std::string d = Id(doc_id);
     // Taking the link away and handing the document to the orphans holder
@@ -254,9 +257,11 @@ LODESTORE_EXPORT int UnlinkDoc(int64_t topic_id, int64_t doc_id)
     return converted && LinkDocument(c, NodeIdOrphans, doc_id) && whole.Commit() ? 0 : 1;
 }
 
-LODESTORE_EXPORT int UpdateDocument(int64_t, int64_t doc_id, int64_t length, const char* text,
+LODESTORE_EXPORT int UpdateDocument(int64_t unused1, int64_t doc_id, int64_t length,
+                                    const char* text,
                                     int64_t* limit, int64_t size, NowFn* now)
 {
+    LODESTORE_ON_SERVER_THREAD(UpdateDocument, unused1, doc_id, length, text, limit, size, now);
     if (!text || length < 0)
         return 1;
     Connection& c = MainConnection();
@@ -279,6 +284,7 @@ LODESTORE_EXPORT int UpdateDocument(int64_t, int64_t doc_id, int64_t length, con
 LODESTORE_EXPORT int RenameDocument(int64_t doc_id, std::string title, std::string* date,
                                     NowFn* now)
 {
+    LODESTORE_ON_SERVER_THREAD(RenameDocument, doc_id, title, date, now);
     // The type is the text after the last dot; a name whose only dot leads
     // it (".bashrc") has none.
     const size_t dot = title.rfind('.');
@@ -297,6 +303,7 @@ LODESTORE_EXPORT int RenameDocument(int64_t doc_id, std::string title, std::stri
 
 LODESTORE_EXPORT int InheritDoc(int64_t topic_id, int64_t doc_id, bool inheritable)
 {
+    LODESTORE_ON_SERVER_THREAD(InheritDoc, topic_id, doc_id, inheritable);
     Connection& c = MainConnection();
     auto changed =
         c.Execute("update node_doc set inheritable = " + std::string(inheritable ? "1" : "0") +
@@ -315,6 +322,8 @@ LODESTORE_EXPORT int64_t SaveNote(int64_t owner, int64_t group_id, int64_t topic
                                   std::vector<int64_t> scopes, const char* rich_text,
                                   const char* plain_text, bool inheritable, NowFn* now)
 {
+    LODESTORE_ON_SERVER_THREAD(SaveNote, owner, group_id, topic_id, scopes, rich_text, plain_text,
+                               inheritable, now);
     Connection& c = MainConnection();
     Transaction whole(c);
     NoteDraft draft{owner,   group_id, std::move(scopes), rich_text ? rich_text : "",
@@ -340,6 +349,7 @@ LODESTORE_EXPORT int64_t SaveNote(int64_t owner, int64_t group_id, int64_t topic
 LODESTORE_EXPORT void GetNoteTemplates(int64_t topic_id, std::vector<std::string>* texts,
                                        std::vector<std::string>* class_names)
 {
+    LODESTORE_ON_SERVER_THREAD(GetNoteTemplates, topic_id, texts, class_names);
     if (!texts || !class_names)
         return;
     Connection& c = MainConnection();
@@ -380,6 +390,8 @@ LODESTORE_EXPORT void GetTopicsFromDocument(int64_t doc_id, int64_t user_id, std
                                             std::vector<int64_t>* group_ids,
                                             std::vector<std::string>* rights)
 {
+    LODESTORE_ON_SERVER_THREAD(GetTopicsFromDocument, doc_id, user_id, groups_sql, is_admin,
+                               topic_ids, names, owner_ids, group_ids, rights);
     auto user = MakeUserContext(user_id, groups_sql, is_admin);
     if (!user || !topic_ids || !names || !owner_ids || !group_ids || !rights)
         return;

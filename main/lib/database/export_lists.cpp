@@ -25,6 +25,7 @@ bool AppendIds(Connection& c, const std::string& sql, std::vector<int64_t>& out)
 LODESTORE_EXPORT int GetAllTopics(std::vector<int64_t>* topics, int64_t scope_id, int64_t user_id,
                                   std::string groups_sql, bool is_admin)
 {
+    LODESTORE_ON_SERVER_THREAD(GetAllTopics, topics, scope_id, user_id, groups_sql, is_admin);
     if (!topics)
         return 1;
     auto user = MakeUserContext(user_id, groups_sql, is_admin);
@@ -93,6 +94,7 @@ LODESTORE_EXPORT int GetAllTopics(std::vector<int64_t>* topics, int64_t scope_id
 
 LODESTORE_EXPORT int GetAllAssocs(std::vector<int64_t>* assocs, int64_t scope_id)
 {
+    LODESTORE_ON_SERVER_THREAD(GetAllAssocs, assocs, scope_id);
     if (!assocs)
         return 1;
     bool read = false;

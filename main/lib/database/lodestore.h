@@ -9,6 +9,9 @@
 // - Failures are reported by the result code or the out-parameters named in
 //   each comment; nothing throws across the boundary. A failed statement is a
 //   failure, never a success with nothing done.
+// - A call made on the process's first thread runs, whole, on a thread of
+//   the plug-in's own while the caller waits (the embedded server serves
+//   the first thread slowly); the callbacks handed in are called there.
 // - The program binds the exports by name (dlsym) into pointers of the
 //   function types below; the plug-in declares its definitions with the same
 //   types, so a signature can only change in one place.

@@ -67,6 +67,11 @@ LODESTORE_EXPORT int Login(std::string name, bool* is_admin, int64_t* user_id,
                            NowFn* now, std::vector<WindowLayout>* window_layouts,
                            int64_t* packet_limit, std::string* perspective)
 {
+    LODESTORE_ON_SERVER_THREAD(Login, name, is_admin, user_id, history_position, language,
+                               shortcut_topic_ids, shortcut_scope_ids, shortcut_titles, groups_sql,
+                               group_ids, main_group, may_create_scopes, may_create_assoc_types,
+                               may_create_roles, is_member_of_group, now, window_layouts,
+                               packet_limit, perspective);
     Connection& c = MainConnection();
     if (packet_limit)
         *packet_limit = std::strtoll(ReadServerVariable("max_allowed_packet").c_str(), nullptr, 10);

@@ -139,6 +139,7 @@ using namespace lodestore;
 LODESTORE_EXPORT int GetTopicProperties(const char* topic_id,
                                         std::vector<PropertyCategory>* properties)
 {
+    LODESTORE_ON_SERVER_THREAD(GetTopicProperties, topic_id, properties);
     auto topic = ParseId(topic_id ? topic_id : "");
     if (!topic || !properties)
         return 1;
@@ -148,6 +149,7 @@ LODESTORE_EXPORT int GetTopicProperties(const char* topic_id,
 LODESTORE_EXPORT int GetInheritedProperties(const char* topic_id,
                                             std::vector<PropertyCategory>* inherited)
 {
+    LODESTORE_ON_SERVER_THREAD(GetInheritedProperties, topic_id, inherited);
     auto topic = ParseId(topic_id ? topic_id : "");
     if (!topic || !inherited)
         return 1;
@@ -157,6 +159,7 @@ LODESTORE_EXPORT int GetInheritedProperties(const char* topic_id,
 LODESTORE_EXPORT int GetPropertiesForReporting(int64_t topic_id, std::vector<PropertyCategory>* own,
                                                std::vector<PropertyCategory>* inherited)
 {
+    LODESTORE_ON_SERVER_THREAD(GetPropertiesForReporting, topic_id, own, inherited);
     if (!own || !inherited)
         return 1;
     Connection& c = MainConnection();
@@ -171,6 +174,7 @@ LODESTORE_EXPORT int GetPropertiesForReporting(int64_t topic_id, std::vector<Pro
 
 LODESTORE_EXPORT int SaveProps(int64_t topic_id, std::vector<PropertyCategory>* categories)
 {
+    LODESTORE_ON_SERVER_THREAD(SaveProps, topic_id, categories);
     if (!categories)
         return 1;
     std::vector<StoredProperty> stored;

@@ -99,6 +99,7 @@ bool AssociationExists(Connection& c, int64_t id)
 
 LODESTORE_EXPORT int ReplaceTopicScope(std::vector<int64_t> scopes, int64_t topic_id)
 {
+    LODESTORE_ON_SERVER_THREAD(ReplaceTopicScope, scopes, topic_id);
     Connection& c = MainConnection();
     Transaction whole(c);
     auto notes = NotesOf(c, topic_id);
@@ -113,6 +114,7 @@ LODESTORE_EXPORT int ReplaceTopicScope(std::vector<int64_t> scopes, int64_t topi
 
 LODESTORE_EXPORT int UpdateTopicScope(std::vector<int64_t> scopes, int64_t topic_id)
 {
+    LODESTORE_ON_SERVER_THREAD(UpdateTopicScope, scopes, topic_id);
     Connection& c = MainConnection();
     Transaction whole(c);
     auto notes = NotesOf(c, topic_id);
@@ -129,6 +131,7 @@ LODESTORE_EXPORT int UpdateTopicScope(std::vector<int64_t> scopes, int64_t topic
 
 LODESTORE_EXPORT int UpdateDocScope(std::vector<int64_t>* scopes, int64_t doc_id)
 {
+    LODESTORE_ON_SERVER_THREAD(UpdateDocScope, scopes, doc_id);
     if (!scopes)
         return 1;
     Connection& c = MainConnection();
@@ -142,6 +145,7 @@ LODESTORE_EXPORT int UpdateDocScope(std::vector<int64_t>* scopes, int64_t doc_id
 
 LODESTORE_EXPORT int SaveAssocScope(std::vector<int64_t>* scopes, int64_t assoc_id)
 {
+    LODESTORE_ON_SERVER_THREAD(SaveAssocScope, scopes, assoc_id);
     Connection& c = MainConnection();
     Transaction whole(c);
     return Result(scopes && AssociationExists(c, assoc_id) &&
@@ -150,6 +154,7 @@ LODESTORE_EXPORT int SaveAssocScope(std::vector<int64_t>* scopes, int64_t assoc_
 
 LODESTORE_EXPORT int SaveDocScope(std::vector<int64_t>* scopes, int64_t doc_id)
 {
+    LODESTORE_ON_SERVER_THREAD(SaveDocScope, scopes, doc_id);
     Connection& c = MainConnection();
     Transaction whole(c);
     return Result(scopes && DocumentExists(c, doc_id) &&
@@ -158,12 +163,14 @@ LODESTORE_EXPORT int SaveDocScope(std::vector<int64_t>* scopes, int64_t doc_id)
 
 LODESTORE_EXPORT void GetAssocScope(std::vector<int64_t>* scopes, int64_t assoc_id)
 {
+    LODESTORE_ON_SERVER_THREAD(GetAssocScope, scopes, assoc_id);
     if (scopes)
         ReadScopes(MainConnection(), kAssocScopes, assoc_id, *scopes);
 }
 
 LODESTORE_EXPORT void GetDocScope(std::vector<int64_t>* scopes, int64_t doc_id)
 {
+    LODESTORE_ON_SERVER_THREAD(GetDocScope, scopes, doc_id);
     if (scopes)
         ReadScopes(MainConnection(), kDocScopes, doc_id, *scopes);
 }

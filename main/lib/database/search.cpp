@@ -291,10 +291,12 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
         int64_t scope_id, int64_t user_id, std::string groups_sql, bool is_admin)                \
     {                                                                                            \
         try {                                                                                    \
-            RunSearch(mode, results, text,                                                       \
-                      {titles, notes, document_names, property_names, property_values,           \
-                       include_metadata, scope_id},                                              \
-                      user_id, groups_sql, is_admin);                                            \
+            OnServer([&] {                                                                       \
+                RunSearch(mode, results, text,                                                   \
+                          {titles, notes, document_names, property_names, property_values,       \
+                           include_metadata, scope_id},                                          \
+                          user_id, groups_sql, is_admin);                                        \
+            });                                                                                  \
         } catch (const std::bad_alloc&) {                                                        \
             /* nothing may leave an export; a list too large for memory is none */               \
             if (results)                                                                         \

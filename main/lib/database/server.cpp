@@ -159,53 +159,12 @@ ScriptOutcome RunCreationScript(Connection& connection, const std::string& path)
     return ScriptOutcome::Done;
 }
 
-}  // namespace
-
-bool IsSafeDatabaseName(const std::string& name)
+// The rest of a TestConnection on the running server.
+int OpenRepository(const std::string& name, const char* user, const char* password,
+                   std::string* expected_version, std::string* further, bool test_only,
+                   const std::string* password_prefix, bool create_if_missing,
+                   const std::string& base_folder)
 {
-    if (name.empty() || name.size() > 64)
-        return false;
-    for (unsigned char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == '$' || c == '-';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-std::string ReadServerVariable(const std::string& name)
-{
-    for (char c : name)
-        if (!((c >= 'a' && c <= 'z') || c == '_'))
-            return name;
-    auto rows = MainConnection().Query("select @@" + name);
-    if (!rows || !rows->Next())
-        return name;
-    return rows->Text(0);
-}
-
-}  // namespace lodestore
-
-using namespace lodestore;
-
-LODESTORE_EXPORT int TestConnection(const char* database, const char*, const char* user,
-                                    const char* password,
-                                    std::string* expected_version, std::string* further,
-                                    bool test_only,
-                                    const std::string* password_prefix, std::string,
-                                    std::string home_folder,
-                                    bool create_if_missing, std::string base_folder)
-{
-    const std::string name = database ? database : "";
-    if (!IsSafeDatabaseName(name) || !expected_version)
-        return 1;
-    switch (StartServer(home_folder, base_folder)) {
-    case ServerStart::Running: break;
-    case ServerStart::InUse: return 5;
-    case ServerStart::Failed: return 1;
-    }
-
     Connection& connection = MainConnection();
     MYSQL* handle = ConnectEmbedded();
     if (!handle) {
@@ -274,6 +233,60 @@ LODESTORE_EXPORT int TestConnection(const char* database, const char*, const cha
     return 0;
 }
 
+}  // namespace
+
+bool IsSafeDatabaseName(const std::string& name)
+{
+    if (name.empty() || name.size() > 64)
+        return false;
+    for (unsigned char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '$' || c == '-';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::string ReadServerVariable(const std::string& name)
+{
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || c == '_'))
+            return name;
+    auto rows = MainConnection().Query("select @@" + name);
+    if (!rows || !rows->Next())
+        return name;
+    return rows->Text(0);
+}
+
+}  // namespace lodestore
+
+using namespace lodestore;
+
+LODESTORE_EXPORT int TestConnection(const char* database, const char*, const char* user,
+                                    const char* password,
+                                    std::string* expected_version, std::string* further,
+                                    bool test_only,
+                                    const std::string* password_prefix, std::string,
+                                    std::string home_folder,
+                                    bool create_if_missing, std::string base_folder)
+{
+    const std::string name = database ? database : "";
+    if (!IsSafeDatabaseName(name) || !expected_version)
+        return 1;
+    switch (StartServer(home_folder, base_folder)) {
+    case ServerStart::Running: break;
+    case ServerStart::InUse: return 5;
+    case ServerStart::Failed: return 1;
+    }
+
+    // The server starts on the calling thread; the rest is one hand-over.
+    return OnServer([&] {
+        return OpenRepository(name, user, password, expected_version, further, test_only,
+                              password_prefix, create_if_missing, base_folder);
+    });
+}
+
 LODESTORE_EXPORT void ShutdownEmbeddedServer()
 {
     WorkerConnection().Close();
@@ -290,6 +303,7 @@ LODESTORE_EXPORT int WasDiskFull() { return TakeDiskFull() ? 1 : 0; }
 
 LODESTORE_EXPORT int KeepAlive(int64_t* wait_timeout)
 {
+    LODESTORE_ON_SERVER_THREAD(KeepAlive, wait_timeout);
     int64_t value = 0;
     int result = 1;
     if (MainConnection().IsOpen()) {
@@ -317,6 +331,8 @@ LODESTORE_EXPORT void GetStatistics(int64_t* users, int64_t* memberships, int64_
                                     int64_t* scopes, int64_t* roles, int64_t* assoc_types,
                                     int64_t* class_memberships)
 {
+    LODESTORE_ON_SERVER_THREAD(GetStatistics, users, memberships, admins, topics, documents,
+                               associations, scopes, roles, assoc_types, class_memberships);
     Connection& c = MainConnection();
     auto count = [&c](int64_t* out, const std::string& sql) {
         if (!out)

@@ -100,46 +100,30 @@ std::vector<std::string> DocumentRow(const Rows& rows)
     return row;
 }
 
-// The topic's own documents in the order of its links, and its note.
+// The topic's own readable documents in the order of its links, and its
+// note, in one statement: the links (read first, in their order), their
+// documents and the note's text.
 void ReadDocuments(Connection& c, int64_t topic, TopicRecord& record, std::string* note_text,
                    const UserContext& user)
 {
-    struct Link {
-        int64_t doc;
-        bool inheritable;
-    };
-    std::vector<Link> links;
-    std::string ids;
-    for (Rows rows = Checked(
-             c.Query("select id_doc, inheritable from node_doc where id_node = " + Id(topic)));
-         rows.Next();) {
-        links.push_back({rows.Int(0), rows.Int(1) != 0});
-        ids += (ids.empty() ? "" : ", ") + Id(links.back().doc);
-    }
-    if (links.empty())
-        return;
-
-    std::unordered_map<int64_t, std::vector<std::string>> documents;
-    for (Rows rows = Checked(c.Query(std::string("select ") + kDocumentRowSelect +
-                                     kDocumentRowFrom + " where t1.id in (" + ids + ")" +
-                                     DocumentReadFilter(user, "t1")));
-         rows.Next();)
-        documents.emplace(rows.Int(1), DocumentRow(rows));
-
+    constexpr unsigned kInheritable = kDocumentRowColumns, kNoteText = kDocumentRowColumns + 1;
+    Rows rows = Checked(c.Query(
+        std::string("select straight_join ") + kDocumentRowSelect + ", l.inheritable, " +
+        (note_text ? "if(t1.doctype = 'note', t1.data, null)" : "null") +
+        " from node_doc as l join documents as t1 on t1.id = l.id_doc"
+        " left join user as owner on owner.user_id = t1.user"
+        " left join user as locker on locker.user_id = t1.lock_user"
+        " where l.id_node = " + Id(topic) + DocumentReadFilter(user, "t1")));
     const DocumentLists lists = ListsOf(record);
-    for (const Link& link : links) {
-        auto it = documents.find(link.doc);
-        if (it == documents.end())
-            continue;
-        const std::vector<std::string>& row = it->second;
+    while (rows.Next()) {
+        const std::vector<std::string> row = DocumentRow(rows);
+        const bool inheritable = rows.Int(kInheritable) != 0;
         if (row[2] != "note") {
-            AppendDocument(lists, row, false, {}, link.inheritable);
+            AppendDocument(lists, row, false, {}, inheritable);
             continue;
         }
         if (note_text) {
-            Rows data = Checked(c.Query("select data from documents where id = " + Id(link.doc)));
-            if (data.Next())
-                *note_text = data.Text(0);
+            *note_text = rows.Text(kNoteText);
             if (note_text->empty())
                 *note_text = kEmptyNoteText;
         }
@@ -147,7 +131,7 @@ void ReadDocuments(Connection& c, int64_t topic, TopicRecord& record, std::strin
         record.note_lock_timestamp = row[9];
         if (record.note_lock_timestamp.size() > 2)
             record.note_lock_user_name = row[13];
-        record.note_inheritable = link.inheritable;
+        record.note_inheritable = inheritable;
     }
 }
 
@@ -368,6 +352,8 @@ LODESTORE_EXPORT int recup_node(int64_t topic_id, TopicRecord* record, std::stri
                                 bool with_documents, int64_t user_id, std::string groups_sql,
                                 bool is_admin)
 {
+    LODESTORE_ON_SERVER_THREAD(recup_node, topic_id, record, note_text, with_documents, user_id,
+                               groups_sql, is_admin);
     auto user = MakeUserContext(user_id, groups_sql, is_admin);
     if (!record || !user)
         return TopicNotFound;
@@ -392,11 +378,14 @@ void DropChain(TopicRecord& head)
 
 }  // namespace
 
-LODESTORE_EXPORT int GetNode(int64_t topic_id, TopicRecord* record, int, std::string* note_text,
+LODESTORE_EXPORT int GetNode(int64_t topic_id, TopicRecord* record, int unused3,
+                             std::string* note_text,
                              std::vector<int64_t>* role_ids, std::vector<std::string>* role_names,
                              int64_t user_id, std::string groups_sql, bool is_admin,
                              int64_t scope_filter)
 {
+    LODESTORE_ON_SERVER_THREAD(GetNode, topic_id, record, unused3, note_text, role_ids, role_names,
+                               user_id, groups_sql, is_admin, scope_filter);
     if (!record)
         return TopicNotFound;
     TopicRecord& head = *record;

@@ -143,7 +143,8 @@ void DeleteTopic(int64_t topic)
 }  // namespace lodestore
 
 LODESTORE_EXPORT int64_t NewNode(int64_t user_id, int64_t group_id, const char* rights,
-                                 const char* name, int64_t, TopicRecord topic, bool always_create,
+                                 const char* name, int64_t unused5, TopicRecord topic,
+                                 bool always_create,
                                  int64_t note_source_id, int64_t class_id,
                                  std::vector<int64_t> scopes, std::vector<int64_t>* role_ids,
                                  std::vector<std::string>* role_names, std::string groups_sql,
@@ -152,6 +153,10 @@ LODESTORE_EXPORT int64_t NewNode(int64_t user_id, int64_t group_id, const char* 
                                  std::vector<int64_t>* type_ids,
                                  std::vector<std::string>* type_names, NowFn* now)
 {
+    LODESTORE_ON_SERVER_THREAD(NewNode, user_id, group_id, rights, name, unused5, topic,
+                               always_create, note_source_id, class_id, scopes, role_ids,
+                               role_names, groups_sql, is_admin, scope_ids, scope_names, type_ids,
+                               type_names, now);
     if (!name)
         return 0;
     const MapSession session{user_id,  std::move(groups_sql), is_admin,    &topic,
@@ -165,6 +170,7 @@ LODESTORE_EXPORT int64_t NewNode(int64_t user_id, int64_t group_id, const char* 
 
 LODESTORE_EXPORT int ModifTitle(int64_t* node_id, std::string name, NowFn* now)
 {
+    LODESTORE_ON_SERVER_THREAD(ModifTitle, node_id, name, now);
     auto stamp = Timestamp(now);
     if (!node_id || !stamp)
         return 1;
@@ -181,6 +187,7 @@ LODESTORE_EXPORT int ModifTitle(int64_t* node_id, std::string name, NowFn* now)
 
 LODESTORE_EXPORT int UpdateTopicDate(int64_t node_id, NowFn* now, std::string* date)
 {
+    LODESTORE_ON_SERVER_THREAD(UpdateTopicDate, node_id, now, date);
     auto stamp = Timestamp(now);
     if (!stamp)
         return 1;
@@ -197,6 +204,7 @@ LODESTORE_EXPORT int UpdateTopicDate(int64_t node_id, NowFn* now, std::string* d
 
 LODESTORE_EXPORT void GetTopicTitle(int64_t node_id, std::string* name)
 {
+    LODESTORE_ON_SERVER_THREAD(GetTopicTitle, node_id, name);
     if (!name)
         return;
     auto rows = MainConnection().Query("select name from node where node_id = " + Id(node_id));
@@ -204,9 +212,11 @@ LODESTORE_EXPORT void GetTopicTitle(int64_t node_id, std::string* name)
         *name = rows->Text(0);
 }
 
-LODESTORE_EXPORT int CheckNodeExistenceByName(int64_t user_id, int64_t, const char* name,
+LODESTORE_EXPORT int CheckNodeExistenceByName(int64_t user_id, int64_t unused2, const char* name,
                                               std::string groups_sql, bool is_admin)
 {
+    LODESTORE_ON_SERVER_THREAD(CheckNodeExistenceByName, user_id, unused2, name, groups_sql,
+                               is_admin);
     if (!name || !IsEscapedLiteral(name))
         return 0;
     return OrOnFailure(0, [&] {
@@ -216,6 +226,7 @@ LODESTORE_EXPORT int CheckNodeExistenceByName(int64_t user_id, int64_t, const ch
 
 LODESTORE_EXPORT void GetFirstNode(int64_t* node_id)
 {
+    LODESTORE_ON_SERVER_THREAD(GetFirstNode, node_id);
     if (!node_id)
         return;
     *node_id = OrOnFailure<int64_t>(0, [&] {
@@ -225,8 +236,9 @@ LODESTORE_EXPORT void GetFirstNode(int64_t* node_id)
     });
 }
 
-LODESTORE_EXPORT int NukeNode(int64_t, int64_t node_id)
+LODESTORE_EXPORT int NukeNode(int64_t unused1, int64_t node_id)
 {
+    LODESTORE_ON_SERVER_THREAD(NukeNode, unused1, node_id);
     return OrOnFailure(1, [&] {
         DeleteTopic(node_id);
         return 0;

@@ -54,6 +54,7 @@ bool MoveTopicInUserTexts(Connection& c, int64_t new_id)
 
 LODESTORE_EXPORT int UpgradeDb()
 {
+    LODESTORE_ON_SERVER_THREAD(UpgradeDb);
     Connection& c = MainConnection();
     if (!c.IsOpen())
         return 1;

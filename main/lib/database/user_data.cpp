@@ -64,6 +64,7 @@ using namespace lodestore;
 LODESTORE_EXPORT int UpdateUserParms(int64_t user_id, int64_t history_position,
                                      std::vector<WindowLayout>* layouts, std::string perspective)
 {
+    LODESTORE_ON_SERVER_THREAD(UpdateUserParms, user_id, history_position, layouts, perspective);
     std::string columns[5];
     for (int slot = 0; slot < LayoutSlotCount; ++slot) {
         WindowLayout w;
@@ -86,6 +87,7 @@ LODESTORE_EXPORT int UpdateUserParms(int64_t user_id, int64_t history_position,
 LODESTORE_EXPORT int SaveHistory(std::vector<int64_t> topic_ids, std::vector<int64_t> scope_ids,
                                  int64_t history_position, int64_t user_id)
 {
+    LODESTORE_ON_SERVER_THREAD(SaveHistory, topic_ids, scope_ids, history_position, user_id);
     const std::string sql = "update user set history = '" +
                             PairText(topic_ids, scope_ids, IdListForm::Terminated) +
                             "', lastnode = " + std::to_string(history_position) +
@@ -97,6 +99,8 @@ LODESTORE_EXPORT void GetHistory(std::vector<int64_t>* topic_ids, std::vector<in
                                  std::vector<std::string>* titles, int64_t user_id,
                                  std::string groups_sql, bool is_admin)
 {
+    LODESTORE_ON_SERVER_THREAD(GetHistory, topic_ids, scope_ids, titles, user_id, groups_sql,
+                               is_admin);
     auto user = MakeUserContext(user_id, groups_sql, is_admin);
     if (!user)
         return;
@@ -110,6 +114,7 @@ LODESTORE_EXPORT void GetHistory(std::vector<int64_t>* topic_ids, std::vector<in
 LODESTORE_EXPORT int UpdateShortcuts(std::vector<int64_t> topic_ids,
                                      std::vector<int64_t> scope_ids, int64_t user_id)
 {
+    LODESTORE_ON_SERVER_THREAD(UpdateShortcuts, topic_ids, scope_ids, user_id);
     const std::string sql = "update user set shortcuts = '" +
                             PairText(topic_ids, scope_ids, IdListForm::Joined) +
                             "' where user_id = " + std::to_string(user_id);
@@ -118,6 +123,7 @@ LODESTORE_EXPORT int UpdateShortcuts(std::vector<int64_t> topic_ids,
 
 LODESTORE_EXPORT int UpdateLanguage(int64_t user_id, std::string language)
 {
+    LODESTORE_ON_SERVER_THREAD(UpdateLanguage, user_id, language);
     Connection& c = MainConnection();
     const std::string sql = "update user set language = " + Quoted(c, language) +
                             " where user_id = " + std::to_string(user_id);

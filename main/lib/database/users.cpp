@@ -30,10 +30,15 @@ void RunSecret(Connection& c, std::string sql)
     explicit_bzero(sql.data(), sql.size());
 }
 
-// Wipes a password's text on every way out of the call that holds it.
+// Wipes a password's text on every way out of the call that holds it: the
+// whole buffer, where a moved-from short text leaves its bytes.
 struct WipeOnExit {
     std::string& text;
-    ~WipeOnExit() { explicit_bzero(text.data(), text.size()); }
+    ~WipeOnExit()
+    {
+        text.resize(text.capacity());
+        explicit_bzero(text.data(), text.size());
+    }
 };
 
 void CreateAccounts(Connection& c, const std::string& name, const std::string& secret,
@@ -166,6 +171,11 @@ LODESTORE_EXPORT int64_t AddUser(std::string name, std::string password, bool ad
                                  int64_t main_group, const char* database,
                                  std::string password_prefix)
 {
+    if (MustHandOver()) {
+        const WipeOnExit wipe{password};
+        return CallOnServerThread(&AddUser, name, password, admin, main_group, database,
+                                  password_prefix);
+    }
     Connection& c = MainConnection();
     std::string secret = password_prefix + password;
     explicit_bzero(password.data(), password.size());
@@ -200,6 +210,11 @@ LODESTORE_EXPORT int UpdateUser(int64_t user_id, std::string name, std::string p
                                 int64_t main_group, const char* database,
                                 std::string password_prefix)
 {
+    if (MustHandOver()) {
+        const WipeOnExit wipe{password};
+        return CallOnServerThread(&UpdateUser, user_id, name, password, admin, main_group,
+                                  database, password_prefix);
+    }
     Connection& c = MainConnection();
     // An empty password leaves the stored one as it was.
     std::string secret = password.empty() ? std::string() : password_prefix + password;
@@ -254,6 +269,7 @@ LODESTORE_EXPORT int UpdateUser(int64_t user_id, std::string name, std::string p
 LODESTORE_EXPORT int DelUser(int64_t user_id, int64_t new_owner, int64_t new_group,
                              std::string name)
 {
+    LODESTORE_ON_SERVER_THREAD(DelUser, user_id, new_owner, new_group, name);
     Connection& c = MainConnection();
     const std::string to = Id(new_owner) + ", group_id = " + Id(new_group);
     if (!c.Run("update documents set user = " + to + " where user = " + Id(user_id)) ||
@@ -269,6 +285,7 @@ LODESTORE_EXPORT int DelUser(int64_t user_id, int64_t new_owner, int64_t new_gro
 
 LODESTORE_EXPORT int64_t AddGroup(std::string name, std::vector<int64_t> members)
 {
+    LODESTORE_ON_SERVER_THREAD(AddGroup, name, members);
     Connection& c = MainConnection();
     if (name.empty() || NameTaken(c, "groups", name))
         return -1;
@@ -286,6 +303,7 @@ LODESTORE_EXPORT int64_t AddGroup(std::string name, std::vector<int64_t> members
 
 LODESTORE_EXPORT int UpdateGroup(int64_t group_id, std::string name, std::vector<int64_t> members)
 {
+    LODESTORE_ON_SERVER_THREAD(UpdateGroup, group_id, name, members);
     Connection& c = MainConnection();
     const std::string g = Id(group_id);
     auto old_name = NameById("groups", "group_id", group_id);
@@ -314,6 +332,7 @@ LODESTORE_EXPORT int UpdateGroup(int64_t group_id, std::string name, std::vector
 
 LODESTORE_EXPORT int DelGroup(int64_t group_id, int64_t replacement_group)
 {
+    LODESTORE_ON_SERVER_THREAD(DelGroup, group_id, replacement_group);
     if (group_id == replacement_group)
         return 1;
     Connection& c = MainConnection();
@@ -354,6 +373,7 @@ LODESTORE_EXPORT int DelGroup(int64_t group_id, int64_t replacement_group)
 
 LODESTORE_EXPORT void GetGroups(std::vector<std::string>* names, std::vector<int64_t>* ids)
 {
+    LODESTORE_ON_SERVER_THREAD(GetGroups, names, ids);
     auto rows = MainConnection().Query("select group_id, name from groups order by name");
     while (rows && rows->Next()) {
         if (names)
@@ -366,6 +386,7 @@ LODESTORE_EXPORT void GetGroups(std::vector<std::string>* names, std::vector<int
 LODESTORE_EXPORT void GetUser(int64_t user_id, std::string* name, bool* admin, int64_t* main_group,
                               std::vector<int64_t>* group_ids)
 {
+    LODESTORE_ON_SERVER_THREAD(GetUser, user_id, name, admin, main_group, group_ids);
     Connection& c = MainConnection();
     auto user = c.Query("select name, admin from user where user_id = " + Id(user_id));
     if (!user || !user->Next())
@@ -388,6 +409,7 @@ LODESTORE_EXPORT void GetUser(int64_t user_id, std::string* name, bool* admin, i
 LODESTORE_EXPORT void GetUsers(std::vector<std::string>* names, std::vector<int64_t>* ids,
                                std::vector<bool>* admin_flags)
 {
+    LODESTORE_ON_SERVER_THREAD(GetUsers, names, ids, admin_flags);
     auto rows = MainConnection().Query("select user_id, name, admin from user order by name");
     while (rows && rows->Next()) {
         if (names)
@@ -402,6 +424,7 @@ LODESTORE_EXPORT void GetUsers(std::vector<std::string>* names, std::vector<int6
 LODESTORE_EXPORT void GetUsersFromGroup(int64_t group_id, std::vector<int64_t>* user_ids,
                                         std::vector<bool>* main_flags)
 {
+    LODESTORE_ON_SERVER_THREAD(GetUsersFromGroup, group_id, user_ids, main_flags);
     auto rows = MainConnection().Query("select user_id, main_group from user_group where group_id = " +
                                        Id(group_id));
     while (rows && rows->Next()) {
@@ -414,6 +437,7 @@ LODESTORE_EXPORT void GetUsersFromGroup(int64_t group_id, std::vector<int64_t>* 
 
 LODESTORE_EXPORT int GetGroupName(int64_t group_id, std::string* name)
 {
+    LODESTORE_ON_SERVER_THREAD(GetGroupName, group_id, name);
     auto found = NameById("groups", "group_id", group_id);
     if (name)
         *name = found.value_or("Unknown");
@@ -422,6 +446,7 @@ LODESTORE_EXPORT int GetGroupName(int64_t group_id, std::string* name)
 
 LODESTORE_EXPORT int GetTheUserName(int64_t user_id, std::string* name)
 {
+    LODESTORE_ON_SERVER_THREAD(GetTheUserName, user_id, name);
     auto found = NameById("user", "user_id", user_id);
     if (name)
         *name = found.value_or("Unknown");
@@ -430,12 +455,14 @@ LODESTORE_EXPORT int GetTheUserName(int64_t user_id, std::string* name)
 
 LODESTORE_EXPORT void Get_UserName(int64_t user_id, std::string* name)
 {
+    LODESTORE_ON_SERVER_THREAD(Get_UserName, user_id, name);
     if (auto found = UserName(MainConnection(), user_id); found && name)
         *name = *found;
 }
 
 LODESTORE_EXPORT int ModifPassword(const char* new_password, std::string password_prefix)
 {
+    LODESTORE_ON_SERVER_THREAD(ModifPassword, new_password, password_prefix);
     Connection& c = MainConnection();
     const int64_t user = LoggedInUser();
     auto name = user ? UserName(c, user) : std::nullopt;
@@ -457,11 +484,13 @@ LODESTORE_EXPORT int ModifPassword(const char* new_password, std::string passwor
 LODESTORE_EXPORT int SaveTopicRights(int64_t topic_id, int64_t owner, int64_t group_id,
                                      const char* rights)
 {
+    LODESTORE_ON_SERVER_THREAD(SaveTopicRights, topic_id, owner, group_id, rights);
     return SaveRights("node", "user_id", "node_id", topic_id, owner, group_id, rights);
 }
 
 LODESTORE_EXPORT int SaveDocumentRights(int64_t doc_id, int64_t owner, int64_t group_id,
                                         const char* rights)
 {
+    LODESTORE_ON_SERVER_THREAD(SaveDocumentRights, doc_id, owner, group_id, rights);
     return SaveRights("documents", "user", "id", doc_id, owner, group_id, rights);
 }
