@@ -27,8 +27,8 @@ constexpr size_t kReadInPlaceBytes = 64 * 1024;
 // with the square of its paragraphs.
 constexpr size_t kPieceParagraphs = 40;
 constexpr long kPieceCharacters = 8000;
-constexpr double kPieceMs = 50;
-constexpr double kPieceGrowth = 4;  // at most, from one piece to the next
+constexpr double kPieceMs = 40;
+constexpr double kPieceGrowth = 2;  // at most, from one piece to the next
 
 constexpr wchar_t kReplacement = 0xFFFD;
 
