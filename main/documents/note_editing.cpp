@@ -1,7 +1,6 @@
 // Editing the note and the properties under the topic's lock.
 #include <wx/button.h>
 #include <wx/menuitem.h>
-#include <wx/mstream.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/richtext/richtextctrl.h>
@@ -17,6 +16,7 @@
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
 #include "shell/property_categories.h"
+#include "shell/rich_text_services.h"
 #include "shell/timestamp.h"
 
 namespace {
@@ -30,17 +30,6 @@ int LockTopic(std::string* lockTimestamp, bool release)
     return store::lock_document(false, g_CurrentTopicId, lockTimestamp, release,
                                 release ? " " : "Topic editing", g_MainFrame->m_currentTopic,
                                 g_CurrentUserId, g_MainGroupId, MakeTimestamp);
-}
-
-// The editor's content as rich-text XML, the bytes the XML handler writes.
-std::string NoteAsXml(wxRichTextCtrl& editor)
-{
-    wxMemoryOutputStream stream;
-    editor.GetBuffer().SaveFile(stream, wxRICHTEXT_TYPE_XML);
-    std::string xml(stream.GetLength(), '\0');
-    if (!xml.empty())
-        stream.CopyTo(xml.data(), xml.size());
-    return xml;
 }
 
 }  // namespace
@@ -94,9 +83,10 @@ void WindowDocument::OnOk(wxCommandEvent&) { SaveEdits(); }
 bool WindowDocument::SaveEdits()
 {
     TopicRecord& topic = g_MainFrame->m_currentTopic;
+    m_noteEditor->FinishPaste();
     if (m_noteEditor->IsModified() || m_noteModified) {
         wxBusyCursor busy;
-        const std::string xml = NoteAsXml(*m_noteEditor);
+        const std::string xml = RichTextXml(m_noteEditor->GetBuffer());
         if (xml != g_MainFrame->m_noteText || m_noteModified) {
             const std::string plain = m_noteEditor->GetValue().utf8_string();
             if (store::SaveNote(g_CurrentUserId, g_MainGroupId, topic.node_id, topic.scope_ids,

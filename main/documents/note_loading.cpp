@@ -7,7 +7,9 @@
 #include <wx/richtext/richtextxml.h>
 #include <wx/textfile.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 
@@ -18,9 +20,15 @@ namespace {
 // Notes up to this size are read on the GUI thread: reading them takes a
 // few milliseconds.
 constexpr size_t kReadInPlaceBytes = 64 * 1024;
-// One piece: about 40 ms of layout for lines of ordinary length.
+// The first piece; later pieces are sized from the time the one before
+// took, to take about kPieceMs each. Each piece also costs a walk over
+// the paragraphs already in (the toolkit's range and layout bookkeeping),
+// so pieces that are too small make the whole note take time that grows
+// with the square of its paragraphs.
 constexpr size_t kPieceParagraphs = 40;
 constexpr long kPieceCharacters = 8000;
+constexpr double kPieceMs = 40;
+constexpr double kPieceGrowth = 2;  // at most, from one piece to the next
 
 constexpr wchar_t kReplacement = 0xFFFD;
 
@@ -135,7 +143,7 @@ void NoteLoading::Start(const std::string& note)
     if (note.size() <= kReadInPlaceBytes) {
         m_read = ReadNote(note);
         m_firstPiece = true;
-        MovePiece(kPieceParagraphs, kPieceCharacters);
+        MoveFirstPiece();
         return;
     }
     auto reading = std::make_shared<Reading>(note);
@@ -175,7 +183,7 @@ void NoteLoading::OnReadingDone(std::shared_ptr<Reading> reading)
     m_read = std::move(reading->result);
     m_reading.reset();
     m_firstPiece = true;
-    MovePiece(kPieceParagraphs, kPieceCharacters);
+    MoveFirstPiece();
 }
 
 void NoteLoading::OnIdle(wxIdleEvent& event)
@@ -183,9 +191,23 @@ void NoteLoading::OnIdle(wxIdleEvent& event)
     event.Skip();
     if (!m_pending || !m_read)
         return;
-    MovePiece(kPieceParagraphs, kPieceCharacters);
-    if (m_pending)
-        event.RequestMore();
+    const auto start = std::chrono::steady_clock::now();
+    MovePiece(m_pieceParagraphs, m_pieceCharacters);
+    if (!m_pending)
+        return;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double factor = std::clamp(kPieceMs / std::max(ms, 1.0), 1 / kPieceGrowth, kPieceGrowth);
+    m_pieceParagraphs = std::max<size_t>(kPieceParagraphs, m_pieceParagraphs * factor);
+    m_pieceCharacters = std::max<long>(kPieceCharacters, m_pieceCharacters * factor);
+    event.RequestMore();
+}
+
+void NoteLoading::MoveFirstPiece()
+{
+    m_pieceParagraphs = kPieceParagraphs;
+    m_pieceCharacters = kPieceCharacters;
+    MovePiece(m_pieceParagraphs, m_pieceCharacters);
 }
 
 void NoteLoading::MovePiece(size_t paragraphs, long characters)
@@ -227,7 +249,12 @@ void NoteLoading::MovePiece(size_t paragraphs, long characters)
         target.Invalidate(wxRICHTEXT_ALL);
     m_editor->LayoutContent();
     m_editor->SetupScrollbars();
-    m_editor->Refresh();
+    // Painting costs a visit to the X server per paragraph shown: only a
+    // piece that shows is painted.
+    const wxRect shown(m_editor->GetUnscaledPoint(m_editor->GetFirstVisiblePoint()),
+                       m_editor->GetUnscaledSize(m_editor->GetClientSize()));
+    if (!first || first->GetPosition().y <= shown.GetBottom())
+        m_editor->Refresh();
     m_editor->DiscardEdits();
     if (!whole) {
         // The next piece waits for an idle moment: GTK paints and takes

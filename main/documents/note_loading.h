@@ -46,12 +46,15 @@ private:
     // Moves up to `paragraphs` paragraphs (and about `characters`
     // characters) into the editor and lays them out.
     void MovePiece(size_t paragraphs, long characters);
+    void MoveFirstPiece();
     void JoinFinishedReaders();
 
     wxRichTextCtrl* m_editor;
     std::function<void()> m_onWhole;
     bool m_pending = false;
     bool m_firstPiece = false;
+    size_t m_pieceParagraphs = 0;  // the next piece's size
+    long m_pieceCharacters = 0;
     wxRichTextAttr m_baseAttributes;  // the editor's own, kept from the first note
     bool m_baseAttributesKept = false;
     std::shared_ptr<Reading> m_reading;       // the note on its way, null once read

@@ -18,6 +18,7 @@
 #include "browse/connection_background.h"
 #include "browse/main_frame.h"
 #include "documents/documents_list.h"
+#include "documents/note_editor.h"
 #include "documents/note_loading.h"
 #include "documents/note_panel.h"
 #include "documents/prop_grid.h"
@@ -103,10 +104,8 @@ WindowDocument::WindowDocument(wxWindow* parent)
     }
     m_noteToolBar->Realize();
     noteSizer->Add(m_noteToolBar, 0, 0, 0);
-    m_noteEditor = new wxRichTextCtrl(m_notePanel, IdNoteEditor, wxEmptyString,
-                                      wxDefaultPosition, wxDefaultSize,
-                                      wxVSCROLL | wxHSCROLL | wxNO_BORDER | wxWANTS_CHARS,
-                                      wxDefaultValidator, "text");
+    m_noteEditor = new NoteEditor(m_notePanel, IdNoteEditor,
+                                  wxVSCROLL | wxHSCROLL | wxNO_BORDER | wxWANTS_CHARS);
     m_noteEditor->SetFont(wxFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL,
                                  wxFONTWEIGHT_NORMAL));
     if (AppRichText().style_sheet)

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "documents/note_editor.h"
+
 class BitmapPanel;
 class DocumentsList;
 class NoteLoading;
@@ -19,7 +21,6 @@ class NotePanel;
 class PropGrid;
 class wxButton;
 class wxNotebook;
-class wxRichTextCtrl;
 class wxStaticText;
 class wxRichTextAttr;
 class wxRichTextListStyleDefinition;
@@ -154,7 +155,7 @@ public:
     PropGrid* m_propGrid = nullptr;
     DocumentsList* m_documentsList = nullptr;
     wxNotebook* m_notebook = nullptr;
-    wxRichTextCtrl* m_noteEditor = nullptr;
+    NoteEditor* m_noteEditor = nullptr;
     wxToolBar* m_noteToolBar = nullptr;
     NotePanel* m_notePanel = nullptr;
     BitmapPanel* m_documentsPanel = nullptr;
