@@ -121,14 +121,15 @@ public:
         const std::string instances =
             " FROM assoc_member AS c JOIN assoc_member AS i ON i.assoc_id = c.assoc_id"
             " AND i.role_id = " + std::to_string(NodeIdInstanceRole) +
-            " JOIN node AS n ON n.node_id = i.member_id WHERE c.member_id = " +
-            std::to_string(m_class) + " AND c.role_id = " + std::to_string(NodeIdClassRole);
+            " JOIN node AS n ON n.node_id = i.member_id";
+        const std::string ofTheClass = " WHERE c.member_id = " + std::to_string(m_class) +
+                                       " AND c.role_id = " + std::to_string(NodeIdClassRole);
         const std::string statements[] = {
             "SELECT n.node_id, n.name, n.user_id, n.rights, n.date_upd, d.data" + instances +
                 " LEFT JOIN node_doc AS l ON l.id_node = n.node_id LEFT JOIN documents AS d"
-                " ON d.id = l.id_doc AND d.doctype = 'note'",
+                " ON d.id = l.id_doc AND d.doctype = 'note'" + ofTheClass,
             "SELECT p.node_id, p.category, p.name, p.value" + instances +
-                " JOIN properties AS p ON p.node_id = n.node_id"};
+                " JOIN properties AS p ON p.node_id = n.node_id" + ofTheClass};
         MYSQL* db = Db();
         const auto begin = std::chrono::steady_clock::now();
         for (const std::string& sql : statements) {
@@ -226,6 +227,16 @@ void BM_GenerateReport(benchmark::State& state)
     state.counters["total_to_two_statements"] = rawMs > 0 ? total * 1000 / rawMs : 0;
 }
 
+// The same generation as a plug-in without ReadWholeMap has it read: one
+// GetNode per topic.
+void BM_GenerateReportObjectByObject(benchmark::State& state)
+{
+    ReadWholeMapFn* whole = store::ReadWholeMap;
+    store::ReadWholeMap = nullptr;
+    BM_GenerateReport(state);
+    store::ReadWholeMap = whole;
+}
+
 double Milliseconds(std::chrono::steady_clock::time_point begin)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
@@ -290,10 +301,18 @@ int main(int argc, char** argv)
         return 1;
     if (!StartToolkit(argc, argv))
         return 1;
-    benchmark::RegisterBenchmark("BM_GenerateReport", BM_GenerateReport)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(1);
+    // The first generation of a process pays for warming up the toolkit's
+    // XML and text code: three runs each, of which the median counts.
+    using Run = void (*)(benchmark::State&);
+    const std::pair<const char*, Run> runs[] = {
+        {"BM_GenerateReport", BM_GenerateReport},
+        {"BM_GenerateReportObjectByObject", BM_GenerateReportObjectByObject}};
+    for (const auto& [name, run] : runs)
+        benchmark::RegisterBenchmark(name, run)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Repetitions(g_Smallest ? 1 : 3);
     benchmark::RegisterBenchmark("BM_ShowReport", BM_ShowReport)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()

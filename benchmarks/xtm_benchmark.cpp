@@ -538,6 +538,17 @@ void BM_ImportExportedMap(benchmark::State& state)
     state.counters["import_to_bulk"] = rawSeconds > 0 ? importSeconds / rawSeconds : 0;
 }
 
+// The same two without ReadWholeMap, as a plug-in without it has them
+// read: object by object.
+template <void (*Benchmark)(benchmark::State&)>
+void ObjectByObject(benchmark::State& state)
+{
+    ReadWholeMapFn* whole = store::ReadWholeMap;
+    store::ReadWholeMap = nullptr;
+    Benchmark(state);
+    store::ReadWholeMap = whole;
+}
+
 void RegisterBenchmarks()
 {
     // One pass over 10,000 topics takes minutes; one is enough.
@@ -547,6 +558,16 @@ void RegisterBenchmarks()
         ->UseRealTime()
         ->Iterations(iterations);
     benchmark::RegisterBenchmark("BM_ExportStoreReadsOnly", BM_ExportStoreReadsOnly)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(iterations);
+    benchmark::RegisterBenchmark("BM_ExportWholeMapObjectByObject",
+                                 ObjectByObject<BM_ExportWholeMap>)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(iterations);
+    benchmark::RegisterBenchmark("BM_ExportStoreReadsObjectByObject",
+                                 ObjectByObject<BM_ExportStoreReadsOnly>)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(iterations);
