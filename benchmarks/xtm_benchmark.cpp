@@ -2,7 +2,10 @@
 // class, a note, two properties and one document, half of them in a scope)
 // and 5,000 associations, next to the store reads that the export makes
 // alone, and GetNode on one small topic. After the export xmllint checks
-// the written file; its time and result are counters of the export.
+// the written file; its time, its result and the export's time over it are
+// counters of the export. Beside the store reads, SELECT * of the nine
+// tables of the map. Both run once with the map read whole and once object
+// by object, as without ReadWholeMap.
 // Then the XTM reader parses and resolves a file of 100,000 topics and
 // 50,000 associations in the export's form (about 40 MB), next to
 // xmllint --noout on the same file. Last, the exported file is imported
