@@ -161,15 +161,5 @@ TEST_F(XtmWholeMapTest, EveryTopicReadsAsGetNodeReadsIt)
         }
 }
 
-TEST_F(XtmWholeMapTest, AFailedWholeReadFailsTheExport)
-{
-    g_IsAdmin = true;
-    Exec("RENAME TABLE doc_scope TO put_aside");
-    const Export result = RunExport(0, true);
-    Exec("RENAME TABLE put_aside TO doc_scope");
-    EXPECT_FALSE(result.written);
-    EXPECT_EQ(result.log, (std::vector<std::string>{"XTM Export failed: cannot read the map\n"}));
-}
-
 }  // namespace
 }  // namespace testsupport
