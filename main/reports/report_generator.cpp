@@ -466,11 +466,21 @@ void ReportGenerator::PopLevel()
 
 void ReportGenerator::PlanReads(size_t links)
 {
-    // Reading the map whole costs about as much as this many topic reads on
-    // a map of ten thousand topics.
-    constexpr size_t kWholeMapAfter = 40;
+    // Reading the map whole costs about as much as one GetNode per forty
+    // topics of the map (measured on maps of 1,000 and 10,000 topics); a
+    // handful of reads never needs it.
+    constexpr size_t kTopicsPerRead = 40;
+    constexpr size_t kFewReads = 16;
     m_topicReads += links;
-    if (m_mapTried || m_topicReads <= kWholeMapAfter || !store::ReadWholeMap)
+    if (m_mapTried || m_topicReads <= kFewReads || !store::ReadWholeMap)
+        return;
+    if (m_mapTopics < 0) {
+        int64_t topics = 0;
+        store::GetStatistics(nullptr, nullptr, nullptr, &topics, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr);
+        m_mapTopics = topics;
+    }
+    if (m_topicReads * kTopicsPerRead < static_cast<size_t>(m_mapTopics))
         return;
     m_mapTried = true;
     m_map = WholeMap::ReadForCurrentUser(false);
@@ -600,6 +610,7 @@ wxString ReportGenerator::GenerateReport(const std::string& templateText, const 
     m_readFailed = false;
     m_map.reset();
     m_mapTried = false;
+    m_mapTopics = -1;
     m_topicReads = 0;
     m_path.assign(1, start.node_id);
     PushLevel(start.name, start.node_id);

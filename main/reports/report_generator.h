@@ -67,15 +67,16 @@ private:
     void PushLevel(const std::string& name, int64_t id);
     void PopLevel();
     // Reads a linked topic as GetNode does, from the map read whole once the
-    // walk has reached enough topics, so that a report over many topics
-    // costs a few statements; ahead of each section, with how many links it
-    // is about to read.
+    // walk has to read enough of the map's topics that one whole read costs
+    // less, so that a report over many topics costs a few statements. Ahead
+    // of each section, with how many links it is about to read.
     void PlanReads(size_t links);
     int ReadLinked(int64_t topicId, TopicRecord* record, std::string* note);
 
     int64_t m_scopeFilter = 0;
     std::optional<WholeMap> m_map;
     bool m_mapTried = false;
+    int64_t m_mapTopics = -1;  // the map's topics, once asked
     size_t m_topicReads = 0;
     // Topic ids from the starting topic down to the one being written.
     std::vector<int64_t> m_path;
