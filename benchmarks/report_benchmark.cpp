@@ -3,7 +3,8 @@
 // template whose instance section holds the name, the id, a numbering
 // token, the note and the five properties. Beside the whole generation it
 // reports the time spent inside GetNode, the rest (the program's own
-// share), and the statements the server ran. Then it loads that report
+// share), and the statements the server ran; beside it, the two raw
+// statements that fetch what the report shows. Then it loads that report
 // into a generated-report window and lays it out, beside the toolkit's own
 // load and layout of the same document in a bare wxRichTextCtrl.
 //
@@ -55,6 +56,20 @@ int TimedGetNode(int64_t topic_id, TopicRecord* record, int unused, std::string*
     return result;
 }
 
+ReadWholeMapFn* g_RealReadWholeMap = nullptr;
+int64_t g_WholeMapReads = 0;
+
+int TimedReadWholeMap(MapTables* map, bool with_bodies, int64_t user_id, std::string groups_sql,
+                      bool is_admin)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const int result = g_RealReadWholeMap(map, with_bodies, user_id, std::move(groups_sql), is_admin);
+    g_GetNodeSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++g_WholeMapReads;
+    return result;
+}
+
 std::string SaveBuffer(wxRichTextBuffer& buffer)
 {
     wxRichTextXMLHandler handler;
@@ -97,6 +112,37 @@ public:
     void Close() { TearDown(); }
 
     int64_t Questions() { return std::stoll(Select("show global status like 'Questions'").at(0).at(1)); }
+
+    // The anchor: the two statements that fetch everything the report
+    // shows of the instances (their rows with their notes, and their
+    // properties), on the benchmark's own connection; their time in ms.
+    double RawStatementsMs()
+    {
+        const std::string instances =
+            " FROM assoc_member AS c JOIN assoc_member AS i ON i.assoc_id = c.assoc_id"
+            " AND i.role_id = " + std::to_string(NodeIdInstanceRole) +
+            " JOIN node AS n ON n.node_id = i.member_id";
+        const std::string ofTheClass = " WHERE c.member_id = " + std::to_string(m_class) +
+                                       " AND c.role_id = " + std::to_string(NodeIdClassRole);
+        const std::string statements[] = {
+            "SELECT n.node_id, n.name, n.user_id, n.rights, n.date_upd, d.data" + instances +
+                " LEFT JOIN node_doc AS l ON l.id_node = n.node_id LEFT JOIN documents AS d"
+                " ON d.id = l.id_doc AND d.doctype = 'note'" + ofTheClass,
+            "SELECT p.node_id, p.category, p.name, p.value" + instances +
+                " JOIN properties AS p ON p.node_id = n.node_id" + ofTheClass};
+        MYSQL* db = Db();
+        const auto begin = std::chrono::steady_clock::now();
+        for (const std::string& sql : statements) {
+            if (mysql_real_query(db, sql.data(), sql.size()) != 0)
+                return -1;
+            MYSQL_RES* result = mysql_store_result(db);
+            while (result && mysql_fetch_row(result)) {
+            }
+            mysql_free_result(result);
+        }
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+            .count();
+    }
 
     int64_t m_class = 0;
     std::string m_template;
@@ -145,12 +191,16 @@ void BM_GenerateReport(benchmark::State& state)
     }
     g_RealGetNode = store::GetNode;
     store::GetNode = TimedGetNode;
+    g_RealReadWholeMap = store::ReadWholeMap;
+    if (store::ReadWholeMap)
+        store::ReadWholeMap = TimedReadWholeMap;
     double total = 0, inside = 0;
     int64_t statements = 0, calls = 0;
     size_t size = 0;
     for (auto _ : state) {
         g_GetNodeSeconds = 0;
         g_GetNodeCalls = 0;
+        g_WholeMapReads = 0;
         const int64_t before = g_Repository->Questions();
         const auto begin = std::chrono::steady_clock::now();
         ReportGenerator generator;
@@ -162,15 +212,29 @@ void BM_GenerateReport(benchmark::State& state)
         size = report.length();
     }
     store::GetNode = g_RealGetNode;
+    store::ReadWholeMap = g_RealReadWholeMap;
     FreeTopicTree(&start, false);
     state.counters["total_ms"] = total * 1000;
-    state.counters["getnode_ms"] = inside * 1000;
+    // The store's share: GetNode calls and whole-map reads.
+    state.counters["store_ms"] = inside * 1000;
+    state.counters["whole_map_reads"] = static_cast<double>(g_WholeMapReads);
     state.counters["own_ms"] = (total - inside) * 1000;
     state.counters["getnode_calls"] = static_cast<double>(calls);
     state.counters["statements"] = static_cast<double>(statements);
-    state.counters["statements_per_topic"] =
-        calls ? static_cast<double>(statements) / static_cast<double>(calls) : 0;
     state.counters["report_kchars"] = static_cast<double>(size) / 1000.0;
+    const double rawMs = g_Repository->RawStatementsMs();
+    state.counters["two_statements_ms"] = rawMs;
+    state.counters["total_to_two_statements"] = rawMs > 0 ? total * 1000 / rawMs : 0;
+}
+
+// The same generation as a plug-in without ReadWholeMap has it read: one
+// GetNode per topic.
+void BM_GenerateReportObjectByObject(benchmark::State& state)
+{
+    ReadWholeMapFn* whole = store::ReadWholeMap;
+    store::ReadWholeMap = nullptr;
+    BM_GenerateReport(state);
+    store::ReadWholeMap = whole;
 }
 
 double Milliseconds(std::chrono::steady_clock::time_point begin)
@@ -237,10 +301,18 @@ int main(int argc, char** argv)
         return 1;
     if (!StartToolkit(argc, argv))
         return 1;
-    benchmark::RegisterBenchmark("BM_GenerateReport", BM_GenerateReport)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(1);
+    // The first generation of a process pays for warming up the toolkit's
+    // XML and text code: three runs each, of which the median counts.
+    using Run = void (*)(benchmark::State&);
+    const std::pair<const char*, Run> runs[] = {
+        {"BM_GenerateReport", BM_GenerateReport},
+        {"BM_GenerateReportObjectByObject", BM_GenerateReportObjectByObject}};
+    for (const auto& [name, run] : runs)
+        benchmark::RegisterBenchmark(name, run)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Repetitions(g_Smallest ? 1 : 3);
     benchmark::RegisterBenchmark("BM_ShowReport", BM_ShowReport)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()

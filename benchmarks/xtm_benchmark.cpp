@@ -2,7 +2,10 @@
 // class, a note, two properties and one document, half of them in a scope)
 // and 5,000 associations, next to the store reads that the export makes
 // alone, and GetNode on one small topic. After the export xmllint checks
-// the written file; its time and result are counters of the export.
+// the written file; its time, its result and the export's time over it are
+// counters of the export. Beside the store reads, SELECT * of the nine
+// tables of the map. Both run once with the map read whole and once object
+// by object, as without ReadWholeMap.
 // Then the XTM reader parses and resolves a file of 100,000 topics and
 // 50,000 associations in the export's form (about 40 MB), next to
 // xmllint --noout on the same file. Last, the exported file is imported
@@ -20,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,7 @@
 #include "shell/plugin_binding.h"
 #include "shell/rights.h"
 #include "shell/topic_tree.h"
+#include "shell/whole_map.h"
 #include "window_benchmark_main.h"
 #include "xtm/xtm_import.h"
 #include "xtm/xtm_reader.h"
@@ -86,6 +91,7 @@ public:
     // copies in database to, with multi-row inserts; the rows copied and
     // the time the inserts took, in seconds (reading the rows not counted).
     bool CopyRows(const std::string& from, const std::string& to, size_t* rows, double* seconds);
+    MYSQL* Connection() { return Db(); }
     int64_t m_smallTopic = 0;
 
 private:
@@ -200,14 +206,19 @@ void BM_ExportWholeMap(benchmark::State& state)
 {
     const std::string path = g_Repository->OutputPath();
     long associations = 0, topics = 0, documents = 0, properties = 0;
+    double exportMs = 0;
     for (auto _ : state) {
         associations = topics = documents = properties = 0;
-        if (!WriteXtmFile(wxString::FromUTF8(path), NoLog, 0, true, &associations, &topics,
-                          &documents, &properties)) {
+        const auto begin = BenchmarkClock::now();
+        const bool written = WriteXtmFile(wxString::FromUTF8(path), NoLog, 0, true, &associations, &topics,
+                          &documents, &properties);
+        exportMs = MillisecondsSince(begin);
+        if (!written) {
             state.SkipWithError("the export failed");
             break;
         }
     }
+    state.counters["export_ms"] = exportMs;
     state.counters["topics"] = static_cast<double>(topics);
     state.counters["associations"] = static_cast<double>(associations);
     state.counters["documents"] = static_cast<double>(documents);
@@ -223,51 +234,100 @@ void BM_ExportWholeMap(benchmark::State& state)
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count();
     state.counters["xmllint_valid"] = status == 0 ? 1 : 0;
+    state.counters["export_to_xmllint"] =
+        state.counters["xmllint_ms"] > 0 ? exportMs / state.counters["xmllint_ms"] : 0;
     if (status != 0)
         state.SkipWithError("xmllint finds the file invalid");
 }
 
-// The store calls of a whole-map export, with nothing written.
+// The store reads of a whole-map export, with nothing written: the lists,
+// the map read whole (or, without ReadWholeMap, every topic, document and
+// association read one by one) and every answer the writer takes from it.
+// Beside it, SELECT * of the nine tables of the map on the benchmark's own
+// connection, the rows fetched.
+void ReadAsTheExportDoes()
+{
+    std::vector<int64_t> ids;
+    store::GetAllTopics(&ids, 0, g_CurrentUserId, g_GroupsSql, g_IsAdmin);
+    std::optional<WholeMap> map;
+    if (store::ReadWholeMap)
+        map = WholeMap::ReadForCurrentUser(true);
+    TopicRecord topic;
+    std::string note;
+    for (const int64_t id : ids) {
+        const int read = map ? map->ReadTopic(id, &topic, &note, &g_RoleIds, &g_RoleNames, 0)
+                             : store::GetNode(id, &topic, 1, &note, &g_RoleIds, &g_RoleNames,
+                                              g_CurrentUserId, g_GroupsSql, g_IsAdmin, 0);
+        if (read == TopicRead) {
+            for (const int64_t doc : topic.doc_ids) {
+                std::string title;
+                bool inheritable = false;
+                if (map) {
+                    benchmark::DoNotOptimize(map->DocumentScopes(doc));
+                    benchmark::DoNotOptimize(map->DocumentBody(doc, &title, &inheritable));
+                    continue;
+                }
+                std::vector<int64_t> scopes;
+                store::GetDocScope(&scopes, doc);
+                char* body = nullptr;
+                int64_t length = 0;
+                store::DownloadFile(g_CurrentUserId, doc, &body, &title, &inheritable, &length);
+                std::free(body);
+            }
+        }
+        FreeTopicTree(&topic, false);
+    }
+    std::vector<int64_t> assocs;
+    store::GetAllAssocs(&assocs, 0);
+    for (const int64_t assoc : assocs) {
+        if (map) {
+            WholeMap::Association read;
+            benchmark::DoNotOptimize(map->ReadAssociation(assoc, &read));
+            benchmark::DoNotOptimize(map->AssociationScopes(assoc));
+            continue;
+        }
+        int64_t type = 0;
+        std::string typeName;
+        std::vector<int64_t> members, roles, scopes;
+        std::vector<std::string> memberNames, roleNames;
+        std::vector<char> access;
+        int hidden = 0;
+        store::GetAssociation(assoc, &type, &typeName, &members, &memberNames, &roles,
+                              &roleNames, &access, &hidden, g_CurrentUserId, g_GroupsSql,
+                              g_IsAdmin, &IsInUserGroups);
+        store::GetAssocScope(&scopes, assoc);
+    }
+    benchmark::DoNotOptimize(assocs.data());
+}
+
+double SelectEveryTableMs(MYSQL* db)
+{
+    const auto begin = BenchmarkClock::now();
+    for (const char* table : {"node", "association", "assoc_member", "assoc_scope", "node_scope",
+                              "documents", "node_doc", "doc_scope", "properties"}) {
+        const std::string sql = std::string("SELECT * FROM ") + table;
+        if (mysql_real_query(db, sql.data(), sql.size()) != 0)
+            return -1;
+        MYSQL_RES* result = mysql_store_result(db);
+        while (result && mysql_fetch_row(result)) {
+        }
+        mysql_free_result(result);
+    }
+    return MillisecondsSince(begin);
+}
+
 void BM_ExportStoreReadsOnly(benchmark::State& state)
 {
+    double readsMs = 0;
     for (auto _ : state) {
-        std::vector<int64_t> ids;
-        store::GetAllTopics(&ids, 0, g_CurrentUserId, g_GroupsSql, g_IsAdmin);
-        TopicRecord topic;
-        std::string note;
-        for (const int64_t id : ids) {
-            if (store::GetNode(id, &topic, 1, &note, &g_RoleIds, &g_RoleNames, g_CurrentUserId,
-                               g_GroupsSql, g_IsAdmin, 0) == TopicRead) {
-                for (const int64_t doc : topic.doc_ids) {
-                    std::vector<int64_t> scopes;
-                    store::GetDocScope(&scopes, doc);
-                    char* body = nullptr;
-                    std::string title;
-                    bool inheritable = false;
-                    int64_t length = 0;
-                    store::DownloadFile(g_CurrentUserId, doc, &body, &title, &inheritable,
-                                        &length);
-                    std::free(body);
-                }
-            }
-            FreeTopicTree(&topic, false);
-        }
-        std::vector<int64_t> assocs;
-        store::GetAllAssocs(&assocs, 0);
-        for (const int64_t assoc : assocs) {
-            int64_t type = 0;
-            std::string typeName;
-            std::vector<int64_t> members, roles, scopes;
-            std::vector<std::string> memberNames, roleNames;
-            std::vector<char> access;
-            int hidden = 0;
-            store::GetAssociation(assoc, &type, &typeName, &members, &memberNames, &roles,
-                                  &roleNames, &access, &hidden, g_CurrentUserId, g_GroupsSql,
-                                  g_IsAdmin, &IsInUserGroups);
-            store::GetAssocScope(&scopes, assoc);
-        }
-        benchmark::DoNotOptimize(assocs.data());
+        const auto begin = BenchmarkClock::now();
+        ReadAsTheExportDoes();
+        readsMs = MillisecondsSince(begin);
     }
+    const double selectMs = SelectEveryTableMs(g_Repository->Connection());
+    state.counters["reads_ms"] = readsMs;
+    state.counters["select_all_ms"] = selectMs;
+    state.counters["reads_to_select_all"] = selectMs > 0 ? readsMs / selectMs : 0;
 }
 
 void BM_GetNodeSmallTopic(benchmark::State& state)
@@ -478,6 +538,18 @@ void BM_ImportExportedMap(benchmark::State& state)
     state.counters["bulk_rows_per_s"] = rawSeconds > 0 ? static_cast<double>(rows) / rawSeconds : 0;
     state.counters["import_rows_per_s"] =
         importSeconds > 0 ? static_cast<double>(rows) / importSeconds : 0;
+    state.counters["import_to_bulk"] = rawSeconds > 0 ? importSeconds / rawSeconds : 0;
+}
+
+// The same two without ReadWholeMap, as a plug-in without it has them
+// read: object by object.
+template <void (*Benchmark)(benchmark::State&)>
+void ObjectByObject(benchmark::State& state)
+{
+    ReadWholeMapFn* whole = store::ReadWholeMap;
+    store::ReadWholeMap = nullptr;
+    Benchmark(state);
+    store::ReadWholeMap = whole;
 }
 
 void RegisterBenchmarks()
@@ -489,6 +561,16 @@ void RegisterBenchmarks()
         ->UseRealTime()
         ->Iterations(iterations);
     benchmark::RegisterBenchmark("BM_ExportStoreReadsOnly", BM_ExportStoreReadsOnly)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(iterations);
+    benchmark::RegisterBenchmark("BM_ExportWholeMapObjectByObject",
+                                 ObjectByObject<BM_ExportWholeMap>)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(iterations);
+    benchmark::RegisterBenchmark("BM_ExportStoreReadsObjectByObject",
+                                 ObjectByObject<BM_ExportStoreReadsOnly>)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(iterations);

@@ -464,6 +464,38 @@ void ReportGenerator::PopLevel()
         counters->pop_back();
 }
 
+void ReportGenerator::PlanReads(size_t links)
+{
+    // Reading the map whole costs about as much as one GetNode per forty
+    // topics of the map (measured on maps of 1,000 and 10,000 topics); a
+    // handful of reads never needs it.
+    constexpr size_t kTopicsPerRead = 40;
+    constexpr size_t kFewReads = 16;
+    m_topicReads += links;
+    if (m_mapTried || m_topicReads <= kFewReads || !store::ReadWholeMap)
+        return;
+    if (m_mapTopics < 0) {
+        int64_t topics = 0;
+        store::GetStatistics(nullptr, nullptr, nullptr, &topics, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr);
+        m_mapTopics = topics;
+    }
+    if (m_topicReads * kTopicsPerRead < static_cast<size_t>(m_mapTopics))
+        return;
+    m_mapTried = true;
+    m_map = WholeMap::ReadForCurrentUser(false);
+    if (!m_map)
+        m_readFailed = true;
+}
+
+int ReportGenerator::ReadLinked(int64_t topicId, TopicRecord* record, std::string* note)
+{
+    if (m_map)
+        return m_map->ReadTopic(topicId, record, note, &g_RoleIds, &g_RoleNames, m_scopeFilter);
+    return store::GetNode(topicId, record, 1, note, &g_RoleIds, &g_RoleNames, g_CurrentUserId,
+                          g_GroupsSql, g_IsAdmin, m_scopeFilter);
+}
+
 void ReportGenerator::SubstituteFields(const wxString& part, const TopicRecord& topic,
                                        const std::string& note, wxXmlNode* output)
 {
@@ -505,14 +537,17 @@ void ReportGenerator::GenerateSection(const TopicRecord& topic, const TopicRecor
             const bool textEnded =
                 !childHasSubSections && (childStart == position || childStart == nullptr);
             bool matched = false;
-            for (const TopicRecord* link = topic.first_link; link; link = link->next_link) {
+            size_t links = 0;
+            for (const TopicRecord* link = topic.first_link; link; link = link->next_link)
+                links += LinkMatches(child, *link) ? 1 : 0;
+            PlanReads(links);
+            for (const TopicRecord* link = topic.first_link; link && !m_readFailed;
+                 link = link->next_link) {
                 if (!LinkMatches(child, *link))
                     continue;
                 TopicRecord linked;
                 std::string linkedNote;
-                const int read = store::GetNode(link->node_id, &linked, 1, &linkedNote, &g_RoleIds,
-                                                &g_RoleNames, g_CurrentUserId, g_GroupsSql,
-                                                g_IsAdmin, m_scopeFilter);
+                const int read = ReadLinked(link->node_id, &linked, &linkedNote);
                 if (read != TopicRead) {
                     FreeTopicTree(&linked, false);
                     // A topic the user may not read is left out; one whose
@@ -573,6 +608,10 @@ wxString ReportGenerator::GenerateReport(const std::string& templateText, const 
         counters->clear();
     m_scopeFilter = scopeFilter;
     m_readFailed = false;
+    m_map.reset();
+    m_mapTried = false;
+    m_mapTopics = -1;
+    m_topicReads = 0;
     m_path.assign(1, start.node_id);
     PushLevel(start.name, start.node_id);
 

@@ -6,18 +6,22 @@
 // name, property or note text can break the document's markup. Linked
 // topics are read with store::GetNode as the user may read them in the
 // given scope filter; a topic the user may not read is left out, and a
-// read that fails ends the generation. GUI thread only.
+// read that fails ends the generation. A report that reaches many topics
+// reads them from the map read whole (WholeMap), when the store offers
+// that, and gets the same document. GUI thread only.
 #pragma once
 
 #include <wx/string.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "lodestore.h"
 #include "reports/report_template.h"
+#include "shell/whole_map.h"
 
 class wxXmlNode;
 
@@ -62,8 +66,18 @@ public:
 private:
     void PushLevel(const std::string& name, int64_t id);
     void PopLevel();
+    // Reads a linked topic as GetNode does, from the map read whole once the
+    // walk has to read enough of the map's topics that one whole read costs
+    // less, so that a report over many topics costs a few statements. Ahead
+    // of each section, with how many links it is about to read.
+    void PlanReads(size_t links);
+    int ReadLinked(int64_t topicId, TopicRecord* record, std::string* note);
 
     int64_t m_scopeFilter = 0;
+    std::optional<WholeMap> m_map;
+    bool m_mapTried = false;
+    int64_t m_mapTopics = -1;  // the map's topics, once asked
+    size_t m_topicReads = 0;
     // Topic ids from the starting topic down to the one being written.
     std::vector<int64_t> m_path;
     bool m_readFailed = false;

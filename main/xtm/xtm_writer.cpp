@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "shell/globals.h"
@@ -14,6 +15,7 @@
 #include "shell/rights.h"
 #include "shell/sql_text.h"
 #include "shell/topic_tree.h"
+#include "shell/whole_map.h"
 #include "xtm/xtm_text.h"
 
 std::vector<int64_t> g_XtmExportTopicIds;
@@ -34,6 +36,9 @@ constexpr size_t kFlushSize = 1 << 20;
 // What made the running export fail; empty while it goes well.
 std::string g_XtmExportError;
 std::string g_XtmExportPath;
+// The map read whole for the running export, when the store can; null
+// while no export runs and when the export reads object by object.
+const WholeMap* g_XtmExportMap = nullptr;
 
 constexpr int64_t kInstanceLinkType = 14;
 constexpr int64_t kClassRole = 16;
@@ -168,18 +173,33 @@ int FindWrittenDocument(std::vector<int64_t>& writtenIds, int64_t docId, std::st
 void WriteXtmDocument(int64_t docId, long* documents)
 {
     std::vector<int64_t> scopes;
-    store::GetDocScope(&scopes, docId);
+    if (g_XtmExportMap)
+        scopes = g_XtmExportMap->DocumentScopes(docId);
+    else
+        store::GetDocScope(&scopes, docId);
     if (g_XtmExportScopeId != 0 && !scopes.empty() &&
         std::find(scopes.begin(), scopes.end(), g_XtmExportScopeId) == scopes.end())
         return;
     AddReferencedTopics(scopes);
 
-    char* stored = nullptr;
     std::string title;
     bool inheritable = false;
-    int64_t storedLength = 0;
-    store::DownloadFile(g_CurrentUserId, docId, &stored, &title, &inheritable, &storedLength);
-    const std::unique_ptr<char, decltype(&std::free)> storedOwner(stored, &std::free);
+    const char* stored = nullptr;
+    size_t storedLength = 0;
+    std::unique_ptr<char, decltype(&std::free)> downloaded(nullptr, &std::free);
+    if (g_XtmExportMap) {
+        if (const std::string* body = g_XtmExportMap->DocumentBody(docId, &title, &inheritable)) {
+            stored = body->data();
+            storedLength = body->size();
+        }
+    } else {
+        char* raw = nullptr;
+        int64_t length = 0;
+        store::DownloadFile(g_CurrentUserId, docId, &raw, &title, &inheritable, &length);
+        downloaded.reset(raw);
+        stored = raw;
+        storedLength = static_cast<size_t>(std::max<int64_t>(length, 0));
+    }
 
     if (title.empty())
         title = std::to_string(docId);
@@ -190,7 +210,7 @@ void WriteXtmDocument(int64_t docId, long* documents)
     std::unique_ptr<char, decltype(&std::free)> body(nullptr, &std::free);
     size_t length = 0;
     if (stored) {
-        length = static_cast<size_t>(std::max<int64_t>(storedLength, 0));
+        length = storedLength;
         body.reset(UnescapeSqlText(stored, &length));
         if (!body) {
             Fail("not enough memory for document " + std::to_string(docId));
@@ -303,6 +323,15 @@ void WriteXtmTopic(TopicRecord* topic, std::string note, long* topics, long* doc
 XtmStoredAssociation ReadXtmAssociation(int64_t assocId)
 {
     XtmStoredAssociation a;
+    if (g_XtmExportMap) {
+        WholeMap::Association read;
+        a.read = g_XtmExportMap->ReadAssociation(assocId, &read);
+        a.type = read.type;
+        a.members = std::move(read.members);
+        a.roles = std::move(read.roles);
+        a.hidden = read.hidden;
+        return a;
+    }
     std::string typeName;
     std::vector<std::string> memberNames, roleNames;
     std::vector<char> access;
@@ -321,7 +350,10 @@ void WriteXtmAssociation(int64_t assocId, long* associations)
     if (members.empty())
         return;
     std::vector<int64_t> scopes;
-    store::GetAssocScope(&scopes, assocId);
+    if (g_XtmExportMap)
+        scopes = g_XtmExportMap->AssociationScopes(assocId);
+    else
+        store::GetAssocScope(&scopes, assocId);
     if (g_XtmExportScopeId != 0 &&
         std::find(scopes.begin(), scopes.end(), g_XtmExportScopeId) == scopes.end())
         return;
@@ -373,6 +405,15 @@ bool WriteXtmFile(wxString path, XtmLogCallback log, int64_t scopeId, bool whole
     if (store::GetAllTopics(&g_XtmExportTopicIds, g_XtmExportScopeId, g_CurrentUserId,
                             g_GroupsSql, g_IsAdmin) != 0)
         Fail("cannot read the list of topics");
+    // The whole map in a few statements when the store offers it, else
+    // object by object; both give the same file.
+    std::optional<WholeMap> map;
+    if (store::ReadWholeMap && g_XtmExportError.empty()) {
+        map = WholeMap::ReadForCurrentUser(true);
+        if (!map)
+            Fail("cannot read the map");
+    }
+    g_XtmExportMap = map ? &*map : nullptr;
     TopicRecord topic;
     std::string note;
     for (const int64_t id : g_XtmExportTopicIds) {
@@ -380,9 +421,10 @@ bool WriteXtmFile(wxString path, XtmLogCallback log, int64_t scopeId, bool whole
             break;
         // Read with the export scope, not the main window's filter: a whole
         // map keeps every class link, a scoped export those of its scope.
-        const int read = store::GetNode(id, &topic, 1, &note, &g_RoleIds, &g_RoleNames,
-                                        g_CurrentUserId, g_GroupsSql, g_IsAdmin,
-                                        g_XtmExportScopeId);
+        const int read =
+            map ? map->ReadTopic(id, &topic, &note, &g_RoleIds, &g_RoleNames, g_XtmExportScopeId)
+                : store::GetNode(id, &topic, 1, &note, &g_RoleIds, &g_RoleNames, g_CurrentUserId,
+                                 g_GroupsSql, g_IsAdmin, g_XtmExportScopeId);
         if (read == TopicReadFailed)
             Fail("cannot read topic " + std::to_string(id));
         if (read == TopicRead)
@@ -402,6 +444,8 @@ bool WriteXtmFile(wxString path, XtmLogCallback log, int64_t scopeId, bool whole
         }
     }
 
+    g_XtmExportMap = nullptr;
+    map.reset();
     Line("</topicMap>");
     FlushBuffer();
     errno = 0;

@@ -12,6 +12,7 @@
 #include "main_window_fixture.h"
 #include "reports/report_generator.h"
 #include "reports/report_template.h"
+#include "rich_map.h"
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
 #include "shell/timestamp.h"
@@ -440,6 +441,74 @@ TEST_F(ReportGeneratorTest, AFailedReadEndsTheGeneration)
     // The next generation starts afresh.
     EXPECT_EQ(Report(With(Sec(0, 0, 0, "top"), {Instances("[Topic Name]")}), root),
               (Lines{"top", "Seen"}));
+}
+
+}  // namespace
+}  // namespace testsupport
+
+namespace testsupport {
+namespace {
+
+// A report that reaches many topics reads them from the map read whole:
+// the same document in a few statements, under the same rights and scope.
+TEST_F(ReportGeneratorTest, AReportOverManyTopicsReadsTheMapWholeAndWritesTheSame)
+{
+    const RichMap rich = BuildRichMap(Map());
+    const int64_t many = Map().Topic("Many");
+    Map().ClassLink(many, rich.hub);
+    Map().ClassLink(many, rich.secret);
+    for (int i = 0; i < 45; ++i) {
+        const int64_t topic = Map().Topic("Instance " + std::to_string(i));
+        Map().ClassLink(many, topic);
+        Map().Property(topic, "Facts", "size", std::to_string(i));
+        SetNote(topic, "<richtext><paragraphlayout><paragraph><text>Note " + std::to_string(i) +
+                           "</text></paragraph></paragraphlayout></richtext>");
+    }
+    const ReportSectionNode tree = With(
+        Sec(0, 0, 0, "Report on [Topic Name]"),
+        {With(Instances("[Numbering (1, 2, 3)]. [Topic Name] [Topic Id] [Topic Author] "
+                        "[Last Modification Date] [Access Rights] [Scope Name 1] [Scope Name 2] "
+                        "[Topic Notes] [Property Cat: Facts /Prop: size] "
+                        "[Property Cat: Inherited /Prop: colour]"),
+              {Sec(NodeIdDefaultAssocType, NodeIdDefaultRole, 0, "related [Topic Name]"),
+               Sec(NodeIdClassLinkType, NodeIdClassRole, 0,
+                   "class [Topic Name] [Property Cat: Inherited /Prop: colour]")})});
+    const std::string text = WriteReportTemplate(tree);
+
+    auto generate = [&](int64_t scope, int64_t* statements) {
+        TopicRecord record;
+        std::string note;
+        EXPECT_EQ(store::GetNode(many, &record, 1, &note, &g_RoleIds, &g_RoleNames,
+                                 g_CurrentUserId, g_GroupsSql, g_IsAdmin, scope),
+                  TopicRead);
+        const auto questions = [this] {
+            return std::stoll(Select("show global status like 'Questions'").at(0).at(1));
+        };
+        const int64_t before = questions();
+        ReportGenerator generator;
+        const wxString report = generator.GenerateReport(text, record, note, scope);
+        *statements = questions() - before - 1;
+        FreeChain(record);
+        EXPECT_FALSE(generator.ReadFailed());
+        return std::string(report.utf8_str());
+    };
+    for (const bool admin : {false, true})
+        for (const int64_t scope : {int64_t{0}, rich.spring}) {
+            SCOPED_TRACE(std::string(admin ? "administrator" : "user") + ", scope " +
+                         std::to_string(scope));
+            g_IsAdmin = admin;
+            ReadWholeMapFn* whole = store::ReadWholeMap;
+            store::ReadWholeMap = nullptr;
+            int64_t perTopic = 0, wholeMap = 0;
+            const std::string expected = generate(scope, &perTopic);
+            store::ReadWholeMap = whole;
+            const std::string got = generate(scope, &wholeMap);
+            EXPECT_EQ(got, expected);
+            EXPECT_NE(got.find("Instance 44"), std::string::npos);
+            EXPECT_EQ(got.find("Secret") != std::string::npos, admin);
+            EXPECT_GT(perTopic, 450);
+            EXPECT_LT(wholeMap, 40);
+        }
 }
 
 }  // namespace

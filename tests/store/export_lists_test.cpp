@@ -1,3 +1,5 @@
+#include <map>
+
 #include "map_seed.h"
 
 using namespace testsupport;
@@ -139,4 +141,58 @@ TEST_F(ExportListsTest, AFailedReadIsAFailureNotAShortList)
     EXPECT_EQ(STORE(GetAllTopics)(nullptr, 0, 1, "(1) ", true), 1);
     EXPECT_EQ(STORE(GetAllAssocs)(nullptr, 0), 1);
     EXPECT_EQ(STORE(GetAllTopics)(&ids, 0, 1, "(1) ", true), 0);
+}
+
+TEST_F(ExportListsTest, TheWholeMapIsReadUnderTheReadersRights)
+{
+    OtherUser();
+    const int64_t mine = Topic("Mine");
+    const int64_t secret = Topic("Secret", "---", 2, 2);
+    const int64_t note = Note(mine, "<note/>");
+    const int64_t doc = Document("Readable", mine);
+    const int64_t hidden = Document("Hidden", mine, "---", 2);
+    Property(mine, "Facts", "size", "3");
+    const int64_t assoc = Assoc(NodeIdDefaultAssocType, {{mine, 12}, {secret, 12}});
+
+    struct Case {
+        bool admin, bodies;
+    };
+    for (const Case c : {Case{false, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(std::string(c.admin ? "admin" : "user") + (c.bodies ? ", bodies" : ""));
+        MapTables map;
+        ASSERT_EQ(STORE(ReadWholeMap)(&map, c.bodies, 1, "(1) ", c.admin), 0);
+        auto topic = [&map](int64_t id) {
+            for (const MapTopicRow& t : map.topics)
+                if (t.id == id)
+                    return t;
+            return MapTopicRow();
+        };
+        EXPECT_TRUE(topic(mine).readable);
+        EXPECT_EQ(topic(mine).rights, "wrr");
+        // Unreadable: named, nothing else.
+        EXPECT_EQ(topic(secret).name, "Secret");
+        EXPECT_EQ(topic(secret).readable, c.admin);
+        EXPECT_EQ(topic(secret).rights, c.admin ? "---" : "");
+        std::map<int64_t, std::string> bodies;
+        for (const MapDocumentRow& d : map.documents)
+            bodies[d.id] = d.body;
+        EXPECT_EQ(bodies.count(hidden), c.admin ? 1u : 0u);
+        EXPECT_EQ(bodies[note], "<note/>");
+        EXPECT_EQ(bodies[doc], c.bodies ? "body" : "");
+        EXPECT_EQ(map.members.size(), static_cast<size_t>(Count("select count(*) from assoc_member")));
+        EXPECT_EQ(map.associations.back().id, assoc);
+        ASSERT_EQ(map.properties.size(), 1u);
+        EXPECT_EQ(map.properties[0].value, "3");
+        EXPECT_EQ(map.doc_links.size(), static_cast<size_t>(Count("select count(*) from node_doc")));
+    }
+
+    // A context that is no group list reads nothing, and a failed statement
+    // leaves no part of a map.
+    MapTables map;
+    EXPECT_EQ(STORE(ReadWholeMap)(&map, false, 1, "1; drop", false), 1);
+    EXPECT_TRUE(map.topics.empty());
+    Map().Exec("RENAME TABLE properties TO put_aside");
+    EXPECT_EQ(STORE(ReadWholeMap)(&map, false, 1, "(1) ", false), 1);
+    Map().Exec("RENAME TABLE put_aside TO properties");
+    EXPECT_TRUE(map.topics.empty());
 }

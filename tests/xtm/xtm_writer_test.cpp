@@ -402,21 +402,27 @@ TEST_F(XtmWriterTest, AStoreReadThatFailsFailsTheExport)
     Map().LinkDoc(a, Map().Document("Doc", "body"));
     Map().Assoc(NodeIdDefaultAssocType, {{a, NodeIdDefaultRole}, {b, NodeIdDefaultRole}});
     // The table put aside fails the list of topics (whole or scoped), the
-    // list of associations or a topic's read.
+    // list of associations, the map read whole or, without that read, a
+    // topic's read.
+    ReadWholeMapFn* const whole = store::ReadWholeMap;
     const struct {
         const char* table;
         int64_t scope;
         const char* reason;
+        ReadWholeMapFn* wholeRead;
     } cases[] = {
-        {"node", 0, "cannot read the list of topics"},
-        {"assoc_scope", NodeIdScopeClass, "cannot read the list of topics"},
-        {"association", 0, "cannot read the list of topics"},
-        {"properties", 0, "cannot read topic "},
+        {"node", 0, "cannot read the list of topics", whole},
+        {"assoc_scope", NodeIdScopeClass, "cannot read the list of topics", whole},
+        {"association", 0, "cannot read the list of topics", whole},
+        {"properties", 0, "cannot read the map", whole},
+        {"properties", 0, "cannot read topic ", nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.table);
+        SCOPED_TRACE(std::string(c.table) + (c.wholeRead ? "" : ", object by object"));
         Exec(std::string("RENAME TABLE ") + c.table + " TO put_aside");
+        store::ReadWholeMap = c.wholeRead;
         const Export result = RunExport(c.scope, c.scope == 0, PathInHome("failed.xtm"));
+        store::ReadWholeMap = whole;
         Exec(std::string("RENAME TABLE put_aside TO ") + c.table);
         EXPECT_FALSE(result.written);
         ASSERT_EQ(result.log.size(), 1u) << testing::PrintToString(result.log);

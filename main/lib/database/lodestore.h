@@ -725,6 +725,94 @@ using GetAllAssocsFn = int(std::vector<int64_t>* assocs, int64_t scope_id);
 using MergeVectorsFn = int(std::vector<int64_t>* dest, std::vector<int64_t>* src);
 
 // ---------------------------------------------------------------------------
+// The whole map at once, for the readers that walk all of it (the XTM export,
+// reports over many topics): one statement per table instead of one call per
+// topic. Optional: the program falls back to the per-object exports when the
+// plug-in lacks it.
+
+// A topic. One the user may not read comes with its id and name only, and
+// readable false: reads name roles, association types, scopes and classes
+// whatever their rights.
+struct MapTopicRow {
+    int64_t id = 0;
+    std::string name;
+    bool readable = false;
+    int64_t group_id = 0;
+    int64_t user_id = 0;
+    std::string rights;
+    std::string date_cre;
+    std::string date_upd;
+    std::string owner_name;  // empty when the owner's row is gone
+};
+struct MapAssociationRow {
+    int64_t id = 0;
+    int64_t type = 0;
+};
+struct MapMemberRow {
+    int64_t assoc_id = 0;
+    int64_t member_id = 0;
+    int64_t role_id = 0;
+};
+// A row of the scopes of topics, associations or documents.
+struct MapScopeRow {
+    int64_t object_id = 0;
+    int64_t scope_id = 0;
+};
+// A document the user may read. body is its stored (escaped) body: always
+// for a note, for other documents only when the read asked for bodies.
+struct MapDocumentRow {
+    int64_t id = 0;
+    std::string title;
+    std::string type;
+    int64_t owner_id = 0;
+    std::string owner_name;
+    int64_t group_id = 0;
+    std::string rights;
+    int64_t size = 0;
+    std::string date_modified;
+    std::string date_created;
+    int64_t lock_user_id = 0;
+    std::string lock_user_name;  // empty without a lock
+    std::string lock_timestamp;
+    std::string lock_descr;
+    std::string body;
+};
+struct MapDocLinkRow {
+    int64_t topic_id = 0;
+    int64_t doc_id = 0;
+    bool inheritable = false;
+};
+struct MapPropertyRow {
+    int64_t topic_id = 0;
+    std::string category;
+    std::string name;
+    std::string value;
+    bool inheritable = false;
+};
+// The nine tables of a map. Topics, associations and documents ascend by id;
+// properties come by topic, then as the property readers order a topic's;
+// every other list in the order its table holds its rows, which is the
+// order the per-object reads give for one object.
+struct MapTables {
+    std::vector<MapTopicRow> topics;
+    std::vector<MapAssociationRow> associations;
+    std::vector<MapMemberRow> members;
+    std::vector<MapScopeRow> topic_scopes;
+    std::vector<MapScopeRow> assoc_scopes;
+    std::vector<MapScopeRow> doc_scopes;
+    std::vector<MapDocumentRow> documents;
+    std::vector<MapDocLinkRow> doc_links;
+    std::vector<MapPropertyRow> properties;
+};
+
+// Empties *map and fills it with one statement per table, all in one
+// consistent reading, under the user context (topics and documents as
+// described above). 0 read; 1 failed (no map given, the user's context
+// refused, or a statement failed): *map is then emptied.
+using ReadWholeMapFn = int(MapTables* map, bool with_bodies, int64_t user_id,
+                           std::string groups_sql, bool is_admin);
+
+// ---------------------------------------------------------------------------
 // Every export of the plug-in, by name: X(name) is expanded once per export,
 // whose function type is name##Fn.
 #define LODESTORE_EXPORTS(X)                                                                      \
@@ -745,7 +833,8 @@ using MergeVectorsFn = int(std::vector<int64_t>* dest, std::vector<int64_t>* src
     X(SaveDocScope) X(UpdateDocScope) X(AddUser) X(UpdateUser) X(DelUser) X(AddGroup)             \
     X(UpdateGroup) X(DelGroup) X(GetGroups) X(GetUser) X(GetUsers) X(GetUsersFromGroup)           \
     X(GetGroupName) X(GetTheUserName) X(Get_UserName) X(ModifPassword) X(SaveTopicRights)         \
-    X(SaveDocumentRights) X(GetAllTopics) X(GetAllAssocs) X(MergeVectors) X(WasDiskFull)
+    X(SaveDocumentRights) X(GetAllTopics) X(GetAllAssocs) X(MergeVectors) X(WasDiskFull)           \
+    X(ReadWholeMap)
 
 // The 69 exports the program binds, in the order it looks them up.
 #define LODESTORE_BOUND_EXPORTS(X)                                                                \
@@ -766,4 +855,4 @@ using MergeVectorsFn = int(std::vector<int64_t>* dest, std::vector<int64_t>* src
 
 // Exports the program binds when the plug-in has them and does without
 // when it has not, so that a plug-in made before them still serves.
-#define LODESTORE_OPTIONAL_EXPORTS(X) X(WasDiskFull)
+#define LODESTORE_OPTIONAL_EXPORTS(X) X(WasDiskFull) X(ReadWholeMap)
