@@ -120,20 +120,17 @@ void ReadMap(const UserContext& user, bool with_bodies, MapTables& map)
 LODESTORE_EXPORT int ReadWholeMap(MapTables* map, bool with_bodies, int64_t user_id,
                                   std::string groups_sql, bool is_admin)
 {
+    LODESTORE_ON_SERVER_THREAD(ReadWholeMap, map, with_bodies, user_id, groups_sql, is_admin);
     if (!map)
         return 1;
     *map = MapTables();
     auto user = MakeUserContext(user_id, groups_sql, is_admin);
     if (!user)
         return 1;
-    int result = 1;
-    // The statements run in one go on the server's thread, and in one
-    // transaction, so that the tables agree with one another.
-    OnServerThread([&] {
-        result = OrOnFailure(1, [&] {
-            ReadMap(*user, with_bodies, *map);
-            return 0;
-        });
+    // In one transaction, so that the tables agree with one another.
+    const int result = OrOnFailure(1, [&] {
+        ReadMap(*user, with_bodies, *map);
+        return 0;
     });
     if (result != 0)
         *map = MapTables();
