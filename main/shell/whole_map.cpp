@@ -10,13 +10,6 @@
 
 namespace {
 
-void CopyDate(char (&out)[21], const std::string& text)
-{
-    const size_t n = std::min(text.size(), sizeof out - 1);
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
-
 void FillTopicRow(TopicRecord& record, const MapTopicRow& row)
 {
     record.node_id = row.id;
@@ -30,26 +23,6 @@ void FillTopicRow(TopicRecord& record, const MapTopicRow& row)
     record.title_modified = false;
     record.first_link = nullptr;
     record.next_link = nullptr;
-}
-
-void ClearDocuments(TopicRecord& r)
-{
-    r.doc_titles.clear();
-    r.doc_ids.clear();
-    r.doc_owner_ids.clear();
-    r.doc_owner_names.clear();
-    r.doc_group_ids.clear();
-    r.doc_rights.clear();
-    r.doc_sizes.clear();
-    r.doc_dates_modified.clear();
-    r.doc_dates_created.clear();
-    r.doc_lock_user_ids.clear();
-    r.doc_lock_user_names.clear();
-    r.doc_lock_timestamps.clear();
-    r.doc_lock_descrs.clear();
-    r.doc_inherited_from.clear();
-    r.doc_inheritable.clear();
-    r.doc_inherited.clear();
 }
 
 void AppendDocument(TopicRecord& r, const MapDocumentRow& doc, bool inherited,
@@ -79,33 +52,6 @@ void AppendProperty(PropertyCategory& category, const MapPropertyRow& row, bool 
     category.values.push_back(row.value);
     category.inheritable.push_back(row.inheritable);
     category.inheritable_loaded.push_back(loaded);
-}
-
-// The order of a topic's chain: by name, case-insensitive over A to Z, a
-// name that is a prefix of the other first.
-bool NameLess(const TopicRecord* a, const TopicRecord* b)
-{
-    const std::string& x = a->name;
-    const std::string& y = b->name;
-    auto fold = [](unsigned char ch) { return ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch; };
-    const size_t n = std::min(x.size(), y.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int cx = fold(x[i]), cy = fold(y[i]);
-        if (cx != cy)
-            return cx < cy;
-    }
-    return x.size() < y.size();
-}
-
-void SortChain(TopicRecord& head)
-{
-    std::vector<TopicRecord*> chain;
-    for (TopicRecord* r = head.first_link; r; r = r->next_link)
-        chain.push_back(r);
-    std::stable_sort(chain.begin(), chain.end(), NameLess);
-    head.first_link = chain.empty() ? nullptr : chain.front();
-    for (size_t i = 0; i < chain.size(); ++i)
-        chain[i]->next_link = i + 1 < chain.size() ? chain[i + 1] : nullptr;
 }
 
 // The rows of one key in a sorted member list.

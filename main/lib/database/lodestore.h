@@ -17,8 +17,11 @@
 //   types, so a signature can only change in one place.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -147,6 +150,67 @@ struct TopicRecord {
     std::string note_lock_user_name;
     std::vector<int64_t> ancestor_ids;
 };
+
+// Helpers for records that the plug-in and the program both fill, so that a
+// topic read either way comes out the same.
+
+// A date text into a record's fixed field, cut to fit.
+inline void CopyDate(char (&out)[21], std::string_view text)
+{
+    const size_t n = std::min(text.size(), sizeof out - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+// Empties the sixteen parallel doc_* lists together.
+inline void ClearDocuments(TopicRecord& r)
+{
+    r.doc_titles.clear();
+    r.doc_ids.clear();
+    r.doc_owner_ids.clear();
+    r.doc_owner_names.clear();
+    r.doc_group_ids.clear();
+    r.doc_rights.clear();
+    r.doc_sizes.clear();
+    r.doc_dates_modified.clear();
+    r.doc_dates_created.clear();
+    r.doc_lock_user_ids.clear();
+    r.doc_lock_user_names.clear();
+    r.doc_lock_timestamps.clear();
+    r.doc_lock_descrs.clear();
+    r.doc_inherited_from.clear();
+    r.doc_inheritable.clear();
+    r.doc_inherited.clear();
+}
+
+// The order of a topic's link chain: by name, case-insensitive over A to Z,
+// a name that is a prefix of the other first.
+inline bool NameLess(const TopicRecord* a, const TopicRecord* b)
+{
+    const std::string& x = a->name;
+    const std::string& y = b->name;
+    auto fold = [](unsigned char ch) { return ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch; };
+    const size_t n = std::min(x.size(), y.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int cx = fold(x[i]), cy = fold(y[i]);
+        if (cx != cy)
+            return cx < cy;
+    }
+    return x.size() < y.size();
+}
+
+// Sorts the chain by name; links of equal names keep the order in which
+// they were attached.
+inline void SortChain(TopicRecord& head)
+{
+    std::vector<TopicRecord*> chain;
+    for (TopicRecord* r = head.first_link; r; r = r->next_link)
+        chain.push_back(r);
+    std::stable_sort(chain.begin(), chain.end(), NameLess);
+    head.first_link = chain.empty() ? nullptr : chain.front();
+    for (size_t i = 0; i < chain.size(); ++i)
+        chain[i]->next_link = i + 1 < chain.size() ? chain[i + 1] : nullptr;
+}
 
 // One search hit: a topic (kind 1) or a document (kind 2). The search exports
 // return them in one list sorted by name.

@@ -47,13 +47,6 @@ void Check(bool read)
         throw StatementFailed{};
 }
 
-void CopyDate(char (&out)[21], std::string_view text)
-{
-    const size_t n = std::min(text.size(), sizeof out - 1);
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
-
 // Fills the row fields of a record from kTopicRowSelect starting at column
 // first.
 void FillTopicRow(TopicRecord& r, const Rows& rows, unsigned first)
@@ -69,26 +62,6 @@ void FillTopicRow(TopicRecord& r, const Rows& rows, unsigned first)
     r.title_modified = false;
     r.first_link = nullptr;
     r.next_link = nullptr;
-}
-
-void ClearDocuments(TopicRecord& r)
-{
-    r.doc_titles.clear();
-    r.doc_ids.clear();
-    r.doc_owner_ids.clear();
-    r.doc_owner_names.clear();
-    r.doc_group_ids.clear();
-    r.doc_rights.clear();
-    r.doc_sizes.clear();
-    r.doc_dates_modified.clear();
-    r.doc_dates_created.clear();
-    r.doc_lock_user_ids.clear();
-    r.doc_lock_user_names.clear();
-    r.doc_lock_timestamps.clear();
-    r.doc_lock_descrs.clear();
-    r.doc_inherited_from.clear();
-    r.doc_inheritable.clear();
-    r.doc_inherited.clear();
 }
 
 std::vector<std::string> DocumentRow(const Rows& rows)
@@ -156,35 +129,6 @@ int ReadTopic(Connection& c, int64_t topic, TopicRecord& record, std::string* no
     record.properties.clear();
     Check(ReadTopicProperties(c, topic, record.properties));
     return TopicRead;
-}
-
-// Case-insensitive over the letters A to Z, a name that is a prefix of the
-// other first.
-bool NameLess(const TopicRecord* a, const TopicRecord* b)
-{
-    const std::string& x = a->name;
-    const std::string& y = b->name;
-    auto fold = [](unsigned char ch) { return ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch; };
-    const size_t n = std::min(x.size(), y.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int cx = fold(x[i]), cy = fold(y[i]);
-        if (cx != cy)
-            return cx < cy;
-    }
-    return x.size() < y.size();
-}
-
-// Sorts the chain by name; members of equal names keep the order in which
-// they were attached.
-void SortChain(TopicRecord& head)
-{
-    std::vector<TopicRecord*> chain;
-    for (TopicRecord* r = head.first_link; r; r = r->next_link)
-        chain.push_back(r);
-    std::stable_sort(chain.begin(), chain.end(), NameLess);
-    head.first_link = chain.empty() ? nullptr : chain.front();
-    for (size_t i = 0; i < chain.size(); ++i)
-        chain[i]->next_link = i + 1 < chain.size() ? chain[i + 1] : nullptr;
 }
 
 // The role names the caller has cached, found by id, and extended with the
