@@ -137,18 +137,34 @@ void ReadDocuments(Connection& c, int64_t topic, TopicRecord& record, std::strin
 }
 
 // TopicRead or TopicNotFound; a failed statement throws StatementFailed.
+// With scopes, the topic's scopes come with its row, one row for each.
 int ReadTopic(Connection& c, int64_t topic, TopicRecord& record, std::string* note_text,
-              bool with_documents, const UserContext& user)
+              bool with_documents, bool with_scopes, const UserContext& user)
 {
     {
+        constexpr unsigned kScopeId = kTopicRowColumns, kScopeName = kTopicRowColumns + 1;
         Rows rows = Checked(c.QueryPrepared(
             std::string("select ") + kTopicRowSelect +
-                " from node as t2 left join user as u on u.user_id = t2.user_id"
+                (with_scopes ? ", s.scope_id, sn.name" : "") +
+                " from node as t2 left join user as u on u.user_id = t2.user_id" +
+                (with_scopes ? " left join (node_scope as s join node as sn"
+                               " on sn.node_id = s.scope_id) on s.node_id = t2.node_id"
+                             : "") +
                 " where t2.node_id = ?" + ReadFilter(user, "t2"),
             {topic}));
-        if (rows.Count() != 1 || !rows.Next())
+        if (!rows.Next())
             return TopicNotFound;
         FillTopicRow(record, rows, 0);
+        if (with_scopes) {
+            record.scope_ids.clear();
+            record.scope_names.clear();
+            do {
+                if (rows.IsNull(kScopeId))
+                    continue;
+                record.scope_ids.push_back(rows.Int(kScopeId));
+                record.scope_names.push_back(rows.Text(kScopeName));
+            } while (rows.Next());
+        }
     }
     if (!with_documents)
         return TopicRead;
@@ -233,7 +249,6 @@ public:
     }
 
     void ReadChain(int64_t scope_filter, RoleCache& roles);
-    void ReadScopes();
 
 private:
     bool PassesScopeFilter(int64_t assoc, int64_t scope_filter,
@@ -331,20 +346,6 @@ void TopicReader::ReadChain(int64_t scope_filter, RoleCache& roles)
     }
 }
 
-void TopicReader::ReadScopes()
-{
-    m_head.scope_ids.clear();
-    m_head.scope_names.clear();
-    for (Rows rows = Checked(m_c.QueryPrepared(
-             "select a.scope_id, b.name from node_scope as a, node as b where a.node_id = ?"
-             " and a.scope_id = b.node_id",
-             {m_topic}));
-         rows.Next();) {
-        m_head.scope_ids.push_back(rows.Int(0));
-        m_head.scope_names.push_back(rows.Text(1));
-    }
-}
-
 }  // namespace
 
 }  // namespace lodestore
@@ -361,7 +362,8 @@ LODESTORE_EXPORT int recup_node(int64_t topic_id, TopicRecord* record, std::stri
     if (!record || !user)
         return TopicNotFound;
     return OrOnFailure(TopicReadFailed, [&] {
-        return ReadTopic(MainConnection(), topic_id, *record, note_text, with_documents, *user);
+        return ReadTopic(MainConnection(), topic_id, *record, note_text, with_documents, false,
+                         *user);
     });
 }
 
@@ -411,12 +413,11 @@ LODESTORE_EXPORT int GetNode(int64_t topic_id, TopicRecord* record, int unused3,
     if (!user)
         return TopicNotFound;
     const int result = OrOnFailure(TopicReadFailed, [&] {
-        if (ReadTopic(c, topic_id, head, note_text, true, *user) != TopicRead)
+        if (ReadTopic(c, topic_id, head, note_text, true, true, *user) != TopicRead)
             return TopicNotFound;
         TopicReader reader(c, topic_id, head, *user);
         RoleCache roles(role_ids, role_names);
         reader.ReadChain(scope_filter, roles);
-        reader.ReadScopes();
         return TopicRead;
     });
     if (result != TopicRead) {
