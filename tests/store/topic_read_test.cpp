@@ -144,6 +144,22 @@ TEST_F(TopicReadTest, ReadsTheSameAfterTheRepositoryIsOpenedAgain)
     EXPECT_EQ(Categories(after.head.properties), (Texts{"Cat: own"}));
 }
 
+TEST_F(TopicReadTest, ManyDistinctGroupListsReadAlike)
+{
+    // Each group list is a filter, and so statements, of its own: far more
+    // of them than the connection keeps prepared at once.
+    const int64_t topic = Map().Topic("Topic");
+    const int64_t other = Map().Topic("Group readable", "-r-", 2, 1);
+    Map().Assoc(NodeIdDefaultAssocType, {{topic, 12}, {other, 12}});
+    for (int i = 0; i < 300; ++i) {
+        const std::string groups = "(1," + std::to_string(1000 + i) + ") ";
+        const Read r = Get(topic, false, 0, groups);
+        ASSERT_EQ(r.result, TopicRead) << groups;
+        ASSERT_EQ(r.Names(), (Texts{"Group readable"})) << groups;
+    }
+    EXPECT_EQ(Get(topic, false, 0, "(1000) ").Names(), (Texts{}));
+}
+
 TEST_F(TopicReadTest, TheScopeFilterShowsUnscopedAssociationsAndThoseOfTheFilter)
 {
     int64_t topic = Map().Topic("Topic");

@@ -354,13 +354,13 @@ bool Connection::SendPreparedLocked(std::string_view sql, std::initializer_list<
     EnsureThreadInit();
     auto found = m_prepared.find(std::string(sql));
     if (found == m_prepared.end()) {
-        // The texts differ only by the users' rights filters, so few are
-        // kept; past the bound they are all let go and prepared anew.
+        // The texts multiply only by the rights filters of the users who
+        // read, so few are kept; past the bound all are let go, and a name
+        // the server failed to let go of is never used again either.
         constexpr size_t kMostPrepared = 256;
         if (m_prepared.size() >= kMostPrepared) {
             for (const auto& entry : m_prepared)
-                if (!SendLocked("deallocate prepare " + entry.second))
-                    return false;
+                SendLocked("deallocate prepare " + entry.second);
             m_prepared.clear();
         }
         const std::string name = "lodestore_" + std::to_string(++m_preparedCount);
