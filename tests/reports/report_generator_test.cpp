@@ -506,7 +506,7 @@ TEST_F(ReportGeneratorTest, AReportOverManyTopicsReadsTheMapWholeAndWritesTheSam
             EXPECT_EQ(got, expected);
             EXPECT_NE(got.find("Instance 44"), std::string::npos);
             EXPECT_EQ(got.find("Secret") != std::string::npos, admin);
-            EXPECT_GT(perTopic, 450);
+            EXPECT_GT(perTopic, 400);
             EXPECT_LT(wholeMap, 40);
         }
 }

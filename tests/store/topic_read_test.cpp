@@ -118,6 +118,48 @@ TEST_F(TopicReadTest, TheHeadAndItsLinksCarryTheirRows)
     EXPECT_EQ(STORE(recup_node)(99999, &row, &note, false, 1, kGroups, false), 1);
 }
 
+TEST_F(TopicReadTest, ReadsTheSameAfterTheRepositoryIsOpenedAgain)
+{
+    // Opening closes the connection and makes a new one: nothing prepared on
+    // the old one may be used on it.
+    const int64_t topic = Map().Topic("Topic");
+    const int64_t other = Map().Topic("Other");
+    Map().Assoc(NodeIdDefaultAssocType, {{topic, 12}, {other, 12}});
+    Map().TopicScope(topic, NodeIdMetadataScope);
+    Map().TopicScope(topic, other);
+    Map().LinkDoc(topic, Map().Document("own.txt"));
+    Map().Property(topic, "Cat", "own", "1", false);
+    const Read before = Get(topic);
+    ASSERT_EQ(before.result, TopicRead);
+    EXPECT_EQ(before.head.scope_ids, (Ids{NodeIdMetadataScope, other}));
+    EXPECT_EQ(before.head.scope_names, (Texts{"Metadata", "Other"}));
+
+    OpenRepository();
+    const Read after = Get(topic);
+    ASSERT_EQ(after.result, TopicRead);
+    EXPECT_EQ(after.Names(), (Texts{"Other"}));
+    EXPECT_EQ(after.head.scope_ids, before.head.scope_ids);
+    EXPECT_EQ(after.head.scope_names, before.head.scope_names);
+    EXPECT_EQ(after.head.doc_titles, (Texts{"own.txt"}));
+    EXPECT_EQ(Categories(after.head.properties), (Texts{"Cat: own"}));
+}
+
+TEST_F(TopicReadTest, ManyDistinctGroupListsReadAlike)
+{
+    // Each group list is a filter, and so statements, of its own: far more
+    // of them than the connection keeps prepared at once.
+    const int64_t topic = Map().Topic("Topic");
+    const int64_t other = Map().Topic("Group readable", "-r-", 2, 1);
+    Map().Assoc(NodeIdDefaultAssocType, {{topic, 12}, {other, 12}});
+    for (int i = 0; i < 300; ++i) {
+        const std::string groups = "(1," + std::to_string(1000 + i) + ") ";
+        const Read r = Get(topic, false, 0, groups);
+        ASSERT_EQ(r.result, TopicRead) << groups;
+        ASSERT_EQ(r.Names(), (Texts{"Group readable"})) << groups;
+    }
+    EXPECT_EQ(Get(topic, false, 0, "(1000) ").Names(), (Texts{}));
+}
+
 TEST_F(TopicReadTest, TheScopeFilterShowsUnscopedAssociationsAndThoseOfTheFilter)
 {
     int64_t topic = Map().Topic("Topic");

@@ -9,13 +9,13 @@ namespace lodestore {
 
 std::optional<std::vector<ClassRef>> ClassesOf(Connection& connection, int64_t topic)
 {
-    auto rows = connection.Query(
+    auto rows = connection.QueryPrepared(
         "select t1.member_id, t3.name from assoc_member as t1, assoc_member as t2, node as t3"
-        " where t2.member_id = " +
-        std::to_string(topic) + " and (t2.role_id = " + std::to_string(NodeIdInstanceRole) +
-        " or t2.role_id = " + std::to_string(NodeIdSubclassRole) +
-        ") and t1.assoc_id = t2.assoc_id and t1.role_id = " + std::to_string(NodeIdClassRole) +
-        " and t3.node_id = t1.member_id");
+        " where t2.member_id = ? and (t2.role_id = " + std::to_string(NodeIdInstanceRole) +
+            " or t2.role_id = " + std::to_string(NodeIdSubclassRole) +
+            ") and t1.assoc_id = t2.assoc_id and t1.role_id = " + std::to_string(NodeIdClassRole) +
+            " and t3.node_id = t1.member_id",
+        {topic});
     if (!rows)
         return std::nullopt;
     std::vector<ClassRef> classes;

@@ -313,8 +313,10 @@ bool Connection::IsOpen()
 void Connection::Attach(MYSQL* handle)
 {
     std::lock_guard lock(m_mutex);
-    if (m_handle && m_handle != handle)
+    if (m_handle && m_handle != handle) {
         OnServerThread([this] { mysql_close(m_handle); });
+        ForgetPreparedLocked();
+    }
     m_handle = handle;
 }
 
@@ -324,7 +326,10 @@ void Connection::Close()
     if (m_handle)
         OnServerThread([this] { mysql_close(m_handle); });
     m_handle = nullptr;
+    ForgetPreparedLocked();
 }
+
+void Connection::ForgetPreparedLocked() { m_prepared.clear(); }
 
 bool Connection::SendLocked(std::string_view sql)
 {
@@ -338,6 +343,40 @@ bool Connection::SendLocked(std::string_view sql)
         return false;
     }
     return true;
+}
+
+bool Connection::SendPreparedLocked(std::string_view sql, std::initializer_list<int64_t> values)
+{
+    if (!m_handle || CurrentServerState() != ServerState::Running)
+        return false;
+    if (!HasRoomFor(sql, sql.size()))
+        return false;
+    EnsureThreadInit();
+    auto found = m_prepared.find(std::string(sql));
+    if (found == m_prepared.end()) {
+        // The texts multiply only by the rights filters of the users who
+        // read, so few are kept; past the bound all are let go, and a name
+        // the server failed to let go of is never used again either.
+        constexpr size_t kMostPrepared = 256;
+        if (m_prepared.size() >= kMostPrepared) {
+            for (const auto& entry : m_prepared)
+                SendLocked("deallocate prepare " + entry.second);
+            m_prepared.clear();
+        }
+        const std::string name = "lodestore_" + std::to_string(++m_preparedCount);
+        std::string text(sql.size() * 2 + 1, '\0');
+        text.resize(mysql_real_escape_string(m_handle, text.data(), sql.data(), sql.size()));
+        if (!SendLocked("prepare " + name + " from '" + text + "'"))
+            return false;
+        found = m_prepared.emplace(std::string(sql), name).first;
+    }
+    std::string execute = "execute " + found->second;
+    const char* separator = " using ";
+    for (int64_t value : values) {
+        execute += separator + Id(value);
+        separator = ", ";
+    }
+    return SendLocked(execute);
 }
 
 std::optional<uint64_t> Connection::Execute(std::string_view sql)
@@ -409,12 +448,29 @@ std::optional<Rows> Connection::Query(std::string_view sql)
     return OnServer([&]() -> std::optional<Rows> {
         if (!SendLocked(sql))
             return std::nullopt;
-        MYSQL_RES* result = mysql_store_result(m_handle);
-        if (!result && mysql_field_count(m_handle) != 0) {
-            ReportFailure(m_handle, sql);
+        return StoredRowsLocked(sql);
+    });
+}
+
+std::optional<Rows> Connection::StoredRowsLocked(std::string_view sql)
+{
+    MYSQL_RES* result = mysql_store_result(m_handle);
+    if (!result && mysql_field_count(m_handle) != 0) {
+        ReportFailure(m_handle, sql);
+        return std::nullopt;
+    }
+    return Rows(result);
+}
+
+std::optional<Rows> Connection::QueryPrepared(std::string_view sql,
+                                              std::initializer_list<int64_t> values)
+{
+    std::lock_guard whole(m_whole);
+    std::lock_guard lock(m_mutex);
+    return OnServer([&]() -> std::optional<Rows> {
+        if (!SendPreparedLocked(sql, values))
             return std::nullopt;
-        }
-        return Rows(result);
+        return StoredRowsLocked(sql);
     });
 }
 

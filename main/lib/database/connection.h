@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,6 +79,10 @@ public:
     // The first column of the first row as an integer, or nothing when the
     // read failed or gave no row.
     std::optional<int64_t> QueryInt(std::string_view sql);
+    // A read whose text has one "?" for each of values, in order. The text
+    // is parsed once per connection; later calls send only the values.
+    // The rows are those Query gives for the text with the values in it.
+    std::optional<Rows> QueryPrepared(std::string_view sql, std::initializer_list<int64_t> values);
 
     // The text escaped for use between single quotes.
     std::string Escape(std::string_view text);
@@ -86,6 +92,13 @@ private:
 
     // Sends one statement; the caller holds m_mutex.
     bool SendLocked(std::string_view sql);
+    // Sends sql, prepared once, with values bound; the caller holds m_mutex.
+    bool SendPreparedLocked(std::string_view sql, std::initializer_list<int64_t> values);
+    // The rows of the read just sent; the caller holds m_mutex.
+    std::optional<Rows> StoredRowsLocked(std::string_view sql);
+    // Forgets the prepared statements, which die with the handle; the
+    // caller holds m_mutex.
+    void ForgetPreparedLocked();
     int64_t InsertWithBlobLocked(std::string_view sql, std::string_view blob);
 
     // Held by the thread whose transaction is open, for its whole length, so
@@ -94,6 +107,9 @@ private:
     int m_depth = 0;  // open Transaction scopes; guarded by m_whole
     std::mutex m_mutex;  // guards m_handle and every statement sent on it
     MYSQL* m_handle = nullptr;
+    // The server's name of each prepared text; guarded by m_mutex.
+    std::unordered_map<std::string, std::string> m_prepared;
+    uint64_t m_preparedCount = 0;  // names handed out; guarded by m_mutex
 };
 
 // Makes the statements of one export one whole: they run in one transaction,

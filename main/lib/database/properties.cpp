@@ -18,11 +18,15 @@ namespace {
 // Categories are grouped by their exact bytes, so the rows of one category
 // must come together: the column's own collation would mix "Été", "ete"
 // and "Ete".
-std::string PropertiesOf(int64_t topic, bool inheritable_only)
+std::optional<Rows> PropertiesOf(Connection& c, int64_t topic, bool inheritable_only)
 {
-    return "select category, name, inheritable, value from properties where node_id = " +
-           std::to_string(topic) + (inheritable_only ? " and inheritable = 1" : "") +
-           " order by category collate utf8mb4_bin, name";
+    return c.QueryPrepared(
+        inheritable_only ? "select category, name, inheritable, value from properties"
+                           " where node_id = ? and inheritable = 1"
+                           " order by category collate utf8mb4_bin, name"
+                         : "select category, name, inheritable, value from properties"
+                           " where node_id = ? order by category collate utf8mb4_bin, name",
+        {topic});
 }
 
 bool IsSet(const Rows& rows, unsigned column) { return rows.View(column).substr(0, 1) == "1"; }
@@ -103,7 +107,7 @@ bool PassFlagDown(Connection& c, int64_t topic, const StoredProperty& p)
 
 bool ReadTopicProperties(Connection& c, int64_t topic, std::vector<PropertyCategory>& out)
 {
-    auto rows = c.Query(PropertiesOf(topic, false));
+    auto rows = PropertiesOf(c, topic, false);
     if (!rows)
         return false;
     while (rows->Next()) {
@@ -118,7 +122,7 @@ bool ReadTopicProperties(Connection& c, int64_t topic, std::vector<PropertyCateg
 
 bool ReadInheritedProperties(Connection& c, int64_t topic, std::vector<PropertyCategory>& out)
 {
-    auto rows = c.Query(PropertiesOf(topic, true));
+    auto rows = PropertiesOf(c, topic, true);
     if (!rows)
         return false;
     while (rows->Next()) {

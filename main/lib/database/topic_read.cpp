@@ -80,13 +80,14 @@ void ReadDocuments(Connection& c, int64_t topic, TopicRecord& record, std::strin
                    const UserContext& user)
 {
     constexpr unsigned kInheritable = kDocumentRowColumns, kNoteText = kDocumentRowColumns + 1;
-    Rows rows = Checked(c.Query(
+    Rows rows = Checked(c.QueryPrepared(
         std::string("select straight_join ") + kDocumentRowSelect + ", l.inheritable, " +
-        (note_text ? "if(t1.doctype = 'note', t1.data, null)" : "null") +
-        " from node_doc as l join documents as t1 on t1.id = l.id_doc"
-        " left join user as owner on owner.user_id = t1.user"
-        " left join user as locker on locker.user_id = t1.lock_user"
-        " where l.id_node = " + Id(topic) + DocumentReadFilter(user, "t1")));
+            (note_text ? "if(t1.doctype = 'note', t1.data, null)" : "null") +
+            " from node_doc as l join documents as t1 on t1.id = l.id_doc"
+            " left join user as owner on owner.user_id = t1.user"
+            " left join user as locker on locker.user_id = t1.lock_user"
+            " where l.id_node = ?" + DocumentReadFilter(user, "t1"),
+        {topic}));
     const DocumentLists lists = ListsOf(record);
     while (rows.Next()) {
         const std::vector<std::string> row = DocumentRow(rows);
@@ -109,17 +110,34 @@ void ReadDocuments(Connection& c, int64_t topic, TopicRecord& record, std::strin
 }
 
 // TopicRead or TopicNotFound; a failed statement throws StatementFailed.
+// With scopes, the topic's scopes come with its row, one row for each.
 int ReadTopic(Connection& c, int64_t topic, TopicRecord& record, std::string* note_text,
-              bool with_documents, const UserContext& user)
+              bool with_documents, bool with_scopes, const UserContext& user)
 {
     {
-        Rows rows = Checked(c.Query(std::string("select ") + kTopicRowSelect +
-                                    " from node as t2 left join user as u on u.user_id = t2.user_id"
-                                    " where t2.node_id = " +
-                                    Id(topic) + ReadFilter(user, "t2")));
-        if (rows.Count() != 1 || !rows.Next())
+        constexpr unsigned kScopeId = kTopicRowColumns, kScopeName = kTopicRowColumns + 1;
+        Rows rows = Checked(c.QueryPrepared(
+            std::string("select ") + kTopicRowSelect +
+                (with_scopes ? ", s.scope_id, sn.name" : "") +
+                " from node as t2 left join user as u on u.user_id = t2.user_id" +
+                (with_scopes ? " left join (node_scope as s join node as sn"
+                               " on sn.node_id = s.scope_id) on s.node_id = t2.node_id"
+                             : "") +
+                " where t2.node_id = ?" + ReadFilter(user, "t2"),
+            {topic}));
+        if (!rows.Next())
             return TopicNotFound;
         FillTopicRow(record, rows, 0);
+        if (with_scopes) {
+            record.scope_ids.clear();
+            record.scope_names.clear();
+            do {
+                if (rows.IsNull(kScopeId))
+                    continue;
+                record.scope_ids.push_back(rows.Int(kScopeId));
+                record.scope_names.push_back(rows.Text(kScopeName));
+            } while (rows.Next());
+        }
     }
     if (!with_documents)
         return TopicRead;
@@ -175,7 +193,6 @@ public:
     }
 
     void ReadChain(int64_t scope_filter, RoleCache& roles);
-    void ReadScopes();
 
 private:
     bool PassesScopeFilter(int64_t assoc, int64_t scope_filter,
@@ -205,10 +222,11 @@ void TopicReader::InheritFromClass(const ClassRef& k)
 {
     Check(ReadInheritedProperties(m_c, k.id, m_head.inherited_properties));
     m_head.ancestor_ids.push_back(k.id);
-    Rows rows =
-        Checked(m_c.Query(std::string("select ") + kDocumentRowSelect + kDocumentRowFrom +
-                          " join node_doc as t2 on t2.id_doc = t1.id where t2.id_node = " +
-                          Id(k.id) + " and t2.inheritable = 1" + DocumentReadFilter(m_user, "t1")));
+    Rows rows = Checked(m_c.QueryPrepared(
+        std::string("select ") + kDocumentRowSelect + kDocumentRowFrom +
+            " join node_doc as t2 on t2.id_doc = t1.id where t2.id_node = ?"
+            " and t2.inheritable = 1" + DocumentReadFilter(m_user, "t1"),
+        {k.id}));
     const DocumentLists lists = ListsOf(m_head);
     while (rows.Next())
         if (rows.View(2) != "note")
@@ -217,14 +235,13 @@ void TopicReader::InheritFromClass(const ClassRef& k)
 
 void TopicReader::ReadChain(int64_t scope_filter, RoleCache& roles)
 {
-    const std::string topic = Id(m_topic);
     // Scopes of the topic's associations, when the filter needs them.
     std::unordered_map<int64_t, std::vector<int64_t>> scopes;
     if (scope_filter != 0)
-        for (Rows rows = Checked(m_c.Query(
+        for (Rows rows = Checked(m_c.QueryPrepared(
                  "select straight_join s.assoc_id, s.scope_id from assoc_member as t0"
-                 " join assoc_scope as s on s.assoc_id = t0.assoc_id where t0.member_id = " +
-                 topic));
+                 " join assoc_scope as s on s.assoc_id = t0.assoc_id where t0.member_id = ?",
+                 {m_topic}));
              rows.Next();)
             scopes[rows.Int(0)].push_back(rows.Int(1));
 
@@ -236,18 +253,18 @@ void TopicReader::ReadChain(int64_t scope_filter, RoleCache& roles)
     // lists its members once per role.
     constexpr unsigned kAssoc = 0, kType = 1, kTypeName = 2, kRole = 3, kRow = 4,
                        kRoleName = kRow + kTopicRowColumns;
-    Rows rows = Checked(m_c.Query(
+    Rows rows = Checked(m_c.QueryPrepared(
         std::string("select straight_join t0.assoc_id, a.assoc_type, tn.name, t1.role_id, ") +
-        kTopicRowSelect +
-        ", r.name from assoc_member as t0"
-        " join association as a on a.assoc_id = t0.assoc_id"
-        " join node as tn on tn.node_id = a.assoc_type"
-        " join assoc_member as t1 on t1.assoc_id = t0.assoc_id"
-        " join node as t2 on t2.node_id = t1.member_id"
-        " left join user as u on u.user_id = t2.user_id"
-        " left join node as r on r.node_id = t1.role_id"
-        " where t0.member_id = " +
-        topic + " and t1.member_id <> " + topic + ReadFilter(m_user, "t2")));
+            kTopicRowSelect +
+            ", r.name from assoc_member as t0"
+            " join association as a on a.assoc_id = t0.assoc_id"
+            " join node as tn on tn.node_id = a.assoc_type"
+            " join assoc_member as t1 on t1.assoc_id = t0.assoc_id"
+            " join node as t2 on t2.node_id = t1.member_id"
+            " left join user as u on u.user_id = t2.user_id"
+            " left join node as r on r.node_id = t1.role_id"
+            " where t0.member_id = ? and t1.member_id <> ?" + ReadFilter(m_user, "t2"),
+        {m_topic, m_topic}));
     TopicRecord* tail = nullptr;
     while (rows.Next()) {
         const int64_t assoc = rows.Int(kAssoc);
@@ -273,19 +290,6 @@ void TopicReader::ReadChain(int64_t scope_filter, RoleCache& roles)
     }
 }
 
-void TopicReader::ReadScopes()
-{
-    m_head.scope_ids.clear();
-    m_head.scope_names.clear();
-    for (Rows rows = Checked(m_c.Query(
-             "select a.scope_id, b.name from node_scope as a, node as b where a.node_id = " +
-             Id(m_topic) + " and a.scope_id = b.node_id"));
-         rows.Next();) {
-        m_head.scope_ids.push_back(rows.Int(0));
-        m_head.scope_names.push_back(rows.Text(1));
-    }
-}
-
 }  // namespace
 
 }  // namespace lodestore
@@ -302,7 +306,8 @@ LODESTORE_EXPORT int recup_node(int64_t topic_id, TopicRecord* record, std::stri
     if (!record || !user)
         return TopicNotFound;
     return OrOnFailure(TopicReadFailed, [&] {
-        return ReadTopic(MainConnection(), topic_id, *record, note_text, with_documents, *user);
+        return ReadTopic(MainConnection(), topic_id, *record, note_text, with_documents, false,
+                         *user);
     });
 }
 
@@ -352,12 +357,11 @@ LODESTORE_EXPORT int GetNode(int64_t topic_id, TopicRecord* record, int unused3,
     if (!user)
         return TopicNotFound;
     const int result = OrOnFailure(TopicReadFailed, [&] {
-        if (ReadTopic(c, topic_id, head, note_text, true, *user) != TopicRead)
+        if (ReadTopic(c, topic_id, head, note_text, true, true, *user) != TopicRead)
             return TopicNotFound;
         TopicReader reader(c, topic_id, head, *user);
         RoleCache roles(role_ids, role_names);
         reader.ReadChain(scope_filter, roles);
-        reader.ReadScopes();
         return TopicRead;
     });
     if (result != TopicRead) {
