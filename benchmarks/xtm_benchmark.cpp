@@ -9,7 +9,9 @@
 // Then the XTM reader parses and resolves a file of 100,000 topics and
 // 50,000 associations in the export's form (about 40 MB), next to
 // xmllint --noout on the same file. Last, the exported file is imported
-// into a fresh repository, and the rows the import made are inserted again
+// into a fresh repository (twice: with the topics' property lists stored
+// many at once, and topic by topic as without SavePropsOfTopics), and each
+// time the rows the import made are inserted again
 // into empty copies of the tables with multi-row inserts of 2,000 rows, the
 // store's own way of bulk loading, to set the import's time beside the raw
 // insert rate of the embedded server.
@@ -459,6 +461,8 @@ void TimeStoreExports()
     VELMORA_TIME_EXPORT(SaveNote)
     VELMORA_TIME_EXPORT(SaveProps)
     VELMORA_TIME_EXPORT(GetPropertiesForReporting)
+    if (store::SavePropsOfTopics)
+        VELMORA_TIME_EXPORT(SavePropsOfTopics)
 }
 
 // The whole-map export imported into a fresh repository, and the rows it
@@ -494,7 +498,9 @@ void BM_ImportExportedMap(benchmark::State& state)
         TimeStoreExports();
         timed = true;
     }
-    int round = 0;
+    // Every run imports into a repository and copies into tables of its own.
+    static int round = 0;
+    const int first = round;
     XtmImport import;
     double importSeconds = 0;
     for (auto _ : state) {
@@ -514,12 +520,12 @@ void BM_ImportExportedMap(benchmark::State& state)
         RunXtmImport(import, text);
         importSeconds = MillisecondsSince(start) / 1000.0;
     }
-    if (round == 0)
+    if (round == first)
         return;
     size_t rows = 0;
     double rawSeconds = 0;
-    if (!g_Repository->CopyRows("velmora_import" + std::to_string(round - 1), "velmora_raw",
-                                &rows, &rawSeconds)) {
+    if (!g_Repository->CopyRows("velmora_import" + std::to_string(round - 1),
+                                "velmora_raw" + std::to_string(round - 1), &rows, &rawSeconds)) {
         state.SkipWithError("the bulk copy failed");
         return;
     }
@@ -550,6 +556,16 @@ void ObjectByObject(benchmark::State& state)
     store::ReadWholeMap = nullptr;
     Benchmark(state);
     store::ReadWholeMap = whole;
+}
+
+// The import as a plug-in without SavePropsOfTopics has it store the
+// properties: topic by topic.
+void ImportPropertiesOneByOne(benchmark::State& state)
+{
+    SavePropsOfTopicsFn* manyAtOnce = store::SavePropsOfTopics;
+    store::SavePropsOfTopics = nullptr;
+    BM_ImportExportedMap(state);
+    store::SavePropsOfTopics = manyAtOnce;
 }
 
 void RegisterBenchmarks()
@@ -583,6 +599,11 @@ void RegisterBenchmarks()
     if (g_Smallest)
         small->Iterations(1);
     benchmark::RegisterBenchmark("BM_ImportExportedMap", BM_ImportExportedMap)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("BM_ImportExportedMapPropertiesOneByOne",
+                                 ImportPropertiesOneByOne)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(1);

@@ -193,6 +193,7 @@ long MakeClassLink(XtmImport& import, int64_t cls, int64_t topic)
         import.Log(what + "a topic is no class of itself");
         return 0;
     }
+    FlushXtmProperties(import);
     int64_t answer = 0;
     const int64_t id = NewXtmAssociation(NodeIdClassLinkType, cls, NodeIdClassRole, topic,
                                          NodeIdInstanceRole, import.chosen_scopes, &answer);
@@ -426,6 +427,7 @@ void FeedXtmTopics(XtmImport& import)
     for (const XtmTopicRecord& topic : import.topics)
         if (topic.db_id != 0 && !topic.read_only)
             StoreXtmProperties(import, topic);
+    FlushXtmProperties(import);
     FeedXtmAssociations(import);
     for (const auto& [cls, topic] : deferred)
         if (!import.class_links_made.contains({cls, topic}))
@@ -476,6 +478,7 @@ void ClassifyXtmScopes(XtmImport& import, std::vector<int64_t> scopes)
                                     import.classified_scopes.end(),
                                     scope) != import.classified_scopes.end())
             continue;
+        FlushXtmProperties(import);
         const int64_t id = NewXtmAssociation(NodeIdClassLinkType, NodeIdScopeClass,
                                              NodeIdClassRole, scope, NodeIdInstanceRole,
                                              import.chosen_scopes);

@@ -53,8 +53,16 @@ void BindXtmDocumentReference(XtmImport& import, std::vector<std::string>& refs,
                               const std::string& xtmId, int64_t docId, XtmTopicRecord& topic);
 
 // Stores the properties collected for the topic record: added to, or
-// replacing by category and name, those the topic has; none removed.
+// replacing by category and name, those the topic has; none removed. Those
+// of a topic the import made wait, where the plug-in stores many topics'
+// lists at once, until FlushXtmProperties.
 void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic);
+
+// Stores the waiting property lists, in the order they came, as the calls
+// one by one would have stored them. Called before anything that reads
+// properties or makes a class link (which a stored flag passes down), and
+// before the associations are fed.
+void FlushXtmProperties(XtmImport& import);
 
 // An inheritable document the file gives to a class and to its heirs
 // stays linked to the topics that have no class among them, inheritable,

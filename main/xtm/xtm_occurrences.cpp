@@ -439,24 +439,12 @@ bool FeedXtmOccurrences(XtmImport& import, size_t topicIndex)
     return stored;
 }
 
-void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic)
-{
-    const auto found = import.collected_properties.find(topic.serial);
-    if (found == import.collected_properties.end())
-        return;
-    const std::vector<XtmProperty> collected = std::move(found->second);
-    import.collected_properties.erase(found);
-    if (collected.empty() || topic.db_id == 0)
-        return;
+namespace {
 
-    std::vector<PropertyCategory> own, inherited;
-    if (import.fresh_topics.erase(topic.db_id) == 0 &&
-        store::GetPropertiesForReporting(topic.db_id, &own, &inherited) != 0) {
-        // Saving over a list that could not be read would drop what it holds.
-        import.Log("The properties of topic " + std::to_string(topic.db_id) +
-                   " could not be read: none stored");
-        return;
-    }
+// The topic's own categories with the collected properties added, or
+// replacing theirs by category and name.
+void MergeXtmProperties(std::vector<PropertyCategory>& own, const std::vector<XtmProperty>& collected)
+{
     for (PropertyCategory& category : own) {
         const size_t n = category.names.size();
         category.values.resize(n);
@@ -486,12 +474,73 @@ void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic)
             category->inheritable_loaded.push_back(false);
         }
     }
-    if (store::SaveProps(topic.db_id, &own) != 0) {
-        import.Log("The properties of topic " + std::to_string(topic.db_id) +
-                   " could not be stored");
+}
+
+void SaveXtmProperties(XtmImport& import, int64_t topicId, std::vector<PropertyCategory>& own,
+                       size_t collected)
+{
+    if (store::SaveProps(topicId, &own) != 0) {
+        import.Log("The properties of topic " + std::to_string(topicId) + " could not be stored");
         return;
     }
-    import.property_count += static_cast<long>(collected.size());
+    import.property_count += static_cast<long>(collected);
+}
+
+// Enough lists per statement that the commit is a small share of it.
+constexpr size_t kPropertyListsAtOnce = 500;
+
+}  // namespace
+
+void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic)
+{
+    const auto found = import.collected_properties.find(topic.serial);
+    if (found == import.collected_properties.end())
+        return;
+    std::vector<XtmProperty> collected = std::move(found->second);
+    import.collected_properties.erase(found);
+    if (collected.empty() || topic.db_id == 0)
+        return;
+
+    // A topic the import made has nothing to merge with.
+    const bool fresh = import.fresh_topics.erase(topic.db_id) != 0;
+    if (fresh && store::SavePropsOfTopics) {
+        import.properties_waiting.emplace_back(topic.db_id, std::move(collected));
+        if (import.properties_waiting.size() >= kPropertyListsAtOnce)
+            FlushXtmProperties(import);
+        return;
+    }
+    FlushXtmProperties(import);
+    std::vector<PropertyCategory> own, inherited;
+    if (!fresh && store::GetPropertiesForReporting(topic.db_id, &own, &inherited) != 0) {
+        // Saving over a list that could not be read would drop what it holds.
+        import.Log("The properties of topic " + std::to_string(topic.db_id) +
+                   " could not be read: none stored");
+        return;
+    }
+    MergeXtmProperties(own, collected);
+    SaveXtmProperties(import, topic.db_id, own, collected.size());
+}
+
+void FlushXtmProperties(XtmImport& import)
+{
+    if (import.properties_waiting.empty())
+        return;
+    std::vector<TopicProperties> lists;
+    for (const auto& [topicId, collected] : import.properties_waiting) {
+        TopicProperties& list = lists.emplace_back();
+        list.topic_id = topicId;
+        MergeXtmProperties(list.categories, collected);
+    }
+    if (store::SavePropsOfTopics(&lists) == 0) {
+        for (const auto& waiting : import.properties_waiting)
+            import.property_count += static_cast<long>(waiting.second.size());
+    } else {
+        // Stored one by one, each list succeeds or fails on its own.
+        for (size_t i = 0; i < lists.size(); ++i)
+            SaveXtmProperties(import, lists[i].topic_id, lists[i].categories,
+                              import.properties_waiting[i].second.size());
+    }
+    import.properties_waiting.clear();
 }
 
 void SettleXtmInheritableDocuments(XtmImport& import)

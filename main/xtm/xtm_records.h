@@ -162,6 +162,9 @@ struct XtmImport {
     // Topics this import created whose properties were not stored yet:
     // there is nothing of theirs to merge with.
     std::unordered_set<int64_t> fresh_topics;
+    // Collected properties of fresh topics that wait to be stored together
+    // (FlushXtmProperties), in the order they were collected.
+    std::vector<std::pair<int64_t, std::vector<XtmProperty>>> properties_waiting;
     // Each inheritable document and the topics the file gives it to: the
     // export writes it with the class and again with every heir.
     std::unordered_map<int64_t, std::vector<int64_t>> inheritable_holders;

@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include "map_test.h"
 
 using namespace testsupport;
@@ -219,4 +221,78 @@ TEST_F(PropertiesTest, AFailedSaveLeavesEveryTopicsPropertiesAsTheyWere)
     EXPECT_EQ(Select("select node_id from properties where inheritable = 1 and node_id in " + ids +
                      " order by node_id"),
               (Table{{std::to_string(b)}, {std::to_string(c)}}));
+}
+
+TEST_F(PropertiesTest, ManyTopicsAtOnceAreStoredAsOneByOne)
+{
+    // A is a class of B and B of C, each holding P: a flag A passes down
+    // lands on B, and B's own list, later in the batch, replaces it.
+    int64_t a = Map().Topic("A"), b = Map().Topic("B"), c = Map().Topic("C"),
+            d = Map().Topic("D");
+    Map().ClassLink(a, b);
+    Map().ClassLink(b, c);
+    auto seed = [&] {
+        Exec("delete from properties");
+        Map().Property(a, "Cat", "P", "a's", false);
+        Map().Property(b, "Cat", "P", "b's", false);
+        Map().Property(c, "Cat", "P", "c's", false);
+        Map().Property(d, "Old", "gone", "1", false);
+    };
+    const std::vector<TopicProperties> batches[] = {
+        {{c, {Category("Cat", {"P"}, {"c new"}, {false})}},
+         {a, {Category("Cat", {"P", "R"}, {"a new", "it's \\ \"r\""}, {true, false})}},
+         {b, {Category("Cat", {"P"}, {"b new"}, {false})}},
+         {d, {Category("New", {"x", ""}, {"1", ""}, {true, false})}}},
+        {{b, {Category("Cat", {"P"}, {"b new"}, {true})}},
+         {a, {Category("Cat", {"P"}, {"a new"}, {false})}},
+         {d, {}}},
+    };
+    for (size_t i = 0; i < std::size(batches); ++i) {
+        SCOPED_TRACE(i);
+        seed();
+        std::vector<TopicProperties> lists = batches[i];
+        for (TopicProperties& list : lists)
+            ASSERT_EQ(STORE(SaveProps)(list.topic_id, &list.categories), 0);
+        const Table oneByOne = Select("select * from properties order by node_id, category, name");
+
+        seed();
+        lists = batches[i];
+        ASSERT_EQ(STORE(SavePropsOfTopics)(&lists), 0);
+        EXPECT_EQ(Select("select * from properties order by node_id, category, name"), oneByOne);
+    }
+}
+
+TEST_F(PropertiesTest, ManyTopicsAtOnceAreStoredWholeOrNotAtAll)
+{
+    int64_t a = Map().Topic("A"), b = Map().Topic("B");
+    Map().ClassLink(a, b);
+    Map().Property(a, "Cat", "P", "a's", false);
+    Map().Property(b, "Cat", "P", "b's", false);
+    const Table before = MapRows();
+    auto list = [](int64_t topic, std::string value, bool inheritable = true) {
+        return TopicProperties{topic, {Category("Cat", {"P"}, {std::move(value)}, {inheritable})}};
+    };
+    struct Case {
+        const char* label;
+        std::vector<TopicProperties> lists;
+        std::string refused;  // a write the table refuses, or none
+        std::string condition;
+    } cases[] = {
+        {"a topic twice", {list(a, "1"), list(b, "2"), list(a, "3")}, "", ""},
+        {"a topic that is not there", {list(b, "2"), list(b + 1000, "3")}, "", ""},
+        {"a text too long", {list(b, "2"), list(a, std::string(kMaxPropertyTextBytes + 1, 'x'))},
+         "", ""},
+        {"the rows refused", {list(b, "2"), list(a, "1")}, "insert", ""},
+        {"the flag passed down refused", {list(b, "2", false), list(a, "1")}, "update",
+         "old.node_id = " + std::to_string(b) + " and new.inheritable = 1"},
+    };
+    for (Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        if (!k.refused.empty())
+            RefuseWrites(k.refused, "properties", k.condition);
+        EXPECT_EQ(STORE(SavePropsOfTopics)(&k.lists), 1);
+        AllowWrites();
+        EXPECT_EQ(MapRows(), before);
+    }
+    EXPECT_EQ(STORE(SavePropsOfTopics)(nullptr), 1);
 }

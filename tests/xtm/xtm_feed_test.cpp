@@ -278,6 +278,75 @@ TEST_F(XtmFeedTest, AnExportedMapImportedIntoAFreshRepositoryIsTheSameMap)
     EXPECT_EQ(imported.size(), source.size());
 }
 
+TEST_F(XtmFeedTest, PropertiesStoredManyAtOnceOrOneByOneGiveTheSameTables)
+{
+    // A class passes an inheritable property down to instances that hold
+    // it; one topic meets a topic of the same name and its properties.
+    const int64_t season = Map().Topic("Season");
+    Map().ClassLink(NodeIdScopeClass, season);
+    const int64_t planet = Map().Topic("Planet");
+    Map().Property(planet, "Facts", "shape", "round", true);
+    for (int i = 0; i < 12; ++i) {
+        const int64_t topic = Map().Topic("World " + std::to_string(i) + " 'q' \\ \"d\"");
+        Map().ClassLink(planet, topic);
+        Map().Property(topic, "Facts", "shape", "flat " + std::to_string(i), i % 2 == 0);
+        Map().Property(topic, "Facts & more", "size", std::to_string(i));
+        if (i % 3 == 0)
+            Map().TopicScope(topic, season);
+    }
+    Map().Property(Map().Topic("Met"), "Facts", "from the file", "1");
+    const Export written = RunExport(0, true);
+    ASSERT_TRUE(written.written);
+
+    // The plug-in's own export, counting its calls.
+    static SavePropsOfTopicsFn* plugin = store::SavePropsOfTopics;
+    static int calls = 0;
+    ASSERT_NE(plugin, nullptr);
+    SavePropsOfTopicsFn* manyAtOnce = [](std::vector<TopicProperties>* topics) {
+        ++calls;
+        return plugin(topics);
+    };
+    const std::string tables[] = {
+        "SELECT node_id, name, group_id, user_id, rights, type FROM {}.node",
+        "SELECT * FROM {}.association",
+        "SELECT * FROM {}.assoc_member",
+        "SELECT * FROM {}.assoc_scope",
+        "SELECT * FROM {}.node_scope",
+        "SELECT id, user, group_id, rights, doctype, title, HEX(data), textsearch, size, "
+        "lock_user, lock_timestamp, lock_descr FROM {}.documents",
+        "SELECT * FROM {}.node_doc",
+        "SELECT * FROM {}.doc_scope",
+        "SELECT * FROM {}.properties",
+    };
+    std::vector<Table> stored[2];
+    Lines logs[2];
+    for (int road = 0; road < 2; ++road) {
+        const std::string db = road == 0 ? "velmora_at_once" : "velmora_one_by_one";
+        OpenRepository(db);
+        LogIn(true);
+        g_IsAdmin = true;
+        g_DatabaseName = db;
+        Exec("INSERT INTO " + db + ".node (name, user_id, group_id) VALUES ('Met', " +
+             std::to_string(g_CurrentUserId) + ", " + std::to_string(g_MainGroupId) + ")");
+        Exec("INSERT INTO " + db + ".properties (node_id, category, name, value) SELECT node_id, "
+             "'Facts', 'kept', 'here' FROM " + db + ".node WHERE name = 'Met'");
+        store::SavePropsOfTopics = road == 0 ? manyAtOnce : nullptr;
+        logs[road] = Import(written.text);
+        store::SavePropsOfTopics = plugin;
+        for (std::string sql : tables) {
+            sql.replace(sql.find("{}"), 2, db);
+            stored[road].push_back(Select(sql));
+        }
+    }
+    EXPECT_GT(calls, 0);
+    ASSERT_FALSE(logs[0].empty());
+    EXPECT_EQ(logs[0].back(), "XTM Import successfully completed")
+        << testing::PrintToString(logs[0]);
+    EXPECT_EQ(logs[0], logs[1]);
+    for (size_t t = 0; t < std::size(tables); ++t)
+        EXPECT_EQ(stored[0][t], stored[1][t]) << tables[t];
+}
+
 TEST_F(XtmFeedTest, TopicsAndAssociationsAreFedWithTheirNamesClassesRolesAndScopes)
 {
     const std::string text = MapOf(

@@ -569,6 +569,17 @@ using GetPropertiesForReportingFn = int(int64_t topic_id, std::vector<PropertyCa
 // topic's subclasses and instances, as far as each of them holds it. 0
 // stored, 1 failed (the repository left as it was).
 using SavePropsFn = int(int64_t topic_id, std::vector<PropertyCategory>* categories);
+// One topic's property list for SavePropsOfTopics.
+struct TopicProperties {
+    int64_t topic_id = 0;
+    std::vector<PropertyCategory> categories;
+};
+// Stores each list as SaveProps stores it, in the order given, with the rows
+// of all of them written by one statement in one transaction; the texts are
+// escaped by the plug-in. 0 stored; 1 nothing stored: no list given, a topic
+// given twice or not there, a list SaveProps would refuse, or a failed
+// statement (the caller may then save the lists one by one).
+using SavePropsOfTopicsFn = int(std::vector<TopicProperties>* topics);
 
 // ---------------------------------------------------------------------------
 // Documents and notes. Document bodies are stored as the program escaped them
@@ -898,7 +909,7 @@ using ReadWholeMapFn = int(MapTables* map, bool with_bodies, int64_t user_id,
     X(UpdateGroup) X(DelGroup) X(GetGroups) X(GetUser) X(GetUsers) X(GetUsersFromGroup)           \
     X(GetGroupName) X(GetTheUserName) X(Get_UserName) X(ModifPassword) X(SaveTopicRights)         \
     X(SaveDocumentRights) X(GetAllTopics) X(GetAllAssocs) X(MergeVectors) X(WasDiskFull)           \
-    X(ReadWholeMap)
+    X(ReadWholeMap) X(SavePropsOfTopics)
 
 // The 69 exports the program binds, in the order it looks them up.
 #define LODESTORE_BOUND_EXPORTS(X)                                                                \
@@ -919,4 +930,4 @@ using ReadWholeMapFn = int(MapTables* map, bool with_bodies, int64_t user_id,
 
 // Exports the program binds when the plug-in has them and does without
 // when it has not, so that a plug-in made before them still serves.
-#define LODESTORE_OPTIONAL_EXPORTS(X) X(WasDiskFull) X(ReadWholeMap)
+#define LODESTORE_OPTIONAL_EXPORTS(X) X(WasDiskFull) X(ReadWholeMap) X(SavePropsOfTopics)

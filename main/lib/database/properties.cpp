@@ -60,6 +60,33 @@ struct StoredProperty {
 
 constexpr RowTable kProperties{"properties", "node_id", "category, name, value, inheritable", 4};
 
+// The properties of the list that are stored; false when a text is too long
+// for its column, so that the list is refused before anything changes.
+bool StoredList(const std::vector<PropertyCategory>& categories, std::vector<StoredProperty>& stored)
+{
+    for (const PropertyCategory& category : categories)
+        for (size_t j = 0; j < category.names.size(); ++j) {
+            StoredProperty p{category.category, category.names[j], At(category.values, j),
+                             At(category.inheritable, j)};
+            if (At(category.inheritable_loaded, j) || (p.name.empty() && p.value.empty()))
+                continue;
+            if (p.category.size() > kMaxPropertyTextBytes ||
+                p.name.size() > kMaxPropertyTextBytes || p.value.size() > kMaxPropertyTextBytes)
+                return false;
+            stored.push_back(std::move(p));
+        }
+    return true;
+}
+
+ObjectRows RowsOf(Connection& c, int64_t topic, const std::vector<StoredProperty>& stored)
+{
+    ObjectRows rows{topic, {}};
+    for (const StoredProperty& p : stored)
+        rows.rows.push_back(Quoted(c, p.category) + ", " + Quoted(c, p.name) + ", " +
+                            Quoted(c, p.value) + ", " + (p.inheritable ? "1" : "0"));
+    return rows;
+}
+
 // Sets the inheritable flag of the same property on the topic's children,
 // and further down as long as each child holds the property too. False when
 // a statement failed.
@@ -179,33 +206,70 @@ LODESTORE_EXPORT int GetPropertiesForReporting(int64_t topic_id, std::vector<Pro
 LODESTORE_EXPORT int SaveProps(int64_t topic_id, std::vector<PropertyCategory>* categories)
 {
     LODESTORE_ON_SERVER_THREAD(SaveProps, topic_id, categories);
-    if (!categories)
-        return 1;
-    std::vector<StoredProperty> stored;
-    for (const PropertyCategory& category : *categories)
-        for (size_t j = 0; j < category.names.size(); ++j) {
-            StoredProperty p{category.category, category.names[j], At(category.values, j),
-                             At(category.inheritable, j)};
-            if (At(category.inheritable_loaded, j) || (p.name.empty() && p.value.empty()))
-                continue;
-            stored.push_back(std::move(p));
-        }
-
     // One insert stores every row: a text too long for its column is refused
     // before the old properties go, not half-way through the rows.
-    for (const StoredProperty& p : stored)
-        if (p.category.size() > kMaxPropertyTextBytes || p.name.size() > kMaxPropertyTextBytes ||
-            p.value.size() > kMaxPropertyTextBytes)
-            return 1;
+    std::vector<StoredProperty> stored;
+    if (!categories || !StoredList(*categories, stored))
+        return 1;
 
     Connection& c = MainConnection();
-    ObjectRows rows{topic_id, {}};
-    for (const StoredProperty& p : stored)
-        rows.rows.push_back(Quoted(c, p.category) + ", " + Quoted(c, p.name) + ", " +
-                            Quoted(c, p.value) + ", " + (p.inheritable ? "1" : "0"));
     Transaction whole(c);
-    bool done = RowExists(c, "node", "node_id", topic_id) && ReplaceRows(c, kProperties, {rows});
+    bool done = RowExists(c, "node", "node_id", topic_id) &&
+                ReplaceRows(c, kProperties, {RowsOf(c, topic_id, stored)});
     for (size_t i = 0; done && i < stored.size(); ++i)
         done = PassFlagDown(c, topic_id, stored[i]);
     return done && whole.Commit() ? 0 : 1;
+}
+
+LODESTORE_EXPORT int SavePropsOfTopics(std::vector<TopicProperties>* topics)
+{
+    LODESTORE_ON_SERVER_THREAD(SavePropsOfTopics, topics);
+    if (!topics)
+        return 1;
+    if (topics->empty())
+        return 0;
+    Connection& c = MainConnection();
+    std::vector<std::vector<StoredProperty>> lists;
+    std::vector<int64_t> ids;
+    std::unordered_set<int64_t> distinct;
+    for (const TopicProperties& topic : *topics) {
+        if (topic.topic_id <= 0 || !distinct.insert(topic.topic_id).second ||
+            !StoredList(topic.categories, lists.emplace_back()))
+            return 1;
+        ids.push_back(topic.topic_id);
+    }
+
+    Transaction whole(c);
+    const auto present = c.QueryInt("select count(*) from node where node_id in (" + Ids(ids) + ")");
+    if (!present || *present != static_cast<int64_t>(ids.size()))
+        return 1;
+    // Only a class of another topic passes a flag down.
+    auto rows = c.Query("select distinct t2.member_id from assoc_member as t2, association as t3"
+                        " where t2.member_id in (" + Ids(ids) +
+                        ") and t2.assoc_id = t3.assoc_id and t3.assoc_type = " +
+                        std::to_string(NodeIdClassLinkType) +
+                        " and t2.role_id = " + std::to_string(NodeIdClassRole));
+    if (!rows)
+        return 1;
+    std::unordered_set<int64_t> classes;
+    while (rows->Next())
+        classes.insert(rows->Int(0));
+
+    // Saved one by one, each list replaces the topic's rows and then passes
+    // its flags down, where a later list of the batch may overwrite them: the
+    // rows are written in runs that end at each class, whose flags then pass.
+    std::vector<ObjectRows> run;
+    for (size_t t = 0; t < ids.size(); ++t) {
+        run.push_back(RowsOf(c, ids[t], lists[t]));
+        if (t + 1 < ids.size() && !classes.contains(ids[t]))
+            continue;
+        if (!ReplaceRows(c, kProperties, run))
+            return 1;
+        run.clear();
+        if (classes.contains(ids[t]))
+            for (const StoredProperty& p : lists[t])
+                if (!PassFlagDown(c, ids[t], p))
+                    return 1;
+    }
+    return whole.Commit() ? 0 : 1;
 }
