@@ -100,7 +100,6 @@ public:
         if (HasFailure())
             return false;
         g_DatabaseName = kDatabase;
-        g_UploadMutex = new wxMutex;
         g_UploadsFinishedEvent = new wxCommandEvent(g_EventTypeUploadsFinished, EventUploadsFinished);
         OpenMainWindow();
         WithMessages({}, [&] { Frame().ShowTopic(m_topic); });
@@ -113,8 +112,6 @@ public:
         TearDown();
         delete g_UploadsFinishedEvent;
         g_UploadsFinishedEvent = nullptr;
-        delete g_UploadMutex;
-        g_UploadMutex = nullptr;
     }
 
     std::string Folder() const { return m_files->path().string(); }

@@ -20,13 +20,8 @@ namespace {
 // The number of files waiting in the upload queue.
 size_t QueuedUploads()
 {
-    if (!g_UploadMutex)
-        return g_UploadPaths.size();
-    while (g_UploadMutex->Lock() != wxMUTEX_NO_ERROR)
-        wxMilliSleep(10);
-    const size_t queued = g_UploadPaths.size();
-    g_UploadMutex->Unlock();
-    return queued;
+    UploadLock lock;
+    return g_UploadPaths.size();
 }
 
 }  // namespace

@@ -32,14 +32,6 @@ bool g_UploadRunning = false;
 UploadThread* g_UploadThread = nullptr;
 std::vector<std::vector<int64_t>> g_UploadScopeIds;
 
-UploadLock::UploadLock()
-{
-    while (g_UploadMutex->Lock() != wxMUTEX_NO_ERROR)
-        wxMilliSleep(10);
-}
-
-UploadLock::~UploadLock() { g_UploadMutex->Unlock(); }
-
 namespace {
 
 // One waiting file, as the thread copies it from the head of the queue.
@@ -237,6 +229,19 @@ void Record(const QueuedFile& file, const Outcome& outcome)
     g_UploadStatusNames.push_back(outcome.status == UploadStored ? std::string() : file.title);
 }
 
+// The file at the head of the queue; it stays there, and counts as
+// waiting, until its outcome is recorded. On an empty queue, nothing, and
+// the thread is marked as ended. Under the lock.
+std::optional<QueuedFile> QueueHead()
+{
+    if (g_UploadPaths.empty()) {
+        g_UploadRunning = false;
+        return std::nullopt;
+    }
+    return QueuedFile{g_UploadPaths.front(), g_UploadNames.front(), g_UploadTopicIds.front(),
+                      g_UploadScopeIds.front()};
+}
+
 void RemoveQueueHead()
 {
     g_UploadPaths.erase(g_UploadPaths.begin());
@@ -289,30 +294,28 @@ UploadThread::~UploadThread() = default;
 
 wxThread::ExitCode UploadThread::Entry()
 {
-    UploadLock lock;
-    for (;;) {
-        if (g_UploadPaths.empty()) {
-            g_UploadRunning = false;
-            return 0;
-        }
-        // The file stays at the head of the queue, and counts as waiting,
-        // until its outcome is recorded.
-        const QueuedFile file{g_UploadPaths.front(), g_UploadNames.front(),
-                              g_UploadTopicIds.front(), g_UploadScopeIds.front()};
-        g_UploadMutex->Unlock();
+    std::optional<QueuedFile> file;
+    {
+        UploadLock lock;
+        file = QueueHead();
+    }
+    while (file) {
         Outcome outcome;
         try {
-            outcome = Upload(file);
+            outcome = Upload(*file);
         } catch (const std::bad_alloc&) {
             outcome = Failed(UploadNoMemory);
         }
-        while (g_UploadMutex->Lock() != wxMUTEX_NO_ERROR)
-            wxMilliSleep(10);
-        Record(file, outcome);
+        // The outcome, the end of the file's wait and the look at the next
+        // file are one locked section, as the thread's end is.
+        UploadLock lock;
+        Record(*file, outcome);
         RemoveQueueHead();
         if (g_MainFrame)
             g_MainFrame->GetEventHandler()->AddPendingEvent(*g_UploadsFinishedEvent);
+        file = QueueHead();
     }
+    return 0;
 }
 
 void UploadThread::OnExit() {}

@@ -39,15 +39,6 @@ extern UploadThread* g_UploadThread;
 // when it was queued.
 extern std::vector<std::vector<int64_t>> g_UploadScopeIds;
 
-// Holds g_UploadMutex, trying again every 10 ms while it is taken.
-class UploadLock {
-public:
-    UploadLock();
-    ~UploadLock();
-    UploadLock(const UploadLock&) = delete;
-    UploadLock& operator=(const UploadLock&) = delete;
-};
-
 class UploadThread : public wxThread {
 public:
     UploadThread();

@@ -465,7 +465,7 @@ bool ReportEdition::SaveLayout()
 
 void ReportEdition::LearnUploadedDocument()
 {
-    if (!m_uploadPending || !g_UploadMutex)
+    if (!m_uploadPending)
         return;
     UploadLock lock;
     for (size_t i = 0; i < g_UploadedDocIds.size(); ++i)

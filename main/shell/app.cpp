@@ -140,7 +140,6 @@ bool MyApp::OnInit()
     frame->Show();
     frame->m_documentPage = 0;
     frame->BindStartupHandlers();
-    g_UploadMutex = new wxMutex;
     g_UploadPaths.clear();
     g_UploadNames.clear();
     g_UploadTopicIds.clear();

@@ -48,12 +48,6 @@ bool WaitForKeepAlive(wxThread& thread, int64_t seconds)
     return !g_keepAliveStop && !thread.TestDestroy();
 }
 
-void LockCleanupSettings()
-{
-    while (g_TmpFilesCleanupMutex->Lock() != wxMUTEX_NO_ERROR)
-        wxMilliSleep(10);
-}
-
 void ShowThreadWarning(const wxString& message)
 {
     wxMessageBox(message, _("Warning"), wxOK | wxICON_ERROR);
@@ -159,12 +153,11 @@ TmpFilesCleanupThread::~TmpFilesCleanupThread() = default;
 
 void TmpFilesCleanupThread::ReadSettings()
 {
-    LockCleanupSettings();
+    CleanupSettingsLock lock;
     m_cleanupType = g_TmpFilesCleanupType;
     m_cleanupLimit = m_cleanupType >= 0 && m_cleanupType < static_cast<int>(g_TmpFilesCleanupLimits.size())
         ? g_TmpFilesCleanupLimits[m_cleanupType]
         : 0;
-    g_TmpFilesCleanupMutex->Unlock();
 }
 
 wxThread::ExitCode TmpFilesCleanupThread::Entry()
@@ -201,8 +194,6 @@ void TmpFilesCleanupThread::OnExit() {}
 
 void StartTmpFilesCleanupThread()
 {
-    if (!g_TmpFilesCleanupMutex)
-        g_TmpFilesCleanupMutex = new wxMutex();
     wxString warning;
     {
         std::lock_guard lock(g_cleanupStateMutex);
@@ -211,9 +202,11 @@ void StartTmpFilesCleanupThread()
             g_cleanupWake.notify_all();
             return;
         }
-        LockCleanupSettings();
-        const int type = g_TmpFilesCleanupType;
-        g_TmpFilesCleanupMutex->Unlock();
+        int type = TmpFilesCleanupNone;
+        {
+            CleanupSettingsLock settings;
+            type = g_TmpFilesCleanupType;
+        }
         if (type <= TmpFilesCleanupNone)
             return;
         warning = StartDetached(new TmpFilesCleanupThread,

@@ -70,8 +70,7 @@ private:
     wxString m_tmpFolder;
 };
 
-// Makes sure g_TmpFilesCleanupMutex exists; then, when a clean-up thread is
-// running, has it read the settings now (and pass at once unless the rule
+// When a clean-up thread is running, has it read the settings now (and pass at once unless the rule
 // became 0, which ends it), else starts one when the rule is not 0. Call it
 // after every change of the settings. Failures to create or start the
 // thread are reported in a "Warning" box. GUI thread.

@@ -53,7 +53,9 @@ std::vector<wxString> g_MimeApplications;
 
 int g_TmpFilesCleanupType = TmpFilesCleanupNone;
 std::array<int, 3> g_TmpFilesCleanupLimits = {0, 0, 0};
-wxMutex* g_TmpFilesCleanupMutex = nullptr;
+// Constant-initialised, before any code runs, and never torn down early: a
+// detached thread may hold it to the end of the process.
+std::mutex g_TmpFilesCleanupMutex;
 
 DlgLogin* g_LoginDialog = nullptr;
 int g_ConnectionIndex = 0;
@@ -119,7 +121,8 @@ wxString g_UploadFolder = L".";
 wxString g_XtmImportFolder = L".";
 wxString g_XtmExportFolder = L".";
 
-wxMutex* g_UploadMutex = nullptr;
+// Made as g_TmpFilesCleanupMutex is.
+std::mutex g_UploadMutex;
 std::vector<std::string> g_UploadPaths;
 std::vector<std::string> g_UploadNames;
 std::vector<int64_t> g_UploadTopicIds;

@@ -5,10 +5,12 @@
 //
 // Ownership and threads: the GUI thread reads and writes all of it. The
 // login fills the login state once, before any other thread exists; nothing
-// resets it afterwards. The upload thread reads the login state and touches
-// the upload lists only while holding g_UploadMutex; the clean-up thread
-// reads the two clean-up settings only while holding g_TmpFilesCleanupMutex,
-// and every later writer of them holds it too.
+// resets it afterwards. The upload thread
+// reads the login state and touches the upload lists only while holding
+// g_UploadMutex (through UploadLock); the clean-up thread reads the two
+// clean-up settings only while holding g_TmpFilesCleanupMutex (through
+// CleanupSettingsLock), and every later writer of them holds it too. Both
+// mutexes exist for the whole process.
 #pragma once
 
 #include <wx/event.h>
@@ -17,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,7 +31,6 @@ class SearchDlgClass;
 class wxConfigBase;
 class wxDynamicLibrary;
 class wxLocale;
-class wxMutex;
 
 // ---------------------------------------------------------------------------
 // Start-up and application.
@@ -128,7 +130,17 @@ inline constexpr int TmpFilesCleanupBySize = 1;
 inline constexpr int TmpFilesCleanupByAge = 2;
 extern int g_TmpFilesCleanupType;
 extern std::array<int, 3> g_TmpFilesCleanupLimits;
-extern wxMutex* g_TmpFilesCleanupMutex;  // guards the two settings above
+extern std::mutex g_TmpFilesCleanupMutex;  // guards the two settings above
+
+// Holds g_TmpFilesCleanupMutex for its scope: every read and write of the
+// clean-up settings after start-up.
+class CleanupSettingsLock {
+public:
+    CleanupSettingsLock() : m_lock(g_TmpFilesCleanupMutex) {}
+
+private:
+    std::lock_guard<std::mutex> m_lock;
+};
 
 // ---------------------------------------------------------------------------
 // Login state.
@@ -211,7 +223,20 @@ extern wxString g_XtmExportFolder;
 // ---------------------------------------------------------------------------
 // Upload queue and results, all guarded by g_UploadMutex.
 
-extern wxMutex* g_UploadMutex;
+extern std::mutex g_UploadMutex;
+
+// Holds g_UploadMutex for its scope: every read and write of the queue and
+// result lists below (and of the upload thread's own state) once the main
+// window exists. Held for a few list operations, never across a file read,
+// a plug-in call or a dialog.
+class UploadLock {
+public:
+    UploadLock() : m_lock(g_UploadMutex) {}
+
+private:
+    std::lock_guard<std::mutex> m_lock;
+};
+
 // The queue, parallel: full path, document title, topic.
 extern std::vector<std::string> g_UploadPaths;
 extern std::vector<std::string> g_UploadNames;

@@ -11,7 +11,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/thread.h>
 #include <wx/utils.h>
 #include <wx/valtext.h>
 
@@ -69,22 +68,6 @@ bool RefuseTooLongPassword(const wxString& password, wxWindow* parent)
     ShowPasswordTooLong(parent);
     return true;
 }
-
-// Holds g_TmpFilesCleanupMutex, which start-up makes; one is made when it
-// has not. A lock that reports an error is tried again after 10 ms.
-class CleanupSettingsLock {
-public:
-    CleanupSettingsLock()
-    {
-        if (!g_TmpFilesCleanupMutex)
-            g_TmpFilesCleanupMutex = new wxMutex();
-        while (g_TmpFilesCleanupMutex->Lock() != wxMUTEX_NO_ERROR)
-            wxMilliSleep(10);
-    }
-    ~CleanupSettingsLock() { g_TmpFilesCleanupMutex->Unlock(); }
-    CleanupSettingsLock(const CleanupSettingsLock&) = delete;
-    CleanupSettingsLock& operator=(const CleanupSettingsLock&) = delete;
-};
 
 // The main window, when there is one.
 wxFrame* MainFrame() { return g_MainFrame ? MainFrameWindow() : nullptr; }

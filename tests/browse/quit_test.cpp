@@ -45,14 +45,11 @@ protected:
         SetProcessEndHandler(ThrowProcessEnded);
         store::ShutdownEmbeddedServer = RecordShutdown;
         g_Shutdown = {};
-        g_UploadMutex = new wxMutex;
     }
     void TearDown() override
     {
         SetProcessEndHandler(nullptr);
         MainWindowTest::TearDown();
-        delete g_UploadMutex;
-        g_UploadMutex = nullptr;
     }
 
     // Sends the event to the frame, answering the messages expected; the
@@ -132,7 +129,7 @@ TEST_F(QuitTest, ClosingTheWindowWaitsForTheUploadQueueWithTheWindowHidden)
     const auto start = std::chrono::steady_clock::now();
     std::thread uploader([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        wxMutexLocker lock(*g_UploadMutex);
+        UploadLock lock;
         g_UploadPaths.clear();
     });
     wxCloseEvent close(wxEVT_CLOSE_WINDOW, frame.GetId());

@@ -614,7 +614,6 @@ TEST_F(SearchWindowTest, WindowsInSlotsZeroAndTwoReopenAtTheirPlacesAfterQuit)
     OpenMainWindow();
     SetProcessEndHandler(ThrowProcessEnded);
     store::ShutdownEmbeddedServer = StoreKeepsRunning;
-    g_UploadMutex = new wxMutex;
     const wxPoint places[] = {{40, 60}, {300, 80}, {520, 140}};
     for (const wxPoint& place : places)
         Find().SetPosition(place);
@@ -656,8 +655,6 @@ TEST_F(SearchWindowTest, WindowsInSlotsZeroAndTwoReopenAtTheirPlacesAfterQuit)
         EXPECT_EQ(g_SearchWindows[slot]->GetPosition(), places[slot]) << slot;
         EXPECT_EQ(g_SearchWindows[slot]->ChosenScopeId(), 0) << "restored with any scope";
     }
-    delete g_UploadMutex;
-    g_UploadMutex = nullptr;
 }
 
 }  // namespace

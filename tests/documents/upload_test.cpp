@@ -193,7 +193,6 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        g_UploadMutex = new wxMutex;
         g_UploadsFinishedEvent =
             new wxCommandEvent(g_EventTypeUploadsFinished, EventUploadsFinished);
         m_files = std::make_unique<TempDir>();
@@ -206,8 +205,6 @@ protected:
         MainWindowTest::TearDown();
         delete g_UploadsFinishedEvent;
         g_UploadsFinishedEvent = nullptr;
-        delete g_UploadMutex;
-        g_UploadMutex = nullptr;
     }
 
     void Start(int64_t topic)
@@ -234,8 +231,6 @@ protected:
     // handles what is left; false after 30 seconds.
     bool WaitForUploads()
     {
-        if (!g_UploadMutex)
-            return true;
         const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
         for (;;) {
             bool idle = false;

@@ -58,10 +58,6 @@ protected:
     {
         DocumentActionsTest::SetUp();
         InstallRichTextServices(m_sheet, m_printing);
-        if (!g_UploadMutex) {
-            g_UploadMutex = new wxMutex;
-            m_ownsUploads = true;
-        }
         if (!g_UploadsFinishedEvent)
             g_UploadsFinishedEvent =
                 new wxCommandEvent(g_EventTypeUploadsFinished, EventUploadsFinished);
@@ -79,17 +75,11 @@ protected:
         g_ReportWindows.clear();
         DocumentActionsTest::TearDown();
         SetRichTextServices({});
-        if (m_ownsUploads) {
-            delete g_UploadMutex;
-            g_UploadMutex = nullptr;
-        }
     }
 
     // Runs the event loop until no file waits and no thread works.
     void WaitForUploads()
     {
-        if (!g_UploadMutex)
-            return;
         const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
         for (;;) {
             {
@@ -314,7 +304,6 @@ protected:
 
     std::unique_ptr<wxRichTextStyleSheet> m_sheet;
     std::unique_ptr<wxRichTextPrinting> m_printing;
-    bool m_ownsUploads = false;
 };
 
 TEST_F(ReportEditionTest, TheRoadFromCreateToEditToOpen)

@@ -109,14 +109,11 @@ protected:
     // As the preferences change the settings.
     void SetRule(int rule, int limit)
     {
-        if (g_TmpFilesCleanupMutex)
-            g_TmpFilesCleanupMutex->Lock();
+        CleanupSettingsLock lock;
         g_TmpFilesCleanupType = rule;
         g_TmpFilesCleanupLimits = {0, 0, 0};
         if (rule > 0 && rule < 3)
             g_TmpFilesCleanupLimits[rule] = limit;
-        if (g_TmpFilesCleanupMutex)
-            g_TmpFilesCleanupMutex->Unlock();
     }
 
     std::filesystem::path MakeFile(const std::string& name, int daysAgo)
@@ -136,7 +133,6 @@ TEST_F(CleanupThreadTest, OneThreadPassesAtOnceOnEveryChangeAndEndsOnRuleZero)
 {
     const auto tmp = m_home.path() / "velmora.docs" / "tmp";
     StartTmpFilesCleanupThread();
-    ASSERT_NE(g_TmpFilesCleanupMutex, nullptr);
     EXPECT_TRUE(IsTmpFilesCleanupRunning());
     ASSERT_TRUE(Soon([&] { return std::filesystem::exists(tmp); }));
     EXPECT_EQ(std::filesystem::status(tmp).permissions() & std::filesystem::perms::all,
