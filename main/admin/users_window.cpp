@@ -15,12 +15,12 @@
 
 #include "admin/admin_forms.h"
 #include "admin/groups_window.h"
-#include "admin/login_groups.h"
 #include "browse/main_frame.h"
 #include "browse/open_windows.h"
 #include "browse/window_layouts.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
+#include "shell/login_state.h"
 #include "shell/plugin_binding.h"
 #include "shell/program_images.h"
 #include "shell/user_names.h"
@@ -422,7 +422,7 @@ bool DlgUser::SaveLoadedUser(int64_t* id, std::string* name)
     }
     RenameEntry(m_userList, *id, *name);
     if (*id == g_CurrentUserId) {
-        g_IsAdmin = admin;
+        SetAdministratorMode(admin);
         RefreshLoginGroups();
         if (g_MainFrame)
             g_MainFrame->ShowTopic(g_CurrentTopicId);

@@ -13,6 +13,7 @@
 #include "documents/window_document.h"
 #include "shell/about_window.h"
 #include "shell/globals.h"
+#include "shell/login_state.h"
 #include "shell/plugin_binding.h"
 #include "shell/preferences_dialog.h"
 
@@ -319,7 +320,7 @@ void MyFrame::ShowAdministratorMode()
 
 void MyFrame::OnDesignerView(wxCommandEvent&)
 {
-    g_IsAdmin = !g_IsAdmin;
+    SetAdministratorMode(!g_IsAdmin);
     ShowAdministratorMode();
     if (g_RefreshTopicEvent)
         wxPostEvent(this, *g_RefreshTopicEvent);

@@ -15,6 +15,7 @@
 #include "browse/topic_click.h"
 #include "browse/topic_header.h"
 #include "shell/globals.h"
+#include "shell/login_state.h"
 #include "shell/plugin_binding.h"
 #include "shell/rights.h"
 #include "shell/timestamp.h"
@@ -94,7 +95,7 @@ bool MyFrame::LoadTopic(int64_t topicId)
         // administrator, a mode that then stays on; a topic that does not
         // exist fails that way too and falls back below.
         if (g_SingleUser && !g_IsAdmin) {
-            g_IsAdmin = true;
+            SetAdministratorMode(true);
             ShowAdministratorMode();
             continue;
         }

@@ -22,6 +22,7 @@
 #include "shell/rich_text_services.h"
 #include "shell/layout_corrections.h"
 #include "shell/login_dialog.h"
+#include "shell/login_state.h"
 #include "shell/lookup_caches.h"
 #include "shell/platform/folders.h"
 #include "shell/plugin_binding.h"
@@ -118,7 +119,7 @@ bool MyApp::OnInit()
     m_locale->AddCatalog("velmora");
     // The first argument names the configuration profile; others are ignored.
     g_ProfileName = argc > 1 ? argv[1] : wxString("VELMORA");
-    g_IsAdmin = false;
+    SetAdministratorMode(false);
     if (!InitConfiguration() || !RunLoginDialog())
         return false;
 

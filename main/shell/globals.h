@@ -4,8 +4,8 @@
 // store plug-in.
 //
 // Ownership and threads: the GUI thread reads and writes all of it. The
-// login fills the login state once, before any other thread exists; nothing
-// resets it afterwards. The upload thread
+// login fills the login state once, before any other thread exists; after
+// that only the functions of login_state.h change it. The upload thread
 // reads the login state and touches the upload lists only while holding
 // g_UploadMutex (through UploadLock); the clean-up thread reads the two
 // clean-up settings only while holding g_TmpFilesCleanupMutex (through

@@ -22,6 +22,7 @@
 #include "shell/colors_panel.h"
 #include "shell/counted_words.h"
 #include "shell/globals.h"
+#include "shell/login_state.h"
 #include "shell/main_window_seam.h"
 #include "shell/platform/config_store.h"
 #include "shell/plugin_binding.h"
@@ -307,7 +308,7 @@ bool DlgPrefs::ApplyLanguage()
         ShowRefusal(_("The language could not be saved !"), _("Error"), this);
         return false;
     }
-    g_UserLanguage = name.utf8_string();
+    SetUserLanguage(name.utf8_string());
     SwitchLanguage(name);
     // The main window puts every text, its menus included, in the new
     // language: no restart is needed, so none is asked for.

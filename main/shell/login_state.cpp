@@ -1,8 +1,14 @@
-#include "admin/login_groups.h"
+#include "shell/login_state.h"
+
+#include <cstdint>
+#include <vector>
 
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
 
+namespace {
+
+// The group list text of the user context: "(" ids joined by "," ") ".
 std::string FormatGroupsSql(const std::vector<int64_t>& groups)
 {
     std::string text = "(";
@@ -13,6 +19,10 @@ std::string FormatGroupsSql(const std::vector<int64_t>& groups)
     }
     return text + ") ";
 }
+
+}  // namespace
+
+void SetAdministratorMode(bool on) { g_IsAdmin = on; }
 
 void RefreshLoginGroups()
 {
@@ -27,3 +37,5 @@ void RefreshLoginGroups()
     g_UserGroupIds = std::move(groups);
     g_GroupsSql = FormatGroupsSql(g_UserGroupIds);
 }
+
+void SetUserLanguage(const std::string& language) { g_UserLanguage = language; }
