@@ -6,22 +6,6 @@
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
 
-namespace {
-
-// The group list text of the user context: "(" ids joined by "," ") ".
-std::string FormatGroupsSql(const std::vector<int64_t>& groups)
-{
-    std::string text = "(";
-    for (size_t i = 0; i < groups.size(); ++i) {
-        if (i > 0)
-            text += ',';
-        text += std::to_string(groups[i]);
-    }
-    return text + ") ";
-}
-
-}  // namespace
-
 void SetAdministratorMode(bool on) { g_IsAdmin = on; }
 
 void RefreshLoginGroups()

@@ -4,17 +4,6 @@
 
 namespace lodestore {
 
-std::string FormatGroupsSql(const std::vector<int64_t>& groups)
-{
-    std::string text = "(";
-    for (size_t i = 0; i < groups.size(); ++i) {
-        if (i > 0)
-            text += ',';
-        text += std::to_string(groups[i]);
-    }
-    return text + ") ";
-}
-
 std::optional<std::vector<int64_t>> ParseGroupsSql(std::string_view text)
 {
     if (text.size() < 3 || text.front() != '(' || text.substr(text.size() - 2) != ") ")

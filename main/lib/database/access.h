@@ -22,10 +22,8 @@ struct UserContext {
     bool is_admin = false;
 };
 
-// The groups as the program hands them back: "(" ids joined by "," ") ",
-// exactly as Login produced them; "() " for a user in no group.
-std::string FormatGroupsSql(const std::vector<int64_t>& groups);
-// The group ids of such a text; nothing for any other text.
+// The group ids of a text as FormatGroupsSql (lodestore.h) makes it;
+// nothing for any other text.
 std::optional<std::vector<int64_t>> ParseGroupsSql(std::string_view text);
 
 // The context of a call; nothing when groups_sql is not in the form above

@@ -212,6 +212,19 @@ inline void SortChain(TopicRecord& head)
         chain[i]->next_link = i + 1 < chain.size() ? chain[i + 1] : nullptr;
 }
 
+// The groups of the user context as Login produces them and the program
+// hands them back: "(" ids joined by "," ") "; "() " for a user in no group.
+inline std::string FormatGroupsSql(const std::vector<int64_t>& groups)
+{
+    std::string text = "(";
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += std::to_string(groups[i]);
+    }
+    return text + ") ";
+}
+
 // One search hit: a topic (kind 1) or a document (kind 2). The search exports
 // return them in one list sorted by name.
 struct SearchRecord {
