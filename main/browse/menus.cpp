@@ -247,8 +247,9 @@ void MyFrame::OnAbout(wxCommandEvent&)
 
 void MyFrame::OnPreferences(wxCommandEvent&)
 {
-    DlgPrefs dialog(this);
-    dialog.ShowModal();
+    DlgPrefs dialog(this, StorePreferencesOrSay);
+    if (dialog.ShowModal() == 0)
+        ApplyPreferences(dialog.Choice());
 }
 
 void MyFrame::OnShortcuts(wxCommandEvent&)

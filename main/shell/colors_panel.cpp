@@ -193,19 +193,30 @@ void ColorsPanel::OnChooseBackground(wxCommandEvent& event)
     Layout();
 }
 
-void ColorsPanel::Apply(wxConfigBase* config)
+ConnectionColours ColorsPanel::Choice() const
+{
+    ConnectionColours chosen;
+    chosen.customize = IsSelected(m_customizeRadio);
+    chosen.colorBitmap = IsSelected(m_colorBitmapRadio);
+    for (int k = 0; k < ColorsFamilyCount; ++k)
+        chosen.colours[k] = m_swatches[k]->GetBackgroundColour();
+    for (int k = LabelsFamily + 1; k < ColorsFamilyCount; ++k)
+        chosen.images[k] = StoredPath(m_bitmapLabels[k]->GetLabelText());
+    return chosen;
+}
+
+void ApplyConnectionColours(const ConnectionColours& colours, wxConfigBase* config)
 {
     const size_t i = Connection();
-    g_ConnectionCustomColors[i] = IsSelected(m_customizeRadio);
-    g_ConnectionColorBitmap[i] = IsSelected(m_colorBitmapRadio);
+    g_ConnectionCustomColors[i] = colours.customize;
+    g_ConnectionColorBitmap[i] = colours.colorBitmap;
     for (int k = 0; k < ColorsFamilyCount; ++k) {
-        const wxColour colour = m_swatches[k]->GetBackgroundColour();
-        Component(k, 0) = colour.Red();
-        Component(k, 1) = colour.Green();
-        Component(k, 2) = colour.Blue();
+        Component(k, 0) = colours.colours[k].Red();
+        Component(k, 1) = colours.colours[k].Green();
+        Component(k, 2) = colours.colours[k].Blue();
     }
     for (int k = LabelsFamily + 1; k < ColorsFamilyCount; ++k)
-        ImagePath(k) = StoredPath(m_bitmapLabels[k]->GetLabelText());
+        ImagePath(k) = colours.images[k];
     if (config)
         WriteConnectionColours(*config, i);
 }

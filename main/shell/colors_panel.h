@@ -1,11 +1,14 @@
 // The "Colors" page of the preferences: how the windows of the connection
 // chosen at login are painted, with the system's colours or its own, and
 // then, for each of seven window families, with a colour or an image. The
-// page works on copies in its controls; Apply, run by the dialog's OK,
-// writes them to the per-connection lists and the configuration. GUI
-// thread only.
+// page works on copies in its controls and hands them back as a
+// ConnectionColours, which the dialog's opener applies. GUI thread only.
 #pragma once
 
+#include <wx/colour.h>
+#include <wx/string.h>
+
+#include <array>
 #include <vector>
 
 #include "shell/bitmap_panel.h"
@@ -22,6 +25,20 @@ inline constexpr int ColorsFamilyCount = 7;
 inline constexpr int ColorsCustomizeRadioId = 14009;
 inline constexpr int ColorsColorBitmapRadioId = 14020;
 
+// What the page shows: its two switches, the seven colours and the images
+// of the families 1 to 6 as stored ("None" for none; entry 0 unused).
+struct ConnectionColours {
+    bool customize = false;
+    bool colorBitmap = false;
+    std::array<wxColour, ColorsFamilyCount> colours;
+    std::array<wxString, ColorsFamilyCount> images;
+};
+
+// Stores them for the connection g_ConnectionIndex, in the lists that the
+// background panels paint from and, when there is one, in config (not
+// flushed).
+void ApplyConnectionColours(const ConnectionColours& colours, wxConfigBase* config);
+
 class ColorsPanel : public BitmapPanel {
 public:
     // Builds the page on the dialog's notebook, painted itself with the
@@ -29,11 +46,7 @@ public:
     explicit ColorsPanel(wxWindow* parent);
     ~ColorsPanel() override;
 
-    // Stores what the page shows for the connection g_ConnectionIndex: its
-    // two switches, the seven colours and the six images, in the lists that
-    // the background panels paint from and, when there is one, in config
-    // (not flushed).
-    void Apply(wxConfigBase* config);
+    ConnectionColours Choice() const;
 
     void OnCustomizeChoice(wxCommandEvent& event);
     void OnColorBitmapChoice(wxCommandEvent& event);

@@ -3,29 +3,20 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/config.h>
-#include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
 #include <wx/valtext.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <utility>
 
-#include "shell/background_threads.h"
 #include "shell/bitmap_panel.h"
 #include "shell/colors_panel.h"
-#include "shell/counted_words.h"
 #include "shell/globals.h"
-#include "shell/login_state.h"
-#include "shell/main_window_seam.h"
-#include "shell/platform/config_store.h"
-#include "shell/plugin_binding.h"
 #include "shell/preferences.h"
 
 namespace {
@@ -47,36 +38,14 @@ void ShowRefusal(const wxString& message, const wxString& caption, wxWindow* par
 
 wxString FormatLimit(int limit) { return wxString::Format("%d", limit); }
 
-// The bytes a password may have beside the prefix the store hashes with it.
-size_t PasswordRoom()
-{
-    return kMaxPasswordBytes - std::min(g_PasswordPrefix.size(), kMaxPasswordBytes);
-}
-
-void ShowPasswordTooLong(wxWindow* parent)
-{
-    ShowRefusal(wxString::Format(_("This password is too long: a password holds at most %s."),
-                                 ByteCount(PasswordRoom())),
-                _("Error"), parent);
-}
-
 // A password longer than the store can take with its prefix is refused
-// before anything is applied, instead of being dropped by the store.
+// before anything is stored, instead of being dropped by the store.
 bool RefuseTooLongPassword(const wxString& password, wxWindow* parent)
 {
     if (password.utf8_string().size() <= PasswordRoom())
         return false;
-    ShowPasswordTooLong(parent);
+    ShowPreferencesRefusal(PreferencesRefusal::PasswordTooLong, parent);
     return true;
-}
-
-// The main window, when there is one.
-wxFrame* MainFrame() { return g_MainFrame ? MainFrameWindow() : nullptr; }
-
-void PostToMainFrame(const wxCommandEvent* event)
-{
-    if (wxFrame* frame = MainFrame(); frame && event)
-        wxPostEvent(frame, *event);
 }
 
 }  // namespace
@@ -86,9 +55,10 @@ wxBEGIN_EVENT_TABLE(DlgPrefs, wxDialog)
     EVT_CHOICE(PrefsCleanupTypeId, DlgPrefs::OnCleanupTypeChoice)
 wxEND_EVENT_TABLE()
 
-DlgPrefs::DlgPrefs(wxWindow* parent)
+DlgPrefs::DlgPrefs(wxWindow* parent, StoreFunction store)
     : wxDialog(parent, wxID_ANY, _("User Preferences"), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX)
+    , m_store(std::move(store))
     , m_escapeKey(this, [this](wxKeyEvent& event) { OnEscapeHotKey(event); })
 {
     m_background = DefaultPanel(this);
@@ -106,7 +76,7 @@ DlgPrefs::DlgPrefs(wxWindow* parent)
     auto* cancel = new wxButton(m_background, wxID_CANCEL, _("Cancel"));
     buttons->Add(ok, wxSizerFlags(1).Border(wxALL, 5));
     buttons->Add(cancel, wxSizerFlags(1).Border(wxALL, 5));
-    // OK runs the dialog's own checks and apply, never the toolkit's
+    // OK runs the dialog's own checks and store, never the toolkit's
     // validation and transfer.
     ok->Bind(wxEVT_BUTTON, &DlgPrefs::OnOK, this);
     Bind(wxEVT_BUTTON, &DlgPrefs::OnCancel, this, wxID_CANCEL);
@@ -245,7 +215,7 @@ void DlgPrefs::OnCleanupTypeChoice(wxCommandEvent&)
     m_cleanupLimit->SelectAll();
 }
 
-bool DlgPrefs::CheckBeforeApplying()
+bool DlgPrefs::CheckBeforeStoring()
 {
     if (!g_SingleUser && !m_password->IsEmpty() &&
         m_passwordConfirm->GetValue() != m_password->GetValue()) {
@@ -262,100 +232,40 @@ bool DlgPrefs::CheckBeforeApplying()
     return true;
 }
 
+PreferencesChoice DlgPrefs::ReadChoice() const
+{
+    PreferencesChoice choice;
+    if (!g_SingleUser)
+        choice.password = m_password->GetValue();
+    // A language is stored when it was changed, or when the user had none.
+    const int selection = m_languageChoice->GetSelection();
+    if (selection != wxNOT_FOUND && static_cast<size_t>(selection) < m_languageNames.size() &&
+        (selection != m_initialLanguage || g_UserLanguage.empty()))
+        choice.language = m_languageNames[selection];
+    if (m_cleanupCheck->IsChecked()) {
+        choice.cleanupType = m_selectedCleanupType;
+        choice.cleanupLimits = m_cleanupLimits;
+        choice.cleanupLimits[m_selectedCleanupType] = ParseCleanupLimit(m_cleanupLimit->GetValue());
+    } else {
+        choice.cleanupType = TmpFilesCleanupNone;
+        choice.cleanupLimits = {0, 0, 0};
+    }
+    choice.colours = m_colorsPanel->Choice();
+    return choice;
+}
+
 void DlgPrefs::OnOK(wxCommandEvent&)
 {
-    // Every check comes before the first change, and what the store may
-    // refuse before what it cannot, so a refused OK leaves the rest as it
-    // was; the dialog then stays open.
-    if (!CheckBeforeApplying() || !ApplyPassword() || !ApplyLanguage())
+    // Every check comes before the store, and a refused store leaves the
+    // dialog open.
+    if (!CheckBeforeStoring())
         return;
-    g_Config = OpenConfigStore(g_ProfileName);
-    m_colorsPanel->Apply(g_Config.get());
-    ApplyTmpFiles();
-    RefreshMainWindow();
-    if (g_Config)
-        g_Config->Flush();
-    g_Config.reset();
+    PreferencesChoice choice = ReadChoice();
+    if (!m_store(choice, this))
+        return;
+    m_choice = std::move(choice);
     m_escapeKey.Unregister();
     EndModal(0);
-}
-
-bool DlgPrefs::ApplyPassword()
-{
-    if (g_SingleUser || m_password->IsEmpty())
-        return true;
-    switch (store::ModifPassword(m_password->GetValue().utf8_str(), g_PasswordPrefix)) {
-    case 0:
-        return true;
-    case 2:
-        ShowPasswordTooLong(this);
-        return false;
-    default:
-        ShowRefusal(_("The password could not be changed !"), _("Error"), this);
-        return false;
-    }
-}
-
-bool DlgPrefs::ApplyLanguage()
-{
-    const int selection = m_languageChoice->GetSelection();
-    if (selection == wxNOT_FOUND || static_cast<size_t>(selection) >= m_languageNames.size())
-        return true;
-    if (selection == m_initialLanguage && !g_UserLanguage.empty())
-        return true;
-    const wxString& name = m_languageNames[selection];
-    if (store::UpdateLanguage(g_CurrentUserId, name.utf8_string()) != 0) {
-        ShowRefusal(_("The language could not be saved !"), _("Error"), this);
-        return false;
-    }
-    SetUserLanguage(name.utf8_string());
-    SwitchLanguage(name);
-    // The main window puts every text, its menus included, in the new
-    // language: no restart is needed, so none is asked for.
-    PostToMainFrame(g_LanguageChangedEvent);
-    return true;
-}
-
-void DlgPrefs::ApplyTmpFiles()
-{
-    const bool on = m_cleanupCheck->IsChecked();
-    {
-        CleanupSettingsLock lock;
-        if (on) {
-            const int rule = m_selectedCleanupType;
-            g_TmpFilesCleanupType = rule;
-            g_TmpFilesCleanupLimits[TmpFilesCleanupBySize] = m_cleanupLimits[TmpFilesCleanupBySize];
-            g_TmpFilesCleanupLimits[TmpFilesCleanupByAge] = m_cleanupLimits[TmpFilesCleanupByAge];
-            g_TmpFilesCleanupLimits[rule] = ParseCleanupLimit(m_cleanupLimit->GetValue());
-        } else {
-            g_TmpFilesCleanupType = TmpFilesCleanupNone;
-            g_TmpFilesCleanupLimits[TmpFilesCleanupBySize] = 0;
-            g_TmpFilesCleanupLimits[TmpFilesCleanupByAge] = 0;
-        }
-    }
-    // Starts the clean-up for a rule, and has a running one read the new
-    // settings at once (a rule of 0 ends it).
-    StartTmpFilesCleanupThread();
-    if (g_Config) {
-        g_Config->Write("TmpFilesCleanupType", long(g_TmpFilesCleanupType));
-        g_Config->Write("TmpFilesCleanupLimit",
-                        long(g_TmpFilesCleanupLimits[g_TmpFilesCleanupType]));
-    }
-}
-
-void DlgPrefs::RefreshMainWindow()
-{
-    if (wxFrame* frame = MainFrame()) {
-        PostToMainFrame(g_RefreshTopicEvent);
-        // A size change makes the main window lay out and paint everything
-        // again with the new colours.
-        const wxSize size = frame->GetSize();
-        frame->SetSize(size + wxSize(1, 1));
-        frame->Layout();
-        frame->SetSize(size);
-        frame->Layout();
-    }
-    RefreshBackgroundPanels();
 }
 
 void DlgPrefs::OnCancel(wxCommandEvent& event)

@@ -1,16 +1,18 @@
 // The modal "User Preferences" dialog: the password and language of the
 // logged-in user, the clean-up of the temporary folder and the colours of
-// the connection. Nothing is applied before OK, and OK applies nothing until
-// every page has passed its checks; a change the store refuses is shown and
-// keeps the dialog open. GUI thread only.
+// the connection. OK checks every page, then hands the choice to the
+// opener's store function, whose refusal keeps the dialog open; the opener
+// applies the rest after the dialog has ended. GUI thread only.
 #pragma once
 
 #include <wx/dialog.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "shell/platform/escape_key.h"
+#include "shell/preferences_choice.h"
 
 class BitmapPanel;
 class ColorsPanel;
@@ -26,10 +28,17 @@ inline constexpr int PrefsCleanupTypeId = 119;
 
 class DlgPrefs : public wxDialog {
 public:
+    // Stores the part of the choice the store keeps; false, after saying
+    // why over the dialog, when it refused.
+    using StoreFunction = std::function<bool(const PreferencesChoice& choice, wxWindow* dialog)>;
+
     // Builds the dialog; the caller runs it modally. It ends with 0 after
-    // OK, or with wxID_CANCEL.
-    explicit DlgPrefs(wxWindow* parent);
+    // OK, once store has taken the choice, or with wxID_CANCEL.
+    DlgPrefs(wxWindow* parent, StoreFunction store);
     ~DlgPrefs() override;
+
+    // What OK checked and stored; read it after the dialog ended with 0.
+    const PreferencesChoice& Choice() const { return m_choice; }
 
     void OnEscapeHotKey(wxKeyEvent& event);
     void OnCleanupCheck(wxCommandEvent& event);
@@ -61,16 +70,14 @@ private:
     void BuildPasswordPage();
     void BuildTmpFilesPage();
     // Shows why OK cannot go on, if it cannot; true when it can.
-    bool CheckBeforeApplying();
-    // Each stores its page's change, or shows why the store refused it and
-    // gives false.
-    bool ApplyPassword();
-    bool ApplyLanguage();
-    void ApplyTmpFiles();
-    void RefreshMainWindow();
+    bool CheckBeforeStoring();
+    // What the pages show, as OK hands it on.
+    PreferencesChoice ReadChoice() const;
     void OnCancel(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
 
+    StoreFunction m_store;
+    PreferencesChoice m_choice;
     EscapeKey m_escapeKey;
 
     wxDECLARE_EVENT_TABLE();

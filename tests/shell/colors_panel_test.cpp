@@ -53,7 +53,7 @@ protected:
     std::map<std::string, std::string> ApplyAndRead()
     {
         std::unique_ptr<wxConfigBase> config = OpenConfigStore("Colors");
-        m_page->Apply(config.get());
+        ApplyConnectionColours(m_page->Choice(), config.get());
         config->Flush();
         std::map<std::string, std::string> entries;
         wxString key;

@@ -101,13 +101,16 @@ protected:
         ShellStoreTest::TearDown();
     }
 
-    // Opens the dialog, runs action inside its modal loop and answers the
-    // code it ended with; the dialog is gone afterwards.
+    // Opens the dialog as the menu does, runs action inside its modal loop,
+    // applies what OK handed back and answers the code the dialog ended
+    // with; the dialog is gone afterwards.
     int Run(const std::function<void(DlgPrefs&)>& action)
     {
         DlgPrefs* dialog = nullptr;
-        WX_TEST_NO_DIALOG(dialog = new DlgPrefs(nullptr));
+        WX_TEST_NO_DIALOG(dialog = new DlgPrefs(nullptr, StorePreferencesOrSay));
         int code = RunModal(dialog, [&] { action(*dialog); });
+        if (code == 0)
+            ApplyPreferences(dialog->Choice());
         dialog->Destroy();
         HandlePendingEvents();
         return code;
@@ -466,6 +469,55 @@ TEST_F(PreferencesTest, EscapeFirstReleasesItselfThenCancels)
 
     EXPECT_EQ(Run([&](DlgPrefs& d) { Click(&d, wxID_CANCEL); }), wxID_CANCEL);
     EXPECT_FALSE(std::filesystem::exists(ConfigFilesFor(Profile).user.ToStdString()));
+}
+
+// The opener's half, without a dialog: the store stops at its first
+// refusal, and only the applying puts the choice in place.
+TEST_F(PreferencesTest, AChoiceIsStoredThenAppliedWithoutTheDialog)
+{
+    const int64_t ada = LogInAsAda();
+    const std::string hash = PasswordHash(ada);
+    PreferencesChoice choice;
+    choice.password = "new-secret";
+    choice.language = "fr";
+    choice.cleanupType = TmpFilesCleanupBySize;
+    choice.cleanupLimits = {0, 70, 9};
+    choice.colours.colours.fill(wxColour(1, 2, 3));
+    choice.colours.images.fill("None");
+    choice.colours.customize = true;
+
+    Exec("create trigger refuse before update on user for each row signal sqlstate '45000'");
+    struct Case {
+        const char* what;
+        wxString password;
+        PreferencesRefusal refusal;
+    };
+    for (const Case& c : {Case{"password first", "new-secret", PreferencesRefusal::PasswordRefused},
+                          Case{"then the language", "", PreferencesRefusal::LanguageRefused}}) {
+        PreferencesChoice refused = choice;
+        refused.password = c.password;
+        EXPECT_EQ(StorePreferences(refused), c.refusal) << c.what;
+    }
+    Exec("drop trigger refuse");
+    EXPECT_EQ(PasswordHash(ada), hash);
+
+    ASSERT_EQ(StorePreferences(choice), PreferencesRefusal::None);
+    EXPECT_EQ(LoginResult("ada", "new-secret"), 0);
+    EXPECT_EQ(Select("select language from user where user_id = " + std::to_string(ada))[0][0], "fr");
+    EXPECT_EQ(g_UserLanguage, "") << "stored, not yet applied";
+
+    ApplyPreferences(choice);
+    EXPECT_EQ(g_UserLanguage, "fr");
+    ASSERT_NE(m_locale, nullptr);
+    EXPECT_EQ(g_TmpFilesCleanupType, TmpFilesCleanupBySize);
+    EXPECT_EQ(g_TmpFilesCleanupLimits, (std::array<int, 3>{0, 70, 9}));
+    EXPECT_EQ(Stored("TmpFilesCleanupType"), "1");
+    EXPECT_EQ(Stored("TmpFilesCleanupLimit"), "70");
+    EXPECT_EQ(Stored("CON2_HEADERCOLOR_BLUE"), "3");
+    EXPECT_EQ(g_HeaderColorGreen[1], 2);
+    HandlePendingEvents();
+    EXPECT_EQ(m_languageChanges, 1);
+    EXPECT_EQ(m_refreshes, 1);
 }
 
 }  // namespace
