@@ -33,6 +33,7 @@ class wxPanel;
 class wxSizer;
 class wxStaticText;
 class wxTextUrlEvent;
+struct XtmImportChoice;
 
 // "Velmora ( Database : <name> )" in the current language.
 wxString MainWindowTitle();
@@ -187,6 +188,9 @@ private:
     void OpenUsersWindow();
     void OpenGroupsWindow();
     void OpenXtmImportDialog();
+    // "Start import": the import, then the topic on display, the lookup
+    // caches and the scope filter's choices as the import left the store.
+    void ImportXtmChoice(const XtmImportChoice& choice);
     void OpenXtmExportDialog();
     void OpenReportEditor();
     void OpenScopeEditor();

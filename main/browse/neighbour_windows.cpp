@@ -20,7 +20,9 @@
 #include "reports/report_generation.h"
 #include "shell/property_categories.h"
 #include "shell/globals.h"
+#include "shell/lookup_caches.h"
 #include "shell/plugin_binding.h"
+#include "xtm/xtm_export_dialog.h"
 #include "xtm/xtm_import_dialog.h"
 
 void MyFrame::StorePropertiesGrid()
@@ -158,7 +160,29 @@ void MyFrame::OpenGroupsWindow() { OpenGroupsManagement(); }
 // The dialog, and the file it read, go when it closes.
 void MyFrame::OpenXtmImportDialog()
 {
-    XtmImportDlg dialog(this, wxDefaultPosition);
+    XtmImportDlg dialog(this, wxDefaultPosition,
+                        [this](const XtmImportChoice& choice) { ImportXtmChoice(choice); });
+    dialog.ShowModal();
+}
+
+// "E&xport XTM file", after the properties check and the end of an edit.
+void MyFrame::OpenXtmExportDialog()
+{
+    XtmExportDlg dialog(this, wxDefaultPosition, wxString::FromUTF8(m_scopeFilterName));
+    dialog.ShowModal();
+}
+
+void MyFrame::ImportXtmChoice(const XtmImportChoice& choice)
+{
+    g_XtmImportRunner(choice.text, choice.scopes, XtmImportLogCallback, choice.owner, choice.group,
+                      choice.rights.c_str());
+    ShowTopic(g_CurrentTopicId);
+    // The import may have made roles, association types, scopes, classes
+    // and constraints.
+    FillLookupCaches();
+    // New scopes become choices of the main window's filter, which stays as
+    // it was.
+    FillScopeFilter();
 }
 
 // "Create a report": a new report editor for a new template.

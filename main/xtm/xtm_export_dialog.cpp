@@ -14,7 +14,6 @@
 #include <wx/utils.h>
 
 #include "browse/connection_background.h"
-#include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
 #include "shell/program_images.h"
@@ -28,7 +27,7 @@ void XtmExportLogCallback(std::string line)
         g_XtmExportDialog->AppendLog(std::move(line));
 }
 
-XtmExportDlg::XtmExportDlg(wxWindow* parent, const wxPoint& pos)
+XtmExportDlg::XtmExportDlg(wxWindow* parent, const wxPoint& pos, const wxString& scopeFilterName)
     : wxDialog(parent, wxID_ANY, _("XTM File Export"), pos, wxSize(380, 300),
                wxDEFAULT_DIALOG_STYLE, "dialog")
     , m_escapeKey(this, [this](wxKeyEvent& event) { OnEscapeHotKey(event); })
@@ -62,8 +61,7 @@ XtmExportDlg::XtmExportDlg(wxWindow* parent, const wxPoint& pos)
     scopeRow->Add(m_scopeCombo, wxSizerFlags(0).Border(wxALL, 5));
     column->Add(scopeRow);
     m_scopeCombo->Append("Any scope");
-    if (g_MainFrame)
-        m_scopeCombo->SetValue(wxString::FromUTF8(g_MainFrame->m_scopeFilterName));
+    m_scopeCombo->SetValue(scopeFilterName);
     for (size_t i = 0; i < g_ScopeIds.size() && i < g_ScopeNames.size(); ++i)
         m_scopeCombo->Append(wxString::FromUTF8(g_ScopeNames[i]));
     m_scopeCombo->SetSelection(0);
@@ -94,9 +92,13 @@ XtmExportDlg::XtmExportDlg(wxWindow* parent, const wxPoint& pos)
     top->Fit(this);
     SetMinSize(GetSize());
     Centre(wxBOTH);
-    ShowModal();
-    // Every way out (Cancel, Close, the close box) ends up here.
+}
+
+int XtmExportDlg::ShowModal()
+{
+    const int code = wxDialog::ShowModal();
     m_escapeKey.Unregister();
+    return code;
 }
 
 XtmExportDlg::~XtmExportDlg()
@@ -175,10 +177,4 @@ void XtmExportDlg::OnStartExport(wxCommandEvent&)
 void XtmExportDlg::OnEscapeHotKey(wxKeyEvent&)
 {
     m_escapeKey.Unregister();
-}
-
-// "E&xport XTM file", after the properties check and the end of an edit.
-void MyFrame::OpenXtmExportDialog()
-{
-    XtmExportDlg dialog(this, wxDefaultPosition);
 }

@@ -1,7 +1,6 @@
 // "XTM File Export": the user picks the output file and the extent (the
-// whole map or one scope), starts the export and reads its log. The
-// constructor runs the modal loop and returns when the dialog is closed.
-// GUI thread only.
+// whole map or one scope), starts the export and reads its log. The caller
+// runs it modally. GUI thread only.
 #pragma once
 
 #include <wx/dialog.h>
@@ -34,8 +33,13 @@ void XtmExportLogCallback(std::string line);
 
 class XtmExportDlg : public wxDialog {
 public:
-    XtmExportDlg(wxWindow* parent, const wxPoint& pos);
+    // scopeFilterName: the main window's scope filter, as it names it.
+    XtmExportDlg(wxWindow* parent, const wxPoint& pos, const wxString& scopeFilterName);
     ~XtmExportDlg() override;
+
+    // The modal loop; every way out (Cancel, Close, the close box) releases
+    // the Escape key.
+    int ShowModal() override;
 
     void OnChooseFile(wxCommandEvent& event);
     void OnWholeDatabase(wxCommandEvent& event);

@@ -12,10 +12,8 @@
 #include "admin/scope_editor.h"
 #include "admin/security_dialogs.h"
 #include "browse/connection_background.h"
-#include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
-#include "shell/lookup_caches.h"
 #include "shell/program_images.h"
 #include "xtm/xtm_import.h"
 #include "xtm/xtm_import_file.h"
@@ -37,9 +35,10 @@ void XtmImportLogCallback(std::string line)
         g_XtmImportDialog->AppendLog(std::move(line));
 }
 
-XtmImportDlg::XtmImportDlg(wxWindow* parent, const wxPoint& pos)
+XtmImportDlg::XtmImportDlg(wxWindow* parent, const wxPoint& pos, StartFunction start)
     : wxDialog(parent, wxID_ANY, _("XTM File Import"), pos, wxSize(340, 500),
                wxDEFAULT_DIALOG_STYLE, "dialog")
+    , m_start(std::move(start))
     , m_escapeKey(this, [this](wxKeyEvent& event) { OnEscapeHotKey(event); })
 {
     SetIcon(ProgramIcon());
@@ -110,9 +109,13 @@ XtmImportDlg::XtmImportDlg(wxWindow* parent, const wxPoint& pos)
     m_scopeList->SetColumnWidth(0, m_scopeList->GetClientSize().x);
     SetMinClientSize(GetClientSize());
     Centre(wxBOTH);
-    ShowModal();
-    // Every way out (Cancel, Close, the close box) ends up here.
+}
+
+int XtmImportDlg::ShowModal()
+{
+    const int code = wxDialog::ShowModal();
     m_escapeKey.Unregister();
+    return code;
 }
 
 XtmImportDlg::~XtmImportDlg()
@@ -212,22 +215,12 @@ void XtmImportDlg::OnStartImport(wxCommandEvent&)
 {
     m_logList->DeleteAllItems();
     wxBeginBusyCursor();
-    g_XtmImportRunner(m_buffer, m_scopeIds, XtmImportLogCallback, m_ownerId, m_groupId,
-                      m_rights);
-    if (g_MainFrame)
-        g_MainFrame->ShowTopic(g_CurrentTopicId);
+    m_start({m_buffer, m_scopeIds, m_ownerId, m_groupId, m_rights});
     m_startButton->Disable();
     m_cancelButton->SetLabel(_("Close"));
     // The outcome is the last line: show it.
     if (m_logList->GetItemCount() > 0)
         m_logList->EnsureVisible(m_logList->GetItemCount() - 1);
-    // The import may have made roles, association types, scopes, classes
-    // and constraints.
-    FillLookupCaches();
-    // New scopes become choices of the main window's filter, which stays as
-    // it was.
-    if (g_MainFrame)
-        g_MainFrame->FillScopeFilter();
     wxEndBusyCursor();
 }
 

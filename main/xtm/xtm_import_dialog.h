@@ -1,13 +1,15 @@
 // "XTM File Import": the user picks an XTM file, which is read whole at
 // once, chooses the scopes and (on a multi-user connection) the owner,
 // group and rights of what the import makes, starts the import and reads
-// its log. The constructor runs the modal loop and returns when the dialog
-// is closed; the file's bytes go with the dialog. GUI thread only.
+// its log. "Start import" hands the choice to the opener, which imports and
+// refreshes what the import changed; the caller runs the dialog modally.
+// The file's bytes go with the dialog. GUI thread only.
 #pragma once
 
 #include <wx/dialog.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,10 +49,27 @@ extern XtmImportRunner g_XtmImportRunner;
 // The importer's log callback: appends the line to g_XtmImportDialog's log.
 void XtmImportLogCallback(std::string line);
 
+// What "Start import" hands over: the file read, and the scopes, owner,
+// group and rights of what the import makes. The text lives in the dialog.
+struct XtmImportChoice {
+    std::string_view text;
+    std::vector<int64_t> scopes;
+    int64_t owner = 0;
+    int64_t group = 0;
+    std::string rights;
+};
+
 class XtmImportDlg : public wxDialog {
 public:
-    XtmImportDlg(wxWindow* parent, const wxPoint& pos);
+    // Runs the import of the choice, its log going to the dialog.
+    using StartFunction = std::function<void(const XtmImportChoice& choice)>;
+
+    XtmImportDlg(wxWindow* parent, const wxPoint& pos, StartFunction start);
     ~XtmImportDlg() override;
+
+    // The modal loop; every way out (Cancel, Close, the close box) releases
+    // the Escape key.
+    int ShowModal() override;
 
     void OnChooseFile(wxCommandEvent& event);
     void OnScopes(wxCommandEvent& event);
@@ -77,5 +96,6 @@ private:
     // Empties the log, rows and column, and gives it its column again.
     void ResetLog();
 
+    StartFunction m_start;
     EscapeKey m_escapeKey;
 };
