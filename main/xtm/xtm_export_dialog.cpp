@@ -5,18 +5,14 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/tooltip.h>
 #include <wx/utils.h>
 
-#include "browse/connection_background.h"
-#include "shell/bitmap_panel.h"
 #include "shell/globals.h"
-#include "shell/program_images.h"
 #include "xtm/xtm_writer.h"
 
 XtmExportDlg* g_XtmExportDialog = nullptr;
@@ -28,30 +24,14 @@ void XtmExportLogCallback(std::string line)
 }
 
 XtmExportDlg::XtmExportDlg(wxWindow* parent, const wxPoint& pos, const wxString& scopeFilterName)
-    : wxDialog(parent, wxID_ANY, _("XTM File Export"), pos, wxSize(380, 300),
-               wxDEFAULT_DIALOG_STYLE, "dialog")
-    , m_escapeKey(this, [this](wxKeyEvent& event) { OnEscapeHotKey(event); })
+    : XtmFileDialog(parent, _("XTM File Export"), pos, wxSize(380, 300), IdXtmChooseFile,
+                    wxPoint(120, 5), wxSize(200, 15))
 {
-    SetIcon(ProgramIcon());
-
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    m_panel = NewDefaultBackgroundPanel(this);
-    top->Add(m_panel, wxSizerFlags(1).Expand());
     g_XtmExportDialog = this;
-    auto* column = new wxBoxSizer(wxVERTICAL);
-
-    auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* chooseButton = new wxButton(m_panel, IdXtmChooseFile, _("Choose file") + "..");
-    fileRow->Add(chooseButton, wxSizerFlags(1).Border(wxALL, 5));
-    m_fileLabel = new wxStaticText(m_panel, wxID_ANY, "--", wxPoint(120, 5), wxSize(200, 15),
-                                   wxST_NO_AUTORESIZE | wxALIGN_CENTRE);
-    fileRow->Add(m_fileLabel, wxSizerFlags(3).Align(wxALIGN_CENTRE).Border(wxALL, 5));
-    chooseButton->SetFocus();
-    column->Add(fileRow);
 
     m_wholeDatabaseCheck = new wxCheckBox(m_panel, IdXtmWholeDatabase,
                                           _("Export whole database"), wxPoint(5, 36));
-    column->Add(m_wholeDatabaseCheck, wxSizerFlags(0).Center());
+    m_column->Add(m_wholeDatabaseCheck, wxSizerFlags(0).Center());
 
     auto* scopeRow = new wxBoxSizer(wxHORIZONTAL);
     scopeRow->Add(new wxStaticText(m_panel, wxID_ANY, _("Limit to scope : "), wxPoint(5, 62)),
@@ -59,57 +39,27 @@ XtmExportDlg::XtmExportDlg(wxWindow* parent, const wxPoint& pos, const wxString&
     m_scopeCombo = new wxComboBox(m_panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                   wxDefaultSize, 0, nullptr, wxCB_READONLY);
     scopeRow->Add(m_scopeCombo, wxSizerFlags(0).Border(wxALL, 5));
-    column->Add(scopeRow);
+    m_column->Add(scopeRow);
     m_scopeCombo->Append("Any scope");
     m_scopeCombo->SetValue(scopeFilterName);
     for (size_t i = 0; i < g_ScopeIds.size() && i < g_ScopeNames.size(); ++i)
         m_scopeCombo->Append(wxString::FromUTF8(g_ScopeNames[i]));
     m_scopeCombo->SetSelection(0);
 
-    m_logList = new wxListCtrl(m_panel, IdXtmExportLog, wxPoint(5, 90), wxSize(345, 150),
-                               wxLC_REPORT | wxBORDER_SUNKEN);
-    m_logList->AppendColumn(_("Export log"), wxLIST_FORMAT_LEFT, 802);
-    column->Add(m_logList, wxSizerFlags(0).Expand().Border(wxALL, 5));
+    FinishFrame({IdXtmExportLog, wxPoint(5, 90), wxSize(345, 150), _("Export log"), 0},
+                IdXtmStartExport, _("Start export"));
+    Bind(wxEVT_BUTTON, &XtmExportDlg::OnChooseFile, this, IdXtmChooseFile);
+    Bind(wxEVT_BUTTON, &XtmExportDlg::OnStartExport, this, IdXtmStartExport);
+    Bind(wxEVT_CHECKBOX, &XtmExportDlg::OnWholeDatabase, this, IdXtmWholeDatabase);
 
-    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    m_startButton = new wxButton(m_panel, IdXtmStartExport, _("Start export"));
-    m_cancelButton = new wxButton(m_panel, wxID_CANCEL, _("Cancel"));
-    buttonRow->Add(m_startButton, wxSizerFlags(1).Border(wxALL, 5));
-    buttonRow->Add(m_cancelButton, wxSizerFlags(1).Border(wxALL, 5));
-    column->Add(buttonRow, wxSizerFlags(0).Center());
-    m_panel->SetSizer(column);
-    m_escapeKey.Register();
-
-    Connect(IdXtmChooseFile, wxEVT_COMMAND_BUTTON_CLICKED,
-            wxCommandEventHandler(XtmExportDlg::OnChooseFile));
-    Connect(IdXtmStartExport, wxEVT_COMMAND_BUTTON_CLICKED,
-            wxCommandEventHandler(XtmExportDlg::OnStartExport));
-    Connect(IdXtmWholeDatabase, wxEVT_COMMAND_CHECKBOX_CLICKED,
-            wxCommandEventHandler(XtmExportDlg::OnWholeDatabase));
-    m_startButton->Disable();
-
-    SetSizer(top);
-    top->Fit(this);
     SetMinSize(GetSize());
     Centre(wxBOTH);
-}
-
-int XtmExportDlg::ShowModal()
-{
-    const int code = wxDialog::ShowModal();
-    m_escapeKey.Unregister();
-    return code;
 }
 
 XtmExportDlg::~XtmExportDlg()
 {
     if (g_XtmExportDialog == this)
         g_XtmExportDialog = nullptr;
-}
-
-void XtmExportDlg::AppendLog(std::string line)
-{
-    m_logList->InsertItem(m_logList->GetItemCount(), wxString::FromUTF8(line));
 }
 
 void XtmExportDlg::OnChooseFile(wxCommandEvent&)
@@ -131,12 +81,7 @@ void XtmExportDlg::OnChooseFile(wxCommandEvent&)
         return;
     }
 
-    m_startButton->Enable();
-    wxString folder, name, extension;
-    wxFileName::SplitPath(m_filePath, &folder, &name, &extension);
-    m_fileLabel->SetLabelText(extension.empty() ? name : name + "." + extension);
-    m_fileLabel->SetToolTip(m_filePath);
-    wxToolTip::SetDelay(1000);
+    ShowChosenFile(m_filePath);
 }
 
 void XtmExportDlg::OnWholeDatabase(wxCommandEvent&)
@@ -169,12 +114,6 @@ void XtmExportDlg::OnStartExport(wxCommandEvent&)
         AppendLog(wxString::Format("    %ld properties.", properties).utf8_string());
     }
 
-    m_startButton->Disable();
-    m_cancelButton->SetLabel(_("Close"));
+    ShowRunEnded();
     wxEndBusyCursor();
-}
-
-void XtmExportDlg::OnEscapeHotKey(wxKeyEvent&)
-{
-    m_escapeKey.Unregister();
 }

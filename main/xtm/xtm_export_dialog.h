@@ -3,18 +3,12 @@
 // runs it modally. GUI thread only.
 #pragma once
 
-#include <wx/dialog.h>
-
 #include <string>
 
-#include "shell/platform/escape_key.h"
+#include "xtm/xtm_file_dialog.h"
 
-class wxButton;
-class wxPanel;
 class wxCheckBox;
 class wxComboBox;
-class wxListCtrl;
-class wxStaticText;
 class XtmExportDlg;
 
 enum {
@@ -31,32 +25,17 @@ extern XtmExportDlg* g_XtmExportDialog;
 // The writer's log callback: appends the line to g_XtmExportDialog's log.
 void XtmExportLogCallback(std::string line);
 
-class XtmExportDlg : public wxDialog {
+class XtmExportDlg : public XtmFileDialog {
 public:
     // scopeFilterName: the main window's scope filter, as it names it.
     XtmExportDlg(wxWindow* parent, const wxPoint& pos, const wxString& scopeFilterName);
     ~XtmExportDlg() override;
 
-    // The modal loop; every way out (Cancel, Close, the close box) releases
-    // the Escape key.
-    int ShowModal() override;
-
     void OnChooseFile(wxCommandEvent& event);
     void OnWholeDatabase(wxCommandEvent& event);
     void OnStartExport(wxCommandEvent& event);
-    void OnEscapeHotKey(wxKeyEvent& event);
-    // The UTF-8 line as the last row of the log.
-    void AppendLog(std::string line);
 
-    wxButton* m_startButton = nullptr;
-    wxButton* m_cancelButton = nullptr;
-    wxStaticText* m_fileLabel = nullptr;
-    wxListCtrl* m_logList = nullptr;
     wxComboBox* m_scopeCombo = nullptr;
     wxString m_filePath;
     wxCheckBox* m_wholeDatabaseCheck = nullptr;
-    wxPanel* m_panel = nullptr;
-
-private:
-    EscapeKey m_escapeKey;
 };

@@ -6,15 +6,11 @@
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/tooltip.h>
 #include <wx/utils.h>
 
 #include "admin/scope_editor.h"
 #include "admin/security_dialogs.h"
-#include "browse/connection_background.h"
-#include "shell/bitmap_panel.h"
 #include "shell/globals.h"
-#include "shell/program_images.h"
 #include "xtm/xtm_import.h"
 #include "xtm/xtm_import_file.h"
 
@@ -24,7 +20,6 @@ XtmImportRunner g_XtmImportRunner = ImportXtm;
 
 namespace {
 
-constexpr int kLogColumnWidth = 802;
 constexpr int kScopeColumnWidth = 196;
 
 }  // namespace
@@ -36,29 +31,13 @@ void XtmImportLogCallback(std::string line)
 }
 
 XtmImportDlg::XtmImportDlg(wxWindow* parent, const wxPoint& pos, StartFunction start)
-    : wxDialog(parent, wxID_ANY, _("XTM File Import"), pos, wxSize(340, 500),
-               wxDEFAULT_DIALOG_STYLE, "dialog")
+    : XtmFileDialog(parent, _("XTM File Import"), pos, wxSize(340, 500), IdXtmImportChooseFile,
+                    wxDefaultPosition, wxDefaultSize)
     , m_start(std::move(start))
-    , m_escapeKey(this, [this](wxKeyEvent& event) { OnEscapeHotKey(event); })
 {
-    SetIcon(ProgramIcon());
-
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    m_panel = NewDefaultBackgroundPanel(this);
-    top->Add(m_panel, wxSizerFlags(1).Expand());
-    auto* column = new wxBoxSizer(wxVERTICAL);
     g_XtmImportDialog = this;
     m_ownerId = g_CurrentUserId;
     m_groupId = g_MainGroupId;
-
-    auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* chooseButton = new wxButton(m_panel, IdXtmImportChooseFile, _("Choose file") + "..");
-    fileRow->Add(chooseButton, wxSizerFlags(1).Border(wxALL, 5));
-    m_fileLabel = new wxStaticText(m_panel, wxID_ANY, "--", wxDefaultPosition, wxDefaultSize,
-                                   wxST_NO_AUTORESIZE | wxALIGN_CENTRE);
-    fileRow->Add(m_fileLabel, wxSizerFlags(3).Align(wxALIGN_CENTRE).Border(wxALL, 5));
-    chooseButton->SetFocus();
-    column->Add(fileRow, wxSizerFlags(0));
 
     auto* scopeRow = new wxBoxSizer(wxHORIZONTAL);
     auto* buttons = new wxBoxSizer(wxVERTICAL);
@@ -77,45 +56,19 @@ XtmImportDlg::XtmImportDlg(wxWindow* parent, const wxPoint& pos, StartFunction s
     m_scopeList->AppendColumn(_("Chosen Scopes"), wxLIST_FORMAT_LEFT,
                               m_scopeList->GetClientSize().x);
     scopeRow->Add(m_scopeList, wxSizerFlags(1).Expand().Border(wxALL, 5));
-    column->Add(scopeRow, wxSizerFlags(1).Expand().Border(wxALL, 5));
+    m_column->Add(scopeRow, wxSizerFlags(1).Expand().Border(wxALL, 5));
 
-    m_logList = new wxListCtrl(m_panel, IdXtmImportLists, wxDefaultPosition, wxSize(200, 200),
-                               wxLC_REPORT | wxBORDER_SUNKEN);
-    m_logList->AppendColumn(_("Import log"), wxLIST_FORMAT_LEFT, kLogColumnWidth);
-    column->Add(m_logList, wxSizerFlags(1).Expand().Border(wxALL, 5));
-
-    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    m_startButton = new wxButton(m_panel, IdXtmStartImport, _("Start import"));
-    m_cancelButton = new wxButton(m_panel, wxID_CANCEL, _("Cancel"));
-    buttonRow->Add(m_startButton, wxSizerFlags(1).Border(wxALL, 5));
-    buttonRow->Add(m_cancelButton, wxSizerFlags(1).Border(wxALL, 5));
-    column->Add(buttonRow, wxSizerFlags(0).Center());
-    m_panel->SetSizer(column);
-    m_escapeKey.Register();
-
-    chooseButton->Connect(IdXtmImportChooseFile, wxEVT_COMMAND_BUTTON_CLICKED,
-                          wxCommandEventHandler(XtmImportDlg::OnChooseFile), nullptr, this);
-    scopesButton->Connect(IdXtmImportScopes, wxEVT_COMMAND_BUTTON_CLICKED,
-                          wxCommandEventHandler(XtmImportDlg::OnScopes), nullptr, this);
+    FinishFrame({IdXtmImportLists, wxDefaultPosition, wxSize(200, 200), _("Import log"), 1},
+                IdXtmStartImport, _("Start import"));
+    Bind(wxEVT_BUTTON, &XtmImportDlg::OnChooseFile, this, IdXtmImportChooseFile);
+    scopesButton->Bind(wxEVT_BUTTON, &XtmImportDlg::OnScopes, this);
     if (rightsButton)
-        rightsButton->Connect(IdXtmImportRights, wxEVT_COMMAND_BUTTON_CLICKED,
-                              wxCommandEventHandler(XtmImportDlg::OnAccessRights), nullptr, this);
-    m_startButton->Connect(IdXtmStartImport, wxEVT_COMMAND_BUTTON_CLICKED,
-                           wxCommandEventHandler(XtmImportDlg::OnStartImport), nullptr, this);
-    m_startButton->Disable();
+        rightsButton->Bind(wxEVT_BUTTON, &XtmImportDlg::OnAccessRights, this);
+    m_startButton->Bind(wxEVT_BUTTON, &XtmImportDlg::OnStartImport, this);
 
-    SetSizer(top);
-    top->Fit(this);
     m_scopeList->SetColumnWidth(0, m_scopeList->GetClientSize().x);
     SetMinClientSize(GetClientSize());
     Centre(wxBOTH);
-}
-
-int XtmImportDlg::ShowModal()
-{
-    const int code = wxDialog::ShowModal();
-    m_escapeKey.Unregister();
-    return code;
 }
 
 XtmImportDlg::~XtmImportDlg()
@@ -124,15 +77,10 @@ XtmImportDlg::~XtmImportDlg()
         g_XtmImportDialog = nullptr;
 }
 
-void XtmImportDlg::AppendLog(std::string line)
-{
-    m_logList->InsertItem(m_logList->GetItemCount(), wxString::FromUTF8(line));
-}
-
 void XtmImportDlg::ResetLog()
 {
     m_logList->ClearAll();
-    m_logList->AppendColumn(_("Import log"), wxLIST_FORMAT_LEFT, kLogColumnWidth);
+    m_logList->AppendColumn(_("Import log"), wxLIST_FORMAT_LEFT, XtmLogColumnWidth);
 }
 
 void XtmImportDlg::OnChooseFile(wxCommandEvent&)
@@ -185,12 +133,7 @@ void XtmImportDlg::OnChooseFile(wxCommandEvent&)
         return;
     }
 
-    m_startButton->Enable();
-    wxString folder, base, extension;
-    wxFileName::SplitPath(path, &folder, &base, &extension);
-    m_fileLabel->SetLabelText(extension.empty() ? base : base + "." + extension);
-    m_fileLabel->SetToolTip(path);
-    wxToolTip::SetDelay(1000);
+    ShowChosenFile(path);
 }
 
 void XtmImportDlg::OnScopes(wxCommandEvent&)
@@ -216,15 +159,9 @@ void XtmImportDlg::OnStartImport(wxCommandEvent&)
     m_logList->DeleteAllItems();
     wxBeginBusyCursor();
     m_start({m_buffer, m_scopeIds, m_ownerId, m_groupId, m_rights});
-    m_startButton->Disable();
-    m_cancelButton->SetLabel(_("Close"));
+    ShowRunEnded();
     // The outcome is the last line: show it.
     if (m_logList->GetItemCount() > 0)
         m_logList->EnsureVisible(m_logList->GetItemCount() - 1);
     wxEndBusyCursor();
-}
-
-void XtmImportDlg::OnEscapeHotKey(wxKeyEvent&)
-{
-    m_escapeKey.Unregister();
 }

@@ -6,21 +6,16 @@
 // The file's bytes go with the dialog. GUI thread only.
 #pragma once
 
-#include <wx/dialog.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "shell/platform/escape_key.h"
+#include "xtm/xtm_file_dialog.h"
 #include "xtm/xtm_log.h"
 
-class wxButton;
-class wxPanel;
 class wxListCtrl;
-class wxStaticText;
 class XtmImportDlg;
 
 enum {
@@ -59,7 +54,7 @@ struct XtmImportChoice {
     std::string rights;
 };
 
-class XtmImportDlg : public wxDialog {
+class XtmImportDlg : public XtmFileDialog {
 public:
     // Runs the import of the choice, its log going to the dialog.
     using StartFunction = std::function<void(const XtmImportChoice& choice)>;
@@ -67,35 +62,22 @@ public:
     XtmImportDlg(wxWindow* parent, const wxPoint& pos, StartFunction start);
     ~XtmImportDlg() override;
 
-    // The modal loop; every way out (Cancel, Close, the close box) releases
-    // the Escape key.
-    int ShowModal() override;
-
     void OnChooseFile(wxCommandEvent& event);
     void OnScopes(wxCommandEvent& event);
     void OnAccessRights(wxCommandEvent& event);
     void OnStartImport(wxCommandEvent& event);
-    void OnEscapeHotKey(wxKeyEvent& event);
-    // The UTF-8 line as the last row of the log.
-    void AppendLog(std::string line);
 
     std::string m_buffer;  // the last file read, whole
-    wxButton* m_startButton = nullptr;
-    wxButton* m_cancelButton = nullptr;
-    wxStaticText* m_fileLabel = nullptr;
     wxListCtrl* m_scopeList = nullptr;
-    wxListCtrl* m_logList = nullptr;
     int64_t m_ownerId = 0;
     int64_t m_groupId = 0;
     char m_rights[4] = "wr-";
     std::vector<int64_t> m_scopeIds;
     std::vector<std::string> m_scopeNames;  // UTF-8, beside m_scopeIds
-    wxPanel* m_panel = nullptr;
 
 private:
     // Empties the log, rows and column, and gives it its column again.
     void ResetLog();
 
     StartFunction m_start;
-    EscapeKey m_escapeKey;
 };
