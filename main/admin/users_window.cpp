@@ -17,13 +17,13 @@
 #include "admin/groups_window.h"
 #include "admin/login_groups.h"
 #include "browse/main_frame.h"
-#include "browse/open_windows.h"
-#include "browse/window_layouts.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
+#include "shell/open_windows.h"
 #include "shell/plugin_binding.h"
 #include "shell/program_images.h"
 #include "shell/user_names.h"
+#include "shell/window_layouts.h"
 
 namespace {
 

@@ -118,6 +118,7 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& position, const wxSize& s
     m_currentTopic = TopicRecord();
     SetMainWindowSeam({&m_scopeFilterId, &m_currentTopic, this, this});
     Bind(g_EventTypeShowTopic, [this](wxCommandEvent& event) { ShowTopic(event.GetExtraLong()); });
+    OfferReportWindowsToDocuments();
     m_auiManager.SetManagedWindow(this);
     BuildMenus();
     m_statusBar = new StatusBar(this);

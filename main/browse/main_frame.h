@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "browse/window_layouts.h"
 #include "lodestore.h"
 #include "shell/main_window_seam.h"
+#include "shell/window_layouts.h"
 
 class CBackButton;
 class CForwardButton;
@@ -37,6 +37,10 @@ class wxTextUrlEvent;
 
 // "Velmora ( Database : <name> )" in the current language.
 wxString MainWindowTitle();
+
+// Fills the documents list's openers of the report windows, which the
+// document area cannot name.
+void OfferReportWindowsToDocuments();
 
 class MyFrame : public wxFrame, public MainWindowServices {
 public:

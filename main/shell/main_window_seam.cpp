@@ -20,6 +20,8 @@ wxFrame* MainFrameWindow() { return g_Seam.frame; }
 
 MainWindowServices* MainWindow() { return g_MainFrame ? g_Seam.services : nullptr; }
 
+wxWindow* MainWindowParent() { return g_MainFrame ? g_Seam.frame : nullptr; }
+
 void PostToMainWindow(const wxCommandEvent* event)
 {
     if (g_MainFrame && g_Seam.frame && event)

@@ -16,6 +16,7 @@
 #include "lodestore.h"
 
 class wxFrame;
+class wxWindow;
 
 // The main window's answers to the windows of the subsystems. GUI thread
 // only. The main window implements it; its members stay behind it.
@@ -74,6 +75,9 @@ wxFrame* MainFrameWindow();
 // The main window's answers once start-up has made it the program's main
 // window (g_MainFrame), null before and after.
 MainWindowServices* MainWindow();
+// The main window as the parent of the windows it opens, under the same
+// condition as MainWindow().
+wxWindow* MainWindowParent();
 
 // Posted requests: each reaches the main window as an event once the
 // current one is handled, and goes nowhere while there is no program main

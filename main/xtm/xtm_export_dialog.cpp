@@ -13,9 +13,9 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
-#include "browse/connection_background.h"
 #include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
+#include "shell/connection_background.h"
 #include "shell/globals.h"
 #include "shell/program_images.h"
 #include "xtm/xtm_writer.h"

@@ -11,9 +11,9 @@
 
 #include "admin/scope_editor.h"
 #include "admin/security_dialogs.h"
-#include "browse/connection_background.h"
 #include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
+#include "shell/connection_background.h"
 #include "shell/globals.h"
 #include "shell/lookup_caches.h"
 #include "shell/program_images.h"
