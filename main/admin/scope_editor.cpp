@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "admin/new_topic_dialog.h"
-#include "browse/association_window.h"
 #include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
