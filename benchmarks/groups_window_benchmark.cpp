@@ -15,9 +15,9 @@
 #include "admin/groups_window.h"
 #include "admin/user_lists.h"
 #include "benchmark_start.h"
-#include "browse/open_windows.h"
 #include "main_window_fixture.h"
 #include "shell/globals.h"
+#include "shell/open_windows.h"
 #include "shell/user_names.h"
 #include "window_benchmark_main.h"
 

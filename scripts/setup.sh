@@ -13,6 +13,7 @@ packages=(
   libcrypt-dev
   libxml2-utils
   xdg-utils
+  python3
   lld
   libexpat1-dev
   clang-14 libclang-rt-14-dev

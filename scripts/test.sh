@@ -9,6 +9,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 status=0
 
+# Before the long tests: the includes point one way down.
+echo "== include check =="
+if ! python3 "$root/scripts/check_includes.py" "$root"; then
+  status=1
+fi
+
 # Window tests each need a display to themselves. Starting one per test
 # costs more than many a test; instead one display per parallel job is
 # started here and ctest lends each to one test at a time.

@@ -8,10 +8,10 @@
 #include <string.h>
 
 #include "admin/admin_access.h"
-#include "browse/window_layouts.h"
 #include "lodestore.h"
 #include "shell/counted_words.h"
 #include "shell/globals.h"
+#include "shell/window_layouts.h"
 
 void AppendWithIds(wxItemContainer* control, const std::vector<std::string>& names,
                    const std::vector<int64_t>& ids)

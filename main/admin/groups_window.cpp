@@ -16,14 +16,14 @@
 #include "admin/admin_forms.h"
 #include "admin/user_lists.h"
 #include "admin/users_window.h"
-#include "browse/open_windows.h"
-#include "browse/window_layouts.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
 #include "shell/login_state.h"
+#include "shell/open_windows.h"
 #include "shell/plugin_binding.h"
 #include "shell/program_images.h"
 #include "shell/user_names.h"
+#include "shell/window_layouts.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "admin/constraints.h"
 #include "admin/scope_editor.h"
 #include "admin/security_dialogs.h"
-#include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/program_images.h"
 
 // clang-format off
@@ -193,7 +193,7 @@ DlgNew::DlgNew(wxString label, wxString* name, const wxString& title, const wxPo
 
     m_currentIsAssocType = std::find(g_AssocTypeIds.begin(), g_AssocTypeIds.end(),
                                      g_CurrentTopicId) != g_AssocTypeIds.end();
-    const bool hasClass = g_MainFrame && g_MainFrame->m_currentTopic.has_superclass;
+    const bool hasClass = MainWindow() && MainWindow()->ShownTopic().has_superclass;
     const int64_t presetRole = roleId ? *roleId : 0;
     if (!bare && hasClass && useConstraints && *useConstraints) {
         if (presetRole != 0) {
@@ -502,7 +502,7 @@ void DlgNew::OnAccessRights(wxCommandEvent&)
 
 void DlgNew::OnScope(wxCommandEvent&)
 {
-    ScopeditNewTopic editor(g_MainFrame, _("Select New Topic's Scope"), ScopeEditorPosition(false),
+    ScopeditNewTopic editor(MainWindowParent(), _("Select New Topic's Scope"), ScopeEditorPosition(false),
                             wxSize(420, 350), m_ownerId ? *m_ownerId : 0,
                             m_groupId ? *m_groupId : 0, m_rights, &m_scopeNames, m_scopeIds);
 }

@@ -3,7 +3,7 @@
 // its own so that no topic drop target takes a scope. GUI thread.
 #pragma once
 
-#include "browse/topic_drag.h"
+#include "shell/topic_drag.h"
 
 // The data format registered under the id "wxScope".
 const wxDataFormat& ScopeDataFormat();

@@ -6,15 +6,14 @@
 #include <algorithm>
 
 #include "admin/new_topic_dialog.h"
-#include "browse/association_window.h"
 #include "browse/main_frame.h"
-#include "browse/topic_creation.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
 #include "shell/link_topics.h"
 #include "shell/plugin_binding.h"
 #include "shell/program_images.h"
 #include "shell/rights.h"
+#include "shell/topic_creation.h"
 
 static_assert(sizeof(wxUIntPtr) >= sizeof(int64_t), "a row's item data holds a whole id");
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "browse/topic_drag.h"
+#include "shell/topic_drag.h"
 
 // The text colour of the rows that must stay in their list ("RED").
 wxColour MainGroupColour();

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "admin/scope_editor.h"
-#include "browse/connection_background.h"
 #include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
+#include "shell/connection_background.h"
 #include "shell/globals.h"
 #include "shell/link_topics.h"
 #include "shell/plugin_binding.h"
@@ -70,33 +70,6 @@ void OpenAssociationWindow(int64_t topicId, int64_t assocId)
 wxBEGIN_EVENT_TABLE(AssociationWindow, wxDialog)
     EVT_CLOSE(AssociationWindow::OnClose)
 wxEND_EVENT_TABLE()
-
-char DecideAssociationAccess(bool readFailed, int hiddenCount,
-                             const std::vector<char>& accessChars)
-{
-    if (readFailed || hiddenCount > 0)
-        return 'r';
-    if (g_IsAdmin || g_SingleUser)
-        return 'w';
-    const bool allWrite =
-        std::all_of(accessChars.begin(), accessChars.end(), [](char c) { return c == 'w'; });
-    return allWrite ? 'w' : 'r';
-}
-
-char ReadAssociationAccess(int64_t assocId)
-{
-    int64_t typeId = 0;
-    std::string typeName;
-    std::vector<int64_t> memberIds, roleIds;
-    std::vector<std::string> memberNames, roleNames;
-    std::vector<char> accessChars;
-    int hiddenCount = 0;
-    const bool readFailed =
-        store::GetAssociation(assocId, &typeId, &typeName, &memberIds, &memberNames, &roleIds,
-                              &roleNames, &accessChars, &hiddenCount, g_CurrentUserId,
-                              g_GroupsSql, g_IsAdmin, &IsInUserGroups);
-    return DecideAssociationAccess(readFailed, hiddenCount, accessChars);
-}
 
 AssociationWindow::AssociationWindow(const wxString& title, const wxPoint& position,
                                      const wxSize& size, int64_t topicId, int64_t assocId)

@@ -16,24 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "browse/topic_drag.h"
+#include "shell/topic_drag.h"
 
 // Opens a new association window on the association assocId, reached from the
 // button of the related topic topicId: title "Modify association", at the
 // stored position of the association window's layout slot, 660 x 360. The
 // window is modeless and owns itself; any number may be open at once.
 void OpenAssociationWindow(int64_t topicId, int64_t assocId);
-
-// Whether the user may change an association ('w') or only see it ('r'):
-// an association has no rights of its own, so it is read-only outside
-// administrator mode and single-user connections unless every readable
-// member gives write; always when members are hidden (storing would drop
-// them) or the association could not be read.
-char DecideAssociationAccess(bool readFailed, int hiddenCount,
-                             const std::vector<char>& accessChars);
-// The same decision for the association as the store gives it to the
-// logged-in user.
-char ReadAssociationAccess(int64_t assocId);
 
 class AssociationWindow;
 class AssocMember_AssocType;

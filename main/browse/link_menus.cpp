@@ -10,11 +10,11 @@
 #include "browse/link_pane_plan.h"
 #include "browse/link_panes.h"
 #include "browse/main_frame.h"
-#include "browse/topic_creation.h"
 #include "shell/globals.h"
 #include "shell/history.h"
 #include "shell/plugin_binding.h"
 #include "shell/rights.h"
+#include "shell/topic_creation.h"
 #include "shell/topic_tree.h"
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include <map>
 
-#include "browse/connection_background.h"
 #include "browse/main_frame.h"
 #include "browse/shown_text.h"
 #include "browse/topic_click.h"
-#include "browse/wrap_text.h"
 #include "shell/bitmap_panel.h"
+#include "shell/connection_background.h"
 #include "shell/globals.h"
+#include "shell/wrap_text.h"
 
 namespace {
 

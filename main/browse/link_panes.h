@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "browse/connection_background.h"
 #include "browse/link_pane_layout.h"
 #include "browse/link_pane_plan.h"
-#include "browse/topic_drag.h"
+#include "shell/connection_background.h"
+#include "shell/topic_drag.h"
 
 class BitmapPanel;
 class BoutonNode;

@@ -3,6 +3,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 
 #include "browse/command_ids.h"
+#include "browse/history_buttons.h"
 #include "browse/history_start.h"
 #include "browse/link_panes.h"
 #include "browse/search_window.h"
@@ -114,7 +116,9 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& position, const wxSize& s
     m_scopeFilterName = start.scope_name;
 
     m_currentTopic = TopicRecord();
-    SetMainWindowSeam({&m_scopeFilterId, &m_currentTopic, this});
+    SetMainWindowSeam({&m_scopeFilterId, &m_currentTopic, this, this});
+    Bind(g_EventTypeShowTopic, [this](wxCommandEvent& event) { ShowTopic(event.GetExtraLong()); });
+    OfferReportWindowsToDocuments();
     m_auiManager.SetManagedWindow(this);
     BuildMenus();
     m_statusBar = new StatusBar(this);
@@ -295,4 +299,47 @@ void MyFrame::OnScopeFilter(wxCommandEvent&)
     if (g_HistoryPosition >= 0 && static_cast<size_t>(g_HistoryPosition) < g_HistoryScopeIds.size())
         g_HistoryScopeIds[g_HistoryPosition] = m_scopeFilterId;
     ShowTopic(g_CurrentTopicId);
+}
+
+bool MyFrame::GoToTopic(int64_t topicId)
+{
+    StorePropertiesGrid();
+    if (!PropertyNamesAllowLeaving(true) || !ShowTopic(topicId))
+        return false;
+    if (m_backButton)
+        m_backButton->GoToTopic(g_CurrentTopicId, wxString::FromUTF8(m_currentTopic.name));
+    return true;
+}
+
+void MyFrame::FillTopicHeader()
+{
+    if (m_headerPane)
+        m_headerPane->FillTopicHeader();
+}
+
+void MyFrame::ShowStatusText(const wxString& text)
+{
+    if (!m_statusBar)
+        return;
+    m_statusBar->SetStatusText(text, 0);
+    m_statusBar->Update();
+}
+
+void MyFrame::EnableTemplateCommands(bool enable)
+{
+    for (wxMenuItem* item : {m_templateNoteItem, m_applyTemplateItem})
+        if (item)
+            item->Enable(enable);
+}
+
+void MyFrame::EnableNoteMenus(bool enable)
+{
+    if (!m_menuBar)
+        return;
+    // Menus the menu bar does not have yet are skipped.
+    for (wxMenu* menu : {m_editMenu, m_formatMenu, m_listsMenu, m_insertMenu}) {
+        for (size_t position = 0; menu && position < m_menuBar->GetMenuCount(); ++position)
+            if (m_menuBar->GetMenu(position) == menu)
+                m_menuBar->EnableTop(position, enable);
+    }
 }

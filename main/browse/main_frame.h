@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "browse/window_layouts.h"
 #include "lodestore.h"
+#include "shell/main_window_seam.h"
+#include "shell/window_layouts.h"
 
 class CBackButton;
 class CForwardButton;
@@ -38,7 +39,11 @@ struct XtmImportChoice;
 // "Velmora ( Database : <name> )" in the current language.
 wxString MainWindowTitle();
 
-class MyFrame : public wxFrame {
+// Fills the documents list's openers of the report windows, which the
+// document area cannot name.
+void OfferReportWindowsToDocuments();
+
+class MyFrame : public wxFrame, public MainWindowServices {
 public:
     // Builds the whole window, places the history cursor (the login left the
     // stored cursor in g_CurrentTopicId, which becomes the topic of that
@@ -50,14 +55,14 @@ public:
     void BindStartupHandlers();
 
     // The scope filter: "Any scope", then the scope cache in its order.
-    void FillScopeFilter();
+    void FillScopeFilter() override;
     void OnScopeFilter(wxCommandEvent& event);
 
     // Puts a topic on display: stores what was edited on the topic being
     // left, loads the new one and rebuilds every view of it. It does not
     // record the visit in the history. False when no topic was loaded (as
     // LoadTopic).
-    bool ShowTopic(int64_t topicId);
+    bool ShowTopic(int64_t topicId) override;
     // Reads a topic into m_currentTopic and m_noteText, falling back to the
     // history when it is gone or the user may not read it; that topic then
     // leaves the shortcuts and the history. False when a read failed (the
@@ -134,9 +139,20 @@ public:
     bool PropertiesCheck();
     // The document area's share of leaving, showing and quitting a topic.
     // False when an edit could not be closed: the topic stays on display.
-    bool EndDocumentEditing();
+    bool EndDocumentEditing() override;
     // Opens the access-rights dialog of the topic on display.
     void OpenTopicSecurityDialog();
+
+    // The rest of what the windows of the subsystems ask of the main window.
+    TopicRecord& ShownTopic() override { return m_currentTopic; }
+    const std::string& ShownNoteText() const override { return m_noteText; }
+    std::string ScopeFilterName() const override { return m_scopeFilterName; }
+    bool GoToTopic(int64_t topicId) override;
+    void SetSelectedRole(int64_t roleId) override { m_selectedRoleId = roleId; }
+    void FillTopicHeader() override;
+    void ShowStatusText(const wxString& text) override;
+    void EnableTemplateCommands(bool enable) override;
+    void EnableNoteMenus(bool enable) override;
 
     wxButton* m_editScopeButton = nullptr;
     wxComboBox* m_scopeCombo = nullptr;

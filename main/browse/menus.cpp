@@ -8,39 +8,14 @@
 
 #include "browse/command_ids.h"
 #include "browse/main_frame.h"
-#include "browse/open_windows.h"
 #include "browse/security_button.h"
 #include "documents/window_document.h"
 #include "shell/about_window.h"
 #include "shell/globals.h"
 #include "shell/login_state.h"
+#include "shell/open_windows.h"
 #include "shell/plugin_binding.h"
 #include "shell/preferences_dialog.h"
-
-wxWindow* g_ShortcutsWindow = nullptr;
-wxWindow* g_UsersWindow = nullptr;
-wxWindow* g_GroupsWindow = nullptr;
-
-SearchSlot TakeSearchSlot(std::vector<SearchDlgClass*>& windows,
-                          const std::vector<WindowLayout>& layouts)
-{
-    SearchSlot taken;
-    size_t slot = 0;
-    while (slot < windows.size() && windows[slot])
-        ++slot;
-    if (slot == windows.size())
-        windows.push_back(nullptr);
-    taken.slot = static_cast<int>(slot);
-    taken.position = wxPoint(100, 100);
-    // Each of the first ten slots has its record, which quit writes.
-    const size_t record = LayoutSearchFirst + slot;
-    if (slot < LayoutSearchCount && record < layouts.size()) {
-        const WindowLayout& layout = layouts[record];
-        if (layout.x != 0 || layout.y != 0 || layout.width != 0 || layout.height != 0)
-            taken.position = wxPoint(layout.x, layout.y);
-    }
-    return taken;
-}
 
 wxString MainWindowTitle() { return "Velmora " + _("( Database : ") + g_DatabaseName + " )"; }
 

@@ -10,18 +10,20 @@
 #include "admin/security_dialogs.h"
 #include "admin/users_window.h"
 #include "browse/main_frame.h"
-#include "browse/open_windows.h"
 #include "browse/search_window.h"
 #include "browse/shortcuts_window.h"
+#include "documents/document_actions.h"
 #include "documents/mime_edit.h"
 #include "documents/prop_grid.h"
+#include "documents/upload_results.h"
 #include "documents/window_document.h"
 #include "reports/report_edition.h"
 #include "reports/report_generation.h"
-#include "shell/property_categories.h"
 #include "shell/globals.h"
 #include "shell/lookup_caches.h"
+#include "shell/open_windows.h"
 #include "shell/plugin_binding.h"
+#include "shell/property_categories.h"
 #include "xtm/xtm_export_dialog.h"
 #include "xtm/xtm_import_dialog.h"
 
@@ -62,6 +64,43 @@ void MyFrame::ReloadDocumentWindow()
         m_documentWindow->OnUnlock(none);
     }
     m_documentWindow->LoadCurrentTopic(true);
+}
+
+void OfferReportWindowsToDocuments()
+{
+    ReportWindowOpeners& openers = CurrentReportWindowOpeners();
+    openers.generation = [](wxWindow* parent, const wxString& title, const std::string& text) {
+        OpenReportWindow(parent, std::string(title.utf8_str()), text);
+    };
+    openers.edition = [](wxWindow* parent, const std::string& text, const wxString& title,
+                         int64_t documentId) {
+        OpenReportEditorFrame(parent, text.c_str(), title.utf8_string(), documentId);
+    };
+}
+
+void MyFrame::OnNoteCommand(wxCommandEvent& event)
+{
+    if (m_documentWindow)
+        m_documentWindow->ApplyNoteCommand(event);
+}
+
+void MyFrame::OnUrl(wxTextUrlEvent& event)
+{
+    if (m_documentWindow)
+        m_documentWindow->OnUrl(event);
+}
+
+void MyFrame::OnApplyTemplate(wxCommandEvent&)
+{
+    if (m_documentWindow)
+        m_documentWindow->ApplyNoteTemplate();
+}
+
+void MyFrame::OnUploadsFinished(wxCommandEvent&)
+{
+    // The report editors learn their templates' ids before the results go.
+    NoteUploadedReportTemplates();
+    ShowUploadResults(m_currentTopic, m_documentWindow);
 }
 
 void MyFrame::OnRefreshProperties(wxCommandEvent&)

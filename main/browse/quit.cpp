@@ -7,13 +7,13 @@
 #include "browse/command_ids.h"
 #include "browse/main_frame.h"
 #include "browse/topic_header.h"
-#include "browse/window_layouts.h"
 #include "shell/globals.h"
 #include "shell/platform/process.h"
 #include "shell/plugin_binding.h"
 #include "shell/store_shutdown.h"
 #include "shell/timestamp.h"
 #include "shell/topic_tree.h"
+#include "shell/window_layouts.h"
 
 namespace {
 

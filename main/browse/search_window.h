@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "browse/window_layouts.h"
 #include "lodestore.h"
+#include "shell/window_layouts.h"
 
 class DocumentsList;
 class TopicsList;

@@ -8,18 +8,18 @@
 
 #include <algorithm>
 
-#include "browse/connection_background.h"
 #include "browse/history_buttons.h"
 #include "browse/history_start.h"
 #include "browse/main_frame.h"
-#include "browse/open_windows.h"
 #include "browse/shown_text.h"
-#include "browse/wrap_text.h"
 #include "shell/bitmap_panel.h"
+#include "shell/connection_background.h"
 #include "shell/globals.h"
 #include "shell/history.h"
+#include "shell/open_windows.h"
 #include "shell/plugin_binding.h"
 #include "shell/program_images.h"
+#include "shell/wrap_text.h"
 
 wxCommandEvent g_ShortcutDeleteEvent(wxEVT_MENU, ShortcutDeleteEventId);
 wxCommandEvent g_ShortcutRelayoutEvent(wxEVT_MENU, ShortcutRelayoutEventId);

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "browse/topic_drag.h"
 #include "shell/platform/escape_key.h"
+#include "shell/topic_drag.h"
 
 class ShortcutButton;
 class ScrolledWindowShortcuts;

@@ -5,10 +5,10 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "browse/connection_background.h"
 #include "browse/main_frame.h"
 #include "browse/topic_rename.h"
 #include "shell/bitmap_panel.h"
+#include "shell/connection_background.h"
 #include "shell/globals.h"
 #include "shell/history.h"
 #include "shell/plugin_binding.h"

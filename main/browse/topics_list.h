@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "browse/search_results.h"
-#include "browse/topic_drag.h"
+#include "shell/topic_drag.h"
 
 class wxMenu;
 

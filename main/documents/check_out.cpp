@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "browse/main_frame.h"
 #include "documents/check_out_dialogs.h"
 #include "documents/document_drag.h"
 #include "documents/document_opening.h"
 #include "documents/documents_list.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/plugin_binding.h"
 #include "shell/timestamp.h"
 
@@ -80,8 +80,8 @@ void DocumentsList::ReleaseLocks(wxCommandEvent&)
             continue;
         }
         TopicRecord topic;
-        if (g_MainFrame)
-            topic = g_MainFrame->m_currentTopic;
+        if (MainWindow())
+            topic = MainWindow()->ShownTopic();
         std::string lockDate;
         if (store::lock_document(true, document.id, &lockDate, true, "Released", topic,
                                  g_CurrentUserId, g_MainGroupId, MakeTimestamp) != 0) {
@@ -105,6 +105,6 @@ void DocumentsList::ReleaseLocks(wxCommandEvent&)
     if (failed.empty())
         wxMessageBox(wxEmptyString, _("Lock(s) released"), wxOK | wxICON_WARNING);
     else
-        MultiFileErrors errors(g_MainFrame, _("The lock could not be released on some files"), failed);
+        MultiFileErrors errors(MainWindowParent(), _("The lock could not be released on some files"), failed);
     Refill();
 }

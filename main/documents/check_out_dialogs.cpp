@@ -21,20 +21,20 @@
 #include <memory>
 #include <string>
 
-#include "browse/main_frame.h"
-#include "browse/wrap_text.h"
 #include "documents/document_drag.h"
 #include "documents/document_opening.h"
 #include "documents/documents_list.h"
 #include "lodestore.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/platform/folders.h"
 #include "shell/plugin_binding.h"
 #include "shell/program_images.h"
 #include "shell/sql_text.h"
 #include "shell/timestamp.h"
 #include "shell/user_names.h"
+#include "shell/wrap_text.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ using CheckBuffer = std::unique_ptr<char, FreeCheckBuffer>;
 int SetDocumentLock(int64_t id, bool release, const wxString& reason, std::string* lockDate)
 {
     TopicRecord topic;
-    if (g_MainFrame)
-        topic = g_MainFrame->m_currentTopic;
+    if (MainWindow())
+        topic = MainWindow()->ShownTopic();
     return store::lock_document(true, id, lockDate, release, reason.utf8_string(), topic,
                                 g_CurrentUserId, g_MainGroupId, MakeTimestamp);
 }
@@ -537,8 +537,7 @@ void DlgCheckIn::CheckInDocument(wxCommandEvent&)
                          wxOK | wxICON_ERROR, this);
         return;
     }
-    if (g_MainFrame && g_RefreshTopicEvent)
-        wxPostEvent(g_MainFrame, *g_RefreshTopicEvent);
+    PostRefreshTopic();
 
     std::string lockDate;
     if (SetDocumentLock(m_documentId, true, reason, &lockDate) != DocumentLockDone)

@@ -17,14 +17,12 @@
 
 #include "admin/scope_editor.h"
 #include "admin/security_dialogs.h"
-#include "browse/main_frame.h"
 #include "documents/document_drag.h"
 #include "documents/document_opening.h"
 #include "documents/documents_list.h"
 #include "documents/file_props.h"
-#include "reports/report_edition.h"
-#include "reports/report_generation.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/platform/folders.h"
 #include "shell/plugin_binding.h"
 #include "shell/rights.h"
@@ -243,17 +241,23 @@ std::vector<DocumentMenuEntry> PlanDocumentMenu(const DocumentMenuContext& conte
 
 // The windows below come with other parts of the program.
 
-// Opens the generated-report window of a report template.
-void OpenReportGeneration(wxWindow* parent, const wxString& title, const std::string& text)
+ReportWindowOpeners& CurrentReportWindowOpeners()
 {
-    OpenReportWindow(parent, std::string(title.utf8_str()), text);
+    static ReportWindowOpeners openers;
+    return openers;
 }
 
-// Opens the report template editor.
+void OpenReportGeneration(wxWindow* parent, const wxString& title, const std::string& text)
+{
+    if (const auto& open = CurrentReportWindowOpeners().generation)
+        open(parent, title, text);
+}
+
 void OpenReportEdition(wxWindow* parent, const std::string& text, const wxString& title,
                        int64_t documentId)
 {
-    OpenReportEditorFrame(parent, text.c_str(), title.utf8_string(), documentId);
+    if (const auto& open = CurrentReportWindowOpeners().edition)
+        open(parent, text, title, documentId);
 }
 
 // Opens the scope editor of the document ("Modify Occurrence's Scope").
@@ -306,8 +310,8 @@ std::unique_ptr<wxMenu> DocumentsList::BuildDocumentMenu()
     context.isAdmin = g_IsAdmin;
     context.singleUser = g_SingleUser;
     context.topicId = g_CurrentTopicId;
-    if (g_MainFrame) {
-        const TopicRecord& topic = g_MainFrame->m_currentTopic;
+    if (MainWindow()) {
+        const TopicRecord& topic = MainWindow()->ShownTopic();
         context.topicHasSuperclass = topic.has_superclass;
         context.topicAccess = CheckRights(topic.user_id, topic.group_id, topic.rights);
     }
@@ -361,9 +365,9 @@ void DocumentsList::OnOpen(wxCommandEvent&)
             return;
         }
         if (IsReportTemplate(row)) {
-            if (g_MainFrame)
-                g_MainFrame->EndDocumentEditing();
-            OpenReportGeneration(g_MainFrame, document.title,
+            if (MainWindow())
+                MainWindow()->EndDocumentEditing();
+            OpenReportGeneration(MainWindowParent(), document.title,
                                  std::string(document.bytes.get(), document.size));
             continue;
         }
@@ -377,7 +381,7 @@ void DocumentsList::OnOpen(wxCommandEvent&)
 
 void DocumentsList::OnSaveInto(wxCommandEvent&)
 {
-    wxDirDialog chooser(g_MainFrame, _("Save file(s) into.."), wxEmptyString,
+    wxDirDialog chooser(MainWindowParent(), _("Save file(s) into.."), wxEmptyString,
                         wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST, wxDefaultPosition,
                         wxDefaultSize, "wxDirCtrl");
     if (chooser.ShowModal() != wxID_OK)
@@ -420,7 +424,7 @@ void DocumentsList::OnEditReport(wxCommandEvent&)
         ShowDocumentError(this, _("Cannot open the document !"), _("Not enough memory"));
         return;
     }
-    OpenReportEdition(g_MainFrame, std::string(document.bytes.get(), document.size), row.title,
+    OpenReportEdition(MainWindowParent(), std::string(document.bytes.get(), document.size), row.title,
                       row.id);
 }
 
@@ -429,15 +433,14 @@ void DocumentsList::OnUnlink(wxCommandEvent&)
     // A failed unlink shows in the reloaded list.
     for (int64_t id : SelectedDocumentIds(*this))
         store::UnlinkDoc(g_CurrentTopicId, id);
-    if (g_MainFrame && g_RefreshTopicEvent)
-        wxPostEvent(g_MainFrame, *g_RefreshTopicEvent);
+    PostRefreshTopic();
 }
 
 void DocumentsList::OnEditScope(wxCommandEvent&)
 {
     const std::vector<DocumentRecord> rows = SelectedRowCopies(*this);
     if (!rows.empty())
-        OpenDocumentScopeEditor(g_MainFrame, rows.front());
+        OpenDocumentScopeEditor(MainWindowParent(), rows.front());
 }
 
 void DocumentsList::OnInheritable(wxCommandEvent&)

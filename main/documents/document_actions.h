@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,21 @@ std::vector<DocumentMenuEntry> PlanDocumentMenu(const DocumentMenuContext& conte
 
 // The windows of other parts of the program that the commands open.
 
-// A report generated from a template, in a window of its own.
+// The report windows are built on the document area's own pieces (the note
+// panel, the upload queue), so the document area opens them through these,
+// which the main window fills when it is built. Unset, nothing opens.
+struct ReportWindowOpeners {
+    // A report generated from a template, in a window of its own.
+    std::function<void(wxWindow* parent, const wxString& title, const std::string& text)>
+        generation;
+    // The editor of a report template.
+    std::function<void(wxWindow* parent, const std::string& text, const wxString& title,
+                       int64_t documentId)>
+        edition;
+};
+ReportWindowOpeners& CurrentReportWindowOpeners();
+
 void OpenReportGeneration(wxWindow* parent, const wxString& title, const std::string& text);
-// The editor of a report template.
 void OpenReportEdition(wxWindow* parent, const std::string& text, const wxString& title,
                        int64_t documentId);
 // The scope editor of a document, which stores the scopes itself.

@@ -9,15 +9,15 @@
 
 #include <cstring>
 
-#include "browse/main_frame.h"
-#include "browse/topic_drag.h"
-#include "browse/wrap_text.h"
 #include "documents/documents_list.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/plugin_binding.h"
 #include "shell/program_images.h"
 #include "shell/rights.h"
+#include "shell/topic_drag.h"
+#include "shell/wrap_text.h"
 
 namespace {
 
@@ -122,15 +122,15 @@ wxDragResult DropOccurenceTarget::OnData(wxCoord, wxCoord, wxDragResult suggeste
 
 bool LinkDocumentsToShownTopic(const std::vector<int64_t>& ids)
 {
-    if (g_CurrentTopicId == NodeIdOrphans || !g_MainFrame)
+    if (g_CurrentTopicId == NodeIdOrphans || !MainWindow())
         return false;
-    const TopicRecord& topic = g_MainFrame->m_currentTopic;
+    const TopicRecord& topic = MainWindow()->ShownTopic();
     if (CheckRights(topic.user_id, topic.group_id, topic.rights) != AccessWrite)
         return false;
     // A failed link shows in the reloaded list.
     for (int64_t id : ids)
         store::LinkDoc(g_CurrentTopicId, id, nullptr, nullptr);
-    g_MainFrame->ShowTopic(g_CurrentTopicId);
+    MainWindow()->ShowTopic(g_CurrentTopicId);
     return true;
 }
 

@@ -20,9 +20,9 @@
 #include <memory>
 #include <string>
 
-#include "browse/main_frame.h"
 #include "documents/file_types.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/platform/process.h"
 
 extern char** environ;
@@ -212,7 +212,7 @@ void OpenWrittenDocument(const wxString& path, const wxString& name, const wxStr
     if (!launcher.defaultApplication(path).empty() && launcher.openWithDefault(path))
         return;
 
-    const wxString program = launcher.chooseProgram(g_MainFrame);
+    const wxString program = launcher.chooseProgram(MainWindowParent());
     if (program.empty()) {
         launcher.showError(wxString::Format(_("No application associated to this file type\nThe file "
                                               "was downloaded in the %s directory"),

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "browse/main_frame.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/plugin_binding.h"
 #include "shell/rights.h"
 #include "shell/timestamp.h"
@@ -356,9 +356,9 @@ void DocumentsList::OnEndLabelEdit(wxListEvent& event)
     m_labelBeforeEdit.clear();
 
     // The topic record stays in step with the list.
-    if (!g_MainFrame)
+    if (!MainWindow())
         return;
-    TopicRecord& topic = g_MainFrame->m_currentTopic;
+    TopicRecord& topic = MainWindow()->ShownTopic();
     for (size_t i = 0; i < topic.doc_ids.size(); ++i) {
         if (topic.doc_ids[i] == row.id) {
             topic.doc_titles[i] = label.utf8_string();

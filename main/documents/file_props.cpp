@@ -10,13 +10,12 @@
 
 #include <algorithm>
 
-#include "browse/connection_background.h"
-#include "browse/history_buttons.h"
-#include "browse/main_frame.h"
 #include "documents/document_opening.h"
 #include "documents/documents_list.h"
 #include "shell/bitmap_panel.h"
+#include "shell/connection_background.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/plugin_binding.h"
 #include "shell/program_images.h"
 #include "shell/rights.h"
@@ -187,18 +186,12 @@ void DlgFileProps::OnClose(wxCloseEvent& event)
 void DlgFileProps::OnTopicActivated(wxListEvent& event)
 {
     const long row = event.GetIndex();
-    if (row < 0 || static_cast<size_t>(row) >= m_topicIds.size() || !g_MainFrame)
+    if (row < 0 || static_cast<size_t>(row) >= m_topicIds.size() || !MainWindow())
         return;
     const int64_t topic = m_topicIds[static_cast<size_t>(row)];
     if (topic == g_CurrentTopicId)
         return;
-    MyFrame& frame = *g_MainFrame;
-    frame.StorePropertiesGrid();
-    if (!frame.PropertyNamesAllowLeaving(true) || !frame.ShowTopic(topic))
-        return;
-    if (frame.m_backButton)
-        frame.m_backButton->GoToTopic(g_CurrentTopicId,
-                                      wxString::FromUTF8(frame.m_currentTopic.name));
+    MainWindow()->GoToTopic(topic);
 }
 
 bool DlgFileProps::MayUnlink(long row) const
@@ -233,8 +226,8 @@ void DlgFileProps::UnlinkTopic(long row)
     const size_t k = static_cast<size_t>(row);
     const int64_t topic = m_topicIds[k];
     store::UnlinkDoc(topic, m_documentId);
-    if (topic == g_CurrentTopicId && g_MainFrame && g_RefreshTopicEvent)
-        wxPostEvent(g_MainFrame, *g_RefreshTopicEvent);
+    if (topic == g_CurrentTopicId)
+        PostRefreshTopic();
     m_topicsList->DeleteItem(row);
     m_topicIds.erase(m_topicIds.begin() + row);
     m_topicNames.erase(m_topicNames.begin() + row);

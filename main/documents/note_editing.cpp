@@ -9,11 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "browse/main_frame.h"
-#include "browse/topic_header.h"
 #include "documents/prop_grid.h"
 #include "documents/window_document.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/plugin_binding.h"
 #include "shell/property_categories.h"
 #include "shell/rich_text_services.h"
@@ -28,7 +27,7 @@ enum LockResult { LockDone = 0, LockHeldByOther = 1, LockFailed = 2, LockRenewed
 int LockTopic(std::string* lockTimestamp, bool release)
 {
     return store::lock_document(false, g_CurrentTopicId, lockTimestamp, release,
-                                release ? " " : "Topic editing", g_MainFrame->m_currentTopic,
+                                release ? " " : "Topic editing", MainWindow()->ShownTopic(),
                                 g_CurrentUserId, g_MainGroupId, MakeTimestamp);
 }
 
@@ -37,7 +36,7 @@ int LockTopic(std::string* lockTimestamp, bool release)
 void WindowDocument::OnEdit(wxCommandEvent&)
 {
     // The lock state shown may be old: read the topic again first.
-    g_MainFrame->ShowTopic(g_CurrentTopicId);
+    MainWindow()->ShowTopic(g_CurrentTopicId);
     FinishNoteLoading();
 
     const int locked = LockTopic(&m_lockTimestamp, false);
@@ -45,7 +44,7 @@ void WindowDocument::OnEdit(wxCommandEvent&)
         wxMessageBox(_("This topic is being edited by another user."),
                      _("Failed to lock this topic"), wxOK | wxICON_ERROR, nullptr);
         // Shows who holds it.
-        g_MainFrame->ShowTopic(g_CurrentTopicId);
+        MainWindow()->ShowTopic(g_CurrentTopicId);
         return;
     }
     if (locked != LockDone && locked != LockRenewed) {
@@ -67,11 +66,9 @@ void WindowDocument::OnEdit(wxCommandEvent&)
     m_propertiesModified = false;
     m_noteModified = false;
 
-    const TopicRecord& topic = g_MainFrame->m_currentTopic;
-    const bool templates = topic.has_superclass || topic.node_id == NodeIdClassRoot;
-    for (wxMenuItem* item : {g_MainFrame->m_templateNoteItem, g_MainFrame->m_applyTemplateItem})
-        if (item)
-            item->Enable(templates);
+    const TopicRecord& topic = MainWindow()->ShownTopic();
+    MainWindow()->EnableTemplateCommands(topic.has_superclass ||
+                                         topic.node_id == NodeIdClassRoot);
 
     if (m_notebook->GetSelection() == DocumentPageNotes)
         m_noteEditor->SetFocus();
@@ -82,12 +79,12 @@ void WindowDocument::OnOk(wxCommandEvent&) { SaveEdits(); }
 
 bool WindowDocument::SaveEdits()
 {
-    TopicRecord& topic = g_MainFrame->m_currentTopic;
+    TopicRecord& topic = MainWindow()->ShownTopic();
     m_noteEditor->FinishPaste();
     if (m_noteEditor->IsModified() || m_noteModified) {
         wxBusyCursor busy;
         const std::string xml = RichTextXml(m_noteEditor->GetBuffer());
-        if (xml != g_MainFrame->m_noteText || m_noteModified) {
+        if (xml != MainWindow()->ShownNoteText() || m_noteModified) {
             const std::string plain = m_noteEditor->GetValue().utf8_string();
             if (store::SaveNote(g_CurrentUserId, g_MainGroupId, topic.node_id, topic.scope_ids,
                                 xml.c_str(), plain.c_str(), topic.note_inheritable,
@@ -131,8 +128,7 @@ bool WindowDocument::SaveEdits()
 
     m_noteEditor->DiscardEdits();
     m_noteEditor->SetEditable(false);
-    if (g_MainFrame->m_headerPane)
-        g_MainFrame->m_headerPane->FillTopicHeader();
+    MainWindow()->FillTopicHeader();
     m_editButton->Enable();
     m_okButton->Disable();
     m_cancelButton->Disable();
@@ -154,7 +150,7 @@ void WindowDocument::OnCancel(wxCommandEvent&)
     EnableEditMenus(false);
     LockTopic(&m_lockTimestamp, true);
     // The stored note and properties come back with the topic.
-    g_MainFrame->ShowTopic(g_CurrentTopicId);
+    MainWindow()->ShowTopic(g_CurrentTopicId);
     m_noteEditor->SetEditable(false);
     m_propertiesModified = false;
     m_noteModified = false;
@@ -163,7 +159,7 @@ void WindowDocument::OnCancel(wxCommandEvent&)
 void WindowDocument::OnUnlock(wxCommandEvent&)
 {
     LockTopic(&m_lockTimestamp, true);
-    TopicRecord& topic = g_MainFrame->m_currentTopic;
+    TopicRecord& topic = MainWindow()->ShownTopic();
     topic.note_lock_user_name.clear();
     topic.note_lock_timestamp.clear();
     topic.note_lock_descr.clear();

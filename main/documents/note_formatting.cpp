@@ -15,10 +15,10 @@
 
 #include <algorithm>
 
-#include "browse/main_frame.h"
 #include "documents/document_opening.h"
 #include "documents/note_formatting.h"
 #include "documents/window_document.h"
+#include "shell/main_window_seam.h"
 #include "shell/rich_text_services.h"
 
 namespace {
@@ -380,7 +380,7 @@ void WindowDocument::Print()
     if (!printing)
         return;
     printing->SetParentWindow(this);
-    SetPrintingTitleOf(*printing, wxString::FromUTF8(g_MainFrame->m_currentTopic.name));
+    SetPrintingTitleOf(*printing, wxString::FromUTF8(MainWindow()->ShownTopic().name));
     printing->PrintBuffer(m_noteEditor->GetBuffer());
 }
 
@@ -390,7 +390,7 @@ void WindowDocument::PrintPreview()
     if (!printing)
         return;
     printing->SetParentWindow(this);
-    SetPrintingTitleOf(*printing, wxString::FromUTF8(g_MainFrame->m_currentTopic.name));
+    SetPrintingTitleOf(*printing, wxString::FromUTF8(MainWindow()->ShownTopic().name));
     printing->PreviewBuffer(m_noteEditor->GetBuffer());
 }
 
@@ -409,11 +409,9 @@ void WindowDocument::OnUrl(wxTextUrlEvent& event)
                        _("Open URL"));
 }
 
-void MyFrame::OnNoteCommand(wxCommandEvent& event)
+void WindowDocument::ApplyNoteCommand(wxCommandEvent& event)
 {
-    WindowDocument* document = m_documentWindow;
-    if (!document)
-        return;
+    WindowDocument* document = this;
     switch (event.GetId()) {
     case wxID_BOLD: document->ApplyBold(); break;
     case wxID_ITALIC: document->ApplyItalic(); break;
@@ -446,10 +444,4 @@ void MyFrame::OnNoteCommand(wxCommandEvent& event)
     case wxID_PREVIEW: document->PrintPreview(); break;
     default: event.Skip(); break;
     }
-}
-
-void MyFrame::OnUrl(wxTextUrlEvent& event)
-{
-    if (m_documentWindow)
-        m_documentWindow->OnUrl(event);
 }

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "browse/main_frame.h"
 #include "documents/window_document.h"
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
@@ -131,10 +130,4 @@ void WindowDocument::ApplyNoteTemplate()
     }
     m_noteEditor->Refresh();
     m_noteEditor->MarkDirty();
-}
-
-void MyFrame::OnApplyTemplate(wxCommandEvent&)
-{
-    if (m_documentWindow)
-        m_documentWindow->ApplyNoteTemplate();
 }

@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "browse/main_frame.h"
-#include "documents/window_document.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/rights.h"
 
 wxBEGIN_EVENT_TABLE(PropGrid, wxGrid)
@@ -49,8 +48,7 @@ bool FlagAt(const std::vector<bool>& flags, size_t i) { return i < flags.size() 
 // changed the record has returned.
 void RequestRefresh()
 {
-    if (g_MainFrame && g_RefreshPropertiesEvent)
-        wxPostEvent(g_MainFrame, *g_RefreshPropertiesEvent);
+    PostRefreshProperties();
 }
 
 }  // namespace
@@ -62,12 +60,14 @@ PropGrid::PropGrid(wxWindow* parent, int id)
 
 PropGrid::~PropGrid() = default;
 
-WindowDocument* PropGrid::DocumentWindow()
+void PropGrid::SetOwner(PropGridOwner owner) { m_owner = std::move(owner); }
+
+bool PropGrid::OwnerInEditMode() const { return m_owner.inEditMode && m_owner.inEditMode(); }
+
+void PropGrid::TellEdited(bool rowsChanged)
 {
-    for (wxWindow* window = GetParent(); window; window = window->GetParent())
-        if (auto* document = dynamic_cast<WindowDocument*>(window))
-            return document;
-    return nullptr;
+    if (m_owner.edited)
+        m_owner.edited(rowsChanged);
 }
 
 bool PropGrid::IsCategoryRow(int row)
@@ -75,10 +75,9 @@ bool PropGrid::IsCategoryRow(int row)
     return row >= 0 && row < GetNumberRows() && GetCellBackgroundColour(row, 0) == kCategoryColour;
 }
 
-void WindowDocument::FillProperties()
+void PropGrid::Fill(TopicRecord& topic, int ownerWidth, bool inEditMode)
 {
-    PropGrid& grid = *m_propGrid;
-    TopicRecord& topic = g_MainFrame->m_currentTopic;
+    PropGrid& grid = *this;
     grid.BeginBatch();
     if (grid.IsCellEditControlEnabled())
         grid.DisableCellEditControl();
@@ -94,7 +93,7 @@ void WindowDocument::FillProperties()
 
     grid.SetRowLabelSize(0);
     grid.SetColLabelSize(0);
-    grid.SetColSize(1, std::max(GetSize().GetWidth() - 115, grid.GetColMinimalAcceptableWidth()));
+    grid.SetColSize(1, std::max(ownerWidth - 115, grid.GetColMinimalAcceptableWidth()));
 
     for (const PropertyCategory& category : topic.properties) {
         grid.AppendRows(1);
@@ -128,7 +127,7 @@ void WindowDocument::FillProperties()
         }
     }
     grid.EnableEditing(CheckRights(topic.user_id, topic.group_id, topic.rights) == AccessWrite &&
-                       InEditMode());
+                       inEditMode);
 
     grid.AutoSizeColumn(0, true);
     grid.EndBatch();
@@ -138,7 +137,7 @@ void PropGrid::StoreProperties()
 {
     if (IsCellEditControlEnabled())
         DisableCellEditControl();
-    std::vector<PropertyCategory>& properties = g_MainFrame->m_currentTopic.properties;
+    std::vector<PropertyCategory>& properties = MainWindow()->ShownTopic().properties;
     properties.clear();
     for (int row = 0; row < GetNumberRows(); ++row) {
         if (IsCategoryRow(row)) {
@@ -200,15 +199,13 @@ void PropGrid::OnCellChanged(wxGridEvent& event)
     const int row = event.GetRow();
     if (row >= 0 && static_cast<size_t>(row) < m_rowInherited.size())
         m_rowInherited[row] = false;
-    if (WindowDocument* document = DocumentWindow())
-        document->m_propertiesModified = true;
+    TellEdited(false);
     event.Skip();
 }
 
 void PropGrid::OnCellRightClick(wxGridEvent& event)
 {
-    WindowDocument* document = DocumentWindow();
-    if (!document || !document->InEditMode())
+    if (!OwnerInEditMode())
         return;
     const int row = event.GetRow();
     if (row < 0 || row >= GetNumberRows())
@@ -243,7 +240,7 @@ std::unique_ptr<wxMenu> PropGrid::BuildContextMenu()
     if (categoryRow && (row == GetNumberRows() - 1 || IsCategoryRow(row + 1)))
         menu->Append(IdPropDeleteCategory, _("Delete this category"),
                      _("Delete this group of properties"));
-    const TopicRecord& topic = g_MainFrame->m_currentTopic;
+    const TopicRecord& topic = MainWindow()->ShownTopic();
     if (entryRow && (topic.has_superclass || topic.node_id == NodeIdClassRoot)) {
         menu->AppendSeparator();
         wxMenuItem* item =
@@ -273,14 +270,11 @@ std::unique_ptr<wxMenu> PropGrid::BuildContextMenu()
 void PropGrid::OnAddEntry(wxCommandEvent&)
 {
     StoreProperties();
-    std::vector<PropertyCategory>& properties = g_MainFrame->m_currentTopic.properties;
+    std::vector<PropertyCategory>& properties = MainWindow()->ShownTopic().properties;
     if (m_clickedCategory < 0 || static_cast<size_t>(m_clickedCategory) >= properties.size())
         return;
     AppendPlaceholderEntry(properties[m_clickedCategory]);
-    if (WindowDocument* document = DocumentWindow()) {
-        document->m_gridLoaded = false;
-        document->m_propertiesModified = true;
-    }
+    TellEdited(true);
     RequestRefresh();
 }
 
@@ -289,8 +283,7 @@ void PropGrid::OnDeleteEntry(wxCommandEvent&)
     const int row = m_clickedRow;
     if (row < 0 || row >= GetNumberRows() || IsCategoryRow(row))
         return;
-    if (WindowDocument* document = DocumentWindow())
-        document->m_propertiesModified = true;
+    TellEdited(false);
     for (std::vector<bool>* flags : {&m_rowInheritable, &m_rowInherited, &m_rowOverrides})
         if (static_cast<size_t>(row) < flags->size())
             flags->erase(flags->begin() + row);
@@ -303,25 +296,19 @@ void PropGrid::OnAddCategory(wxCommandEvent&)
     StoreProperties();
     PropertyCategory category = PlaceholderCategory();
     AppendPlaceholderEntry(category);
-    g_MainFrame->m_currentTopic.properties.push_back(std::move(category));
-    if (WindowDocument* document = DocumentWindow()) {
-        document->m_gridLoaded = false;
-        document->m_propertiesModified = true;
-    }
+    MainWindow()->ShownTopic().properties.push_back(std::move(category));
+    TellEdited(true);
     RequestRefresh();
 }
 
 void PropGrid::OnDeleteCategory(wxCommandEvent&)
 {
     StoreProperties();
-    std::vector<PropertyCategory>& properties = g_MainFrame->m_currentTopic.properties;
+    std::vector<PropertyCategory>& properties = MainWindow()->ShownTopic().properties;
     if (m_clickedCategory < 0 || static_cast<size_t>(m_clickedCategory) >= properties.size())
         return;
     properties.erase(properties.begin() + m_clickedCategory);
-    if (WindowDocument* document = DocumentWindow()) {
-        document->m_gridLoaded = false;
-        document->m_propertiesModified = true;
-    }
+    TellEdited(true);
     RequestRefresh();
 }
 
@@ -337,8 +324,7 @@ void PropGrid::OnToggleInheritable(wxCommandEvent&)
         return;
     }
     m_rowInheritable[row] = !m_rowInheritable[row];
-    if (WindowDocument* document = DocumentWindow())
-        document->m_propertiesModified = true;
+    TellEdited(false);
 }
 
 void PropGrid::OnForceValue(wxCommandEvent&)
@@ -351,6 +337,5 @@ void PropGrid::OnForceValue(wxCommandEvent&)
     SetReadOnly(row, 0, false);
     SetReadOnly(row, 1, false);
     // The entry is the topic's own now, whether or not its value is edited.
-    if (WindowDocument* document = DocumentWindow())
-        document->m_propertiesModified = true;
+    TellEdited(false);
 }

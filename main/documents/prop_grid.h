@@ -7,13 +7,24 @@
 
 #include <wx/grid.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "lodestore.h"
 #include "shell/property_categories.h"
 
-class WindowDocument;
 class wxMenu;
+
+// What the grid asks of the window that holds it, and tells it.
+struct PropGridOwner {
+    // Whether the topic is being edited: only then does a right click offer
+    // the grid's menu.
+    std::function<bool()> inEditMode;
+    // The user changed the properties; rowsChanged when rows came or went,
+    // so that the grid must be read again before it is shown.
+    std::function<void(bool rowsChanged)> edited;
+};
 
 // Ids of the right-click menu.
 inline constexpr int IdPropAddEntry = 2004;
@@ -27,6 +38,12 @@ class PropGrid : public wxGrid {
 public:
     PropGrid(wxWindow* parent, int id);
     ~PropGrid() override;
+
+    void SetOwner(PropGridOwner owner);
+    // Rebuilds the grid from the topic's properties merged with its
+    // inherited ones; ownerWidth sizes the value column, and the grid is
+    // editable only inEditMode when the user may write the topic.
+    void Fill(TopicRecord& topic, int ownerWidth, bool inEditMode);
 
     // Rebuilds m_currentTopic.properties from the grid: every category row,
     // and every entry row that is not inherited; the placeholder "(None)"
@@ -60,9 +77,10 @@ public:
     int m_clickedCategory = -1;
 
 private:
-    // The document window that holds the grid (grid, notebook, background
-    // panel, document window).
-    WindowDocument* DocumentWindow();
+    bool OwnerInEditMode() const;
+    void TellEdited(bool rowsChanged);
+
+    PropGridOwner m_owner;
 
     wxDECLARE_EVENT_TABLE();
 };

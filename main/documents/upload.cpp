@@ -16,11 +16,10 @@
 #include <new>
 #include <optional>
 
-#include "browse/main_frame.h"
-#include "browse/status_bar.h"
 #include "documents/window_document.h"
 #include "shell/counted_words.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/platform/folders.h"
 #include "shell/platform/memory.h"
 #include "shell/plugin_binding.h"
@@ -66,8 +65,8 @@ Outcome Failed(UploadStatus status, int64_t size = 0)
 // display when it is that topic, else read from the store.
 std::vector<int64_t> ScopesOfTopic(int64_t topicId)
 {
-    if (g_MainFrame && g_MainFrame->m_currentTopic.node_id == topicId)
-        return g_MainFrame->m_currentTopic.scope_ids;
+    if (MainWindow() && MainWindow()->ShownTopic().node_id == topicId)
+        return MainWindow()->ShownTopic().scope_ids;
     TopicRecord topic;
     std::string note;
     std::vector<int64_t> roleIds;
@@ -311,8 +310,7 @@ wxThread::ExitCode UploadThread::Entry()
         UploadLock lock;
         Record(*file, outcome);
         RemoveQueueHead();
-        if (g_MainFrame)
-            g_MainFrame->GetEventHandler()->AddPendingEvent(*g_UploadsFinishedEvent);
+        PostUploadsFinished();
         file = QueueHead();
     }
     return 0;
@@ -344,15 +342,12 @@ void QueueUploads(const std::vector<std::string>& paths, const std::vector<std::
 
 void ShowUploadsWaiting(size_t n)
 {
-    if (!g_MainFrame || !g_MainFrame->m_statusBar)
-        return;
-    g_MainFrame->m_statusBar->SetStatusText(
-        n < 1 ? wxString()
-              : wxString::Format(wxPLURAL("%zu file waiting for upload",
-                                          "%zu files waiting for upload", PluralNumber(n)),
-                                 n),
-        0);
-    g_MainFrame->m_statusBar->Update();
+    if (MainWindowServices* mainWindow = MainWindow())
+        mainWindow->ShowStatusText(
+            n < 1 ? wxString()
+                  : wxString::Format(wxPLURAL("%zu file waiting for upload",
+                                              "%zu files waiting for upload", PluralNumber(n)),
+                                     n));
 }
 
 std::string UploadDocumentType(const std::string& title)

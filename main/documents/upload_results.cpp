@@ -10,14 +10,12 @@
 #include <array>
 #include <optional>
 
-#include "browse/connection_background.h"
-#include "browse/main_frame.h"
 #include "documents/document_rows.h"
 #include "documents/documents_list.h"
 #include "documents/upload.h"
 #include "documents/window_document.h"
-#include "reports/report_edition.h"
 #include "shell/bitmap_panel.h"
+#include "shell/connection_background.h"
 #include "shell/counted_words.h"
 #include "shell/globals.h"
 #include "shell/program_images.h"
@@ -220,11 +218,9 @@ void NameOwners(TopicRecord& added)
 
 // Appends the documents of added to the topic on display and its list,
 // each once.
-void ShowFinishedUploads(MyFrame& frame, const TopicRecord& added)
+void ShowFinishedUploads(TopicRecord& topic, WindowDocument* document, const TopicRecord& added)
 {
-    TopicRecord& topic = frame.m_currentTopic;
-    DocumentsList* list =
-        frame.m_documentWindow ? frame.m_documentWindow->m_documentsList : nullptr;
+    DocumentsList* list = document ? document->m_documentsList : nullptr;
     std::vector<DocumentRecord> rows = DocumentRecordsOfTopic(added);
     bool changed = false;
     for (size_t i = 0; i < added.doc_ids.size(); ++i) {
@@ -289,14 +285,12 @@ void ReportEndedRuns()
 
 }  // namespace
 
-void MyFrame::OnUploadsFinished(wxCommandEvent&)
+void ShowUploadResults(TopicRecord& topic, WindowDocument* document)
 {
-    // The report editors learn their templates' ids before the results go.
-    NoteUploadedReportTemplates();
     size_t waiting = 0;
     TopicRecord added = TakeFinishedUploads(&waiting);
     NameOwners(added);
     ShowUploadsWaiting(waiting);
-    ShowFinishedUploads(*this, added);
+    ShowFinishedUploads(topic, document, added);
     ReportEndedRuns();
 }

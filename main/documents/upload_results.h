@@ -1,7 +1,7 @@
-// What the user sees of finished uploads: MyFrame::OnUploadsFinished (in
-// the .cpp) shows the files still waiting, adds the new documents of the
-// topic on display to its list and, once a run has ended, lists the files
-// it could not store in "Upload Errors". GUI thread.
+// What the user sees of finished uploads: ShowUploadResults shows the files
+// still waiting, adds the new documents of the topic on display to its list
+// and, once a run has ended, lists the files it could not store in "Upload
+// Errors". GUI thread.
 #pragma once
 
 #include <wx/dialog.h>
@@ -9,6 +9,14 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "lodestore.h"
+
+class WindowDocument;
+
+// The main window's answer to a finished upload: topic is the topic on
+// display, document its document area (none: only the topic's lists).
+void ShowUploadResults(TopicRecord& topic, WindowDocument* document);
 
 // One group of "Upload Errors": the files of one outcome.
 struct UploadErrorGroup {

@@ -15,15 +15,15 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
-#include "browse/connection_background.h"
-#include "browse/main_frame.h"
 #include "documents/documents_list.h"
 #include "documents/note_editor.h"
 #include "documents/note_loading.h"
 #include "documents/note_panel.h"
 #include "documents/prop_grid.h"
 #include "shell/bitmap_panel.h"
+#include "shell/connection_background.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/program_images.h"
 #include "shell/rich_text_services.h"
 #include "shell/rights.h"
@@ -85,7 +85,7 @@ WindowDocument::WindowDocument(wxWindow* parent)
     if (!wxRichTextBuffer::FindHandler(wxRICHTEXT_TYPE_XML))
         wxRichTextBuffer::AddHandler(new wxRichTextXMLHandler("XML", "xml", wxRICHTEXT_TYPE_XML));
     if (AppRichText().printing)
-        AppRichText().printing->SetParentWindow(g_MainFrame);
+        AppRichText().printing->SetParentWindow(MainWindowParent());
 
     m_notebook = new wxNotebook(background, IdDocumentNotebook, wxDefaultPosition,
                                 wxDefaultSize, 0, "notebook");
@@ -131,6 +131,12 @@ WindowDocument::WindowDocument(wxWindow* parent)
     m_notebook->AddPage(m_documentsPanel, _("Documents") + " (");
 
     m_propGrid = new PropGrid(m_notebook, wxID_ANY);
+    m_propGrid->SetOwner({[this] { return InEditMode(); },
+                          [this](bool rowsChanged) {
+                              if (rowsChanged)
+                                  m_gridLoaded = false;
+                              m_propertiesModified = true;
+                          }});
     m_propGrid->CreateGrid(0, 2, wxGrid::wxGridSelectCells);
     m_notebook->AddPage(m_propGrid, _("Properties"));
 
@@ -177,6 +183,11 @@ WindowDocument::~WindowDocument() = default;
 
 bool WindowDocument::InEditMode() const { return m_okButton->IsEnabled(); }
 
+void WindowDocument::FillProperties()
+{
+    m_propGrid->Fill(MainWindow()->ShownTopic(), GetSize().GetWidth(), InEditMode());
+}
+
 void WindowDocument::ApplyLabels()
 {
     m_uploadButton->SetLabel(_("Upload"));
@@ -193,23 +204,13 @@ void WindowDocument::ApplyLabels()
 
 void WindowDocument::EnableEditMenus(bool enable)
 {
-    if (!g_MainFrame)
-        return;
-    wxMenuBar* bar = g_MainFrame->m_menuBar;
-    if (!bar)
-        return;
-    // Menus the menu bar does not have yet are skipped.
-    for (wxMenu* menu : {g_MainFrame->m_editMenu, g_MainFrame->m_formatMenu,
-                         g_MainFrame->m_listsMenu, g_MainFrame->m_insertMenu}) {
-        for (size_t position = 0; menu && position < bar->GetMenuCount(); ++position)
-            if (bar->GetMenu(position) == menu)
-                bar->EnableTop(position, enable);
-    }
+    if (MainWindowServices* mainWindow = MainWindow())
+        mainWindow->EnableNoteMenus(enable);
 }
 
 void WindowDocument::LoadCurrentTopic(bool reloadNote)
 {
-    TopicRecord& topic = g_MainFrame->m_currentTopic;
+    TopicRecord& topic = MainWindow()->ShownTopic();
     const bool heldByOther =
         topic.note_lock_timestamp.size() > 2 && topic.note_lock_user_name != g_UserName;
     const bool canWrite = CheckRights(topic.user_id, topic.group_id, topic.rights) == AccessWrite;
@@ -244,7 +245,7 @@ void WindowDocument::LoadCurrentTopic(bool reloadNote)
         m_propGrid->StoreProperties();
     m_gridLoaded = true;
 
-    const std::string& note = g_MainFrame->m_noteText;
+    const std::string& note = MainWindow()->ShownNoteText();
     const bool sameNote = m_shownNoteTopic == topic.node_id && m_shownNoteTopic != 0 &&
                           !m_noteEditor->IsModified() && m_shownNote == note;
     if (reloadNote && !sameNote) {

@@ -118,6 +118,9 @@ public:
     void PageSetup();
     void Print();
     void PrintPreview();
+    // A command of the Format, Lists and Insert menus or a print command,
+    // by its id; any other id is skipped.
+    void ApplyNoteCommand(wxCommandEvent& event);
     // A click on a link in the note: web and mail addresses open in the
     // browser, any other address is refused with a message.
     void OnUrl(wxTextUrlEvent& event);

@@ -19,7 +19,6 @@
 #include <memory>
 #include <utility>
 
-#include "browse/connection_background.h"
 #include "browse/main_frame.h"
 #include "documents/document_opening.h"
 #include "documents/note_panel.h"
@@ -28,6 +27,7 @@
 #include "reports/report_name_dialog.h"
 #include "reports/report_tree.h"
 #include "shell/bitmap_panel.h"
+#include "shell/connection_background.h"
 #include "shell/counted_words.h"
 #include "shell/globals.h"
 #include "shell/platform/folders.h"

@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "browse/connection_background.h"
 #include "browse/main_frame.h"
 #include "reports/rich_text_editor.h"
 #include "shell/bitmap_panel.h"
+#include "shell/connection_background.h"
 #include "shell/globals.h"
 #include "shell/rich_text_services.h"
 

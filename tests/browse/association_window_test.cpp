@@ -13,6 +13,7 @@
 #include "dialog_testing.h"
 #include "main_window_fixture.h"
 #include "shell/globals.h"
+#include "shell/rights.h"
 
 namespace testsupport {
 namespace {

@@ -86,6 +86,32 @@ TEST_F(MainFrameTest, BuildsTheToolbarRowThePanesAndTheStatusBar)
     EXPECT_TRUE(SaveScreenshot(m_frame, "main_window_root"));
 }
 
+TEST_F(MainFrameTest, TheSeamAnswersForTheProgramsMainWindowAndCarriesItsRequests)
+{
+    const int64_t memo = Map().Topic("Memo");
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    ASSERT_EQ(MainWindow(), static_cast<MainWindowServices*>(&frame));
+    EXPECT_EQ(&MainWindow()->ShownTopic(), &frame.m_currentTopic);
+
+    PostShowTopic(memo);
+    EXPECT_NE(g_CurrentTopicId, memo) << "a posted request waits for the queue";
+    HandlePendingEvents();
+    EXPECT_EQ(g_CurrentTopicId, memo);
+    EXPECT_EQ(frame.m_currentTopic.name, "Memo");
+
+    MainWindow()->ShowStatusText("3 files waiting for upload");
+    EXPECT_EQ(frame.m_statusBar->GetStatusText(0), "3 files waiting for upload");
+
+    // Until start-up makes it the program's main window, nothing reaches it.
+    g_MainFrame = nullptr;
+    EXPECT_EQ(MainWindow(), nullptr);
+    PostShowTopic(NodeIdOrphans);
+    HandlePendingEvents();
+    EXPECT_EQ(g_CurrentTopicId, memo);
+    g_MainFrame = &frame;
+}
+
 TEST_F(MainFrameTest, AMultiUserConnectionHasTheAccessRightsButton)
 {
     LogIn(true);

@@ -9,11 +9,11 @@
 
 #include "admin/security_dialogs.h"
 #include "browse/command_ids.h"
-#include "browse/open_windows.h"
 #include "browse/security_button.h"
 #include "documents/documents_list.h"
 #include "edit_cycle_fixture.h"
 #include "shell/globals.h"
+#include "shell/open_windows.h"
 #include "shell/preferences.h"
 #include "xtm/xtm_export_dialog.h"
 #include "xtm/xtm_import_dialog.h"

@@ -7,13 +7,13 @@
 
 #include "browse/command_ids.h"
 #include "browse/history_buttons.h"
-#include "browse/open_windows.h"
 #include "browse/shortcuts_window.h"
 #include "dialog_expectations.h"
 #include "main_window_fixture.h"
 #include "shell/globals.h"
 #include "shell/history.h"
 #include "shell/layout_corrections.h"
+#include "shell/open_windows.h"
 #include "shell/platform/process.h"
 #include "shell/plugin_binding.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "browse/topic_drag.h"
+#include "shell/topic_drag.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The window layout records written at quit and read at the next start.
 #include <gtest/gtest.h>
 
-#include "browse/window_layouts.h"
+#include "shell/window_layouts.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "browse/built_in_links.h"
-#include "browse/wrap_text.h"
+#include "shell/wrap_text.h"
 
 namespace {
 

@@ -31,11 +31,10 @@
 #include "browse/main_frame.h"
 #include "browse/search_window.h"
 #include "browse/topic_click.h"
-#include "browse/topic_creation.h"
 #include "browse/topic_header.h"
 #include "dialog_testing.h"
 #include "documents/window_document.h"
-#include "shell/app.h"
+#include "app/app.h"
 #include "shell/background_threads.h"
 #include "shell/globals.h"
 #include "shell/login_dialog.h"
@@ -44,6 +43,7 @@
 #include "shell/platform/process.h"
 #include "shell/plugin_binding.h"
 #include "shell/preferences_dialog.h"
+#include "shell/topic_creation.h"
 #include "test_files.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #ifdef WX_TEST_MYAPP
-#include "shell/app.h"
+#include "app/app.h"
 
 wxIMPLEMENT_APP_NO_MAIN(MyApp);
 #endif

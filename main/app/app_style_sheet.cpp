@@ -2,7 +2,7 @@
 // styles, all of 12 points.
 #include <wx/richtext/richtextstyles.h>
 
-#include "shell/app.h"
+#include "app/app.h"
 
 namespace {
 

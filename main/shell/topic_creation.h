@@ -1,5 +1,5 @@
-// Creating topics from the main window and the association window: the
-// steps that creating a topic, a role and a scope share.
+// Creating topics by name: the steps that creating a topic, a role and a
+// scope share, wherever they are started. GUI thread.
 #pragma once
 
 #include <wx/string.h>
@@ -12,6 +12,12 @@ class wxWindow;
 
 // The name as the store takes it: UTF-8, escaped for a quoted literal.
 std::string EscapedTopicName(const wxString& name);
+
+// The scopes without "Any scope" (0), which is no scope to store.
+std::vector<int64_t> StorableScopes(std::vector<int64_t> scopes);
+
+// "The topic could not be created."
+void SayTopicNotCreated(wxWindow* parent);
 
 // Whether the user may modify the topic now (read afresh: rights change).
 bool MayModifyTopic(int64_t topicId);

@@ -1,4 +1,4 @@
-#include "browse/topic_drag.h"
+#include "shell/topic_drag.h"
 
 #include <array>
 #include <cstring>

@@ -1,7 +1,8 @@
-#include "shell/app.h"
+#include "app/app.h"
 
 #include <wx/button.h>
 #include <wx/config.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -15,19 +16,20 @@
 #include <cstdio>
 
 #include "browse/command_ids.h"
-#include "browse/main_frame.h"
+#include "browse/main_window_start.h"
 #include "shell/background_threads.h"
 #include "shell/configuration.h"
 #include "shell/globals.h"
-#include "shell/rich_text_services.h"
 #include "shell/layout_corrections.h"
 #include "shell/login_dialog.h"
 #include "shell/login_state.h"
 #include "shell/lookup_caches.h"
+#include "shell/main_window_seam.h"
 #include "shell/platform/folders.h"
 #include "shell/plugin_binding.h"
 #include "shell/preferences.h"
 #include "shell/program_images.h"
+#include "shell/rich_text_services.h"
 #include "shell/store_notices.h"
 #include "shell/store_shutdown.h"
 
@@ -134,25 +136,18 @@ bool MyApp::OnInit()
     const int screenHeight = wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
     CorrectWindowLayouts(g_WindowLayouts, screenWidth, screenHeight);
     const WindowLayout main = g_WindowLayouts[LayoutMainFrame];
-    auto* frame = new MyFrame(MainWindowTitle(),
-                              wxPoint(main.x, main.y), wxSize(main.width - 1, main.height - 1),
-                              wxDEFAULT_FRAME_STYLE);
-    g_MainFrame = frame;
-    frame->Show();
-    frame->m_documentPage = 0;
-    frame->BindStartupHandlers();
+    wxFrame* frame = OpenProgramMainWindow(main);
     g_UploadPaths.clear();
     g_UploadNames.clear();
     g_UploadTopicIds.clear();
 
     g_StartingUp = false;
-    frame->SetSize(main.width, main.height);
-    frame->Bind(wxEVT_SIZE, &MyFrame::OnSize, frame);
+    SizeProgramMainWindow(frame, main);
     BuildReadyMadeEvents();
     PlaceUnplacedWindows(g_WindowLayouts);
     // Shown once, at the frame's full size: the link panes wrap their
     // labels to their width when they are filled.
-    frame->ShowTopic(g_CurrentTopicId);
+    MainWindow()->ShowTopic(g_CurrentTopicId);
     frame->Raise();
     frame->SetFocus();
     SetTopWindow(frame);

@@ -1,4 +1,4 @@
-#include "browse/wrap_text.h"
+#include "shell/wrap_text.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
 // The program's entry point; the application object is in app.cpp.
-#include "shell/app.h"
+#include "app/app.h"
 
 wxIMPLEMENT_APP(MyApp);

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "browse/window_layouts.h"
+#include "shell/window_layouts.h"
 
 class SearchDlgClass;
 class wxWindow;

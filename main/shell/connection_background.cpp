@@ -1,4 +1,4 @@
-#include "browse/connection_background.h"
+#include "shell/connection_background.h"
 
 #include "shell/globals.h"
 

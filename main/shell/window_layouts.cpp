@@ -1,4 +1,4 @@
-#include "browse/window_layouts.h"
+#include "shell/window_layouts.h"
 
 #include <algorithm>
 
