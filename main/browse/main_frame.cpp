@@ -114,7 +114,7 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& position, const wxSize& s
     m_scopeFilterName = start.scope_name;
 
     m_currentTopic = TopicRecord();
-    SetMainWindowSeam({&m_scopeFilterId, &m_currentTopic, this});
+    SetMainWindowSeam({&m_scopeFilterId, &m_currentTopic, this, [this] { FillScopeFilter(); }});
     m_auiManager.SetManagedWindow(this);
     BuildMenus();
     m_statusBar = new StatusBar(this);

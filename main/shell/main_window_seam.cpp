@@ -1,5 +1,9 @@
 #include "shell/main_window_seam.h"
 
+#include <wx/frame.h>
+
+#include "shell/globals.h"
+
 namespace {
 MainWindowSeam g_Seam;  // GUI thread only
 }
@@ -11,3 +15,15 @@ int64_t CurrentScopeFilter() { return g_Seam.scope_filter ? *g_Seam.scope_filter
 TopicRecord* CurrentTopic() { return g_Seam.current_topic; }
 
 wxFrame* MainFrameWindow() { return g_Seam.frame; }
+
+void RequestTopicRefresh()
+{
+    if (g_Seam.frame && g_RefreshTopicEvent)
+        wxPostEvent(g_Seam.frame, *g_RefreshTopicEvent);
+}
+
+void RefillScopeFilter()
+{
+    if (g_Seam.refill_scope_filter)
+        g_Seam.refill_scope_filter();
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "lodestore.h"
 
@@ -15,6 +16,7 @@ struct MainWindowSeam {
     const int64_t* scope_filter = nullptr;  // the main window's scope filter
     TopicRecord* current_topic = nullptr;   // the main window's topic on display
     wxFrame* frame = nullptr;               // the main window (g_MainFrame)
+    std::function<void()> refill_scope_filter;  // lists the scope cache in the filter
 };
 
 // Called by the main window: with its members when built, with {} when gone.
@@ -25,3 +27,11 @@ int64_t CurrentScopeFilter();
 TopicRecord* CurrentTopic();
 // Null while no main window exists.
 wxFrame* MainFrameWindow();
+
+// Posts the reload of the topic on display to the main window; nothing
+// while no main window exists.
+void RequestTopicRefresh();
+
+// Lists the scope cache in the main window's scope filter again, at once;
+// nothing while no main window exists.
+void RefillScopeFilter();
