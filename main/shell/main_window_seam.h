@@ -16,7 +16,7 @@ struct MainWindowSeam {
     const int64_t* scope_filter = nullptr;  // the main window's scope filter
     TopicRecord* current_topic = nullptr;   // the main window's topic on display
     wxFrame* frame = nullptr;               // the main window (g_MainFrame)
-    std::function<void()> refill_scope_filter;  // lists the scope cache in the filter
+    std::function<void()> refill_scope_filter = {};  // lists the scope cache in the filter
 };
 
 // Called by the main window: with its members when built, with {} when gone.
