@@ -56,7 +56,6 @@ void BM_ScopeEditor(benchmark::State& state)
     long moved = 0;
     for (auto _ : state) {
         std::vector<int64_t> ids = assigned;
-        std::vector<std::string> names;
         const auto start = Clock::now();
         wxTheApp->CallAfter([&] {
             openMs = MillisecondsSince(start);
@@ -79,8 +78,9 @@ void BM_ScopeEditor(benchmark::State& state)
             editor->EndModal(wxID_CANCEL);
         });
         ScopeditNewTopic editor(nullptr, "Select New Topic's Scope", wxDefaultPosition,
-                                wxSize(ScopeEditorWidth, ScopeEditorHeight), 0, 0, "", &names,
-                                &ids);
+                                wxSize(ScopeEditorWidth, ScopeEditorHeight), 0, 0, "");
+        editor.Preset(ScopeChoice{ids, {}});
+        editor.ShowModal();
         if (moved != count - static_cast<long>(assigned.size())) {
             state.SkipWithError("the arrow did not move every available row");
             break;

@@ -497,14 +497,24 @@ void DlgNew::EndWith(int code)
 
 void DlgNew::OnAccessRights(wxCommandEvent&)
 {
-    DlgNewTopicSecurity rights(this, wxGetMousePosition(), m_ownerId, m_groupId, m_rights);
+    DlgNewTopicSecurity rights(this, wxGetMousePosition(),
+                               RightsChoice{*m_ownerId, *m_groupId, std::string(m_rights, 3)});
+    rights.ShowModal();
+    if (rights.Choice())
+        CopyRightsChoice(*rights.Choice(), m_ownerId, m_groupId, m_rights);
 }
 
 void DlgNew::OnScope(wxCommandEvent&)
 {
     ScopeditNewTopic editor(MainWindowParent(), _("Select New Topic's Scope"), ScopeEditorPosition(false),
                             wxSize(420, 350), m_ownerId ? *m_ownerId : 0,
-                            m_groupId ? *m_groupId : 0, m_rights, &m_scopeNames, m_scopeIds);
+                            m_groupId ? *m_groupId : 0, m_rights);
+    editor.Preset(ScopeChoice{*m_scopeIds, {}});
+    editor.ShowModal();
+    if (editor.Choice()) {
+        *m_scopeIds = editor.Choice()->ids;
+        m_scopeNames = editor.Choice()->names;
+    }
 }
 
 void DlgNew::OnEscapeHotKey(wxKeyEvent&) { m_escape.Unregister(); }

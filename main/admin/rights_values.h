@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "lodestore.h"
+
 // The choice positions of a rights character: "Not Allowed" '-', "Allowed
 // to Read" 'r', "Allowed to Modify" 'w'.
 inline constexpr int RightsPositionNone = 0;
@@ -34,3 +36,24 @@ bool MayChangeTopicRights(int64_t ownerId, const std::string& rights);
 // The same for a document: its owner, whatever its rights, or an
 // administrator.
 bool MayChangeDocumentRights(int64_t ownerId);
+
+// The owner, group and rights chosen for one object.
+struct RightsChoice {
+    int64_t owner = 0;
+    int64_t group = 0;
+    std::string rights;
+};
+
+// Store a choice through the plug-in: whether the store took it.
+bool StoreTopicRights(int64_t topicId, const RightsChoice& choice);
+bool StoreDocumentRights(int64_t documentId, const RightsChoice& choice);
+
+// Put a stored choice into a topic record: its own values when it is that
+// topic; a document's entry of its parallel document lists when the
+// document is among them (the lists of another topic stay).
+void ApplyTopicRights(TopicRecord& topic, int64_t topicId, const RightsChoice& choice);
+void ApplyDocumentRights(TopicRecord& topic, int64_t documentId, const RightsChoice& choice);
+
+// Writes a choice into an opener's owner, group and rights buffer (at least
+// four characters): the three characters, then NUL.
+void CopyRightsChoice(const RightsChoice& choice, int64_t* owner, int64_t* group, char* rights);

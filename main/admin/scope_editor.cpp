@@ -1,15 +1,16 @@
 #include "admin/scope_editor.h"
 
 #include <wx/dnd.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
 
 #include <algorithm>
 
 #include "admin/new_topic_dialog.h"
-#include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
 #include "shell/link_topics.h"
+#include "shell/main_window_seam.h"
 #include "shell/plugin_binding.h"
 #include "shell/program_images.h"
 #include "shell/rights.h"
@@ -206,6 +207,7 @@ ScopeditWindow::ScopeditWindow(wxWindow* parent, const wxString& title, const wx
         }
         Bind(wxEVT_BUTTON, &ScopeditWindow::OnAssign, this, ScopeAssignId);
         Bind(wxEVT_BUTTON, &ScopeditWindow::OnRemove, this, ScopeRemoveId);
+        m_okButton->Bind(wxEVT_BUTTON, &ScopeditWindow::OnOK, this);
         for (ListScopes* list : {m_availableList, m_assignedList}) {
             list->Bind(wxEVT_LIST_ITEM_SELECTED, &ListScopes::OnItemSelected, list);
             list->Bind(wxEVT_LIST_BEGIN_DRAG, &ListScopes::OnBeginDrag, list);
@@ -226,7 +228,13 @@ ScopeditWindow::ScopeditWindow(wxWindow* parent, const wxString& title, const wx
 
 ScopeditWindow::~ScopeditWindow() { m_escapeKey.Unregister(); }
 
-void ScopeditWindow::Run()
+void ScopeditWindow::Preset(const ScopeChoice& set)
+{
+    m_scopeIds = set.ids;
+    m_scopeNames = set.names;
+}
+
+int ScopeditWindow::ShowModal()
 {
     m_escapeKey.Register();
     FillScopeLists();
@@ -238,14 +246,9 @@ void ScopeditWindow::Run()
         if (event.IsShown())
             CallAfter([this, placed] { Move(placed); });
     });
-    ShowModal();
+    const int result = wxDialog::ShowModal();
     m_escapeKey.Unregister();
-}
-
-void ScopeditWindow::EndWithOk()
-{
-    m_escapeKey.Unregister();
-    EndModal(0);
+    return result;
 }
 
 void ScopeditWindow::FillScopeLists()
@@ -337,23 +340,24 @@ void SelectOnly(ListScopes* list, long row)
     list->SelectRow(row);
 }
 
-void SayScopesNotStored(wxWindow* parent)
-{
-    wxMessageBox(_("The scopes could not be saved !"), _("Error"), wxOK | wxICON_ERROR, parent);
-}
-
 }  // namespace
+
+void SayScopesNotStored(wxWindow* editor)
+{
+    wxMessageBox(_("The scopes could not be saved !"), _("Error"), wxOK | wxICON_ERROR, editor);
+}
 
 // A new scope, made in the repository at once and assigned here; the
 // object receives it only through OK.
 void ScopeditWindow::OnNewScope(wxCommandEvent&)
 {
-    if (!g_MainFrame || !m_mayModify)
+    if (!MainFrameWindow() || !m_mayModify)
         return;
     wxString name;
     int64_t noteTemplate = 0, classId = 0, role = 0;
     int64_t owner = g_CurrentUserId, group = g_MainGroupId;
-    std::vector<int64_t> scopes{g_MainFrame->m_scopeFilterId};
+    const int64_t filter = CurrentScopeFilter();
+    std::vector<int64_t> scopes{filter};
     bool constraints = false;
     {
         DlgNew dialog(_("Scope name : "), &name, wxEmptyString, wxDefaultPosition,
@@ -392,183 +396,85 @@ void ScopeditWindow::OnNewScope(wxCommandEvent&)
         return;
     }
     const int64_t link = LinkTopics(NodeIdClassLinkType, NodeIdScopeClass, NodeIdClassRole,
-                                    created.id, NodeIdInstanceRole,
-                                    g_MainFrame->m_scopeFilterId, false);
+                                    created.id, NodeIdInstanceRole, filter, false);
     if (link == 0 || link == 1)
         return;
     // Linked under the scope class, the store puts the scope into itself:
     // its own scope is the filter it was made in, none under "Any scope".
     std::vector<int64_t> own;
-    if (g_MainFrame->m_scopeFilterId != 0)
-        own.push_back(g_MainFrame->m_scopeFilterId);
+    if (filter != 0)
+        own.push_back(filter);
     // The scope exists all the same: it is assigned and listed.
     if (store::ReplaceTopicScope(own, created.id) != 0)
         SayScopesNotStored(this);
     m_assignedList->AppendRow(name, created.id);
     SelectOnly(m_assignedList, m_assignedList->GetItemCount() - 1);
     // From the refreshed cache, so that no name is listed twice.
-    g_MainFrame->FillScopeFilter();
+    RefillScopeFilter();
 }
 
-void ScopeditWindow::StoreAndEnd(const std::function<bool(const ScopeSet&)>& store)
+void ScopeditWindow::OnOK(wxCommandEvent&)
 {
-    ScopeSet set = AssignedScopes();
-    if (!store(set)) {
-        SayScopesNotStored(this);
+    ScopeChoice set = AssignedScopes();
+    if (m_store && !m_store(set, this))
         return;
-    }
-    m_scopeIds = std::move(set.ids);
-    m_scopeNames = std::move(set.names);
-    EndWithOk();
+    m_scopeIds = set.ids;
+    m_scopeNames = set.names;
+    m_choice = std::move(set);
+    m_escapeKey.Unregister();
+    EndModal(0);
+}
+
+ScopeditWindow::Store TellingRefusal(std::function<bool(const ScopeChoice&)> store)
+{
+    return [store = std::move(store)](const ScopeChoice& set, wxWindow* editor) {
+        if (store(set))
+            return true;
+        SayScopesNotStored(editor);
+        return false;
+    };
 }
 
 void ScopeditWindow::OnHotKey(wxKeyEvent&) { m_escapeKey.Unregister(); }
 
 // The editors.
 
-wxBEGIN_EVENT_TABLE(ScopeditTopic, ScopeditWindow)
+wxBEGIN_EVENT_TABLE(ScopeditWindow, wxDialog)
     EVT_BUTTON(ScopeNewScopeId, ScopeditWindow::OnNewScope)
 wxEND_EVENT_TABLE()
-
-ScopeditTopic::ScopeditTopic(wxWindow* parent, const wxString& title, const wxPoint& pos,
-                             const wxSize& size, int64_t topicId, int64_t ownerId,
-                             int64_t groupId, const char* rights)
-    : ScopeditWindow(parent, title, pos, size, ownerId, groupId, rights), m_topicId(topicId)
-{
-    if (MayModify())
-        m_okButton->Bind(wxEVT_BUTTON, &ScopeditTopic::OnOK, this);
-    if (g_MainFrame) {
-        m_scopeIds = g_MainFrame->m_currentTopic.scope_ids;
-        m_scopeNames = g_MainFrame->m_currentTopic.scope_names;
-    }
-    Run();
-}
 
 ScopeditTopic::~ScopeditTopic() = default;
-
-void ScopeditTopic::OnOK(wxCommandEvent&)
-{
-    StoreAndEnd([this](const ScopeSet& set) {
-        if (store::ReplaceTopicScope(set.ids, m_topicId) != 0)
-            return false;
-        // The topic record shows what the store holds: it changes only with it.
-        if (g_MainFrame && g_MainFrame->m_currentTopic.node_id == m_topicId) {
-            g_MainFrame->m_currentTopic.scope_ids = set.ids;
-            g_MainFrame->m_currentTopic.scope_names = set.names;
-        }
-        return true;
-    });
-}
-
-wxBEGIN_EVENT_TABLE(ScopeditAssoc, ScopeditWindow)
-    EVT_BUTTON(ScopeNewScopeId, ScopeditWindow::OnNewScope)
-wxEND_EVENT_TABLE()
 
 ScopeditAssoc::ScopeditAssoc(wxWindow* parent, const wxString& title, const wxPoint& pos,
                              const wxSize& size, int64_t assocId, int64_t ownerId,
                              int64_t groupId, const char* rights)
     : ScopeditWindow(parent, title, pos, size, ownerId, groupId, rights,
-                     ReadAssociationAccess(assocId) == 'w'),
-      m_assocId(assocId)
+                     ReadAssociationAccess(assocId) == 'w')
 {
-    if (MayModify())
-        m_okButton->Bind(wxEVT_BUTTON, &ScopeditAssoc::OnOK, this);
-    store::GetAssocScope(&m_scopeIds, m_assocId);
-    Run();
 }
 
 ScopeditAssoc::~ScopeditAssoc() = default;
 
-void ScopeditAssoc::OnOK(wxCommandEvent&)
-{
-    StoreAndEnd([this](const ScopeSet& set) {
-        std::vector<int64_t> ids = set.ids;
-        return store::SaveAssocScope(&ids, m_assocId) == 0;
-    });
-}
-
-wxBEGIN_EVENT_TABLE(ScopeditOcc, ScopeditWindow)
-    EVT_BUTTON(ScopeNewScopeId, ScopeditWindow::OnNewScope)
-wxEND_EVENT_TABLE()
-
-ScopeditOcc::ScopeditOcc(wxWindow* parent, const wxString& title, const wxPoint& pos,
-                         const wxSize& size, int64_t documentId, int64_t ownerId,
-                         int64_t groupId, const char* rights)
-    : ScopeditWindow(parent, title, pos, size, ownerId, groupId, rights),
-      m_documentId(documentId)
-{
-    if (MayModify())
-        m_okButton->Bind(wxEVT_BUTTON, &ScopeditOcc::OnOK, this);
-    store::GetDocScope(&m_scopeIds, m_documentId);
-    Run();
-}
-
 ScopeditOcc::~ScopeditOcc() = default;
-
-void ScopeditOcc::OnOK(wxCommandEvent&)
-{
-    StoreAndEnd([this](const ScopeSet& set) {
-        std::vector<int64_t> ids = set.ids;
-        return store::SaveDocScope(&ids, m_documentId) == 0;
-    });
-}
-
-wxBEGIN_EVENT_TABLE(ScopeditNewTopic, ScopeditWindow)
-    EVT_BUTTON(ScopeNewScopeId, ScopeditWindow::OnNewScope)
-wxEND_EVENT_TABLE()
 
 // The object is not made yet: whoever may make it chooses its scopes.
 ScopeditNewTopic::ScopeditNewTopic(wxWindow* parent, const wxString& title, const wxPoint& pos,
                                    const wxSize& size, int64_t ownerId, int64_t groupId,
-                                   const char* rights, std::vector<std::string>* scopeNames,
-                                   std::vector<int64_t>* scopeIds)
-    : ScopeditWindow(parent, title, pos, size, ownerId, groupId, rights, true),
-      m_targetNames(scopeNames),
-      m_targetIds(scopeIds)
+                                   const char* rights)
+    : ScopeditWindow(parent, title, pos, size, ownerId, groupId, rights, true)
 {
-    m_okButton->Bind(wxEVT_BUTTON, &ScopeditNewTopic::OnOK, this);
-    m_scopeIds = *m_targetIds;
-    Run();
 }
 
 ScopeditNewTopic::~ScopeditNewTopic() = default;
 
-void ScopeditNewTopic::OnOK(wxCommandEvent&)
-{
-    ScopeSet set = AssignedScopes();
-    *m_targetIds = std::move(set.ids);
-    *m_targetNames = std::move(set.names);
-    EndWithOk();
-}
-
-wxBEGIN_EVENT_TABLE(ScopeditImport, ScopeditWindow)
-    EVT_BUTTON(ScopeNewScopeId, ScopeditWindow::OnNewScope)
-wxEND_EVENT_TABLE()
-
-// The import opener passes no rights: the objects are not made yet.
+// The objects of an import are not made yet and have no rights.
 ScopeditImport::ScopeditImport(wxWindow* parent, const wxString& title, const wxPoint& pos,
-                               const wxSize& size, std::vector<int64_t>* scopeIds,
-                               std::vector<std::string>* scopeNames, int64_t ownerId,
-                               int64_t groupId, const char* rights)
-    : ScopeditWindow(parent, title, pos, size, ownerId, groupId, rights, true),
-      m_targetIds(scopeIds),
-      m_targetNames(scopeNames)
+                               const wxSize& size)
+    : ScopeditWindow(parent, title, pos, size, 0, 0, "", true)
 {
-    m_okButton->Bind(wxEVT_BUTTON, &ScopeditImport::OnOK, this);
-    m_scopeIds = *m_targetIds;
-    m_scopeNames = *m_targetNames;
-    Run();
 }
 
 ScopeditImport::~ScopeditImport() = default;
-
-void ScopeditImport::OnOK(wxCommandEvent&)
-{
-    ScopeSet set = AssignedScopes();
-    *m_targetIds = std::move(set.ids);
-    *m_targetNames = std::move(set.names);
-    EndWithOk();
-}
 
 // The openers.
 
@@ -582,33 +488,52 @@ wxPoint ScopeEditorPosition(bool centred)
     return wxPoint(layout.x, layout.y);
 }
 
-void OpenTopicScopeEditor()
+namespace {
+
+// Read the scope ids of one stored object; write them (0 on success).
+using ScopeLoad = std::function<void(std::vector<int64_t>* ids)>;
+using ScopeSave = std::function<int(std::vector<int64_t>* ids)>;
+
+// An object the store holds: its set is read through load, and OK's set
+// written through save, a refusal told over the editor. The association
+// and the document differ in these two calls alone.
+void RunStoredScopeEditor(ScopeditWindow& editor, const ScopeLoad& load, const ScopeSave& save)
 {
-    if (!g_MainFrame)
-        return;
-    const TopicRecord& topic = g_MainFrame->m_currentTopic;
-    const std::string rights = topic.rights;
-    ScopeditTopic editor(g_MainFrame, _("Modify Topic's Scope"), ScopeEditorPosition(true),
-                         wxSize(ScopeEditorWidth, ScopeEditorHeight), topic.node_id,
-                         topic.user_id, topic.group_id, rights.c_str());
+    std::vector<int64_t> ids;
+    load(&ids);
+    editor.Preset(ScopeChoice{ids, {}});
+    editor.SetStore(TellingRefusal([&save](const ScopeChoice& set) {
+        std::vector<int64_t> written = set.ids;
+        return save(&written) == 0;
+    }));
+    editor.ShowModal();
 }
+
+}  // namespace
 
 void OpenAssociationScopeEditor(int64_t assocId)
 {
-    if (!g_MainFrame)
+    const TopicRecord* topic = CurrentTopic();
+    if (!topic)
         return;
-    const TopicRecord& topic = g_MainFrame->m_currentTopic;
-    const std::string rights = topic.rights;
-    ScopeditAssoc editor(g_MainFrame, _("Modify Association's Scope"),
+    const std::string rights = topic->rights;
+    ScopeditAssoc editor(MainFrameWindow(), _("Modify Association's Scope"),
                          ScopeEditorPosition(false),
-                         wxSize(ScopeEditorWidth, ScopeEditorHeight), assocId, topic.user_id,
-                         topic.group_id, rights.c_str());
+                         wxSize(ScopeEditorWidth, ScopeEditorHeight), assocId, topic->user_id,
+                         topic->group_id, rights.c_str());
+    RunStoredScopeEditor(
+        editor, [assocId](std::vector<int64_t>* ids) { store::GetAssocScope(ids, assocId); },
+        [assocId](std::vector<int64_t>* ids) { return store::SaveAssocScope(ids, assocId); });
 }
 
 void OpenOccurrenceScopeEditor(int64_t documentId, int64_t ownerId, int64_t groupId,
                                const char* rights)
 {
-    ScopeditOcc editor(g_MainFrame, _("Modify Occurrence's Scope"), ScopeEditorPosition(false),
-                       wxSize(ScopeEditorWidth, ScopeEditorHeight), documentId, ownerId,
-                       groupId, rights);
+    ScopeditOcc editor(MainFrameWindow(), _("Modify Occurrence's Scope"),
+                       ScopeEditorPosition(false), wxSize(ScopeEditorWidth, ScopeEditorHeight),
+                       ownerId, groupId, rights);
+    RunStoredScopeEditor(
+        editor,
+        [documentId](std::vector<int64_t>* ids) { store::GetDocScope(ids, documentId); },
+        [documentId](std::vector<int64_t>* ids) { return store::SaveDocScope(ids, documentId); });
 }

@@ -1,10 +1,10 @@
 // The scope editor: a modal dialog that edits the scope set of one object in
 // two lists, "Available Scopes" (the cached scopes the object lacks) and
 // "Assigned Scopes", moved across by the arrows, by activating rows and by
-// dragging them. Nothing is stored before OK. Five editors say where the set
-// comes from and where OK puts it; each builds, fills and runs itself in its
-// constructor, which returns when the editor has ended (GetReturnCode: 0
-// after OK, wxID_CANCEL otherwise). GUI thread.
+// dragging them. Nothing is stored before OK. The opener builds an editor,
+// presets the object's set, gives it the store that OK hands the set to (if
+// the object exists), runs ShowModal (0 after OK, wxID_CANCEL otherwise),
+// then reads Choice and applies it. GUI thread.
 #pragma once
 
 #include <wx/bmpbuttn.h>
@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,14 +94,35 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
+// The set an editor hands back: ids and UTF-8 names.
+using ScopeChoice = ScopeSet;
+
 class ScopeditWindow : public wxDialog {
 public:
+    // The opener's store of the set OK hands it: whether it took it. A
+    // refusal is told by the store, over the editor it is given.
+    using Store = std::function<bool(const ScopeChoice& set, wxWindow* editor)>;
+
     // Builds the window. The object's owner, group and rights decide (as
     // CheckRights) whether the user may change anything; otherwise the
     // lists are shown disabled and only Cancel is offered.
     ScopeditWindow(wxWindow* parent, const wxString& title, const wxPoint& pos,
                    const wxSize& size, int64_t ownerId, int64_t groupId, const char* rights);
+    // For the editors whose right to modify is decided otherwise.
+    ScopeditWindow(wxWindow* parent, const wxString& title, const wxPoint& pos,
+                   const wxSize& size, int64_t ownerId, int64_t groupId, const char* rights,
+                   bool mayModify);
     ~ScopeditWindow() override;
+
+    // The object's set before the edit; names where known.
+    void Preset(const ScopeChoice& set);
+    // Without a store, OK takes the set as it is.
+    void SetStore(Store store) { m_store = std::move(store); }
+    // Holds the Escape key, fills the lists from the preset and runs the
+    // modal loop at the place the opener gave.
+    int ShowModal() override;
+    // The set OK took; nothing after Cancel.
+    const std::optional<ScopeChoice>& Choice() const { return m_choice; }
 
     // Fills the lists from the scope cache and m_scopeIds, and selects the
     // first row of the first list that has one.
@@ -117,6 +139,9 @@ public:
 
     void OnAssign(wxCommandEvent& event);
     void OnRemove(wxCommandEvent& event);
+    // OK: the set goes to the store. Taken, it becomes the object's and the
+    // editor ends; refused, the editor stays open as it was.
+    void OnOK(wxCommandEvent& event);
     // "New Scope": creates a scope and assigns it.
     void OnNewScope(wxCommandEvent& event);
     // The Escape key while held: releases it, nothing else.
@@ -137,112 +162,69 @@ public:
     std::string m_rights;
     wxWindow* m_panel = nullptr;
 
-protected:
-    // For the editors whose right to modify is decided otherwise.
-    ScopeditWindow(wxWindow* parent, const wxString& title, const wxPoint& pos,
-                   const wxSize& size, int64_t ownerId, int64_t groupId, const char* rights,
-                   bool mayModify);
-    // What every editor does last: holds the Escape key, fills the lists
-    // from the preset and runs the modal loop.
-    void Run();
-    // Ends the editor after a successful OK.
-    void EndWithOk();
-    // OK of an editor that stores the set itself: store gives whether the
-    // store took it. Taken, the set becomes the object's and the editor
-    // ends; refused, the user is told and the editor stays open as it was.
-    void StoreAndEnd(const std::function<bool(const ScopeSet&)>& store);
-
 private:
     bool m_mayModify = false;
+    Store m_store;
+    std::optional<ScopeChoice> m_choice;
     EscapeKey m_escapeKey;
-};
-
-// The scopes of the topic on display; OK stores them (for its notes too)
-// and puts them into the main window's topic record.
-class ScopeditTopic : public ScopeditWindow {
-public:
-    ScopeditTopic(wxWindow* parent, const wxString& title, const wxPoint& pos,
-                  const wxSize& size, int64_t topicId, int64_t ownerId, int64_t groupId,
-                  const char* rights);
-    ~ScopeditTopic() override;
-    void OnOK(wxCommandEvent& event);
-
-    int64_t m_topicId;
 
     wxDECLARE_EVENT_TABLE();
 };
 
-// The scopes of one association. An association has no rights of its own:
-// it may be changed in administrator mode, on a single-user connection, or
-// when the user may write every member he can read (and none is hidden);
-// the owner, group and rights given are not what decides.
+// The editors, by their object. The topic on display, by its rights.
+class ScopeditTopic : public ScopeditWindow {
+public:
+    using ScopeditWindow::ScopeditWindow;
+    ~ScopeditTopic() override;
+};
+
+// One association. An association has no rights of its own: it may be
+// changed in administrator mode, on a single-user connection, or when the
+// user may write every member he can read (and none is hidden); the owner,
+// group and rights given are not what decides.
 class ScopeditAssoc : public ScopeditWindow {
 public:
     ScopeditAssoc(wxWindow* parent, const wxString& title, const wxPoint& pos,
                   const wxSize& size, int64_t assocId, int64_t ownerId, int64_t groupId,
                   const char* rights);
     ~ScopeditAssoc() override;
-    void OnOK(wxCommandEvent& event);
-
-    int64_t m_assocId;
-
-    wxDECLARE_EVENT_TABLE();
 };
 
-// The scopes of one document.
+// One document, by its rights.
 class ScopeditOcc : public ScopeditWindow {
 public:
-    ScopeditOcc(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
-                int64_t documentId, int64_t ownerId, int64_t groupId, const char* rights);
+    using ScopeditWindow::ScopeditWindow;
     ~ScopeditOcc() override;
-    void OnOK(wxCommandEvent& event);
-
-    int64_t m_documentId;
-
-    wxDECLARE_EVENT_TABLE();
 };
 
-// The scopes of a topic not made yet: the opener's two lists, which OK
-// replaces and Cancel leaves alone. Always editable.
+// A topic not made yet, and every topic of an XTM import: always editable,
+// nothing stored; the opener keeps the set.
 class ScopeditNewTopic : public ScopeditWindow {
 public:
     ScopeditNewTopic(wxWindow* parent, const wxString& title, const wxPoint& pos,
-                     const wxSize& size, int64_t ownerId, int64_t groupId, const char* rights,
-                     std::vector<std::string>* scopeNames, std::vector<int64_t>* scopeIds);
+                     const wxSize& size, int64_t ownerId, int64_t groupId, const char* rights);
     ~ScopeditNewTopic() override;
-    void OnOK(wxCommandEvent& event);
-
-    std::vector<std::string>* m_targetNames;
-    std::vector<int64_t>* m_targetIds;
-
-    wxDECLARE_EVENT_TABLE();
 };
 
-// The scopes given to every topic of an XTM import, in the opener's two
-// lists, as for a new topic. Always editable.
 class ScopeditImport : public ScopeditWindow {
 public:
     ScopeditImport(wxWindow* parent, const wxString& title, const wxPoint& pos,
-                   const wxSize& size, std::vector<int64_t>* scopeIds,
-                   std::vector<std::string>* scopeNames, int64_t ownerId, int64_t groupId,
-                   const char* rights);
+                   const wxSize& size);
     ~ScopeditImport() override;
-    void OnOK(wxCommandEvent& event);
-
-    std::vector<int64_t>* m_targetIds;
-    std::vector<std::string>* m_targetNames;
-
-    wxDECLARE_EVENT_TABLE();
 };
+
+// Tells the user that the store refused a scope set, over the editor.
+void SayScopesNotStored(wxWindow* editor);
+// The editor's store out of a plain one: a refusal is told over the editor.
+ScopeditWindow::Store TellingRefusal(std::function<bool(const ScopeChoice&)> store);
 
 // Where the editors open: the stored place of the scope editor's layout
 // slot, its top-left corner or (centred) that corner plus half its size.
 wxPoint ScopeEditorPosition(bool centred);
 
-// The openers of the main window and its windows, parented to the main
-// frame, at the size 420 x 350.
-// "Edit Scope" of the main window: the topic on display.
-void OpenTopicScopeEditor();
+// The openers of the association and document editors, parented to the
+// main window, at the size 420 x 350. Each presets the object's set from
+// the store and stores OK's set there.
 // "Edit Scope" of the association window.
 void OpenAssociationScopeEditor(int64_t assocId);
 // The scope action of a documents list: the document of that owner, group

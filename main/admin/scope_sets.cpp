@@ -3,6 +3,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "shell/plugin_binding.h"
+
 ScopeRowPlan PlanScopeRows(const std::vector<int64_t>& cacheIds,
                            const std::vector<int64_t>& objectIds)
 {
@@ -39,4 +41,17 @@ ScopeSet AssignedScopeSet(const ScopeSet& rows, const ScopeSet& object,
         set.names.push_back(i < object.names.size() ? object.names[i] : std::string());
     }
     return set;
+}
+
+bool StoreTopicScopes(int64_t topicId, const ScopeSet& set)
+{
+    return store::ReplaceTopicScope(set.ids, topicId) == 0;
+}
+
+void ApplyTopicScopes(TopicRecord& topic, int64_t topicId, const ScopeSet& set)
+{
+    if (topic.node_id != topicId)
+        return;
+    topic.scope_ids = set.ids;
+    topic.scope_names = set.names;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "lodestore.h"
+
 // Indexes into the scope cache, in cache order. A cached scope that the
 // object holds several times is assigned once per occurrence.
 struct ScopeRowPlan {
@@ -30,3 +32,9 @@ struct ScopeSet {
 // same index where it has one. Scope 0 ("any scope") is never part of it.
 ScopeSet AssignedScopeSet(const ScopeSet& rows, const ScopeSet& object,
                           const std::vector<int64_t>& cacheIds);
+
+// Stores a topic's set, for its notes too: whether the store took it.
+bool StoreTopicScopes(int64_t topicId, const ScopeSet& set);
+// Puts a stored set into a topic record when it is that topic: the record
+// shows what the store holds and changes only with it.
+void ApplyTopicScopes(TopicRecord& topic, int64_t topicId, const ScopeSet& set);

@@ -9,10 +9,8 @@
 #include <algorithm>
 
 #include "admin/rights_values.h"
-#include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
-#include "shell/plugin_binding.h"
 #include "shell/program_images.h"
 #include "shell/user_names.h"
 
@@ -33,24 +31,6 @@ std::optional<int64_t> ChosenId(const wxChoice* choice, const std::vector<int64_
     if (entry == wxNOT_FOUND || static_cast<size_t>(entry) >= ids.size())
         return std::nullopt;
     return ids[static_cast<size_t>(entry)];
-}
-
-// The user's change shows through the reload of the topic on display. It
-// is posted once the modal run has ended, so that no event loop of the
-// dialog handles it: the reload rebuilds the documents list that may be
-// the dialog's parent.
-void PostTopicReload()
-{
-    if (g_MainFrame && g_RefreshTopicEvent)
-        wxPostEvent(g_MainFrame, *g_RefreshTopicEvent);
-}
-
-// A refused write leaves the dialog open, so that the user may try again or
-// cancel.
-void SayRightsNotStored(wxWindow* parent)
-{
-    wxMessageBox(_("The access rights could not be saved !"), _("Error"), wxOK | wxICON_ERROR,
-                 parent);
 }
 
 }  // namespace
@@ -178,19 +158,6 @@ std::array<int, 3> DlgSecurity::ChosenRightsPositions() const
             m_othersRightsChoice->GetSelection()};
 }
 
-void DlgSecurity::WriteChosenValues(int64_t* owner, int64_t* group, char* rights) const
-{
-    if (const auto chosen = ChosenOwner())
-        *owner = *chosen;
-    if (const auto chosen = ChosenGroup())
-        *group = *chosen;
-    const std::string previous(rights, 3);
-    const std::string chosen = ChosenRights(ChosenRightsPositions(), previous, false);
-    for (size_t i = 0; i < 3; ++i)
-        rights[i] = chosen[i];
-    rights[3] = '\0';
-}
-
 void DlgSecurity::Finish(int code)
 {
     m_escapeKey.Unregister();
@@ -202,141 +169,84 @@ void DlgSecurity::Finish(int code)
 
 // ---------------------------------------------------------------------------
 
-DlgTopicSecurity::DlgTopicSecurity(wxWindow* parent, const wxPoint& pos)
-    : DlgSecurity(parent, pos)
-{
-    AddOkButton(&DlgTopicSecurity::OnOK, false);
-    if (g_MainFrame) {
-        const TopicRecord& topic = g_MainFrame->m_currentTopic;
-        m_presetOwner = topic.user_id;
-        m_presetGroup = topic.group_id;
-        m_presetRights = topic.rights;
-    }
-    Preset(m_presetOwner, m_presetGroup, m_presetRights);
-    EnableChoices(g_MainFrame && MayChangeTopicRights(m_presetOwner, m_presetRights));
-    FitToControls();
-    ShowModal();
-    if (m_reload)
-        PostTopicReload();
-}
-
-DlgTopicSecurity::~DlgTopicSecurity() = default;
-
-void DlgTopicSecurity::OnOK(wxCommandEvent&)
-{
-    // Choices the user could not change store nothing.
-    if (!ChoicesEnabled() || !g_MainFrame) {
-        Finish(0);
-        return;
-    }
-    const int64_t owner = ChosenOwner().value_or(m_presetOwner);
-    const int64_t group = ChosenGroup().value_or(m_presetGroup);
-    const std::string rights =
-        ChosenRights(ChosenRightsPositions(), m_presetRights, g_CurrentTopicId == NodeIdRoot);
-    if (store::SaveTopicRights(g_CurrentTopicId, owner, group, rights.c_str()) != 0) {
-        SayRightsNotStored(this);
-        return;
-    }
-    // An administrator's display is not reloaded; it shows the new values
-    // all the same.
-    TopicRecord& topic = g_MainFrame->m_currentTopic;
-    if (topic.node_id == g_CurrentTopicId) {
-        topic.user_id = owner;
-        topic.group_id = group;
-        topic.rights = rights;
-    }
-    m_reload = !g_IsAdmin;
-    Finish(0);
-}
-
-// ---------------------------------------------------------------------------
-
-DlgOccurrenceSecurity::DlgOccurrenceSecurity(wxWindow* parent, int64_t documentId, int64_t owner,
-                                             int64_t group, const std::string& rights,
-                                             const wxPoint& pos)
+DlgRightsChoice::DlgRightsChoice(wxWindow* parent, const wxPoint& pos, const RightsChoice& preset,
+                                 bool mayChange, bool keepReadable, Store store, bool expandOk)
     : DlgSecurity(parent, pos),
-      m_documentId(documentId),
-      m_presetOwner(owner),
-      m_presetGroup(group),
-      m_presetRights(rights)
+      m_preset(preset),
+      m_keepReadable(keepReadable),
+      m_store(std::move(store))
 {
-    AddOkButton(&DlgOccurrenceSecurity::OnOK, true);
-    if (g_MainFrame)
-        m_documentIndex = IndexOf(g_MainFrame->m_currentTopic.doc_ids, documentId);
-    Preset(owner, group, rights);
-    EnableChoices(MayChangeDocumentRights(owner));
+    AddOkButton(&DlgRightsChoice::OnOK, expandOk);
+    Preset(preset.owner, preset.group, preset.rights);
+    EnableChoices(mayChange);
     FitToControls();
-    ShowModal();
-    if (m_reload)
-        PostTopicReload();
 }
 
-DlgOccurrenceSecurity::~DlgOccurrenceSecurity() = default;
+DlgRightsChoice::~DlgRightsChoice() = default;
 
-void DlgOccurrenceSecurity::OnOK(wxCommandEvent&)
+void DlgRightsChoice::OnOK(wxCommandEvent&)
 {
+    // Choices the user could not change choose nothing.
     if (!ChoicesEnabled()) {
         Finish(0);
         return;
     }
-    const int64_t owner = ChosenOwner().value_or(m_presetOwner);
-    const int64_t group = ChosenGroup().value_or(m_presetGroup);
-    const std::string rights = ChosenRights(ChosenRightsPositions(), m_presetRights, false);
-    if (store::SaveDocumentRights(m_documentId, owner, group, rights.c_str()) != 0) {
-        SayRightsNotStored(this);
+    RightsChoice choice;
+    choice.owner = ChosenOwner().value_or(m_preset.owner);
+    choice.group = ChosenGroup().value_or(m_preset.group);
+    choice.rights = ChosenRights(ChosenRightsPositions(), m_preset.rights, m_keepReadable);
+    if (m_store && !m_store(choice, this))
         return;
-    }
-    m_stored = true;
-    m_storedOwner = owner;
-    m_storedGroup = group;
-    m_storedRights = rights;
-    // The lists are parallel; the index holds in all four or in none.
-    TopicRecord* topic = g_MainFrame ? &g_MainFrame->m_currentTopic : nullptr;
-    const auto at = static_cast<size_t>(m_documentIndex);
-    if (topic && m_documentIndex >= 0 && at < topic->doc_ids.size() &&
-        topic->doc_ids[at] == m_documentId && at < topic->doc_owner_ids.size() &&
-        at < topic->doc_group_ids.size() && at < topic->doc_rights.size()) {
-        topic->doc_owner_ids[at] = owner;
-        topic->doc_group_ids[at] = group;
-        topic->doc_rights[at] = rights;
-    }
-    m_reload = !g_IsAdmin;
+    m_choice = std::move(choice);
     Finish(0);
 }
 
-// ---------------------------------------------------------------------------
-
-DlgNewTopicSecurity::DlgNewTopicSecurity(wxWindow* parent, const wxPoint& pos, int64_t* owner,
-                                         int64_t* group, char* rights)
-    : DlgSecurity(parent, pos), m_ownerTarget(owner), m_groupTarget(group), m_rightsTarget(rights)
+DlgTopicSecurity::DlgTopicSecurity(wxWindow* parent, const wxPoint& pos,
+                                   const RightsChoice& preset, bool mayChange, bool keepReadable,
+                                   Store store)
+    : DlgRightsChoice(parent, pos, preset, mayChange, keepReadable, std::move(store), false)
 {
-    AddOkButton(&DlgNewTopicSecurity::OnOK, true);
-    Preset(*owner, *group, std::string(rights, 3));
-    FitToControls();
-    ShowModal();
+}
+
+DlgTopicSecurity::~DlgTopicSecurity() = default;
+
+DlgOccurrenceSecurity::DlgOccurrenceSecurity(wxWindow* parent, const wxPoint& pos,
+                                             const RightsChoice& preset, bool mayChange,
+                                             Store store)
+    : DlgRightsChoice(parent, pos, preset, mayChange, false, std::move(store), true)
+{
+}
+
+DlgOccurrenceSecurity::~DlgOccurrenceSecurity() = default;
+
+DlgNewTopicSecurity::DlgNewTopicSecurity(wxWindow* parent, const wxPoint& pos,
+                                         const RightsChoice& preset)
+    : DlgRightsChoice(parent, pos, preset, true, false, nullptr, true)
+{
 }
 
 DlgNewTopicSecurity::~DlgNewTopicSecurity() = default;
 
-void DlgNewTopicSecurity::OnOK(wxCommandEvent&)
+DlgImportSecurity::DlgImportSecurity(wxWindow* parent, const wxPoint& pos,
+                                     const RightsChoice& preset)
+    : DlgRightsChoice(parent, pos, preset, true, false, nullptr, true)
 {
-    WriteChosenValues(m_ownerTarget, m_groupTarget, m_rightsTarget);
-    Finish(0);
-}
-
-DlgImportSecurity::DlgImportSecurity(wxWindow* parent, const wxPoint& pos, int64_t* owner,
-                                     int64_t* group, char* rights)
-    : DlgSecurity(parent, pos), m_ownerTarget(owner), m_groupTarget(group), m_rightsTarget(rights)
-{
-    AddOkButton(&DlgImportSecurity::OnOK, true);
-    Preset(*owner, *group, std::string(rights, 3));
-    FitToControls();
 }
 
 DlgImportSecurity::~DlgImportSecurity() = default;
 
-void DlgImportSecurity::OnOK(wxCommandEvent&)
+void SayRightsNotStored(wxWindow* dialog)
 {
-    WriteChosenValues(m_ownerTarget, m_groupTarget, m_rightsTarget);
-    Finish(0);
+    wxMessageBox(_("The access rights could not be saved !"), _("Error"), wxOK | wxICON_ERROR,
+                 dialog);
+}
+
+DlgRightsChoice::Store TellingRefusal(std::function<bool(const RightsChoice&)> store)
+{
+    return [store = std::move(store)](const RightsChoice& choice, wxWindow* dialog) {
+        if (store(choice))
+            return true;
+        SayRightsNotStored(dialog);
+        return false;
+    };
 }

@@ -1,8 +1,8 @@
 // The "Access Rights" dialogs: the owner (a user), the group and the three
 // rights characters (owner, group, others) of one object. DlgSecurity builds
-// the window; each subclass presets it from its source, decides whether the
-// choices may be changed, and stores the values on OK. Every opener places
-// the dialog at the mouse pointer. GUI thread.
+// the window; DlgRightsChoice presets it from the opener's values and hands
+// back the choice. Every opener places the dialog at the mouse pointer and
+// applies the choice itself. GUI thread.
 #pragma once
 
 #include <wx/button.h>
@@ -10,10 +10,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "admin/rights_values.h"
 #include "shell/platform/escape_key.h"
 
 class wxBoxSizer;
@@ -81,11 +83,6 @@ protected:
     // The positions of the three rights choices: owner, group, others.
     std::array<int, 3> ChosenRightsPositions() const;
 
-    // Writes the chosen owner and group behind their pointers and each
-    // chosen rights character into the buffer, then NUL as its fourth;
-    // whatever has no selection stays as it was.
-    void WriteChosenValues(int64_t* owner, int64_t* group, char* rights) const;
-
     // Gives the Escape key back and ends the modal run.
     void Finish(int code);
 
@@ -99,89 +96,71 @@ private:
     EscapeKey m_escapeKey;
 };
 
-// The topic on display (g_MainFrame->m_currentTopic). The choices may be
-// changed by its owner while the owner's character is 'w', and by an
-// administrator; otherwise OK stores nothing. OK stores through
-// SaveTopicRights and, for a user who is not administrator, posts the
-// reload of the topic, which deals with a topic the user may no longer
-// read. On the root topic "Not Allowed" is stored as 'r'. A write the store
-// refuses is told and leaves the dialog open, the record untouched. Runs
-// modally in its constructor.
-class DlgTopicSecurity : public DlgSecurity {
+// An existing object or one not made yet, preset from the opener's values.
+// While the choices are enabled, OK builds the choice (a choice without a
+// selection keeps the preset value; keepReadable as ChosenRights) and hands
+// it to the opener's store: taken, the dialog ends with 0; refused, it stays
+// open as it was (the store has told the user why). With the choices
+// disabled OK ends the dialog with 0 and chooses nothing. The opener builds
+// the dialog, runs ShowModal, then reads Choice and applies it.
+class DlgRightsChoice : public DlgSecurity {
 public:
-    DlgTopicSecurity(wxWindow* parent, const wxPoint& pos);
+    // The opener's store: whether it took the choice. A refusal is told
+    // by the store, over the dialog it is given.
+    using Store = std::function<bool(const RightsChoice& choice, wxWindow* dialog)>;
+
+    DlgRightsChoice(wxWindow* parent, const wxPoint& pos, const RightsChoice& preset,
+                    bool mayChange, bool keepReadable, Store store, bool expandOk);
+    ~DlgRightsChoice() override;
+
+    void OnOK(wxCommandEvent& event);
+
+    // The choice the store took; nothing after Cancel or without a change
+    // allowed.
+    const std::optional<RightsChoice>& Choice() const { return m_choice; }
+
+private:
+    RightsChoice m_preset;
+    bool m_keepReadable;
+    Store m_store;
+    std::optional<RightsChoice> m_choice;
+};
+
+// The topic on display. The opener decides whether its choices may be
+// changed (its owner while the owner's character is 'w', or an
+// administrator) and keeps the root readable.
+class DlgTopicSecurity : public DlgRightsChoice {
+public:
+    DlgTopicSecurity(wxWindow* parent, const wxPoint& pos, const RightsChoice& preset,
+                     bool mayChange, bool keepReadable, Store store);
     ~DlgTopicSecurity() override;
-
-    void OnOK(wxCommandEvent& event);
-
-private:
-    int64_t m_presetOwner = 0;
-    int64_t m_presetGroup = 0;
-    std::string m_presetRights;
-    bool m_reload = false;
 };
 
-// One document, preset from the values its documents list shows: they may
-// be changed by the document's owner, whatever its rights, and by an
-// administrator. OK stores through SaveDocumentRights, updates the entry of
-// the topic on display's document lists when the document is among them
-// and, for a user who is not administrator, posts the reload of the topic.
-// A write the store refuses is told and leaves the dialog open, nothing
-// changed. Runs modally in its constructor.
-class DlgOccurrenceSecurity : public DlgSecurity {
+// One document, preset from the values its documents list shows; the
+// opener decides whether they may be changed (the document's owner or an
+// administrator).
+class DlgOccurrenceSecurity : public DlgRightsChoice {
 public:
-    DlgOccurrenceSecurity(wxWindow* parent, int64_t documentId, int64_t owner, int64_t group,
-                          const std::string& rights, const wxPoint& pos);
+    DlgOccurrenceSecurity(wxWindow* parent, const wxPoint& pos, const RightsChoice& preset,
+                          bool mayChange, Store store);
     ~DlgOccurrenceSecurity() override;
-
-    void OnOK(wxCommandEvent& event);
-
-    // Whether OK stored values, and the values stored.
-    bool m_stored = false;
-    int64_t m_storedOwner = 0;
-    int64_t m_storedGroup = 0;
-    std::string m_storedRights;
-
-    int64_t m_documentId;
-    // The document's place in the current topic's document lists; -1 when
-    // it is not among them (opened from a search window).
-    int m_documentIndex = -1;
-
-private:
-    int64_t m_presetOwner;
-    int64_t m_presetGroup;
-    std::string m_presetRights;
-    bool m_reload = false;
 };
 
-// A topic not yet created: preset from the opener's owner id, group id and
-// rights buffer (at least four characters). OK writes back the owner and
-// group that were chosen and each rights character with a selection, then
-// NUL as the fourth; Cancel leaves the three untouched. Always editable.
-class DlgNewTopicSecurity : public DlgSecurity {
+// A topic not yet created, and every topic of an XTM import: always
+// editable, nothing stored; the opener writes the choice back.
+class DlgNewTopicSecurity : public DlgRightsChoice {
 public:
-    // Runs modally in the constructor.
-    DlgNewTopicSecurity(wxWindow* parent, const wxPoint& pos, int64_t* owner, int64_t* group,
-                        char* rights);
+    DlgNewTopicSecurity(wxWindow* parent, const wxPoint& pos, const RightsChoice& preset);
     ~DlgNewTopicSecurity() override;
-
-    void OnOK(wxCommandEvent& event);
-
-    int64_t* m_ownerTarget;
-    int64_t* m_groupTarget;
-    char* m_rightsTarget;
 };
 
-// The same for every topic of an XTM import; the opener runs ShowModal.
-class DlgImportSecurity : public DlgSecurity {
+class DlgImportSecurity : public DlgRightsChoice {
 public:
-    DlgImportSecurity(wxWindow* parent, const wxPoint& pos, int64_t* owner, int64_t* group,
-                      char* rights);
+    DlgImportSecurity(wxWindow* parent, const wxPoint& pos, const RightsChoice& preset);
     ~DlgImportSecurity() override;
-
-    void OnOK(wxCommandEvent& event);
-
-    int64_t* m_ownerTarget;
-    int64_t* m_groupTarget;
-    char* m_rightsTarget;
 };
+
+// Tells the user that the store refused the access rights, over the dialog.
+void SayRightsNotStored(wxWindow* dialog);
+// The dialog's store out of a plain one: a refusal is told over the dialog.
+DlgRightsChoice::Store TellingRefusal(std::function<bool(const RightsChoice&)> store);

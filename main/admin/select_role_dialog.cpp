@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-#include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
 
@@ -77,7 +76,6 @@ void DlgSelectRole::OnOK(wxCommandEvent&)
         wxMessageBox(_("No value selected"), "Message", wxOK | wxCENTRE);
         return;
     }
-    if (g_MainFrame)
-        g_MainFrame->m_selectedRoleId = m_entryRoles[static_cast<size_t>(entry)];
+    m_chosenRole = m_entryRoles[static_cast<size_t>(entry)];
     EndModal(1);
 }

@@ -13,10 +13,9 @@ class wxPanel;
 inline constexpr int IdSelectRoleList = 111;
 inline constexpr int IdSelectRoleOk = 109;
 
-// The caller sets g_MainFrame->m_selectedRoleId to 0, runs the dialog with
-// ShowModal and reads m_selectedRoleId afterwards: 0 when no role was
-// chosen. OK (or a double click) ends the dialog with 1; Cancel and the
-// close box with wxID_CANCEL.
+// The caller runs the dialog with ShowModal and reads ChosenRole afterwards:
+// 0 when no role was chosen. OK (or a double click) ends the dialog with 1;
+// Cancel and the close box with wxID_CANCEL.
 class DlgSelectRole : public wxDialog {
 public:
     // One entry per distinct name among the candidates, in their order,
@@ -26,6 +25,9 @@ public:
 
     void OnOK(wxCommandEvent& event);
 
+    // The candidate behind the entry chosen by OK; 0 until then.
+    int64_t ChosenRole() const { return m_chosenRole; }
+
     wxListBox* m_list = nullptr;
     std::vector<int64_t> m_candidateRoles;
     wxPanel* m_panel = nullptr;
@@ -33,6 +35,7 @@ public:
 private:
     // The candidate each entry stands for, by entry.
     std::vector<int64_t> m_entryRoles;
+    int64_t m_chosenRole = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -54,8 +54,7 @@ LinkRoleChoice ProgramLinkRoleChoice()
     };
     choice.selectRole = [](const std::vector<int64_t>& roles, wxWindow* parent) {
         DlgSelectRole dialog(roles, parent);
-        const int result = dialog.ShowModal();
-        return result == wxID_CANCEL ? 0 : result;
+        return dialog.ShowModal() == wxID_CANCEL ? int64_t{0} : dialog.ChosenRole();
     };
     return choice;
 }
@@ -93,8 +92,10 @@ int CheckClassLink(int64_t droppedId, int64_t assocType, int64_t currentRole, in
             droppedRole = roles.front();
         } else if (roles.size() > 1) {
             if (!HoldsId(roles, droppedRole)) {
+                // No role is chosen while the chooser is open.
                 g_MainFrame->m_selectedRoleId = 0;
-                if (choice.selectRole(roles, parent) == 0 || g_MainFrame->m_selectedRoleId == 0)
+                g_MainFrame->m_selectedRoleId = choice.selectRole(roles, parent);
+                if (g_MainFrame->m_selectedRoleId == 0)
                     return -1;
                 droppedRole = g_MainFrame->m_selectedRoleId;
             }

@@ -15,9 +15,9 @@ struct LinkRoleChoice {
     std::function<int(int64_t topicId, const std::vector<int64_t>& partnerClasses,
                       std::vector<int64_t>* roles)>
         findAllowedRoles;
-    // Shows the role chooser modally over parent; the choice lands in the
-    // main window's m_selectedRoleId. The dialog's result: 0 when cancelled.
-    std::function<int(const std::vector<int64_t>& roles, wxWindow* parent)> selectRole;
+    // Shows the role chooser modally over parent: the role chosen, 0 when
+    // none was.
+    std::function<int64_t(const std::vector<int64_t>& roles, wxWindow* parent)> selectRole;
 };
 
 // The choice in use; the program's own unless a test put another in.

@@ -22,6 +22,7 @@
 #include "shell/globals.h"
 #include "shell/lookup_caches.h"
 #include "shell/open_windows.h"
+#include "shell/main_window_seam.h"
 #include "shell/plugin_binding.h"
 #include "shell/property_categories.h"
 #include "xtm/xtm_export_dialog.h"
@@ -228,9 +229,42 @@ void MyFrame::ImportXtmChoice(const XtmImportChoice& choice)
 void MyFrame::OpenReportEditor() { OpenReportEditorFrame(this, nullptr, std::string(), 0); }
 
 // "Edit Scope": the scope editor of the topic on display.
-void MyFrame::OpenScopeEditor() { OpenTopicScopeEditor(); }
+void MyFrame::OpenScopeEditor()
+{
+    const int64_t topicId = m_currentTopic.node_id;
+    const std::string rights = m_currentTopic.rights;
+    ScopeditTopic editor(this, _("Modify Topic's Scope"), ScopeEditorPosition(true),
+                         wxSize(ScopeEditorWidth, ScopeEditorHeight), m_currentTopic.user_id,
+                         m_currentTopic.group_id, rights.c_str());
+    editor.Preset(ScopeChoice{m_currentTopic.scope_ids, m_currentTopic.scope_names});
+    editor.SetStore(TellingRefusal(
+        [topicId](const ScopeChoice& set) { return StoreTopicScopes(topicId, set); }));
+    editor.ShowModal();
+    if (editor.Choice())
+        ApplyTopicScopes(m_currentTopic, topicId, *editor.Choice());
+}
 
 // The access-rights dialog, after the properties check and the end of an
-// edit. It runs and stores itself.
-void MyFrame::OpenTopicSecurityDialog() { DlgTopicSecurity dialog(this, wxGetMousePosition()); }
+// edit: the topic on display, its choice stored on OK.
+void MyFrame::OpenTopicSecurityDialog()
+{
+    const int64_t topicId = g_CurrentTopicId;
+    const RightsChoice preset{m_currentTopic.user_id, m_currentTopic.group_id,
+                              m_currentTopic.rights};
+    DlgTopicSecurity dialog(this, wxGetMousePosition(), preset,
+                            MayChangeTopicRights(preset.owner, preset.rights),
+                            topicId == NodeIdRoot,
+                            TellingRefusal([topicId](const RightsChoice& choice) {
+                                return StoreTopicRights(topicId, choice);
+                            }));
+    dialog.ShowModal();
+    if (!dialog.Choice())
+        return;
+    // An administrator's display is not reloaded; it shows the new values
+    // all the same. The user's reload, which deals with a topic he may no
+    // longer read, is posted once the modal run has ended.
+    ApplyTopicRights(m_currentTopic, topicId, *dialog.Choice());
+    if (!g_IsAdmin)
+        PostRefreshTopic();
+}
 

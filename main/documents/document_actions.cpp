@@ -266,17 +266,30 @@ void OpenDocumentScopeEditor(wxWindow*, const DocumentRecord& row)
     OpenOccurrenceScopeEditor(row.id, row.user_id, row.group_id, row.rights);
 }
 
-// Opens the access-rights dialog of the document; it stores the rights
-// itself.
+// Opens the access-rights dialog of the document; its choice is stored on
+// OK, then shown in the row and in the topic on display's document lists.
 void OpenDocumentSecurityDialog(wxWindow* parent, DocumentRecord* row, const wxPoint& position)
 {
-    DlgOccurrenceSecurity dialog(parent, row->id, row->user_id, row->group_id, row->rights,
-                                 position);
-    if (!dialog.m_stored)
+    const int64_t documentId = row->id;
+    DlgOccurrenceSecurity dialog(parent, position,
+                                 RightsChoice{row->user_id, row->group_id, row->rights},
+                                 MayChangeDocumentRights(row->user_id),
+                                 TellingRefusal([documentId](const RightsChoice& choice) {
+                                     return StoreDocumentRights(documentId, choice);
+                                 }));
+    dialog.ShowModal();
+    if (!dialog.Choice())
         return;
-    row->user_id = dialog.m_storedOwner;
-    row->group_id = dialog.m_storedGroup;
-    dialog.m_storedRights.copy(row->rights, sizeof row->rights - 1);
+    const RightsChoice& choice = *dialog.Choice();
+    if (TopicRecord* topic = CurrentTopic())
+        ApplyDocumentRights(*topic, documentId, choice);
+    // Posted after the modal run: the reload rebuilds the documents list
+    // that may be the dialog's parent.
+    if (!g_IsAdmin)
+        PostRefreshTopic();
+    row->user_id = choice.owner;
+    row->group_id = choice.group;
+    choice.rights.copy(row->rights, sizeof row->rights - 1);
     std::string ownerName;
     GetUserNameById(row->user_id, &ownerName);
     row->owner_name = wxString::FromUTF8(ownerName);

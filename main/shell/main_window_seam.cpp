@@ -42,3 +42,9 @@ void PostShowTopic(int64_t topicId)
     event.SetExtraLong(static_cast<long>(topicId));
     PostToMainWindow(&event);
 }
+
+void RefillScopeFilter()
+{
+    if (g_Seam.services)
+        g_Seam.services->FillScopeFilter();
+}

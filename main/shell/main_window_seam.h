@@ -97,3 +97,7 @@ void PostUploadsFinished();
 // of g_EventTypeShowTopic carries the topic id as its extra long.
 wxDECLARE_EVENT(g_EventTypeShowTopic, wxCommandEvent);
 void PostShowTopic(int64_t topicId);
+
+// Lists the scope cache in the main window's scope filter again, at once;
+// nothing while no main window exists.
+void RefillScopeFilter();

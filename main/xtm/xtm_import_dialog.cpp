@@ -140,8 +140,13 @@ void XtmImportDlg::OnScopes(wxCommandEvent&)
 {
     // The objects are not made yet: whoever imports chooses their scopes.
     ScopeditImport editor(this, _("Scopes to assign to the imported Topic Map"),
-                          wxGetMousePosition(), wxSize(ScopeEditorWidth, ScopeEditorHeight),
-                          &m_scopeIds, &m_scopeNames, 0, 0, "");
+                          wxGetMousePosition(), wxSize(ScopeEditorWidth, ScopeEditorHeight));
+    editor.Preset(ScopeChoice{m_scopeIds, m_scopeNames});
+    editor.ShowModal();
+    if (editor.Choice()) {
+        m_scopeIds = editor.Choice()->ids;
+        m_scopeNames = editor.Choice()->names;
+    }
     m_scopeList->ClearAll();
     m_scopeList->AppendColumn(_("Chosen Scopes"), wxLIST_FORMAT_LEFT, kScopeColumnWidth);
     for (const std::string& name : m_scopeNames)
@@ -150,8 +155,11 @@ void XtmImportDlg::OnScopes(wxCommandEvent&)
 
 void XtmImportDlg::OnAccessRights(wxCommandEvent&)
 {
-    DlgImportSecurity rights(this, wxGetMousePosition(), &m_ownerId, &m_groupId, m_rights);
+    DlgImportSecurity rights(this, wxGetMousePosition(),
+                             RightsChoice{m_ownerId, m_groupId, std::string(m_rights, 3)});
     rights.ShowModal();
+    if (rights.Choice())
+        CopyRightsChoice(*rights.Choice(), &m_ownerId, &m_groupId, m_rights);
 }
 
 void XtmImportDlg::OnStartImport(wxCommandEvent&)

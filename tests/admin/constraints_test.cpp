@@ -139,7 +139,6 @@ TEST_F(ConstraintsTest, TheRoleChooserListsEachNameOnceAndGivesTheRoleChosen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        frame.m_selectedRoleId = 0;
         DlgSelectRole dialog(c.candidates, &frame);
         EXPECT_EQ(dialog.GetTitle(), "Select a role");
         EXPECT_EQ(Entries(dialog), c.entries);
@@ -161,11 +160,10 @@ TEST_F(ConstraintsTest, TheRoleChooserListsEachNameOnceAndGivesTheRoleChosen)
             }
         });
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(frame.m_selectedRoleId, c.chosen);
+        EXPECT_EQ(dialog.ChosenRole(), c.chosen);
     }
 
     // OK without a selection says so and keeps the dialog open.
-    frame.m_selectedRoleId = 0;
     DlgSelectRole dialog({anchor, bearer}, &frame);
     const int result = RunModal<DlgSelectRole>(&dialog, [&](DlgSelectRole& d) {
         SaveScreenshot(&d, "select_role");
@@ -176,7 +174,7 @@ TEST_F(ConstraintsTest, TheRoleChooserListsEachNameOnceAndGivesTheRoleChosen)
         EXPECT_TRUE(d.IsModal());
     });
     EXPECT_EQ(result, StillOpen);
-    EXPECT_EQ(frame.m_selectedRoleId, 0);
+    EXPECT_EQ(dialog.ChosenRole(), 0);
 }
 
 // A person dropped on a plane: two constraints let a person fly it as pilot

@@ -148,6 +148,35 @@ void WithEditor(const std::function<void()>& open,
     EXPECT_TRUE(ran) << "the editor never ran its modal loop";
 }
 
+// The new-topic and import editors as their openers run them: preset from
+// the opener's lists (the new topic's by ids alone), OK's set written back.
+void RunNewTopicEditor(wxWindow* parent, const wxPoint& pos, int64_t owner, int64_t group,
+                       const char* rights, std::vector<std::string>* names,
+                       std::vector<int64_t>* ids)
+{
+    ScopeditNewTopic editor(parent, "Select New Topic's Scope", pos, wxSize(420, 350), owner,
+                            group, rights);
+    editor.Preset(ScopeChoice{*ids, {}});
+    editor.ShowModal();
+    if (editor.Choice()) {
+        *ids = editor.Choice()->ids;
+        *names = editor.Choice()->names;
+    }
+}
+
+void RunImportEditor(wxWindow* parent, const wxPoint& pos, std::vector<int64_t>* ids,
+                     std::vector<std::string>* names)
+{
+    ScopeditImport editor(parent, "Scopes to assign to the imported Topic Map", pos,
+                          wxSize(420, 350));
+    editor.Preset(ScopeChoice{*ids, *names});
+    editor.ShowModal();
+    if (editor.Choice()) {
+        *ids = editor.Choice()->ids;
+        *names = editor.Choice()->names;
+    }
+}
+
 class ScopeEditorTest : public MainWindowTest {
 protected:
     void TearDown() override
@@ -302,8 +331,8 @@ TEST_F(ScopeEditorTest, EachEditorShowsItsObjectsScopesAndCancelKeepsThem)
          all},
         {"new topic",
          [&] {
-             ScopeditNewTopic editor(&frame, "Select New Topic's Scope", ScopeEditorPosition(false),
-                                     wxSize(420, 350), 1, 1, "wr-", &newTopicNames, &newTopicIds);
+             RunNewTopicEditor(&frame, ScopeEditorPosition(false), 1, 1, "wr-", &newTopicNames,
+                               &newTopicIds);
          },
          "Select New Topic's Scope",
          wxPoint(100, 80),
@@ -311,9 +340,7 @@ TEST_F(ScopeEditorTest, EachEditorShowsItsObjectsScopesAndCancelKeepsThem)
          {}},
         {"import",
          [&] {
-             ScopeditImport editor(&frame, "Scopes to assign to the imported Topic Map",
-                                   wxPoint(30, 40), wxSize(420, 350), &importIds, &importNames, 0,
-                                   0, "");
+             RunImportEditor(&frame, wxPoint(30, 40), &importIds, &importNames);
          },
          "Scopes to assign to the imported Topic Map",
          wxPoint(30, 40),
@@ -378,8 +405,7 @@ TEST_F(ScopeEditorTest, ArrowsAndActivationMoveTheSelectedRows)
     Ids ids{s.summer};
     Names names{"Summer"};
     auto open = [&] {
-        ScopeditNewTopic editor(&frame, "Select New Topic's Scope", wxDefaultPosition,
-                                wxSize(420, 350), 1, 1, "wr-", &names, &ids);
+        RunNewTopicEditor(&frame, wxDefaultPosition, 1, 1, "wr-", &names, &ids);
     };
     WithEditor(open, [&](ScopeditWindow& editor) {
         ListScopes& available = *editor.m_availableList;
@@ -466,8 +492,7 @@ TEST_F(ScopeEditorTest, ADragMovesOneRowAndOnlyToTheOtherList)
     wxLog* previous = wxLog::SetActiveTarget(&log);
     WithEditor(
         [&] {
-            ScopeditNewTopic editor(&frame, "Select New Topic's Scope", wxDefaultPosition,
-                                    wxSize(420, 350), 1, 1, "wr-", &names, &ids);
+            RunNewTopicEditor(&frame, wxDefaultPosition, 1, 1, "wr-", &names, &ids);
         },
         [&](ScopeditWindow& editor) {
             ListScopes& available = *editor.m_availableList;
@@ -568,8 +593,8 @@ TEST_F(ScopeEditorTest, OkStoresTheAssignedScopes)
 
     WithEditor(
         [&] {
-            ScopeditNewTopic editor(&frame, "Select New Topic's Scope", wxDefaultPosition,
-                                    wxSize(420, 350), 1, 1, "wr-", &newTopicNames, &newTopicIds);
+            RunNewTopicEditor(&frame, wxDefaultPosition, 1, 1, "wr-", &newTopicNames,
+                              &newTopicIds);
         },
         moveAcross({0}, {}));
     EXPECT_EQ(newTopicIds, (Ids{s.winter, s.autumn})) << "scope 0 is never part of a set";
@@ -577,9 +602,7 @@ TEST_F(ScopeEditorTest, OkStoresTheAssignedScopes)
 
     WithEditor(
         [&] {
-            ScopeditImport editor(&frame, "Scopes to assign to the imported Topic Map",
-                                  wxDefaultPosition, wxSize(420, 350), &importIds, &importNames, 0,
-                                  0, "");
+            RunImportEditor(&frame, wxDefaultPosition, &importIds, &importNames);
         },
         moveAcross({}, {0}));
     EXPECT_EQ(importIds, Ids{late});
@@ -641,6 +664,33 @@ TEST_F(ScopeEditorTest, ARefusedOkSaysSoAndKeepsTheEditorOpen)
 // "New Scope": a scope made in the repository and assigned, or one of the
 // lists' scopes assigned from there; the existing-name question; the scope
 // filter refilled without doubles.
+// What the topic's opener does with the set OK hands it, without an editor:
+// a refused store keeps the stored set, and only that topic's record takes it.
+TEST_F(ScopeEditorTest, ATopicsSetIsStoredAndAppliedWithoutAnEditor)
+{
+    const Scopes s = BuildScopes();
+    const int64_t hub = Map().Topic("Hub");
+    LogIn();
+    const ScopeSet set{{s.winter, s.zenith}, {"Winter", "Zenith"}};
+    EXPECT_TRUE(StoreTopicScopes(hub, set));
+    EXPECT_EQ(TopicScopes(hub), Sorted({s.winter, s.zenith}));
+    RefuseWrites("update", "node_scope");
+    EXPECT_FALSE(StoreTopicScopes(hub, ScopeSet{{s.summer}, {"Summer"}}));
+    AllowWrites();
+    EXPECT_EQ(TopicScopes(hub), Sorted({s.winter, s.zenith}));
+
+    TopicRecord shown;
+    shown.node_id = hub;
+    ApplyTopicScopes(shown, hub, set);
+    EXPECT_EQ(shown.scope_ids, set.ids);
+    EXPECT_EQ(shown.scope_names, set.names);
+    TopicRecord other;
+    other.node_id = s.summer;
+    other.scope_ids = {s.autumn};
+    ApplyTopicScopes(other, hub, set);
+    EXPECT_EQ(other.scope_ids, Ids{s.autumn});
+}
+
 TEST_F(ScopeEditorTest, NewScopeMakesOrAssignsAScope)
 {
     const Scopes s = BuildScopes();
@@ -810,14 +860,12 @@ TEST_F(ScopeEditorTest, RightsDecideWhetherTheEditorChangesAnything)
          [&] { OpenAssociationScopeEditor(farAssoc); }, false, false},
         {"import, no rights", false, false,
          [&] {
-             ScopeditImport editor(&frame, "Scopes to assign to the imported Topic Map",
-                                   wxDefaultPosition, wxSize(420, 350), &ids, &names, 0, 0, "");
+             RunImportEditor(&frame, wxDefaultPosition, &ids, &names);
          },
          true, false},
         {"new topic of another owner", false, true,
          [&] {
-             ScopeditNewTopic editor(&frame, "Select New Topic's Scope", wxDefaultPosition,
-                                     wxSize(420, 350), 2, 2, "---", &names, &ids);
+             RunNewTopicEditor(&frame, wxDefaultPosition, 2, 2, "---", &names, &ids);
          },
          true, true},
     };

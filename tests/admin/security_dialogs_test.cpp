@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "admin/security_dialogs.h"
 #include "browse/command_ids.h"
@@ -436,7 +437,6 @@ TEST_F(SecurityDialogsTest, ASearchWindowsDocumentIsDecidedAndPresetFromItsRow)
         g_RightsStores = 0;
         WithDialog<DlgOccurrenceSecurity>([&] { ChooseAccessRights(hits, far); },
                                           [&](DlgOccurrenceSecurity& d) {
-                                              EXPECT_EQ(d.m_documentIndex, -1);
                                               EXPECT_EQ(Shown(d), shownAt[round]);
                                               EXPECT_EQ(ChoicesEnabled(d),
                                                         std::vector<bool>(5, true));
@@ -580,18 +580,23 @@ TEST_F(SecurityDialogsTest, TheNewTopicAndImportVariantsWriteBackOnlyWhatWasChos
                     break;
                 }
             };
+            // Each opener writes the choice back as the dialog hands it.
+            const RightsChoice preset{owner, group, std::string(rights, 3)};
+            std::optional<RightsChoice> choice;
+            int result = 0;
             if (import) {
-                DlgImportSecurity dialog(&Frame(), wxPoint(40, 40), &owner, &group, rights);
-                const int result = RunModal<DlgImportSecurity>(&dialog, actions);
-                EXPECT_EQ(result, c.action == Ok || c.action == ChooseZed ? 0 : wxID_CANCEL);
+                DlgImportSecurity dialog(&Frame(), wxPoint(40, 40), preset);
+                result = RunModal<DlgImportSecurity>(&dialog, actions);
+                choice = dialog.Choice();
             } else {
-                WithDialog<DlgNewTopicSecurity>(
-                    [&] {
-                        DlgNewTopicSecurity dialog(&Frame(), wxPoint(40, 40), &owner, &group,
-                                                   rights);
-                    },
-                    actions);
+                DlgNewTopicSecurity dialog(&Frame(), wxPoint(40, 40), preset);
+                result = RunModal<DlgNewTopicSecurity>(&dialog, actions);
+                choice = dialog.Choice();
             }
+            EXPECT_EQ(result, c.action == Ok || c.action == ChooseZed ? 0 : wxID_CANCEL);
+            EXPECT_EQ(choice.has_value(), c.action == Ok || c.action == ChooseZed);
+            if (choice)
+                CopyRightsChoice(*choice, &owner, &group, rights);
             EXPECT_EQ(owner, c.ownerAfter);
             EXPECT_EQ(group, c.groupAfter);
             EXPECT_EQ(std::string(rights), c.rightsAfter);
@@ -609,13 +614,74 @@ TEST_F(SecurityDialogsTest, TheNewTopicAndImportVariantsWriteBackOnlyWhatWasChos
     EXPECT_EQ(StoredTopic(topic), Values(big, p.editors, "wr-"));
 }
 
+// What the openers do with the choice OK hands them, without a dialog: a
+// refused store keeps what was stored; a topic record takes the choice only
+// for itself, a document's entry only where the document is listed in all
+// four parallel lists.
+TEST_F(SecurityDialogsTest, AChoiceIsStoredAndAppliedWithoutADialog)
+{
+    const People p = MakePeople();
+    const int64_t topic = Map().Topic("Own", "wr-", p.olga, p.editors);
+    const int64_t doc = Map().Document("own.txt", "body", "txt", "wr-", p.olga, p.editors);
+    const RightsChoice choice{p.milo, 1, "wrr"};
+    struct Case {
+        const char* what;
+        const char* table;
+        std::function<bool(const RightsChoice&)> store;
+        std::function<std::string()> stored;
+    };
+    const Case cases[] = {
+        {"topic", "node", [&](const RightsChoice& c) { return StoreTopicRights(topic, c); },
+         [&] { return StoredTopic(topic); }},
+        {"document", "documents",
+         [&](const RightsChoice& c) { return StoreDocumentRights(doc, c); },
+         [&] { return StoredDocument(doc); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefuseWrites("update", c.table);
+        EXPECT_FALSE(c.store(choice));
+        AllowWrites();
+        EXPECT_EQ(c.stored(), Values(p.olga, p.editors, "wr-"));
+        EXPECT_TRUE(c.store(choice));
+        EXPECT_EQ(c.stored(), Values(p.milo, 1, "wrr"));
+    }
+
+    TopicRecord shown;
+    shown.node_id = topic;
+    shown.doc_ids = {7, doc};
+    shown.doc_owner_ids = {p.olga, p.olga};
+    shown.doc_group_ids = {p.editors, p.editors};
+    shown.doc_rights = {"r--", "wr-"};
+    ApplyTopicRights(shown, topic, choice);
+    EXPECT_EQ(Values(shown.user_id, shown.group_id, shown.rights), Values(p.milo, 1, "wrr"));
+    ApplyDocumentRights(shown, doc, choice);
+    EXPECT_EQ(shown.doc_owner_ids, (std::vector<int64_t>{p.olga, p.milo}));
+    EXPECT_EQ(shown.doc_group_ids, (std::vector<int64_t>{p.editors, 1}));
+    EXPECT_EQ(shown.doc_rights, (Texts{"r--", "wrr"}));
+
+    TopicRecord other = shown;
+    other.node_id = topic + 1;
+    other.rights = "r--";
+    ApplyTopicRights(other, topic, RightsChoice{p.oscar, 1, "---"});
+    EXPECT_EQ(other.rights, "r--") << "another topic's record";
+    ApplyDocumentRights(other, doc + 1, RightsChoice{p.oscar, 1, "---"});
+    EXPECT_EQ(other.doc_rights, (Texts{"r--", "wrr"})) << "a document not listed";
+    other.doc_rights.pop_back();
+    ApplyDocumentRights(other, doc, RightsChoice{p.oscar, 1, "---"});
+    EXPECT_EQ(other.doc_owner_ids, (std::vector<int64_t>{p.olga, p.milo})) << "lists apart";
+
+    int64_t owner = 0, group = 0;
+    char rights[4] = "xyz";
+    CopyRightsChoice(choice, &owner, &group, rights);
+    EXPECT_EQ(Values(owner, group, rights), Values(p.milo, 1, "wrr"));
+}
+
 TEST_F(SecurityDialogsTest, EscapeFirstReleasesTheKeyThenCancels)
 {
     MakePeople();
     LogInAs("olga");
-    int64_t owner = 1, group = 1;
-    char rights[4] = "wr-";
-    DlgImportSecurity dialog(&Frame(), wxPoint(40, 40), &owner, &group, rights);
+    DlgImportSecurity dialog(&Frame(), wxPoint(40, 40), RightsChoice{1, 1, "wr-"});
     const int result = RunModal<DlgImportSecurity>(&dialog, [&](DlgImportSecurity& d) {
         d.m_othersRightsChoice->SetSelection(2);
         PressKey(&d, WXK_ESCAPE);
@@ -623,7 +689,7 @@ TEST_F(SecurityDialogsTest, EscapeFirstReleasesTheKeyThenCancels)
         PressKey(&d, WXK_ESCAPE);
     });
     EXPECT_EQ(result, wxID_CANCEL);
-    EXPECT_EQ(std::string(rights), "wr-");
+    EXPECT_FALSE(dialog.Choice()) << "nothing chosen";
 }
 
 }  // namespace

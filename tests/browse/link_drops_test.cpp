@@ -135,8 +135,7 @@ TEST_F(LinkDropsTest, CheckClassLinkTakesTheRolesTheConstraintsAllow)
             ++chooserShown;
             EXPECT_EQ(roles, c.roles) << c.what;
             EXPECT_EQ(frame.m_selectedRoleId, 0) << c.what;
-            frame.m_selectedRoleId = c.chosen;
-            return c.chosen != 0 ? 1 : 0;
+            return c.chosen;
         };
         std::vector<ExpectedMessage> questions;
         if (c.weirdAnswer != 0)
