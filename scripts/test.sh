@@ -9,12 +9,22 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 status=0
 
+# The tests' folders on a file system in memory where there is one: a
+# repository's server syncs its files at every commit and at every table it
+# makes, which on a disk is a good part of each store and window test.
+# A killed process leaves the same files there as on a disk.
+scratch=
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch=$(mktemp -d /dev/shm/velmora-tests-XXXXXX)
+  export TMPDIR=$scratch
+fi
+
 # Window tests each need a display to themselves. Starting one per test
 # costs more than many a test; instead one display per parallel job is
 # started here and ctest lends each to one test at a time.
 displays=$(mktemp -d)
 servers=()
-trap 'kill "${servers[@]}" 2>/dev/null; rm -rf "$displays"' EXIT
+trap 'kill "${servers[@]}" 2>/dev/null; rm -rf "$displays" ${scratch:+"$scratch"}' EXIT
 ids=()
 for i in $(seq "$jobs"); do
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displays/$i" 2>/dev/null &
