@@ -15,12 +15,24 @@ if ! python3 "$root/scripts/check_includes.py" "$root"; then
   status=1
 fi
 
+# The tests' folders on a file system in memory where there is one: a
+# repository's server syncs its files at every commit and at every table it
+# makes, which on a disk is a good part of each store and window test.
+# A killed process leaves the same files there as on a disk. A small
+# /dev/shm (a container's 64 MiB) would fail every store test: 4 GiB at least.
+scratch=
+if [ -d /dev/shm ] && [ -w /dev/shm ] &&
+   [ "$(df -Pk /dev/shm | awk 'NR == 2 {print $4}')" -ge $((4 * 1024 * 1024)) ]; then
+  scratch=$(mktemp -d /dev/shm/velmora-tests-XXXXXX)
+  export TMPDIR=$scratch
+fi
+
 # Window tests each need a display to themselves. Starting one per test
 # costs more than many a test; instead one display per parallel job is
 # started here and ctest lends each to one test at a time.
 displays=$(mktemp -d)
 servers=()
-trap 'kill "${servers[@]}" 2>/dev/null; rm -rf "$displays"' EXIT
+trap 'kill "${servers[@]}" 2>/dev/null; rm -rf "$displays" ${scratch:+"$scratch"}' EXIT
 ids=()
 for i in $(seq "$jobs"); do
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displays/$i" 2>/dev/null &

@@ -65,6 +65,12 @@ std::string Join(const Table& rows)
 
 class KillTest : public StoreTest {
 protected:
+    // The first child makes and flushes the data folder itself: a kill
+    // must find a folder the server made, not a copy.
+    KillTest()
+        : StoreTest(true)
+    {
+    }
     void KillLoop(Kind kind);
 
 private:

@@ -6,6 +6,11 @@ namespace {
 
 class SchemaTest : public StoreTest {
 protected:
+    // What the creation makes, created here.
+    SchemaTest()
+        : StoreTest(true)
+    {
+    }
     void SetUp() override
     {
         StoreTest::SetUp();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "repository_holder.h"
@@ -14,6 +15,11 @@ namespace {
 
 class ServerTest : public StoreTest {
 protected:
+    // The server's start on a folder of its own making.
+    ServerTest()
+        : StoreTest(true)
+    {
+    }
     // A base folder with the real server options and a creation script of
     // the test's own (none when script is empty).
     std::string BaseWithScript(const std::string& script)
@@ -287,4 +293,27 @@ TEST_F(ServerTest, ARepositoryOpenInAnotherProcessIsRefusedAtOnceAndOpensOnceFre
     EXPECT_EQ(next.Answer(), "refused 5");
     EXPECT_EQ(next.Release(), 1);
     EXPECT_TRUE(StatisticsAnswer());
+}
+
+// The other store tests start from a copy of a folder the server made and
+// flushed before, the repository created in it: it must hold what the
+// server makes on a new folder, no more (a lock or a cache of a past run)
+// and no less.
+TEST_F(ServerTest, TheCopiedDataFolderHoldsWhatANewOneDoes)
+{
+    namespace fs = std::filesystem;
+    auto files = [](const fs::path& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            names.insert(fs::relative(entry.path(), folder).string());
+        return names;
+    };
+    std::string version = "1.0";
+    ASSERT_EQ(Test(kDatabase, true, true, &version), 0);
+    std::set<std::string> made = files(fs::path(Home()) / "velmora.docs" / "datafiles");
+    // Of the running server, not of the folder.
+    for (const char* name : {"lodestore.lock", "ibtmp1", "ddl_recovery.log"})
+        EXPECT_EQ(made.erase(name), 1u) << name;
+    ASSERT_TRUE(fs::is_directory(DATA_FOLDER_TEMPLATE));
+    EXPECT_EQ(files(DATA_FOLDER_TEMPLATE), made);
 }

@@ -5,7 +5,6 @@
 // Arguments: the plug-in file, the home folder, the plug-in's base folder
 // (my.ini, initMysqldb.sql) and the database, created when missing. Writes
 // "held" once the repository is open, else "refused <result>".
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,20 +12,19 @@
 #include <filesystem>
 #include <string>
 
-#include "lodestore.h"
+#include "server_exports.h"
 
 int main(int argc, char** argv)
 {
     if (argc != 5)
         return 2;
-    void* plugin = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!plugin) {
-        std::printf("refused %s\n", dlerror());
+    const testsupport::ServerExports plugin = testsupport::LoadServerExports(argv[1]);
+    if (!plugin.error.empty()) {
+        std::printf("refused %s\n", plugin.error.c_str());
         return 2;
     }
-    auto* test = reinterpret_cast<TestConnectionFn*>(dlsym(plugin, "TestConnection"));
-    auto* shutdown =
-        reinterpret_cast<ShutdownEmbeddedServerFn*>(dlsym(plugin, "ShutdownEmbeddedServer"));
+    auto* test = plugin.test;
+    auto* shutdown = plugin.shutdown;
     if (!test || !shutdown)
         return 2;
     const std::string home = argv[2];

@@ -46,7 +46,12 @@ void StoreTest::SetUp()
             "again: run each store test in its own process (ctest does; by hand, give "
             "--gtest_filter one test)");
     ASSERT_NE(PluginHandle(), nullptr);
-    std::filesystem::create_directories(m_home.path() / "velmora.docs" / "datafiles");
+    const std::filesystem::path data = m_home.path() / "velmora.docs" / "datafiles";
+    std::filesystem::create_directories(data);
+    // Without the template (a test binary built on its own) the server
+    // makes the folder, only slower.
+    if (!m_newDataFolder && std::filesystem::is_directory(DATA_FOLDER_TEMPLATE))
+        std::filesystem::copy(DATA_FOLDER_TEMPLATE, data, std::filesystem::copy_options::recursive);
 }
 
 void StoreTest::TearDown()

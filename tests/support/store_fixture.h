@@ -45,6 +45,16 @@ class StoreTest : public ::testing::Test {
 protected:
     static constexpr const char* kDatabase = "velmora_test";
 
+    // The home's data folder starts as a copy of one the server made and
+    // flushed before, with kDatabase created in it (see tests/CMakeLists.txt),
+    // which saves seconds per test; with newDataFolder it starts empty, for
+    // the tests of what the server does on a folder of its own making and
+    // of a repository's creation.
+    explicit StoreTest(bool newDataFolder = false)
+        : m_newDataFolder(newDataFolder)
+    {
+    }
+
     void SetUp() override;
     void TearDown() override;
 
@@ -80,6 +90,7 @@ protected:
     static std::string PluginDir() { return LODESTORE_PLUGIN_DIR; }
 
 private:
+    bool m_newDataFolder;
     TempDir m_home;
     MYSQL* m_db = nullptr;
     std::string m_dbName;
