@@ -527,22 +527,44 @@ std::string Quoted(Connection& connection, std::string_view text)
 Transaction::Transaction(Connection& connection) : m_connection(connection)
 {
     m_connection.m_whole.lock();
-    if (m_connection.m_depth++ == 0)
+    const int depth = ++m_connection.m_depth;
+    if (depth == 1) {
         m_connection.Run("start transaction");
+    } else if (depth == 2 && m_connection.m_batch) {
+        m_savepoint = m_connection.Run("savepoint export_scope");
+        if (!m_savepoint)
+            m_connection.m_batchBroken = true;
+    }
+}
+
+Transaction::Transaction(Connection& connection, ExportBatch) : Transaction(connection)
+{
+    if (m_connection.m_depth == 1) {
+        m_connection.m_batch = m_holdsBatch = true;
+        m_connection.m_batchBroken = false;
+    }
 }
 
 Transaction::~Transaction()
 {
     if (!m_committed && m_connection.m_depth == 1)
         m_connection.Run("rollback");
+    else if (!m_committed && m_savepoint && !m_connection.Run("rollback to savepoint export_scope"))
+        m_connection.m_batchBroken = true;
+    if (m_holdsBatch)
+        m_connection.m_batch = m_connection.m_batchBroken = false;
     --m_connection.m_depth;
     m_connection.m_whole.unlock();
 }
 
 bool Transaction::Commit()
 {
-    if (m_connection.m_depth > 1)
+    if (m_connection.m_depth > 1) {
+        m_committed = true;
         return true;
+    }
+    if (m_holdsBatch && m_connection.m_batchBroken)
+        return false;
     m_committed = m_connection.Run("commit");
     return m_committed;
 }

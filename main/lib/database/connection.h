@@ -105,6 +105,11 @@ private:
     // that no other thread's statement lands inside it; taken before m_mutex.
     std::recursive_mutex m_whole;
     int m_depth = 0;  // open Transaction scopes; guarded by m_whole
+    // The outermost scope holds a batch of exports; guarded by m_whole.
+    bool m_batch = false;
+    // A scope inside the batch could not be taken back alone, so the batch
+    // may hold half of an export; guarded by m_whole.
+    bool m_batchBroken = false;
     std::mutex m_mutex;  // guards m_handle and every statement sent on it
     MYSQL* m_handle = nullptr;
     // The server's name of each prepared text; guarded by m_mutex.
@@ -112,28 +117,46 @@ private:
     uint64_t m_preparedCount = 0;  // names handed out; guarded by m_mutex
 };
 
+// Marks the scope that holds the writes of many exports (a batch).
+struct ExportBatch {};
+
 // Makes the statements of one export one whole: they run in one transaction,
 // which a crash or a failure takes back entirely, and no other thread's
 // statement on the connection runs in between. A scope opened inside another
 // joins it, and the outermost one decides. Rolled back unless committed.
+// Inside a batch, each export's own scope (the one right under the batch)
+// stays a whole of its own: a failure takes back its writes alone, and the
+// batch commits what the others kept.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);
+    // The batch: the outermost scope, or none when another is open already
+    // (HoldsBatch then says so).
+    Transaction(Connection& connection, ExportBatch);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
     // Commits when this is the outermost scope; false when that failed, and
     // nothing of the whole is kept then.
+    // For the batch: false when a scope inside it could not be taken back
+    // alone, and nothing of the batch is kept then.
     bool Commit();
+    bool HoldsBatch() const { return m_holdsBatch; }
 
 private:
     Connection& m_connection;
     bool m_committed = false;
+    bool m_savepoint = false;  // an export's scope inside a batch
+    bool m_holdsBatch = false;
 };
 
 Connection& MainConnection();
 Connection& WorkerConnection();
+
+// Whether the calling thread holds the batch of exports (BeginWriteBatch)
+// open on the main connection.
+bool WriteBatchOnThisThread();
 
 // An id as it stands in a statement: always formatted from the integer.
 inline std::string Id(int64_t id) { return std::to_string(id); }

@@ -676,7 +676,8 @@ using lock_documentFn = int(bool is_document, int64_t id, std::string* lock_date
                             std::string description, TopicRecord topic, int64_t user_id,
                             int64_t group_id, NowFn* now);
 // Stores one file on a worker connection on a thread of its own, waiting for
-// it, and links it to the topic with the topic's scopes (use_topic_scopes)
+// it (inside a batch of writes, on the batch's thread, as part of the
+// batch), and links it to the topic with the topic's scopes (use_topic_scopes)
 // or the one scope given. body is the program's escaped text of the file;
 // title, type and rights are plain. The password is not used or kept; one
 // upload runs at a time. *status: 0 stored (the other outputs written),
@@ -901,6 +902,18 @@ using ReadWholeMapFn = int(MapTables* map, bool with_bodies, int64_t user_id,
                            std::string groups_sql, bool is_admin);
 
 // ---------------------------------------------------------------------------
+// A batch of writes: the exports called between BeginWriteBatch and
+// EndWriteBatch, on the thread that began it, are committed together. Each
+// of them still stores whole or not at all, and answers as it would alone;
+// other threads' calls wait until the batch ends.
+// 0 begun; 1 failed (no connection, or a batch is open already).
+using BeginWriteBatchFn = int();
+// Commits every write of the batch (keep) or takes them all back. 0 done;
+// 1 no batch open on this thread, or the commit failed: nothing of the
+// batch is kept then.
+using EndWriteBatchFn = int(bool keep);
+
+// ---------------------------------------------------------------------------
 // Every export of the plug-in, by name: X(name) is expanded once per export,
 // whose function type is name##Fn.
 #define LODESTORE_EXPORTS(X)                                                                      \
@@ -922,7 +935,7 @@ using ReadWholeMapFn = int(MapTables* map, bool with_bodies, int64_t user_id,
     X(UpdateGroup) X(DelGroup) X(GetGroups) X(GetUser) X(GetUsers) X(GetUsersFromGroup)           \
     X(GetGroupName) X(GetTheUserName) X(Get_UserName) X(ModifPassword) X(SaveTopicRights)         \
     X(SaveDocumentRights) X(GetAllTopics) X(GetAllAssocs) X(MergeVectors) X(WasDiskFull)           \
-    X(ReadWholeMap) X(SavePropsOfTopics)
+    X(ReadWholeMap) X(SavePropsOfTopics) X(BeginWriteBatch) X(EndWriteBatch)
 
 // The 69 exports the program binds, in the order it looks them up.
 #define LODESTORE_BOUND_EXPORTS(X)                                                                \
@@ -943,4 +956,5 @@ using ReadWholeMapFn = int(MapTables* map, bool with_bodies, int64_t user_id,
 
 // Exports the program binds when the plug-in has them and does without
 // when it has not, so that a plug-in made before them still serves.
-#define LODESTORE_OPTIONAL_EXPORTS(X) X(WasDiskFull) X(ReadWholeMap) X(SavePropsOfTopics)
+#define LODESTORE_OPTIONAL_EXPORTS(X)                                                             \
+    X(WasDiskFull) X(ReadWholeMap) X(SavePropsOfTopics) X(BeginWriteBatch) X(EndWriteBatch)

@@ -126,6 +126,18 @@ int Store(Connection& c, UploadJob& job)
     return UploadStored;
 }
 
+void StoreJob(Connection& c, UploadJob& job)
+{
+    try {
+        job.status = Store(c, job);
+    } catch (const std::bad_alloc&) {
+        job.status = UploadNoMemory;
+        job.limit_or_code = UploadNoMemory;
+    } catch (...) {
+        job.status = UploadFailed;
+    }
+}
+
 void UploadThreadProc(UploadJob* job)
 {
     // The worker connection is opened on this thread, so that the client
@@ -141,10 +153,7 @@ void UploadThreadProc(UploadJob* job)
             job->status = UploadFailed;
             return;
         }
-        job->status = Store(WorkerConnection(), *job);
-    } catch (const std::bad_alloc&) {
-        job->status = UploadNoMemory;
-        job->limit_or_code = UploadNoMemory;
+        StoreJob(WorkerConnection(), *job);
     } catch (...) {
         job->status = UploadFailed;
     }
@@ -190,7 +199,16 @@ LODESTORE_EXPORT int64_t Threaded_Upload(
             job->scopes = {scope_id};
         job->now = now;
 
-        {
+        // Inside a batch the document joins the batch's writes: the topic it
+        // is linked to may not be committed yet, and no other connection
+        // sees it.
+        const bool batched = OnServer([&job] {
+            if (!WriteBatchOnThisThread())
+                return false;
+            StoreJob(MainConnection(), *job);
+            return true;
+        });
+        if (!batched) {
             std::lock_guard one_at_a_time(g_WorkerInUse);
             std::thread worker(UploadThreadProc, job.get());
             worker.join();
