@@ -114,7 +114,9 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& position, const wxSize& s
     m_scopeFilterName = start.scope_name;
 
     m_currentTopic = TopicRecord();
-    SetMainWindowSeam({&m_scopeFilterId, &m_currentTopic, this});
+    SetMainWindowSeam({&m_scopeFilterId, &m_currentTopic, this, &m_noteText});
+    Bind(g_EventTypeShowTopic,
+         [this](wxCommandEvent& event) { ShowTopic(static_cast<int64_t>(event.GetExtraLong())); });
     m_auiManager.SetManagedWindow(this);
     BuildMenus();
     m_statusBar = new StatusBar(this);

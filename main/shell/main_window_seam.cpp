@@ -1,5 +1,7 @@
 #include "shell/main_window_seam.h"
 
+#include <wx/frame.h>
+
 namespace {
 MainWindowSeam g_Seam;  // GUI thread only
 }
@@ -11,3 +13,17 @@ int64_t CurrentScopeFilter() { return g_Seam.scope_filter ? *g_Seam.scope_filter
 TopicRecord* CurrentTopic() { return g_Seam.current_topic; }
 
 wxFrame* MainFrameWindow() { return g_Seam.frame; }
+
+std::string CurrentNoteText() { return g_Seam.note_text ? *g_Seam.note_text : std::string(); }
+
+wxDEFINE_EVENT(g_EventTypeShowTopic, wxCommandEvent);
+
+void PostShowTopic(int64_t topicId)
+{
+    static_assert(sizeof(long) >= sizeof(int64_t), "the topic id travels in a long");
+    if (!g_Seam.frame)
+        return;
+    wxCommandEvent request(g_EventTypeShowTopic);
+    request.SetExtraLong(static_cast<long>(topicId));
+    g_Seam.frame->GetEventHandler()->AddPendingEvent(request);
+}
