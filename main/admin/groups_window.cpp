@@ -13,10 +13,10 @@
 #include <optional>
 #include <unordered_map>
 
+#include "admin/admin_changes.h"
 #include "admin/admin_forms.h"
 #include "admin/login_groups.h"
 #include "admin/user_lists.h"
-#include "admin/users_window.h"
 #include "browse/open_windows.h"
 #include "browse/window_layouts.h"
 #include "shell/bitmap_panel.h"
@@ -59,6 +59,10 @@ DlgGroups::DlgGroups(wxWindow* parent, const wxString& title, const wxPoint& pos
       m_mainGroupColour(MainGroupColour())
 {
     SetIcon(ProgramIcon());
+    ListenToAdminChanges(this, [this](const AdminChange& change) {
+        if (change.subject == AdminChange::Subject::User)
+            OnUsersChanged(change.mode, change.id, change.name, change.main_group_id);
+    });
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     m_panel = NewDefaultBackgroundPanel(this);
     frameSizer->Add(m_panel, 1, wxEXPAND);
@@ -146,6 +150,7 @@ DlgGroups::DlgGroups(wxWindow* parent, const wxString& title, const wxPoint& pos
 
 DlgGroups::~DlgGroups()
 {
+    StopListeningToAdminChanges(this);
     if (g_GroupsWindow == this)
         g_GroupsWindow = nullptr;
 }
@@ -299,8 +304,7 @@ bool DlgGroups::SaveGroup()
         return false;
     // The logged-in user may have joined, left or lost one of his groups.
     RefreshLoginGroups();
-    if (auto* users = dynamic_cast<DlgUser*>(g_UsersWindow))
-        users->OnGroupsChanged(m_mode, id, name);
+    NotifyAdminChange({AdminChange::Subject::Group, m_mode, id, name, 0});
     m_loadedGroupId = 0;
     m_listsFilled = false;
     m_nameText->ChangeValue(wxEmptyString);

@@ -13,8 +13,8 @@
 #include <initializer_list>
 #include <optional>
 
+#include "admin/admin_changes.h"
 #include "admin/admin_forms.h"
-#include "admin/groups_window.h"
 #include "admin/login_groups.h"
 #include "browse/main_frame.h"
 #include "browse/open_windows.h"
@@ -71,6 +71,10 @@ DlgUser::DlgUser(wxWindow* parent, const wxString& title, const wxPoint& positio
     : wxFrame(parent, wxID_ANY, title, position, wxDefaultSize, style, "frame")
 {
     SetIcon(ProgramIcon());
+    ListenToAdminChanges(this, [this](const AdminChange& change) {
+        if (change.subject == AdminChange::Subject::Group)
+            OnGroupsChanged(change.mode, change.id, change.name);
+    });
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     m_panel = NewDefaultBackgroundPanel(this);
     frameSizer->Add(m_panel, 1, wxEXPAND);
@@ -150,6 +154,7 @@ DlgUser::DlgUser(wxWindow* parent, const wxString& title, const wxPoint& positio
 
 DlgUser::~DlgUser()
 {
+    StopListeningToAdminChanges(this);
     if (g_UsersWindow == this)
         g_UsersWindow = nullptr;
 }
@@ -308,8 +313,7 @@ bool DlgUser::SaveUser()
     }
     if (!saved)
         return false;
-    if (auto* groups = dynamic_cast<DlgGroups*>(g_GroupsWindow))
-        groups->OnUsersChanged(m_mode, id, name, m_mode == 'A' ? mainGroup : 0);
+    NotifyAdminChange({AdminChange::Subject::User, m_mode, id, name, m_mode == 'A' ? mainGroup : 0});
     CloseForm(true);
     return true;
 }
