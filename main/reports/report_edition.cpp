@@ -112,7 +112,14 @@ ReportEdition::ReportEdition(wxWindow*, const char* templateText, std::string do
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     pageSizer->Add(row, 1, wxEXPAND);
-    m_tree = new ReportTreeView(m_notePanel, IdSectionTree, this);
+    m_tree = new ReportTreeView(
+        m_notePanel, IdSectionTree,
+        [this](ReportTreeData* section) {
+            StoreEditedPart();
+            m_currentSection = section;
+            ShowFirstPart();
+        },
+        [this] { m_modified = true; });
     row->Add(m_tree, 1, wxEXPAND | wxALL, 5);
     auto* column = new wxBoxSizer(wxVERTICAL);
     row->Add(column, 1, wxALIGN_CENTER);
