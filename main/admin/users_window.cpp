@@ -16,11 +16,11 @@
 #include "admin/admin_changes.h"
 #include "admin/admin_forms.h"
 #include "admin/login_groups.h"
-#include "browse/main_frame.h"
 #include "browse/open_windows.h"
 #include "browse/window_layouts.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/plugin_binding.h"
 #include "shell/program_images.h"
 #include "shell/user_names.h"
@@ -428,8 +428,7 @@ bool DlgUser::SaveLoadedUser(int64_t* id, std::string* name)
     if (*id == g_CurrentUserId) {
         g_IsAdmin = admin;
         RefreshLoginGroups();
-        if (g_MainFrame)
-            g_MainFrame->ShowTopic(g_CurrentTopicId);
+        PostShowTopic(g_CurrentTopicId);
     }
     return true;
 }

@@ -20,16 +20,15 @@
 #include <utility>
 
 #include "browse/connection_background.h"
-#include "browse/main_frame.h"
 #include "documents/document_opening.h"
 #include "documents/note_panel.h"
 #include "documents/upload.h"
-#include "documents/window_document.h"
 #include "reports/report_name_dialog.h"
 #include "reports/report_tree.h"
 #include "shell/bitmap_panel.h"
 #include "shell/counted_words.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/platform/folders.h"
 #include "shell/plugin_binding.h"
 #include "shell/rich_text_services.h"
@@ -88,8 +87,8 @@ ReportEdition::ReportEdition(wxWindow*, const char* templateText, std::string do
         m_documentId = documentId;
     }
     m_topicId = g_CurrentTopicId;
-    if (g_MainFrame)
-        m_topicName = wxString::FromUTF8(g_MainFrame->m_currentTopic.name);
+    if (const TopicRecord* topic = CurrentTopic())
+        m_topicName = wxString::FromUTF8(topic->name);
 
     const std::optional<wxColour> colour = ReportEditorColour();
     if (colour)
@@ -150,8 +149,8 @@ ReportEdition::ReportEdition(wxWindow*, const char* templateText, std::string do
 
     // The process's handler serves every frame.
     EnsureRichTextXmlHandler();
-    if (AppRichText().printing && g_MainFrame)
-        AppRichText().printing->SetParentWindow(g_MainFrame);
+    if (AppRichText().printing && MainFrameWindow())
+        AppRichText().printing->SetParentWindow(MainFrameWindow());
 
     m_editor = new RichTextEditor(m_notePanel, 1, this);
     m_editor->m_control->SetFont(
@@ -175,7 +174,7 @@ ReportEdition::ReportEdition(wxWindow*, const char* templateText, std::string do
         LoadTemplate(text.data());
     } else {
         auto* root = new ReportTreeData;
-        root->section.topic_id = g_MainFrame ? g_MainFrame->m_currentTopic.node_id : m_topicId;
+        root->section.topic_id = CurrentTopic() ? CurrentTopic()->node_id : m_topicId;
         root->section.role_id = 0;
         root->section.assoc_type_id = 0;
         root->BuildPropertyLists();
@@ -419,10 +418,7 @@ bool ReportEdition::SaveLayoutAs()
     m_saveButton->Enable();
     m_modified = false;
     m_editor->m_control->DiscardEdits();
-    if (g_MainFrame && g_MainFrame->m_documentWindow)
-        g_MainFrame->m_documentWindow->QueueUpload(path.utf8_string(), m_documentName, m_topicId);
-    else
-        QueueUploads({path.utf8_string()}, {m_documentName}, {m_topicId});
+    QueueUploads({path.utf8_string()}, {m_documentName}, {m_topicId});
     return true;
 }
 
