@@ -51,9 +51,10 @@ int64_t SelectedId(const wxItemContainer* control)
     return IdAt(control, control->GetSelection());
 }
 
-void AppendWithIdsExcept(wxItemContainer* control, const std::vector<std::string>& names,
+void RefillWithIdsExcept(wxItemContainer* control, const std::vector<std::string>& names,
                          const std::vector<int64_t>& ids, int64_t except)
 {
+    control->Clear();
     std::vector<std::string> keptNames;
     std::vector<int64_t> keptIds;
     for (size_t i = 0; i < ids.size() && i < names.size(); ++i)
@@ -62,6 +63,7 @@ void AppendWithIdsExcept(wxItemContainer* control, const std::vector<std::string
             keptIds.push_back(ids[i]);
         }
     AppendWithIds(control, keptNames, keptIds);
+    control->SetSelection(wxNOT_FOUND);
 }
 
 void InsertSorted(wxItemContainer* control, const std::string& name, int64_t id)

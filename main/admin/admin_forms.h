@@ -32,8 +32,9 @@ int64_t IdAt(const wxItemContainer* control, int entry);
 int EntryOf(const wxItemContainer* control, int64_t id);
 // The id of the selected entry; 0 when none is selected.
 int64_t SelectedId(const wxItemContainer* control);
-// AppendWithIds for every entry but the one with id except.
-void AppendWithIdsExcept(wxItemContainer* control, const std::vector<std::string>& names,
+// Replaces the entries by one per name but the one with id except, none
+// selected.
+void RefillWithIdsExcept(wxItemContainer* control, const std::vector<std::string>& names,
                          const std::vector<int64_t>& ids, int64_t except);
 // Inserts an entry among the sorted ones at the place of its name.
 void InsertSorted(wxItemContainer* control, const std::string& name, int64_t id);

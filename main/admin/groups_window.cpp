@@ -15,7 +15,6 @@
 
 #include "admin/admin_forms.h"
 #include "admin/user_lists.h"
-#include "admin/users_window.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
 #include "shell/login_state.h"
@@ -39,13 +38,10 @@ std::optional<size_t> CachedGroup(int64_t groupId)
 
 void OpenGroupsManagement()
 {
-    if (const std::optional<wxPoint> position =
-            ManagementWindowPosition(g_GroupsWindow, LayoutGroups))
-        g_GroupsWindow =
-            new DlgGroups(nullptr, _("Groups Management"), *position, kManagementWindowStyle);
+    OpenManagementWindow<DlgGroups>(g_GroupsWindow, LayoutGroups, _("Groups Management"));
 }
 
-wxBEGIN_EVENT_TABLE(DlgGroups, wxFrame)
+wxBEGIN_EVENT_TABLE(DlgGroups, ManagementWindow)
     EVT_CLOSE(DlgGroups::OnClose)
     EVT_BUTTON(AssignUsersId, DlgGroups::OnAssignUsers)
     EVT_BUTTON(UnassignUsersId, DlgGroups::OnUnassignUsers)
@@ -55,15 +51,10 @@ wxBEGIN_EVENT_TABLE(DlgGroups, wxFrame)
 wxEND_EVENT_TABLE()
 
 DlgGroups::DlgGroups(wxWindow* parent, const wxString& title, const wxPoint& position, long style)
-    : wxFrame(parent, wxID_ANY, title, position, wxDefaultSize, style, "frame"),
+    : ManagementWindow(parent, title, position, style, AdminChange::Subject::Group, LayoutGroups,
+                       g_GroupsWindow),
       m_mainGroupColour(MainGroupColour())
 {
-    SetIcon(ProgramIcon());
-    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
-    m_panel = NewDefaultBackgroundPanel(this);
-    frameSizer->Add(m_panel, 1, wxEXPAND);
-    auto* panelSizer = new wxBoxSizer(wxVERTICAL);
-
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
     nameRow->Add(new wxStaticText(m_panel, wxID_ANY, _("Name") + " :"), 0, wxALL, 5);
     m_nameText = new wxTextCtrl(m_panel, GroupNameId);
@@ -114,40 +105,17 @@ DlgGroups::DlgGroups(wxWindow* parent, const wxString& title, const wxPoint& pos
     EnsureGroupCache();
     AppendWithIds(m_groupList, g_GroupNames, g_GroupIds);
 
-    panelSizer->Add(mainRow, 5, wxEXPAND);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    m_newButton = new wxButton(m_panel, GroupNewId, _("New"));
-    m_deleteButton = new wxButton(m_panel, GroupDeleteId, _("Delete"));
-    m_updateButton = new wxButton(m_panel, GroupUpdateId, _("Update"));
-    m_okButton = new wxButton(m_panel, GroupOkId, _("OK"));
-    m_cancelButton = new wxButton(m_panel, wxID_CANCEL, _("Cancel"));
-    for (wxButton* each : {m_newButton, m_deleteButton, m_updateButton, m_okButton, m_cancelButton})
-        buttons->Add(each, 1, wxALL, 5);
-    panelSizer->Add(buttons, 0, wxALIGN_CENTER);
-    m_panel->SetSizer(panelSizer);
-
-    m_newButton->Bind(wxEVT_BUTTON, &DlgGroups::OnNew, this);
-    m_deleteButton->Bind(wxEVT_BUTTON, &DlgGroups::OnDelete, this);
-    m_updateButton->Bind(wxEVT_BUTTON, &DlgGroups::OnUpdate, this);
-    m_okButton->Bind(wxEVT_BUTTON, &DlgGroups::OnSaveGroup, this);
-    m_cancelButton->Bind(wxEVT_BUTTON, &DlgGroups::OnCancel, this);
-
-    m_newButton->Enable();
-    for (wxButton* each : {m_okButton, m_cancelButton, m_updateButton, m_deleteButton})
-        each->Disable();
+    AddButtonRow(mainRow);
+    ShowListButtons(false, false);
     EnableInputs(false, false, false);
-
-    SetSizer(frameSizer);
-    frameSizer->SetSizeHints(this);
-    Fit();
-    Show();
-    m_groupList->SetFocus();
+    ShowBuilt(m_groupList);
 }
 
-DlgGroups::~DlgGroups()
+ManagementWindow::Wording DlgGroups::Words() const
 {
-    if (g_GroupsWindow == this)
-        g_GroupsWindow = nullptr;
+    return {_("The group name is mandatory !"),    _("No group name specified"),
+            _("This group name is already used !"), _("Wrong group name"),
+            _("The group could not be saved !"),   _("The group could not be deleted !")};
 }
 
 void DlgGroups::EnableInputs(bool name, bool replacement, bool lists)
@@ -166,8 +134,8 @@ bool DlgGroups::MayDeleteLoadedGroup() const
 
 void DlgGroups::SelectLoadedLine()
 {
-    const int line = m_loadedGroupId != 0 ? EntryOf(m_groupList, m_loadedGroupId) : wxNOT_FOUND;
-    m_groupList->SetSelection(line);
+    m_groupList->SetSelection(m_loadedGroupId != 0 ? EntryOf(m_groupList, m_loadedGroupId)
+                                                   : wxNOT_FOUND);
 }
 
 std::vector<int64_t> DlgGroups::AssignedMembers() const
@@ -193,11 +161,7 @@ void DlgGroups::OnNew(wxCommandEvent&)
     m_availableList->Thaw();
     m_listsFilled = true;
     EnableInputs(true, false, true);
-    m_newButton->Disable();
-    m_deleteButton->Disable();
-    m_updateButton->Disable();
-    m_okButton->Enable();
-    m_cancelButton->Enable();
+    ShowFormButtons();
     m_nameText->SetFocus();
 }
 
@@ -238,11 +202,7 @@ void DlgGroups::OnGroupSelected(wxCommandEvent&)
     m_listsFilled = true;
 
     EnableInputs(true, false, true);
-    m_newButton->Enable();
-    m_deleteButton->Enable(MayDeleteLoadedGroup());
-    m_updateButton->Enable();
-    m_okButton->Disable();
-    m_cancelButton->Disable();
+    ShowListButtons(true, MayDeleteLoadedGroup());
     m_nameText->SetFocus();
 }
 
@@ -251,176 +211,131 @@ void DlgGroups::OnDelete(wxCommandEvent&)
     if (!MayDeleteLoadedGroup())
         return;
     m_mode = 'D';
-    m_replaceGroupChoice->Clear();
-    AppendWithIdsExcept(m_replaceGroupChoice, g_GroupNames, g_GroupIds, m_loadedGroupId);
-    m_replaceGroupChoice->SetSelection(wxNOT_FOUND);
+    RefillWithIdsExcept(m_replaceGroupChoice, g_GroupNames, g_GroupIds, m_loadedGroupId);
     EnableInputs(false, true, false);
-    m_newButton->Disable();
-    m_deleteButton->Disable();
-    m_updateButton->Disable();
-    m_okButton->Enable();
-    m_cancelButton->Enable();
-}
-
-void DlgGroups::OnUpdate(wxCommandEvent& event)
-{
-    m_mode = 'U';
-    OnSaveGroup(event);
+    ShowFormButtons();
 }
 
 void DlgGroups::OnCancel(wxCommandEvent&)
 {
     m_nameText->ChangeValue(wxEmptyString);
     EnableInputs(false, false, true);
-    m_newButton->Enable();
-    m_deleteButton->Enable(MayDeleteLoadedGroup());
-    m_updateButton->Disable();
-    m_okButton->Disable();
-    m_cancelButton->Disable();
+    ShowListButtons(false, MayDeleteLoadedGroup());
     m_groupList->SetFocus();
 }
 
-void DlgGroups::OnSaveGroup(wxCommandEvent&) { SaveGroup(); }
-
-bool DlgGroups::SaveGroup()
+bool DlgGroups::Save()
 {
-    if (!MayAdministerNow())
-        return false;
-    int64_t id = 0;
-    std::string name;
-    bool saved = false;
-    switch (m_mode) {
-    case 'A': saved = SaveNewGroup(&id, &name); break;
-    case 'U': saved = SaveLoadedGroup(&id, &name); break;
-    case 'D': saved = DeleteLoadedGroup(&id, &name); break;
-    default: break;
-    }
-    if (!saved)
+    const std::optional<AdminChange> change = SaveInMode();
+    if (!change)
         return false;
     // The logged-in user may have joined, left or lost one of his groups.
     RefreshLoginGroups();
-    if (auto* users = dynamic_cast<DlgUser*>(g_UsersWindow))
-        users->OnGroupsChanged(m_mode, id, name);
+    NotifyAdminChange(*change);
     m_loadedGroupId = 0;
     m_listsFilled = false;
     m_nameText->ChangeValue(wxEmptyString);
     m_availableList->DeleteAllItems();
     m_assignedList->DeleteAllItems();
     EnableInputs(false, false, false);
-    m_newButton->Enable();
-    for (wxButton* each : {m_okButton, m_cancelButton, m_updateButton, m_deleteButton})
-        each->Disable();
+    ShowListButtons(false, false);
     m_groupList->SetFocus();
     return true;
 }
 
-bool DlgGroups::SaveNewGroup(int64_t* id, std::string* name)
+bool DlgGroups::SaveNew(AdminChange& change)
 {
-    *name = m_nameText->GetValue().utf8_string();
-    if (name->empty()) {
-        RefuseSave(_("The group name is mandatory !"), _("No group name specified"));
-        m_nameText->SetFocus();
+    const std::string name = m_nameText->GetValue().utf8_string();
+    if (RefusedEmptyName(name, m_nameText) ||
+        RefusedTakenName(std::find(g_GroupNames.begin(), g_GroupNames.end(), name) !=
+                         g_GroupNames.end()))
+        return false;
+    const int64_t id = store::AddGroup(name, AssignedMembers());
+    if (id <= 0) {
+        RefuseFailedSave(HasNameInOtherCase(g_GroupNames, name));
         return false;
     }
-    if (std::find(g_GroupNames.begin(), g_GroupNames.end(), *name) != g_GroupNames.end()) {
-        RefuseSave(_("This group name is already used !"), _("Wrong group name"));
-        SelectLoadedLine();
-        return false;
-    }
-    *id = store::AddGroup(*name, AssignedMembers());
-    if (*id <= 0) {
-        if (HasNameInOtherCase(g_GroupNames, *name))
-            RefuseSave(_("This group name is already used !"), _("Wrong group name"));
-        else
-            RefuseSave(_("The group could not be saved !"), _("Error"));
-        return false;
-    }
-    InsertIntoCache(g_GroupNames, g_GroupIds, *name, *id);
-    InsertSorted(m_groupList, *name, *id);
+    InsertIntoCache(g_GroupNames, g_GroupIds, name, id);
+    InsertSorted(m_groupList, name, id);
+    change.id = id;
+    change.name = name;
     return true;
 }
 
-bool DlgGroups::SaveLoadedGroup(int64_t* id, std::string* name)
+bool DlgGroups::SaveLoaded(AdminChange& change)
 {
-    *id = m_loadedGroupId;
-    *name = m_nameText->GetValue().utf8_string();
-    if (*id == 0)
+    const int64_t id = m_loadedGroupId;
+    const std::string name = m_nameText->GetValue().utf8_string();
+    if (id == 0)
         return false;
-    if (name->empty()) {
-        RefuseSave(_("The group name is mandatory !"), _("No group name specified"));
-        m_nameText->SetFocus();
+    if (RefusedEmptyName(name, m_nameText) ||
+        RefusedTakenName(NameTakenByOther(g_GroupNames, g_GroupIds, name, id)))
         return false;
-    }
-    if (NameTakenByOther(g_GroupNames, g_GroupIds, *name, *id)) {
-        RefuseSave(_("This group name is already used !"), _("Wrong group name"));
-        SelectLoadedLine();
-        return false;
-    }
-    if (store::UpdateGroup(*id, *name, AssignedMembers()) != 0) {
-        const std::optional<size_t> index = CachedGroup(*id);
-        if (HasNameInOtherCase(g_GroupNames, *name) && index && g_GroupNames[*index] != *name)
-            RefuseSave(_("This group name is already used !"), _("Wrong group name"));
-        else
-            RefuseSave(_("The group could not be saved !"), _("Error"));
+    if (store::UpdateGroup(id, name, AssignedMembers()) != 0) {
+        const std::optional<size_t> index = CachedGroup(id);
+        RefuseFailedSave(HasNameInOtherCase(g_GroupNames, name) && index &&
+                         g_GroupNames[*index] != name);
         return false;
     }
-    if (const std::optional<size_t> index = CachedGroup(*id))
-        g_GroupNames[*index] = *name;
-    RenameEntry(m_groupList, *id, *name);
+    if (const std::optional<size_t> index = CachedGroup(id))
+        g_GroupNames[*index] = name;
+    RenameEntry(m_groupList, id, name);
+    change.id = id;
+    change.name = name;
     return true;
 }
 
-bool DlgGroups::DeleteLoadedGroup(int64_t* id, std::string* name)
+bool DlgGroups::DeleteLoaded(AdminChange& change)
 {
-    *id = m_loadedGroupId;
-    const std::optional<size_t> index = CachedGroup(*id);
+    const int64_t id = m_loadedGroupId;
+    const std::optional<size_t> index = CachedGroup(id);
     if (!index || !MayDeleteLoadedGroup())
         return false;
-    *name = g_GroupNames[*index];
-    const int64_t replacement = SelectedId(m_replaceGroupChoice);
-    if (replacement == 0) {
-        RefuseSave(_("Please select a replacement group."), _("No replacement group defined"));
+    const std::string name = g_GroupNames[*index];
+    int64_t replacement = 0;
+    if (RefusedNoReplacementGroup(&replacement))
         return false;
-    }
-    const int result = store::DelGroup(*id, replacement);
+    const int result = store::DelGroup(id, replacement);
     std::string stillThere;
-    if (result != 0 || store::GetGroupName(*id, &stillThere) == 0) {
-        RefuseSave(_("The group could not be deleted !"), _("Error"));
+    if (result != 0 || store::GetGroupName(id, &stillThere) == 0) {
+        RefuseFailedDelete();
         return false;
     }
     g_GroupNames.erase(g_GroupNames.begin() + *index);
     g_GroupIds.erase(g_GroupIds.begin() + *index);
-    DeleteEntry(m_groupList, *id);
+    DeleteEntry(m_groupList, id);
+    change.id = id;
+    change.name = name;
     return true;
 }
 
-void DlgGroups::OnUsersChanged(char mode, int64_t userId, std::string name, int64_t mainGroupId)
+void DlgGroups::OnOtherSaved(const AdminChange& change)
 {
-    switch (mode) {
+    switch (change.mode) {
     case 'A': {
         // The next New or load reads the cache; only a form on show takes
         // the user now.
         if (!m_listsFilled)
             return;
-        const wxString shown = wxString::FromUTF8(name);
-        if (m_loadedGroupId != 0 && m_loadedGroupId == mainGroupId) {
-            m_assignedList->AppendUser(shown, userId, true);
+        const wxString shown = wxString::FromUTF8(change.name);
+        if (m_loadedGroupId != 0 && m_loadedGroupId == change.main_group_id) {
+            m_assignedList->AppendUser(shown, change.id, true);
             m_deleteButton->Disable();
         } else {
-            m_availableList->AppendUser(shown, userId);
+            m_availableList->AppendUser(shown, change.id);
         }
         break;
     }
     case 'U':
         for (ListUsers* list : {m_availableList, m_assignedList}) {
-            const long row = list->FindUser(userId);
+            const long row = list->FindUser(change.id);
             if (row >= 0)
-                list->SetItemText(row, wxString::FromUTF8(name));
+                list->SetItemText(row, wxString::FromUTF8(change.name));
         }
         break;
     case 'D':
         for (ListUsers* list : {m_availableList, m_assignedList}) {
-            const long row = list->FindUser(userId);
+            const long row = list->FindUser(change.id);
             if (row >= 0)
                 list->DeleteItem(row);
         }
@@ -444,9 +359,4 @@ void DlgGroups::OnAvailableActivated(wxListEvent&)
 void DlgGroups::OnAssignedActivated(wxListEvent&)
 {
     MoveSelectedUsers(m_assignedList, m_availableList);
-}
-
-void DlgGroups::OnClose(wxCloseEvent&)
-{
-    CloseManagementWindow(this, LayoutGroups, g_GroupsWindow);
 }

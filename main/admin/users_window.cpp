@@ -14,14 +14,12 @@
 #include <optional>
 
 #include "admin/admin_forms.h"
-#include "admin/groups_window.h"
-#include "browse/main_frame.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
 #include "shell/login_state.h"
+#include "shell/main_window_seam.h"
 #include "shell/open_windows.h"
 #include "shell/plugin_binding.h"
-#include "shell/program_images.h"
 #include "shell/user_names.h"
 #include "shell/window_layouts.h"
 
@@ -56,26 +54,18 @@ size_t AdministratorCount()
 
 void OpenUsersManagement()
 {
-    if (const std::optional<wxPoint> position =
-            ManagementWindowPosition(g_UsersWindow, LayoutUsers))
-        g_UsersWindow =
-            new DlgUser(nullptr, _("Users Management"), *position, kManagementWindowStyle);
+    OpenManagementWindow<DlgUser>(g_UsersWindow, LayoutUsers, _("Users Management"));
 }
 
-wxBEGIN_EVENT_TABLE(DlgUser, wxFrame)
+wxBEGIN_EVENT_TABLE(DlgUser, ManagementWindow)
     EVT_CLOSE(DlgUser::OnClose)
     EVT_LISTBOX_DCLICK(UserListId, DlgUser::OnUserSelected)
 wxEND_EVENT_TABLE()
 
 DlgUser::DlgUser(wxWindow* parent, const wxString& title, const wxPoint& position, long style)
-    : wxFrame(parent, wxID_ANY, title, position, wxDefaultSize, style, "frame")
+    : ManagementWindow(parent, title, position, style, AdminChange::Subject::User, LayoutUsers,
+                       g_UsersWindow)
 {
-    SetIcon(ProgramIcon());
-    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
-    m_panel = NewDefaultBackgroundPanel(this);
-    frameSizer->Add(m_panel, 1, wxEXPAND);
-    auto* panelSizer = new wxBoxSizer(wxVERTICAL);
-
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_userList = new wxListBox(m_panel, UserListId, wxDefaultPosition, wxSize(100, 240), 0,
                                nullptr, wxLB_SINGLE);
@@ -115,43 +105,13 @@ DlgUser::DlgUser(wxWindow* parent, const wxString& title, const wxPoint& positio
     EnsureUserCache();
     AppendWithIds(m_userList, g_UserNames, g_UserIds);
 
-    panelSizer->Add(row, 5, wxEXPAND);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    const wxSizerFlags button = wxSizerFlags(1).Border(wxALL, 5);
-    m_newButton = new wxButton(m_panel, UserNewId, _("New"));
-    m_deleteButton = new wxButton(m_panel, UserDeleteId, _("Delete"));
-    m_updateButton = new wxButton(m_panel, UserUpdateId, _("Update"));
-    m_okButton = new wxButton(m_panel, UserOkId, _("OK"));
-    m_cancelButton = new wxButton(m_panel, wxID_CANCEL, _("Cancel"));
-    for (wxButton* each : {m_newButton, m_deleteButton, m_updateButton, m_okButton, m_cancelButton})
-        buttons->Add(each, button);
-    panelSizer->Add(buttons, 0, wxALIGN_CENTER);
-    m_panel->SetSizer(panelSizer);
-
-    m_newButton->Bind(wxEVT_BUTTON, &DlgUser::OnNew, this);
-    m_deleteButton->Bind(wxEVT_BUTTON, &DlgUser::OnDelete, this);
-    m_updateButton->Bind(wxEVT_BUTTON, &DlgUser::OnUpdate, this);
-    m_okButton->Bind(wxEVT_BUTTON, &DlgUser::OnSaveUser, this);
-    m_cancelButton->Bind(wxEVT_BUTTON, &DlgUser::OnCancel, this);
-
+    AddButtonRow(row);
     EmptyForm();
     m_adminCheck->SetValue(true);
     ShowReplacement(false);
     EnableInputs(false);
-    for (wxButton* each : {m_okButton, m_cancelButton, m_updateButton, m_deleteButton})
-        each->Disable();
-
-    SetSizer(frameSizer);
-    frameSizer->SetSizeHints(this);
-    Fit();
-    Show();
-    m_userList->SetFocus();
-}
-
-DlgUser::~DlgUser()
-{
-    if (g_UsersWindow == this)
-        g_UsersWindow = nullptr;
+    ShowListButtons(false, false);
+    ShowBuilt(m_userList);
 }
 
 int DlgUser::LineOf(int64_t userId) const { return EntryOf(m_userList, userId); }
@@ -160,6 +120,13 @@ bool DlgUser::MayRenameOrDelete(int64_t userId) const
 {
     return g_UserIds.size() > 1 && userId != g_CurrentUserId &&
            !IsBuiltInAccount(CachedUserName(userId));
+}
+
+ManagementWindow::Wording DlgUser::Words() const
+{
+    return {_("The user name is mandatory !"),    _("No user name specified"),
+            _("This user name is already used !"), _("Wrong user name"),
+            _("The user could not be saved !"),   _("The user could not be deleted !")};
 }
 
 void DlgUser::EmptyForm()
@@ -190,11 +157,7 @@ void DlgUser::ShowReplacement(bool show)
 
 void DlgUser::SelectLoadedLine()
 {
-    const int line = m_loadedUserId != 0 ? LineOf(m_loadedUserId) : wxNOT_FOUND;
-    if (line == wxNOT_FOUND)
-        m_userList->SetSelection(wxNOT_FOUND);
-    else
-        m_userList->SetSelection(line);
+    m_userList->SetSelection(m_loadedUserId != 0 ? LineOf(m_loadedUserId) : wxNOT_FOUND);
 }
 
 void DlgUser::CloseForm(bool focusList)
@@ -202,11 +165,7 @@ void DlgUser::CloseForm(bool focusList)
     EmptyForm();
     EnableInputs(false);
     ShowReplacement(false);
-    m_newButton->Enable();
-    m_deleteButton->Disable();
-    m_updateButton->Disable();
-    m_okButton->Disable();
-    m_cancelButton->Disable();
+    ShowListButtons(false, false);
     if (focusList)
         m_userList->SetFocus();
 }
@@ -217,11 +176,7 @@ void DlgUser::OnNew(wxCommandEvent&)
     EmptyForm();
     ShowReplacement(false);
     EnableInputs(true);
-    m_newButton->Disable();
-    m_deleteButton->Disable();
-    m_updateButton->Disable();
-    m_okButton->Enable();
-    m_cancelButton->Enable();
+    ShowFormButtons();
     m_nameText->SetFocus();
 }
 
@@ -253,13 +208,9 @@ void DlgUser::OnUserSelected(wxCommandEvent&)
     m_mainGroupChoice->Enable();
     // Nobody takes his own administrator flag away.
     m_adminCheck->Enable(m_loadedUserId != g_CurrentUserId);
-    m_newButton->Enable();
-    m_okButton->Disable();
-    m_cancelButton->Disable();
-    m_updateButton->Enable();
     const bool mayRename = MayRenameOrDelete(m_loadedUserId);
+    ShowListButtons(true, mayRename);
     m_nameText->Enable(mayRename);
-    m_deleteButton->Enable(mayRename);
     m_nameText->SetFocus();
 }
 
@@ -270,46 +221,20 @@ void DlgUser::OnDelete(wxCommandEvent&)
     m_mode = 'D';
     EnableInputs(false);
     ShowReplacement(true);
-    m_replaceUserChoice->Clear();
-    AppendWithIdsExcept(m_replaceUserChoice, g_UserNames, g_UserIds, m_loadedUserId);
-    m_replaceUserChoice->SetSelection(wxNOT_FOUND);
-    m_newButton->Disable();
-    m_deleteButton->Disable();
-    m_updateButton->Disable();
-    m_okButton->Enable();
-    m_cancelButton->Enable();
+    RefillWithIdsExcept(m_replaceUserChoice, g_UserNames, g_UserIds, m_loadedUserId);
+    ShowFormButtons();
     GetSizer()->SetSizeHints(this);
     Fit();
 }
 
-void DlgUser::OnUpdate(wxCommandEvent& event)
-{
-    m_mode = 'U';
-    OnSaveUser(event);
-}
-
 void DlgUser::OnCancel(wxCommandEvent&) { CloseForm(false); }
 
-void DlgUser::OnSaveUser(wxCommandEvent&) { SaveUser(); }
-
-bool DlgUser::SaveUser()
+bool DlgUser::Save()
 {
-    if (!MayAdministerNow())
+    const std::optional<AdminChange> change = SaveInMode();
+    if (!change)
         return false;
-    int64_t id = 0;
-    std::string name;
-    int64_t mainGroup = 0;
-    bool saved = false;
-    switch (m_mode) {
-    case 'A': saved = SaveNewUser(&id, &name, &mainGroup); break;
-    case 'U': saved = SaveLoadedUser(&id, &name); break;
-    case 'D': saved = DeleteLoadedUser(&id, &name); break;
-    default: break;
-    }
-    if (!saved)
-        return false;
-    if (auto* groups = dynamic_cast<DlgGroups*>(g_GroupsWindow))
-        groups->OnUsersChanged(m_mode, id, name, m_mode == 'A' ? mainGroup : 0);
+    NotifyAdminChange(*change);
     CloseForm(true);
     return true;
 }
@@ -330,76 +255,65 @@ bool DlgUser::CheckPasswordsAndMainGroup(int64_t* mainGroup)
     return true;
 }
 
-bool DlgUser::SaveNewUser(int64_t* id, std::string* name, int64_t* mainGroup)
+bool DlgUser::SaveNew(AdminChange& change)
 {
-    *name = m_nameText->GetValue().utf8_string();
-    if (name->empty()) {
-        RefuseSave(_("The user name is mandatory !"), _("No user name specified"));
-        m_nameText->SetFocus();
+    const std::string name = m_nameText->GetValue().utf8_string();
+    change.name = name;
+    if (RefusedEmptyName(name, m_nameText))
         return false;
-    }
     if (m_passwordText->IsEmpty()) {
         RefuseSave(_("The password is mandatory !"), _("No password specified"));
         m_passwordText->SetFocus();
         return false;
     }
-    if (std::find(g_UserNames.begin(), g_UserNames.end(), *name) != g_UserNames.end()) {
-        RefuseSave(_("This user name is already used !"), _("Wrong user name"));
-        SelectLoadedLine();
+    if (RefusedTakenName(std::find(g_UserNames.begin(), g_UserNames.end(), name) !=
+                         g_UserNames.end()))
         return false;
-    }
-    if (!CheckPasswordsAndMainGroup(mainGroup))
+    int64_t mainGroup = 0;
+    if (!CheckPasswordsAndMainGroup(&mainGroup))
         return false;
     const bool admin = m_adminCheck->GetValue();
     std::string password = m_passwordText->GetValue().utf8_string();
-    *id = store::AddUser(*name, password, admin, *mainGroup, g_DatabaseName.utf8_str(),
-                         g_PasswordPrefix);
+    const int64_t id = store::AddUser(name, password, admin, mainGroup,
+                                      g_DatabaseName.utf8_str(), g_PasswordPrefix);
     Wipe(password);
-    if (*id == -2) {
+    if (id == -2) {
         RefuseLongPassword();
         m_passwordText->SetFocus();
         return false;
     }
-    if (*id <= 0) {
-        if (HasNameInOtherCase(g_UserNames, *name))
-            RefuseSave(_("This user name is already used !"), _("Wrong user name"));
-        else
-            RefuseSave(_("The user could not be saved !"), _("Error"));
+    if (id <= 0) {
+        RefuseFailedSave(HasNameInOtherCase(g_UserNames, name));
         return false;
     }
-    const size_t at = InsertIntoCache(g_UserNames, g_UserIds, *name, *id);
+    const size_t at = InsertIntoCache(g_UserNames, g_UserIds, name, id);
     g_UserAdminFlags.insert(g_UserAdminFlags.begin() + at, admin);
-    InsertSorted(m_userList, *name, *id);
+    InsertSorted(m_userList, name, id);
+    change.id = id;
+    change.main_group_id = mainGroup;
     return true;
 }
 
-bool DlgUser::SaveLoadedUser(int64_t* id, std::string* name)
+bool DlgUser::SaveLoaded(AdminChange& change)
 {
-    *id = m_loadedUserId;
-    *name = m_nameText->GetValue().utf8_string();
-    if (*id == 0)
+    const int64_t id = m_loadedUserId;
+    std::string name = m_nameText->GetValue().utf8_string();
+    if (id == 0)
         return false;
-    if (name->empty()) {
-        RefuseSave(_("The user name is mandatory !"), _("No user name specified"));
-        m_nameText->SetFocus();
+    if (RefusedEmptyName(name, m_nameText) ||
+        RefusedTakenName(NameTakenByOther(g_UserNames, g_UserIds, name, id)))
         return false;
-    }
-    if (NameTakenByOther(g_UserNames, g_UserIds, *name, *id)) {
-        RefuseSave(_("This user name is already used !"), _("Wrong user name"));
-        SelectLoadedLine();
-        return false;
-    }
     int64_t mainGroup = 0;
     if (!CheckPasswordsAndMainGroup(&mainGroup))
         return false;
     // The logged-in user, the built-in account and the only user keep their
     // names whatever the field holds.
-    if (!MayRenameOrDelete(*id))
-        *name = CachedUserName(*id);
+    if (!MayRenameOrDelete(id))
+        name = CachedUserName(id);
     const bool admin = m_adminCheck->GetValue();
     // Empty fields leave the stored password as it is.
     std::string password = m_passwordText->GetValue().utf8_string();
-    const int result = store::UpdateUser(*id, *name, password, admin, mainGroup,
+    const int result = store::UpdateUser(id, name, password, admin, mainGroup,
                                          g_DatabaseName.utf8_str(), g_PasswordPrefix);
     Wipe(password);
     if (result == 2) {
@@ -408,34 +322,32 @@ bool DlgUser::SaveLoadedUser(int64_t* id, std::string* name)
         return false;
     }
     if (result != 0) {
-        if (HasNameInOtherCase(g_UserNames, *name) && CachedUserName(*id) != *name)
-            RefuseSave(_("This user name is already used !"), _("Wrong user name"));
-        else
-            RefuseSave(_("The user could not be saved !"), _("Error"));
+        RefuseFailedSave(HasNameInOtherCase(g_UserNames, name) && CachedUserName(id) != name);
         return false;
     }
-    if (const std::optional<size_t> index = CachedUser(*id)) {
+    if (const std::optional<size_t> index = CachedUser(id)) {
         if (*index < g_UserNames.size())
-            g_UserNames[*index] = *name;
+            g_UserNames[*index] = name;
         if (*index < g_UserAdminFlags.size())
             g_UserAdminFlags[*index] = admin;
     }
-    RenameEntry(m_userList, *id, *name);
-    if (*id == g_CurrentUserId) {
+    RenameEntry(m_userList, id, name);
+    if (id == g_CurrentUserId) {
         SetAdministratorMode(admin);
         RefreshLoginGroups();
-        if (g_MainFrame)
-            g_MainFrame->ShowTopic(g_CurrentTopicId);
+        PostShowTopic(g_CurrentTopicId);
     }
+    change.id = id;
+    change.name = name;
     return true;
 }
 
-bool DlgUser::DeleteLoadedUser(int64_t* id, std::string* name)
+bool DlgUser::DeleteLoaded(AdminChange& change)
 {
-    *id = m_loadedUserId;
-    *name = CachedUserName(*id);
-    const std::optional<size_t> index = CachedUser(*id);
-    if (!index || !MayRenameOrDelete(*id))
+    const int64_t id = m_loadedUserId;
+    const std::string name = CachedUserName(id);
+    const std::optional<size_t> index = CachedUser(id);
+    if (!index || !MayRenameOrDelete(id))
         return false;
     const bool admin = *index < g_UserAdminFlags.size() && g_UserAdminFlags[*index];
     if (admin && AdministratorCount() < 2) {
@@ -448,36 +360,36 @@ bool DlgUser::DeleteLoadedUser(int64_t* id, std::string* name)
         RefuseSave(_("Please select a replacement user."), _("No replacement user defined"));
         return false;
     }
-    const int64_t newGroup = SelectedId(m_replaceGroupChoice);
-    if (newGroup == 0) {
-        RefuseSave(_("Please select a replacement group."), _("No replacement group defined"));
+    int64_t newGroup = 0;
+    if (RefusedNoReplacementGroup(&newGroup))
         return false;
-    }
-    const int result = store::DelUser(*id, newOwner, newGroup, *name);
+    const int result = store::DelUser(id, newOwner, newGroup, name);
     std::string stillThere;
-    if (result != 0 || store::GetTheUserName(*id, &stillThere) == 0) {
-        RefuseSave(_("The user could not be deleted !"), _("Error"));
+    if (result != 0 || store::GetTheUserName(id, &stillThere) == 0) {
+        RefuseFailedDelete();
         return false;
     }
     g_UserNames.erase(g_UserNames.begin() + *index);
     g_UserIds.erase(g_UserIds.begin() + *index);
     if (*index < g_UserAdminFlags.size())
         g_UserAdminFlags.erase(g_UserAdminFlags.begin() + *index);
-    DeleteEntry(m_userList, *id);
+    DeleteEntry(m_userList, id);
     m_loadedUserId = 0;
+    change.id = id;
+    change.name = name;
     return true;
 }
 
-void DlgUser::OnGroupsChanged(char mode, int64_t groupId, std::string name)
+void DlgUser::OnOtherSaved(const AdminChange& change)
 {
     for (wxChoice* choice : {m_mainGroupChoice, m_replaceGroupChoice}) {
-        switch (mode) {
-        case 'A': choice->Append(wxString::FromUTF8(name), new IdClientData(groupId)); break;
-        case 'U': RenameEntry(choice, groupId, name); break;
-        case 'D': DeleteEntry(choice, groupId); break;
+        switch (change.mode) {
+        case 'A':
+            choice->Append(wxString::FromUTF8(change.name), new IdClientData(change.id));
+            break;
+        case 'U': RenameEntry(choice, change.id, change.name); break;
+        case 'D': DeleteEntry(choice, change.id); break;
         default: break;
         }
     }
 }
-
-void DlgUser::OnClose(wxCloseEvent&) { CloseManagementWindow(this, LayoutUsers, g_UsersWindow); }

@@ -19,17 +19,16 @@
 #include <memory>
 #include <utility>
 
-#include "browse/main_frame.h"
 #include "documents/document_opening.h"
 #include "documents/note_panel.h"
 #include "documents/upload.h"
-#include "documents/window_document.h"
 #include "reports/report_name_dialog.h"
 #include "reports/report_tree.h"
 #include "shell/bitmap_panel.h"
 #include "shell/connection_background.h"
 #include "shell/counted_words.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/platform/folders.h"
 #include "shell/plugin_binding.h"
 #include "shell/rich_text_services.h"
@@ -88,8 +87,8 @@ ReportEdition::ReportEdition(wxWindow*, const char* templateText, std::string do
         m_documentId = documentId;
     }
     m_topicId = g_CurrentTopicId;
-    if (g_MainFrame)
-        m_topicName = wxString::FromUTF8(g_MainFrame->m_currentTopic.name);
+    if (const TopicRecord* topic = CurrentTopic())
+        m_topicName = wxString::FromUTF8(topic->name);
 
     const std::optional<wxColour> colour = ReportEditorColour();
     if (colour)
@@ -112,7 +111,14 @@ ReportEdition::ReportEdition(wxWindow*, const char* templateText, std::string do
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     pageSizer->Add(row, 1, wxEXPAND);
-    m_tree = new ReportTreeView(m_notePanel, IdSectionTree, this);
+    m_tree = new ReportTreeView(
+        m_notePanel, IdSectionTree,
+        [this](ReportTreeData* section) {
+            StoreEditedPart();
+            m_currentSection = section;
+            ShowFirstPart();
+        },
+        [this] { m_modified = true; });
     row->Add(m_tree, 1, wxEXPAND | wxALL, 5);
     auto* column = new wxBoxSizer(wxVERTICAL);
     row->Add(column, 1, wxALIGN_CENTER);
@@ -143,8 +149,8 @@ ReportEdition::ReportEdition(wxWindow*, const char* templateText, std::string do
 
     // The process's handler serves every frame.
     EnsureRichTextXmlHandler();
-    if (AppRichText().printing && g_MainFrame)
-        AppRichText().printing->SetParentWindow(g_MainFrame);
+    if (AppRichText().printing && MainFrameWindow())
+        AppRichText().printing->SetParentWindow(MainFrameWindow());
 
     m_editor = new RichTextEditor(m_notePanel, 1, this);
     m_editor->m_control->SetFont(
@@ -168,7 +174,7 @@ ReportEdition::ReportEdition(wxWindow*, const char* templateText, std::string do
         LoadTemplate(text.data());
     } else {
         auto* root = new ReportTreeData;
-        root->section.topic_id = g_MainFrame ? g_MainFrame->m_currentTopic.node_id : m_topicId;
+        root->section.topic_id = CurrentTopic() ? CurrentTopic()->node_id : m_topicId;
         root->section.role_id = 0;
         root->section.assoc_type_id = 0;
         root->BuildPropertyLists();
@@ -412,10 +418,7 @@ bool ReportEdition::SaveLayoutAs()
     m_saveButton->Enable();
     m_modified = false;
     m_editor->m_control->DiscardEdits();
-    if (g_MainFrame && g_MainFrame->m_documentWindow)
-        g_MainFrame->m_documentWindow->QueueUpload(path.utf8_string(), m_documentName, m_topicId);
-    else
-        QueueUploads({path.utf8_string()}, {m_documentName}, {m_topicId});
+    QueueUploads({path.utf8_string()}, {m_documentName}, {m_topicId});
     return true;
 }
 

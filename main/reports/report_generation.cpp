@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "browse/main_frame.h"
 #include "reports/rich_text_editor.h"
 #include "shell/bitmap_panel.h"
 #include "shell/connection_background.h"
 #include "shell/globals.h"
+#include "shell/main_window_seam.h"
 #include "shell/rich_text_services.h"
 
 std::vector<ReportGeneration*> g_ReportWindows;
@@ -59,8 +59,8 @@ ReportGeneration::ReportGeneration(wxWindow*, std::string reportName,
     panel->SetSizer(panelSizer);
 
     EnsureRichTextXmlHandler();
-    if (AppRichText().printing && g_MainFrame)
-        AppRichText().printing->SetParentWindow(g_MainFrame);
+    if (AppRichText().printing && MainFrameWindow())
+        AppRichText().printing->SetParentWindow(MainFrameWindow());
 
     m_editor = new RichTextEditor(panel, 0);
     m_editor->m_control->SetFont(
@@ -110,10 +110,11 @@ ReportGeneration::~ReportGeneration()
 
 wxString ReportGeneration::GenerateReport()
 {
-    if (!g_MainFrame)
+    const TopicRecord* topic = CurrentTopic();
+    if (!topic)
         return m_generator.GenerateReport(m_templateText, TopicRecord(), std::string(), 0);
-    return m_generator.GenerateReport(m_templateText, g_MainFrame->m_currentTopic,
-                                      g_MainFrame->m_noteText, g_MainFrame->m_scopeFilterId);
+    return m_generator.GenerateReport(m_templateText, *topic, CurrentNoteText(),
+                                      CurrentScopeFilter());
 }
 
 bool ReportGeneration::ShowReport(const wxString& report)

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "admin/constraints.h"
-#include "reports/report_edition.h"
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
 
@@ -140,10 +140,13 @@ wxBEGIN_EVENT_TABLE(ReportTreeView, wxTreeCtrl)
     EVT_TREE_SEL_CHANGED(5042, ReportTreeView::OnSelChanged)
 wxEND_EVENT_TABLE()
 
-ReportTreeView::ReportTreeView(wxWindow* parent, int id, ReportEdition* frame)
+ReportTreeView::ReportTreeView(wxWindow* parent, int id,
+                               std::function<void(ReportTreeData*)> sectionChosen,
+                               std::function<void()> templateChanged)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT, wxDefaultValidator, "treeCtrl")
-    , m_frame(frame)
+    , m_sectionChosen(std::move(sectionChosen))
+    , m_templateChanged(std::move(templateChanged))
 {
 }
 
@@ -157,11 +160,8 @@ ReportTreeData* ReportTreeView::DataOf(const wxTreeItemId& item) const
 void ReportTreeView::OnSelChanged(wxTreeEvent&)
 {
     const wxTreeItemId selected = GetSelection();
-    if (!selected.IsOk() || !m_frame)
-        return;
-    m_frame->StoreEditedPart();
-    m_frame->m_currentSection = DataOf(selected);
-    m_frame->ShowFirstPart();
+    if (selected.IsOk() && m_sectionChosen)
+        m_sectionChosen(DataOf(selected));
 }
 
 std::vector<int64_t> ReportTreeView::RelatedTopicIds(const wxTreeItemId& item) const
@@ -242,8 +242,8 @@ void ReportTreeView::OnAddSection(wxCommandEvent& event)
     data->BuildPropertyLists();
     AppendItem(selected, SectionLabel(choice.title, choice.role_id), -1, -1, data);
     Expand(selected);
-    if (m_frame)
-        m_frame->m_modified = true;
+    if (m_templateChanged)
+        m_templateChanged();
 }
 
 void ReportTreeView::OnDeleteSection(wxCommandEvent&)
@@ -256,6 +256,6 @@ void ReportTreeView::OnDeleteSection(wxCommandEvent&)
     // goes, then loads a part of the parent.
     SelectItem(parent);
     Delete(selected);
-    if (m_frame)
-        m_frame->m_modified = true;
+    if (m_templateChanged)
+        m_templateChanged();
 }

@@ -9,13 +9,12 @@
 #include <wx/treectrl.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "reports/report_template.h"
-
-class ReportEdition;
 
 // The store's title of a topic (UTF-8); "" for one it does not know.
 std::string TopicTitle(int64_t id);
@@ -49,8 +48,11 @@ std::vector<SectionMenuEntry> PlanSectionMenu(const ReportSection& section,
 
 class ReportTreeView : public wxTreeCtrl {
 public:
-    // frame: the report editor the tree works on.
-    ReportTreeView(wxWindow* parent, int id, ReportEdition* frame);
+    // The owner hears of the tree through two callbacks, either may be
+    // empty: sectionChosen with the data of a newly selected item, and
+    // templateChanged after a section was added or deleted.
+    ReportTreeView(wxWindow* parent, int id, std::function<void(ReportTreeData*)> sectionChosen,
+                   std::function<void()> templateChanged);
     ~ReportTreeView() override;
 
     void OnSelChanged(wxTreeEvent& event);
@@ -78,7 +80,8 @@ public:
     static constexpr int IdSectionHeading = 19998;
 
 private:
-    ReportEdition* m_frame;
+    std::function<void(ReportTreeData*)> m_sectionChosen;
+    std::function<void()> m_templateChanged;
     std::vector<SectionChoice> m_choices;
     size_t m_boundChoices = 0;
     bool m_deleteBound = false;

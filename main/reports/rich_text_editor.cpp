@@ -16,8 +16,8 @@
 
 #include <algorithm>
 
-#include "browse/main_frame.h"
 #include "reports/report_fields.h"
+#include "shell/main_window_seam.h"
 #include "shell/program_images.h"
 #include "shell/rich_text_services.h"
 
@@ -360,7 +360,7 @@ wxString RichTextEditor::PrintTitle() const
         }
         return wxString::FromUTF8(m_frame->TopicName()) + " / " + text;
     }
-    return g_MainFrame ? wxString::FromUTF8(g_MainFrame->m_currentTopic.name) : wxString();
+    return CurrentTopic() ? wxString::FromUTF8(CurrentTopic()->name) : wxString();
 }
 
 void RichTextEditor::SetPrintTitle()

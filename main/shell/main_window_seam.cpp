@@ -18,6 +18,8 @@ TopicRecord* CurrentTopic() { return g_Seam.current_topic; }
 
 wxFrame* MainFrameWindow() { return g_Seam.frame; }
 
+std::string CurrentNoteText() { return g_Seam.services ? g_Seam.services->ShownNoteText() : std::string(); }
+
 MainWindowServices* MainWindow() { return g_MainFrame ? g_Seam.services : nullptr; }
 
 wxWindow* MainWindowParent() { return g_MainFrame ? g_Seam.frame : nullptr; }

@@ -72,6 +72,9 @@ int64_t CurrentScopeFilter();
 TopicRecord* CurrentTopic();
 // Null while no main window exists.
 wxFrame* MainFrameWindow();
+// "" while no main window exists.
+std::string CurrentNoteText();
+
 // The main window's answers once start-up has made it the program's main
 // window (g_MainFrame), null before and after.
 MainWindowServices* MainWindow();

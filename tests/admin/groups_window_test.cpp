@@ -305,6 +305,15 @@ TEST_F(GroupsWindowTest, EachWindowShowsTheOthersSavesAtOnce)
     EXPECT_EQ(Lines(users.m_replaceGroupChoice), (std::vector<std::string>{"Users", "Crews"}));
     EXPECT_EQ(GroupId("Team"), 0);
     (void)team;
+
+    // A closed window hears no more saves.
+    users.Close();
+    HandlePendingEvents();
+    ASSERT_EQ(g_UsersWindow, nullptr);
+    Click(&groups, GroupNewId);
+    groups.m_nameText->ChangeValue("Late");
+    WithMessages({}, [&] { Click(&groups, GroupOkId); });
+    EXPECT_GT(GroupId("Late"), 0);
 }
 
 }  // namespace

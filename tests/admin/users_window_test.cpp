@@ -373,6 +373,8 @@ TEST_F(UsersWindowTest, NobodyRenamesOrDeletesHimselfOrTheBuiltInAccount)
     ASSERT_TRUE(Pick(window.m_mainGroupChoice, "Staff"));
     g_IsAdmin = true;
     WithMessages({}, [&] { Click(&window, UserUpdateId); });
+    // The main window reads the topic once the save has returned.
+    HandlePendingEvents();
     EXPECT_TRUE(g_IsAdmin);
     EXPECT_EQ(g_MainGroupId, staff);
     EXPECT_EQ(g_UserGroupIds, (std::vector<int64_t>{1, staff}));
