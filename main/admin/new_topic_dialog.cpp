@@ -14,7 +14,6 @@
 #include <unordered_set>
 
 #include "admin/constraints.h"
-#include "admin/scope_editor.h"
 #include "admin/security_dialogs.h"
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
@@ -506,14 +505,14 @@ void DlgNew::OnAccessRights(wxCommandEvent&)
 
 void DlgNew::OnScope(wxCommandEvent&)
 {
-    ScopeditNewTopic editor(MainWindowParent(), _("Select New Topic's Scope"), ScopeEditorPosition(false),
-                            wxSize(420, 350), m_ownerId ? *m_ownerId : 0,
-                            m_groupId ? *m_groupId : 0, m_rights);
-    editor.Preset(ScopeChoice{*m_scopeIds, {}});
-    editor.ShowModal();
-    if (editor.Choice()) {
-        *m_scopeIds = editor.Choice()->ids;
-        m_scopeNames = editor.Choice()->names;
+    if (!m_scopeChooser)
+        return;
+    const std::optional<ScopeSet> choice =
+        m_scopeChooser(ScopeSet{*m_scopeIds, {}}, m_ownerId ? *m_ownerId : 0,
+                       m_groupId ? *m_groupId : 0, m_rights);
+    if (choice) {
+        *m_scopeIds = choice->ids;
+        m_scopeNames = choice->names;
     }
 }
 

@@ -10,9 +10,12 @@
 #include <wx/treectrl.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "admin/scope_sets.h"
 #include "shell/platform/escape_key.h"
 
 class wxButton;
@@ -76,6 +79,11 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
+// Runs a scope editor for the topic being made, preset with its scopes and
+// showing its owner, group and rights; no value when cancelled.
+using NewTopicScopeChooser = std::function<std::optional<ScopeSet>(
+    const ScopeSet& preset, int64_t owner, int64_t group, const char* rights)>;
+
 class DlgNew : public wxDialog {
 public:
     // The pointers are the caller's variables and must outlive the dialog.
@@ -87,6 +95,10 @@ public:
            int64_t* ownerId, int64_t* groupId, char* rights, std::vector<int64_t>* scopeIds,
            bool* useConstraints, bool bare);
     ~DlgNew() override;
+
+    // What the Scope button runs; the opener gives it, as the editor sits
+    // above this dialog. Without one the button does nothing.
+    void SetScopeChooser(NewTopicScopeChooser chooser) { m_scopeChooser = std::move(chooser); }
 
     void OnOK(wxCommandEvent& event);
     void OnEnter(wxCommandEvent& event);
@@ -114,6 +126,7 @@ public:
     int64_t m_linkTopicId = 0;
     char* m_rights;
     std::vector<std::string> m_scopeNames;
+    NewTopicScopeChooser m_scopeChooser;
     std::vector<int64_t>* m_scopeIds;
     std::vector<int64_t> m_allowedRoles;
     std::vector<int64_t> m_partnerClasses;

@@ -467,6 +467,16 @@ ScopeditNewTopic::ScopeditNewTopic(wxWindow* parent, const wxString& title, cons
 
 ScopeditNewTopic::~ScopeditNewTopic() = default;
 
+std::optional<ScopeChoice> ChooseNewTopicScopes(const ScopeChoice& preset, int64_t owner,
+                                                int64_t group, const char* rights)
+{
+    ScopeditNewTopic editor(MainWindowParent(), _("Select New Topic's Scope"),
+                            ScopeEditorPosition(false), wxSize(420, 350), owner, group, rights);
+    editor.Preset(preset);
+    editor.ShowModal();
+    return editor.Choice();
+}
+
 // The objects of an import are not made yet and have no rights.
 ScopeditImport::ScopeditImport(wxWindow* parent, const wxString& title, const wxPoint& pos,
                                const wxSize& size)

@@ -206,6 +206,11 @@ public:
     ~ScopeditNewTopic() override;
 };
 
+// The scope editor of a topic being made, over the main window, run and
+// read; no value when cancelled.
+std::optional<ScopeChoice> ChooseNewTopicScopes(const ScopeChoice& preset, int64_t owner,
+                                                int64_t group, const char* rights);
+
 class ScopeditImport : public ScopeditWindow {
 public:
     ScopeditImport(wxWindow* parent, const wxString& title, const wxPoint& pos,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "admin/new_topic_dialog.h"
+#include "admin/scope_editor.h"
 #include "browse/association_window.h"
 #include "browse/history_buttons.h"
 #include "browse/main_frame.h"
@@ -44,6 +45,7 @@ void MyFrame::NewTopic(int kind, int64_t roleId)
         DlgNew dialog(_("Topic name") + " :", &name, title, wxDefaultPosition, wxSize(350, 120),
                       &noteTemplate, &classId, &role, &owner, &group, rights, &scopes,
                       &constraints, bare);
+        dialog.SetScopeChooser(ChooseNewTopicScopes);
         if (dialog.ShowModal() != 0 || name.empty())
             return;
     }
