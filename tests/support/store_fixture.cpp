@@ -49,8 +49,9 @@ void StoreTest::SetUp()
     const std::filesystem::path data = m_home.path() / "velmora.docs" / "datafiles";
     std::filesystem::create_directories(data);
     // Without the template (a test binary built on its own) the server
-    // makes the folder, only slower.
-    if (!m_newDataFolder && std::filesystem::is_directory(DATA_FOLDER_TEMPLATE))
+    // makes the folder, only slower. Fixtures that set up twice copy once.
+    if (!m_newDataFolder && std::filesystem::is_directory(DATA_FOLDER_TEMPLATE) &&
+        std::filesystem::is_empty(data))
         std::filesystem::copy(DATA_FOLDER_TEMPLATE, data, std::filesystem::copy_options::recursive);
 }
 
