@@ -22,6 +22,10 @@ protected:
     void SetUp() override
     {
         EditCycleTest::SetUp();
+        // The desktop's lookup starts xdg-mime, a second or more of shell
+        // per dialog; the test of "Open with" puts the real one back.
+        m_savedLauncher = CurrentDocumentLauncher();
+        CurrentDocumentLauncher().defaultApplication = [](const wxString&) { return wxString(); };
         // Start-up builds it; unlinking from the topic on display posts it.
         if (!g_RefreshTopicEvent)
             g_RefreshTopicEvent = new wxCommandEvent(wxEVT_MENU, IdRefreshTopic);
@@ -31,8 +35,10 @@ protected:
         g_MimeTypes.clear();
         g_MimeApplications.clear();
         g_IsAdmin = false;
+        CurrentDocumentLauncher() = m_savedLauncher;
         EditCycleTest::TearDown();
     }
+    DocumentLauncher m_savedLauncher;
 
     // The row of the documents list of the topic on display with that title.
     DocumentRecord ListRow(const wxString& title)
@@ -181,6 +187,7 @@ TEST_F(FilePropsTest, OpenWithNamesWhatOpeningWouldRun)
     setenv("XDG_DATA_HOME", share.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     unsetenv("XDG_CURRENT_DESKTOP");
+    CurrentDocumentLauncher().defaultApplication = SystemDocumentLauncher().defaultApplication;
 
     g_MimeTypes = {"vlm", "pdf2"};
     g_MimeApplications = {"/usr/local/bin/vlm viewer", "/bin/other"};
