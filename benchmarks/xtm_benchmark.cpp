@@ -9,11 +9,10 @@
 // Then the XTM reader parses and resolves a file of 100,000 topics and
 // 50,000 associations in the export's form (about 40 MB), next to
 // xmllint --noout on the same file. Last, the exported file is imported
-// into a fresh repository (three times: as the plug-in allows, with the
-// topics' property lists stored topic by topic as without
-// SavePropsOfTopics, and with a commit per call as without
-// BeginWriteBatch), and each time the rows the import made are inserted
-// again into empty copies of the tables with multi-row inserts of 2,000 rows, the
+// into a fresh repository (twice: with the topics' property lists stored
+// many at once, and topic by topic as without SavePropsOfTopics), and each
+// time the rows the import made are inserted again
+// into empty copies of the tables with multi-row inserts of 2,000 rows, the
 // store's own way of bulk loading, to set the import's time beside the raw
 // insert rate of the embedded server.
 //
@@ -464,8 +463,6 @@ void TimeStoreExports()
     VELMORA_TIME_EXPORT(GetPropertiesForReporting)
     if (store::SavePropsOfTopics)
         VELMORA_TIME_EXPORT(SavePropsOfTopics)
-    if (store::EndWriteBatch)
-        VELMORA_TIME_EXPORT(EndWriteBatch)
 }
 
 // The whole-map export imported into a fresh repository, and the rows it
@@ -571,16 +568,6 @@ void ImportPropertiesOneByOne(benchmark::State& state)
     store::SavePropsOfTopics = manyAtOnce;
 }
 
-// The import as a plug-in without BeginWriteBatch has it commit: once for
-// every call.
-void ImportCommitPerCall(benchmark::State& state)
-{
-    BeginWriteBatchFn* batch = store::BeginWriteBatch;
-    store::BeginWriteBatch = nullptr;
-    BM_ImportExportedMap(state);
-    store::BeginWriteBatch = batch;
-}
-
 void RegisterBenchmarks()
 {
     // One pass over 10,000 topics takes minutes; one is enough.
@@ -617,10 +604,6 @@ void RegisterBenchmarks()
         ->Iterations(1);
     benchmark::RegisterBenchmark("BM_ImportExportedMapPropertiesOneByOne",
                                  ImportPropertiesOneByOne)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(1);
-    benchmark::RegisterBenchmark("BM_ImportExportedMapCommitPerCall", ImportCommitPerCall)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(1);

@@ -278,7 +278,7 @@ TEST_F(XtmFeedTest, AnExportedMapImportedIntoAFreshRepositoryIsTheSameMap)
     EXPECT_EQ(imported.size(), source.size());
 }
 
-TEST_F(XtmFeedTest, TheStoresFastWritesAndTheCallsOneByOneGiveTheSameTables)
+TEST_F(XtmFeedTest, PropertiesStoredManyAtOnceOrOneByOneGiveTheSameTables)
 {
     // A class passes an inheritable property down to instances that hold
     // it; one topic meets a topic of the same name and its properties.
@@ -298,29 +298,13 @@ TEST_F(XtmFeedTest, TheStoresFastWritesAndTheCallsOneByOneGiveTheSameTables)
     const Export written = RunExport(0, true);
     ASSERT_TRUE(written.written);
 
-    // The plug-in's own exports, counting their calls.
+    // The plug-in's own export, counting its calls.
     static SavePropsOfTopicsFn* plugin = store::SavePropsOfTopics;
-    static BeginWriteBatchFn* pluginBatch = store::BeginWriteBatch;
-    static int calls = 0, batches = 0;
+    static int calls = 0;
     ASSERT_NE(plugin, nullptr);
-    ASSERT_NE(pluginBatch, nullptr);
     SavePropsOfTopicsFn* manyAtOnce = [](std::vector<TopicProperties>* topics) {
         ++calls;
         return plugin(topics);
-    };
-    BeginWriteBatchFn* batch = [] {
-        ++batches;
-        return pluginBatch();
-    };
-    // Each road: the property lists many at once, the writes in one batch.
-    const struct {
-        const char* db;
-        bool manyAtOnce;
-        bool batched;
-    } roads[] = {
-        {"velmora_fast", true, true},
-        {"velmora_props_one_by_one", false, true},
-        {"velmora_one_by_one", false, false},
     };
     const std::string tables[] = {
         "SELECT node_id, name, group_id, user_id, rights, type FROM {}.node",
@@ -334,10 +318,10 @@ TEST_F(XtmFeedTest, TheStoresFastWritesAndTheCallsOneByOneGiveTheSameTables)
         "SELECT * FROM {}.doc_scope",
         "SELECT * FROM {}.properties",
     };
-    std::vector<Table> stored[std::size(roads)];
-    Lines logs[std::size(roads)];
-    for (size_t road = 0; road < std::size(roads); ++road) {
-        const std::string db = roads[road].db;
+    std::vector<Table> stored[2];
+    Lines logs[2];
+    for (int road = 0; road < 2; ++road) {
+        const std::string db = road == 0 ? "velmora_at_once" : "velmora_one_by_one";
         OpenRepository(db);
         LogIn(true);
         g_IsAdmin = true;
@@ -346,27 +330,21 @@ TEST_F(XtmFeedTest, TheStoresFastWritesAndTheCallsOneByOneGiveTheSameTables)
              std::to_string(g_CurrentUserId) + ", " + std::to_string(g_MainGroupId) + ")");
         Exec("INSERT INTO " + db + ".properties (node_id, category, name, value) SELECT node_id, "
              "'Facts', 'kept', 'here' FROM " + db + ".node WHERE name = 'Met'");
-        store::SavePropsOfTopics = roads[road].manyAtOnce ? manyAtOnce : nullptr;
-        store::BeginWriteBatch = roads[road].batched ? batch : nullptr;
+        store::SavePropsOfTopics = road == 0 ? manyAtOnce : nullptr;
         logs[road] = Import(written.text);
         store::SavePropsOfTopics = plugin;
-        store::BeginWriteBatch = pluginBatch;
         for (std::string sql : tables) {
             sql.replace(sql.find("{}"), 2, db);
             stored[road].push_back(Select(sql));
         }
     }
     EXPECT_GT(calls, 0);
-    EXPECT_EQ(batches, 2);
     ASSERT_FALSE(logs[0].empty());
     EXPECT_EQ(logs[0].back(), "XTM Import successfully completed")
         << testing::PrintToString(logs[0]);
-    for (size_t road = 1; road < std::size(roads); ++road) {
-        SCOPED_TRACE(roads[road].db);
-        EXPECT_EQ(logs[0], logs[road]);
-        for (size_t t = 0; t < std::size(tables); ++t)
-            EXPECT_EQ(stored[0][t], stored[road][t]) << tables[t];
-    }
+    EXPECT_EQ(logs[0], logs[1]);
+    for (size_t t = 0; t < std::size(tables); ++t)
+        EXPECT_EQ(stored[0][t], stored[1][t]) << tables[t];
 }
 
 TEST_F(XtmFeedTest, TopicsAndAssociationsAreFedWithTheirNamesClassesRolesAndScopes)
@@ -955,35 +933,6 @@ TEST_F(XtmFeedTest, RefusedWritesAreLoggedAndNotCounted)
             << testing::PrintToString(log);
         EXPECT_TRUE(HasLine(log, c.count)) << testing::PrintToString(log);
     }
-}
-
-TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedLeavesTheRepositoryAsItWas)
-{
-    // The commit fails, as on a disk that filled up: the plug-in keeps
-    // nothing of the batch.
-    static EndWriteBatchFn* plugin = store::EndWriteBatch;
-    ASSERT_NE(plugin, nullptr);
-    store::EndWriteBatch = [](bool) {
-        plugin(false);
-        return 1;
-    };
-    const Table before = MapRows();
-    const std::vector<int64_t> scopesBefore = g_ScopeIds;
-    const Lines log = Import(MapOf(
-        Named("s", "Season") +
-        Named("a", "Alpha", "<occurrence><resourceData>a note</resourceData></occurrence>") +
-        "<topic id=\"b\"><baseName><scope>" + Ref("s") +
-        "</scope><baseNameString>Beta</baseNameString></baseName>"
-        "<occurrence id=\"doc.txt\"><resourceData>a document</resourceData></occurrence>"
-        "</topic><association><member>" + Ref("a") + "</member><member>" + Ref("b") +
-        "</member></association>"));
-    store::EndWriteBatch = plugin;
-    EXPECT_EQ(MapRows(), before);
-    EXPECT_EQ(g_ScopeIds, scopesBefore);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "The import could not be stored: the repository is left as it was")
-        << testing::PrintToString(log);
-    EXPECT_FALSE(HasLine(log, "XTM Import successfully completed"));
 }
 
 class XtmFeedWindowTest : public XtmFeedTest {};
