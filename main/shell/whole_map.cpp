@@ -314,17 +314,7 @@ int WholeMap::ReadTopic(int64_t topicId, TopicRecord* record, std::string* note,
     if (!record)
         return TopicNotFound;
     TopicRecord& head = *record;
-    ClearDocuments(head);
-    head.ancestor_ids.clear();
-    head.properties.clear();
-    head.inherited_properties.clear();
-    head.has_superclass = false;
-    head.note_lock_timestamp.clear();
-    head.note_lock_user_name.clear();
-    head.note_lock_descr.clear();
-    head.note_inheritable = false;
-    head.first_link = nullptr;
-    head.next_link = nullptr;
+    ClearTopicReadState(head);
 
     const MapTopicRow* row = Topic(topicId);
     if (!row || !row->readable)

@@ -183,6 +183,23 @@ inline void ClearDocuments(TopicRecord& r)
     r.doc_inherited.clear();
 }
 
+// Empties what a topic read fills, before the read. The caller freed the old
+// link chain; nothing may point into it.
+inline void ClearTopicReadState(TopicRecord& r)
+{
+    ClearDocuments(r);
+    r.ancestor_ids.clear();
+    r.properties.clear();
+    r.inherited_properties.clear();
+    r.has_superclass = false;
+    r.note_lock_timestamp.clear();
+    r.note_lock_user_name.clear();
+    r.note_lock_descr.clear();
+    r.note_inheritable = false;
+    r.first_link = nullptr;
+    r.next_link = nullptr;
+}
+
 // The order of a topic's link chain: by name, case-insensitive over A to Z,
 // a name that is a prefix of the other first.
 inline bool NameLess(const TopicRecord* a, const TopicRecord* b)

@@ -338,19 +338,7 @@ LODESTORE_EXPORT int GetNode(int64_t topic_id, TopicRecord* record, int unused3,
     if (!record)
         return TopicNotFound;
     TopicRecord& head = *record;
-    ClearDocuments(head);
-    head.ancestor_ids.clear();
-    head.properties.clear();
-    head.inherited_properties.clear();
-    head.has_superclass = false;
-    head.note_lock_timestamp.clear();
-    head.note_lock_user_name.clear();
-    head.note_lock_descr.clear();
-    head.note_inheritable = false;
-
-    // The caller freed the old chain; nothing may point into it.
-    head.first_link = nullptr;
-    head.next_link = nullptr;
+    ClearTopicReadState(head);
 
     Connection& c = MainConnection();
     auto user = MakeUserContext(user_id, groups_sql, is_admin);
