@@ -14,7 +14,7 @@ if [ "${1:-}" = "--asan" ]; then
   # -O1 is the sanitizers' own advice: their checks stay exact, and the
   # tests run much faster than at -O0.
   dir=build-asan
-  args=(-DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF
+  args=(-DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
         "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1")
 fi
 

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the plain and the sanitizer trees and runs
-# every test in both. Window tests run under a virtual display.
+# Installs what is missing, builds the sanitizer tree and runs every test and
+# benchmark in it, then fuzzes the XTM reader. Window tests run under a
+# virtual display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 "$root/scripts/setup.sh"
 
-jobs=$(nproc)
+# One test more than there are cores: window tests spend part of their time
+# waiting for the display and the server's threads.
+jobs=$(($(nproc) + 1))
 status=0
 
 # Before the long tests: the includes point one way down.
@@ -52,24 +55,29 @@ fi
 spec="$displays/resources.json"
 (IFS=,; echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"displays\": [${ids[*]}]}]}") >"$spec"
 
-for variant in plain asan; do
-  if [ "$variant" = asan ]; then
-    "$root/scripts/build.sh" --asan
-    dir="$root/build-asan"
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-    export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
-    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  else
-    "$root/scripts/build.sh"
-    dir="$root/build"
-  fi
-  echo "== tests ($variant) =="
-  if ! xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 300 \
-          --resource-spec-file "$spec"; then
-    status=1
-  fi
-done
+# Every test runs once, in the sanitizer tree: the program's code under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the tests' and benchmarks'
+# under AddressSanitizer. The plain tree is what scripts/run.sh builds.
+"$root/scripts/build.sh" --asan
+dir="$root/build-asan"
+# Stacks stay unsymbolized during the run: matching the leak checker's
+# suppressions would otherwise read the sanitizer library's debugging
+# information at every exit, a fifth of a window test. A failed test runs
+# again with symbolized reports.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=0"
+export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+run_tests() {
+  xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 300 \
+      --resource-spec-file "$spec" "$@"
+}
+echo "== tests =="
+if ! run_tests; then
+  status=1
+  echo "== failed tests again, with symbolized reports =="
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" run_tests --rerun-failed || true
+fi
 
 # The XTM reader under libFuzzer for a minute, seeded with the test maps;
 # a build of its own, as libFuzzer needs clang.
@@ -79,7 +87,7 @@ if command -v clang++-14 >/dev/null; then
     -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
   cmake --build "$root/build-fuzz" -- -j"$jobs"
   corpus=$(mktemp -d)
-  if ! "$root/build-fuzz/xtm_reader_fuzz" -max_total_time=60 -timeout=10 \
+  if ! ASAN_OPTIONS="abort_on_error=1" "$root/build-fuzz/xtm_reader_fuzz" -max_total_time=60 -timeout=10 \
         -artifact_prefix="$root/build-fuzz/" "$corpus" "$root/tests/xtm/maps" 2>"$corpus.log"; then
     tail -n 40 "$corpus.log"
     status=1

@@ -3,13 +3,10 @@
 # parallel; on a shared display they would take the focus and the paints from
 # one another.
 set -u
-# GTK would load the OpenGL drivers to choose its visuals on every start, a
-# good half second of each window test; the tests draw nothing with OpenGL.
-# Not under the sanitizers: there LeakSanitizer's exit check then crashed in
-# some programs (link drops, report generation) under xvfb-run.
-if [ -z "${ASAN_OPTIONS:-}" ]; then
-  export GDK_GL=disable
-fi
+# GTK would load the OpenGL drivers (and the compiler library beneath them)
+# to choose its visuals on every start, a tenth of each window test; the
+# tests draw nothing with OpenGL.
+export GDK_GL=disable
 # The build lists each program's tests, which needs no display.
 case " $* " in
   *" --gtest_list_tests "*) exec "$@" ;;
