@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the sanitizer tree and runs every test and
-# benchmark in it, then fuzzes the XTM reader. Window tests run under a
-# virtual display.
+# benchmark in it, with the XTM reader under a fuzzer beside them. Window
+# tests run under a virtual display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -55,6 +55,15 @@ fi
 spec="$displays/resources.json"
 (IFS=,; echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"displays\": [${ids[*]}]}]}") >"$spec"
 
+# The XTM reader under libFuzzer for a minute, seeded with the test maps,
+# beside the tests; a build of its own, as libFuzzer needs clang.
+fuzz_pid=
+if command -v clang++-14 >/dev/null; then
+  cmake -S "$root/tests/xtm/fuzz" -B "$root/build-fuzz" -G Ninja \
+    -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+  cmake --build "$root/build-fuzz" -- -j"$jobs"
+fi
+
 # Every test runs once, in the sanitizer tree: the program's code under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the tests' and benchmarks'
 # under AddressSanitizer. The plain tree is what scripts/run.sh builds.
@@ -72,6 +81,14 @@ run_tests() {
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 300 \
       --resource-spec-file "$spec" "$@"
 }
+if [ -x "$root/build-fuzz/xtm_reader_fuzz" ]; then
+  corpus=$(mktemp -d)
+  ASAN_OPTIONS="abort_on_error=1" "$root/build-fuzz/xtm_reader_fuzz" -max_total_time=60 \
+    -timeout=10 -artifact_prefix="$root/build-fuzz/" "$corpus" "$root/tests/xtm/maps" \
+    >"$corpus.log" 2>&1 &
+  fuzz_pid=$!
+  servers+=("$fuzz_pid")
+fi
 echo "== tests =="
 if ! run_tests; then
   status=1
@@ -79,16 +96,11 @@ if ! run_tests; then
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" run_tests --rerun-failed || true
 fi
 
-# The XTM reader under libFuzzer for a minute, seeded with the test maps;
-# a build of its own, as libFuzzer needs clang.
-if command -v clang++-14 >/dev/null; then
+if [ -n "$fuzz_pid" ]; then
   echo "== fuzzing the XTM reader =="
-  cmake -S "$root/tests/xtm/fuzz" -B "$root/build-fuzz" -G Ninja \
-    -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-  cmake --build "$root/build-fuzz" -- -j"$jobs"
-  corpus=$(mktemp -d)
-  if ! ASAN_OPTIONS="abort_on_error=1" "$root/build-fuzz/xtm_reader_fuzz" -max_total_time=60 -timeout=10 \
-        -artifact_prefix="$root/build-fuzz/" "$corpus" "$root/tests/xtm/maps" 2>"$corpus.log"; then
+  if wait "$fuzz_pid"; then
+    tail -n 1 "$corpus.log"
+  else
     tail -n 40 "$corpus.log"
     status=1
   fi
