@@ -122,8 +122,8 @@ struct XtmProperty {
 
 // Topics or associations fed per committed batch. Each export inside a
 // batch takes a savepoint whose cost grows with the writes the transaction
-// holds (the full-text index's among them), so a whole map in one batch is
-// slower than a commit per call; a hundred keeps both cheap.
+// holds, so a whole map in one batch is slower than a commit per call; a
+// hundred keeps both savepoints and commits cheap.
 inline constexpr size_t kXtmBatchSize = 100;
 
 // One import: built fresh for each, so nothing of an earlier import (its
