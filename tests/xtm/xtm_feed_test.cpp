@@ -324,24 +324,26 @@ TEST_F(XtmFeedTest, TheStoresFastWritesAndTheCallsOneByOneGiveTheSameTables)
         ++calls;
         return plugin(topics);
     };
-    store::BeginWriteBatch = [] {
+    BeginWriteBatchFn* batch = [] {
         ++batches;
         return pluginBatch();
     };
     // Each road: the property lists many at once or one by one, the
     // writes committed in one batch, in batches of two objects (a commit
-    // between any two topics or associations), or once per call.
+    // between any two topics or associations), or once per call as with a
+    // plug-in without the batch.
     const struct {
         const char* db;
         bool manyAtOnce;
+        bool batched;
         size_t batchSize;
         int fewestBatches, mostBatches;
     } roads[] = {
-        {"velmora_fast", true, 1000, 1, 1},
+        {"velmora_fast", true, true, 1000, 1, 1},
         // Fifteen topics, visited again while they wait, their class links
         // and four associations.
-        {"velmora_small_batches", false, 2, 10, 100},
-        {"velmora_one_by_one", false, 0, 0, 0},
+        {"velmora_small_batches", false, true, 2, 10, 100},
+        {"velmora_one_by_one", false, false, kXtmBatchSize, 0, 0},
     };
     const std::string tables[] = {
         "SELECT node_id, name, group_id, user_id, rights, type FROM {}.node",
@@ -369,9 +371,11 @@ TEST_F(XtmFeedTest, TheStoresFastWritesAndTheCallsOneByOneGiveTheSameTables)
         Exec("INSERT INTO " + db + ".properties (node_id, category, name, value) SELECT node_id, "
              "'Facts', 'kept', 'here' FROM " + db + ".node WHERE name = 'Met'");
         store::SavePropsOfTopics = roads[road].manyAtOnce ? manyAtOnce : nullptr;
+        store::BeginWriteBatch = roads[road].batched ? batch : nullptr;
         batches = 0;
         logs[road] = ImportInBatchesOf(roads[road].batchSize, written.text);
         store::SavePropsOfTopics = plugin;
+        store::BeginWriteBatch = pluginBatch;
         EXPECT_GE(batches, roads[road].fewestBatches);
         EXPECT_LE(batches, roads[road].mostBatches);
         for (std::string sql : tables) {
@@ -379,7 +383,6 @@ TEST_F(XtmFeedTest, TheStoresFastWritesAndTheCallsOneByOneGiveTheSameTables)
             stored[road].push_back(Select(sql));
         }
     }
-    store::BeginWriteBatch = pluginBatch;
     EXPECT_GT(calls, 0);
     ASSERT_FALSE(logs[0].empty());
     EXPECT_EQ(logs[0].back(), "XTM Import successfully completed")
