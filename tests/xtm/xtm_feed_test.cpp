@@ -1015,7 +1015,7 @@ TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
     } cases[] = {
         {"the only commit", kXtmBatchSize, 1,
          "The import could not be stored: the repository is left as it was"},
-        {"the third of five", 2, 3,
+        {"a later commit", 2, 3,
          "The import stopped: its last writes could not be stored, those stored before them "
          "stay"},
     };
