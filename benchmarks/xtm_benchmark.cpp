@@ -9,8 +9,10 @@
 // Then the XTM reader parses and resolves a file of 100,000 topics and
 // 50,000 associations in the export's form (about 40 MB), next to
 // xmllint --noout on the same file. Last, the exported file is imported
-// into a fresh repository (twice: with the topics' property lists stored
-// many at once, and topic by topic as without SavePropsOfTopics), and each
+// into a fresh repository (three times: as the plug-in allows, its writes
+// committed every few hundred topics or associations; with a commit per
+// call as without BeginWriteBatch; and with the topics' property lists
+// stored topic by topic as without SavePropsOfTopics), and each
 // time the rows the import made are inserted again
 // into empty copies of the tables with multi-row inserts of 2,000 rows, the
 // store's own way of bulk loading, to set the import's time beside the raw
@@ -463,7 +465,13 @@ void TimeStoreExports()
     VELMORA_TIME_EXPORT(GetPropertiesForReporting)
     if (store::SavePropsOfTopics)
         VELMORA_TIME_EXPORT(SavePropsOfTopics)
+    if (store::EndWriteBatch)
+        VELMORA_TIME_EXPORT(EndWriteBatch)
 }
+
+// Topics or associations per committed batch of the import; 0 commits once
+// per call, as a plug-in without BeginWriteBatch has it.
+size_t g_BatchSize = kXtmBatchSize;
 
 // The whole-map export imported into a fresh repository, and the rows it
 // made copied with bulk inserts. Runs last: it leaves the program logged in
@@ -517,6 +525,7 @@ void BM_ImportExportedMap(benchmark::State& state)
         import.log = NoLog;
         import.owner = g_CurrentUserId;
         import.group = g_MainGroupId;
+        import.batch_size = g_BatchSize;
         RunXtmImport(import, text);
         importSeconds = MillisecondsSince(start) / 1000.0;
     }
@@ -568,6 +577,14 @@ void ImportPropertiesOneByOne(benchmark::State& state)
     store::SavePropsOfTopics = manyAtOnce;
 }
 
+// The import committing once per call, as without BeginWriteBatch.
+void ImportCommitPerCall(benchmark::State& state)
+{
+    g_BatchSize = 0;
+    BM_ImportExportedMap(state);
+    g_BatchSize = kXtmBatchSize;
+}
+
 void RegisterBenchmarks()
 {
     // One pass over 10,000 topics takes minutes; one is enough.
@@ -599,6 +616,10 @@ void RegisterBenchmarks()
     if (g_Smallest)
         small->Iterations(1);
     benchmark::RegisterBenchmark("BM_ImportExportedMap", BM_ImportExportedMap)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("BM_ImportExportedMapCommitPerCall", ImportCommitPerCall)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(1);

@@ -338,6 +338,36 @@ void ReleaseTopic(XtmImport& import, XtmTopicRecord& topic)
 
 }  // namespace
 
+void OpenXtmBatch(XtmImport& import)
+{
+    import.batch_fed = 0;
+    import.batch_open = import.batch_size > 0 && store::BeginWriteBatch &&
+                        store::EndWriteBatch && store::BeginWriteBatch() == 0;
+}
+
+bool NextInXtmBatch(XtmImport& import)
+{
+    if (import.batch_open && import.batch_fed >= import.batch_size) {
+        if (!CommitXtmBatch(import))
+            return false;
+        OpenXtmBatch(import);
+    }
+    ++import.batch_fed;
+    return !import.stopped;
+}
+
+bool CommitXtmBatch(XtmImport& import)
+{
+    if (import.batch_open) {
+        import.batch_open = false;
+        if (store::EndWriteBatch(true) != 0)
+            import.stopped = true;
+        else
+            import.batch_committed = true;
+    }
+    return !import.stopped;
+}
+
 int64_t NewXtmAssociation(int64_t type, int64_t memberA, int64_t roleA, int64_t memberB,
                           int64_t roleB, std::vector<int64_t> scopes, int64_t* answer)
 {
@@ -393,6 +423,10 @@ void FeedXtmTopics(XtmImport& import)
         progress = false;
         std::vector<bool> done(import.topics.size(), false);
         for (size_t i = import.topics.size(); i-- > 0;) {
+            // What this import stored of the lost batch is gone: ids it
+            // handed out would lead nowhere.
+            if (!NextInXtmBatch(import))
+                return;
             XtmTopicRecord& topic = import.topics[i];
             if (topic.db_id == 0) {
                 if (!GiveTopicId(import, topic)) {
@@ -429,9 +463,12 @@ void FeedXtmTopics(XtmImport& import)
             StoreXtmProperties(import, topic);
     FlushXtmProperties(import);
     FeedXtmAssociations(import);
-    for (const auto& [cls, topic] : deferred)
+    for (const auto& [cls, topic] : deferred) {
+        if (!NextInXtmBatch(import))
+            return;
         if (!import.class_links_made.contains({cls, topic}))
             import.association_count += MakeClassLink(import, cls, topic);
+    }
     SettleXtmInheritableDocuments(import);
 }
 
@@ -503,6 +540,8 @@ void AddXtmDocumentScopes(XtmImport& import, int64_t documentId, std::vector<int
 void FeedXtmAssociations(XtmImport& import)
 {
     for (XtmAssociationRecord& association : import.associations) {
+        if (!NextInXtmBatch(import))
+            return;
         const std::string label = "Association " + std::to_string(association.serial + 1);
         if (association.pending > 0) {
             import.Log(label + " not made: it refers to a topic that is not there");

@@ -17,6 +17,19 @@
 // each, and last feeds the associations. Counts into the import.
 void FeedXtmTopics(XtmImport& import);
 
+// Opens the store's write batch for the feed, where the plug-in offers one
+// and the import's batch_size is not 0; without it each call commits alone.
+void OpenXtmBatch(XtmImport& import);
+
+// Before each topic or association is fed: commits the open batch once it
+// holds batch_size of them and opens the next. False once a commit failed
+// (the import is stopped): nothing more is fed.
+bool NextInXtmBatch(XtmImport& import);
+
+// Commits the open batch, if any; false when that failed or an earlier
+// commit did (the import is stopped then).
+bool CommitXtmBatch(XtmImport& import);
+
 // Moves the bound scope ids out of the base names (a base name left
 // without scopes leaves the list) and gives them to the topic, each made
 // an instance of the scope class.

@@ -10,6 +10,28 @@
 #include "xtm/xtm_reader.h"
 #include "xtm/xtm_references.h"
 
+namespace {
+
+void RefillXtmCaches(bool all)
+{
+    g_ScopeIds.clear();
+    g_ScopeNames.clear();
+    store::FillBuffer(NodeIdScopeClass, &g_ScopeIds, &g_ScopeNames, g_CurrentUserId, g_GroupsSql,
+                      g_IsAdmin);
+    if (!all)
+        return;
+    g_RoleIds.clear();
+    g_RoleNames.clear();
+    store::FillBuffer(NodeIdRoleClass, &g_RoleIds, &g_RoleNames, g_CurrentUserId, g_GroupsSql,
+                      g_IsAdmin);
+    g_AssocTypeIds.clear();
+    g_AssocTypeNames.clear();
+    store::FillBuffer(NodeIdAssocTypeClass, &g_AssocTypeIds, &g_AssocTypeNames, g_CurrentUserId,
+                      g_GroupsSql, g_IsAdmin);
+}
+
+}  // namespace
+
 void RunXtmImport(XtmImport& import, std::string_view text)
 {
     import.topic_count = import.association_count = 0;
@@ -22,15 +44,25 @@ void RunXtmImport(XtmImport& import, std::string_view text)
     ResolveXtmDependencies(import);
     LogXtmUndefinedIds(import);
     import.Log("Feeding the Topic Map into the Database");
+    // Where the plug-in can, the store commits the writes of a few hundred
+    // topics or associations at once, not once for every call; each call
+    // still stores whole or not at all.
+    OpenXtmBatch(import);
     FeedXtmTopics(import);
+    const bool kept = CommitXtmBatch(import);
     import.Log("Cleaning up memory");
     FreeXtmRecords(import);
 
-    // Scopes the import made are offered at once.
-    g_ScopeIds.clear();
-    g_ScopeNames.clear();
-    store::FillBuffer(NodeIdScopeClass, &g_ScopeIds, &g_ScopeNames, g_CurrentUserId, g_GroupsSql,
-                      g_IsAdmin);
+    // Scopes the import made are offered at once; after a failed commit the
+    // caches lose what it took back.
+    RefillXtmCaches(!kept);
+    if (!kept) {
+        import.Log(import.batch_committed
+                       ? "The import stopped: its last writes could not be stored, those "
+                         "stored before them stay"
+                       : "The import could not be stored: the repository is left as it was");
+        return;
+    }
 
     import.Log("    " + std::to_string(import.topic_count) + " topics,");
     import.Log("    " + std::to_string(import.association_count) + " associations,");

@@ -120,6 +120,12 @@ struct XtmProperty {
     bool inheritable = false;
 };
 
+// Topics or associations fed per committed batch. Each export inside a
+// batch takes a savepoint whose cost grows with the writes the transaction
+// holds, so a whole map in one batch is slower than a commit per call; a
+// hundred keeps both savepoints and commits cheap.
+inline constexpr size_t kXtmBatchSize = 100;
+
 // One import: built fresh for each, so nothing of an earlier import (its
 // records, counters, first-topic link or classified scopes) carries over.
 struct XtmImport {
@@ -132,6 +138,9 @@ struct XtmImport {
     // The scope that new topics, associations and documents get: the first
     // chosen scope, else the main window's filter when the import started.
     int64_t scope_filter = 0;
+    // Topics, or associations, whose writes the store commits together
+    // where the plug-in offers a write batch; 0 commits once per call.
+    size_t batch_size = kXtmBatchSize;
 
     // Filled by the reader.
     std::vector<std::string> map_attr_names;  // of the first topicMap
@@ -147,6 +156,10 @@ struct XtmImport {
     std::unordered_map<std::string, XtmWaitingRecords> waiting;
 
     // Kept by the feeders.
+    bool batch_open = false;
+    size_t batch_fed = 0;  // topics or associations fed in the open batch
+    bool batch_committed = false;  // some batch of this import was kept
+    bool stopped = false;  // a batch could not be committed: nothing more is fed
     long topic_count = 0;
     long association_count = 0;
     long document_count = 0;

@@ -73,6 +73,20 @@ protected:
         return g_FeedLog;
     }
 
+    // The same, as the benchmark runs it, with its writes committed every
+    // batchSize topics or associations (0: once per call).
+    Lines ImportInBatchesOf(size_t batchSize, const std::string& text)
+    {
+        g_FeedLog.clear();
+        XtmImport import;
+        import.owner = g_CurrentUserId;
+        import.group = g_MainGroupId;
+        import.log = CollectFeedLog;
+        import.batch_size = batchSize;
+        RunXtmImport(import, text);
+        return g_FeedLog;
+    }
+
     // The topic of exactly that name (case and accents counting); 0 when
     // there is none.
     int64_t TopicId(const std::string& name, const std::string& db = kDatabase)
@@ -278,7 +292,7 @@ TEST_F(XtmFeedTest, AnExportedMapImportedIntoAFreshRepositoryIsTheSameMap)
     EXPECT_EQ(imported.size(), source.size());
 }
 
-TEST_F(XtmFeedTest, PropertiesStoredManyAtOnceOrOneByOneGiveTheSameTables)
+TEST_F(XtmFeedTest, TheStoresFastWritesAndTheCallsOneByOneGiveTheSameTables)
 {
     // A class passes an inheritable property down to instances that hold
     // it; one topic meets a topic of the same name and its properties.
@@ -293,18 +307,43 @@ TEST_F(XtmFeedTest, PropertiesStoredManyAtOnceOrOneByOneGiveTheSameTables)
         Map().Property(topic, "Facts & more", "size", std::to_string(i));
         if (i % 3 == 0)
             Map().TopicScope(topic, season);
+        if (i % 4 == 1)
+            Map().Assoc(NodeIdDefaultAssocType, {{topic, NodeIdDefaultRole}, {planet, NodeIdDefaultRole}});
     }
     Map().Property(Map().Topic("Met"), "Facts", "from the file", "1");
     const Export written = RunExport(0, true);
     ASSERT_TRUE(written.written);
 
-    // The plug-in's own export, counting its calls.
+    // The plug-in's own exports, counting their calls.
     static SavePropsOfTopicsFn* plugin = store::SavePropsOfTopics;
-    static int calls = 0;
+    static BeginWriteBatchFn* pluginBatch = store::BeginWriteBatch;
+    static int calls = 0, batches = 0;
     ASSERT_NE(plugin, nullptr);
+    ASSERT_NE(pluginBatch, nullptr);
     SavePropsOfTopicsFn* manyAtOnce = [](std::vector<TopicProperties>* topics) {
         ++calls;
         return plugin(topics);
+    };
+    BeginWriteBatchFn* batch = [] {
+        ++batches;
+        return pluginBatch();
+    };
+    // Each road: the property lists many at once or one by one, the
+    // writes committed in one batch, in batches of two objects (a commit
+    // between any two topics or associations), or once per call as with a
+    // plug-in without the batch.
+    const struct {
+        const char* db;
+        bool manyAtOnce;
+        bool batched;
+        size_t batchSize;
+        int fewestBatches, mostBatches;
+    } roads[] = {
+        {"velmora_fast", true, true, 1000, 1, 1},
+        // Fifteen topics, visited again while they wait, their class links
+        // and four associations.
+        {"velmora_small_batches", false, true, 2, 10, 100},
+        {"velmora_one_by_one", false, false, kXtmBatchSize, 0, 0},
     };
     const std::string tables[] = {
         "SELECT node_id, name, group_id, user_id, rights, type FROM {}.node",
@@ -318,10 +357,11 @@ TEST_F(XtmFeedTest, PropertiesStoredManyAtOnceOrOneByOneGiveTheSameTables)
         "SELECT * FROM {}.doc_scope",
         "SELECT * FROM {}.properties",
     };
-    std::vector<Table> stored[2];
-    Lines logs[2];
-    for (int road = 0; road < 2; ++road) {
-        const std::string db = road == 0 ? "velmora_at_once" : "velmora_one_by_one";
+    std::vector<Table> stored[std::size(roads)];
+    Lines logs[std::size(roads)];
+    for (size_t road = 0; road < std::size(roads); ++road) {
+        SCOPED_TRACE(roads[road].db);
+        const std::string db = roads[road].db;
         OpenRepository(db);
         LogIn(true);
         g_IsAdmin = true;
@@ -330,9 +370,14 @@ TEST_F(XtmFeedTest, PropertiesStoredManyAtOnceOrOneByOneGiveTheSameTables)
              std::to_string(g_CurrentUserId) + ", " + std::to_string(g_MainGroupId) + ")");
         Exec("INSERT INTO " + db + ".properties (node_id, category, name, value) SELECT node_id, "
              "'Facts', 'kept', 'here' FROM " + db + ".node WHERE name = 'Met'");
-        store::SavePropsOfTopics = road == 0 ? manyAtOnce : nullptr;
-        logs[road] = Import(written.text);
+        store::SavePropsOfTopics = roads[road].manyAtOnce ? manyAtOnce : nullptr;
+        store::BeginWriteBatch = roads[road].batched ? batch : nullptr;
+        batches = 0;
+        logs[road] = ImportInBatchesOf(roads[road].batchSize, written.text);
         store::SavePropsOfTopics = plugin;
+        store::BeginWriteBatch = pluginBatch;
+        EXPECT_GE(batches, roads[road].fewestBatches);
+        EXPECT_LE(batches, roads[road].mostBatches);
         for (std::string sql : tables) {
             sql.replace(sql.find("{}"), 2, db);
             stored[road].push_back(Select(sql));
@@ -342,9 +387,12 @@ TEST_F(XtmFeedTest, PropertiesStoredManyAtOnceOrOneByOneGiveTheSameTables)
     ASSERT_FALSE(logs[0].empty());
     EXPECT_EQ(logs[0].back(), "XTM Import successfully completed")
         << testing::PrintToString(logs[0]);
-    EXPECT_EQ(logs[0], logs[1]);
-    for (size_t t = 0; t < std::size(tables); ++t)
-        EXPECT_EQ(stored[0][t], stored[1][t]) << tables[t];
+    for (size_t road = 1; road < std::size(roads); ++road) {
+        SCOPED_TRACE(roads[road].db);
+        EXPECT_EQ(logs[0], logs[road]);
+        for (size_t t = 0; t < std::size(tables); ++t)
+            EXPECT_EQ(stored[0][t], stored[road][t]) << tables[t];
+    }
 }
 
 TEST_F(XtmFeedTest, TopicsAndAssociationsAreFedWithTheirNamesClassesRolesAndScopes)
@@ -933,6 +981,76 @@ TEST_F(XtmFeedTest, RefusedWritesAreLoggedAndNotCounted)
             << testing::PrintToString(log);
         EXPECT_TRUE(HasLine(log, c.count)) << testing::PrintToString(log);
     }
+}
+
+TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
+{
+    // The commit fails, as on a disk that filled up: the plug-in keeps
+    // nothing of that batch.
+    static EndWriteBatchFn* plugin = store::EndWriteBatch;
+    static int commits = 0, failing = 0;
+    ASSERT_NE(plugin, nullptr);
+    store::EndWriteBatch = [](bool keep) {
+        if (++commits != failing)
+            return plugin(keep);
+        plugin(false);
+        return 1;
+    };
+    std::string more;
+    for (int i = 0; i < 6; ++i)
+        more += Named("t" + std::to_string(i), "Plain " + std::to_string(i));
+    const std::string text = MapOf(
+        Named("s", "Season") +
+        Named("a", "Alpha", "<occurrence><resourceData>a note</resourceData></occurrence>") +
+        "<topic id=\"b\"><baseName><scope>" + Ref("s") +
+        "</scope><baseNameString>Beta</baseNameString></baseName>"
+        "<occurrence id=\"doc.txt\"><resourceData>a document</resourceData></occurrence>"
+        "</topic><association><member>" + Ref("a") + "</member><member>" + Ref("b") +
+        "</member></association>" + more);
+    const struct {
+        const char* what;
+        size_t batchSize;
+        int failing;
+        const char* logged;
+    } cases[] = {
+        {"the only commit", kXtmBatchSize, 1,
+         "The import could not be stored: the repository is left as it was"},
+        {"a later commit", 2, 3,
+         "The import stopped: its last writes could not be stored, those stored before them "
+         "stay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string db = std::string("velmora_failing_") + std::to_string(c.failing);
+        OpenRepository(db);
+        LogIn(true);
+        g_IsAdmin = true;
+        g_DatabaseName = db;
+        const Table before = MapRows();
+        commits = 0;
+        failing = c.failing;
+        const Lines log = ImportInBatchesOf(c.batchSize, text);
+        EXPECT_EQ(commits, c.failing);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), c.logged) << testing::PrintToString(log);
+        EXPECT_FALSE(HasLine(log, "XTM Import successfully completed"));
+        // The caches hold what the store holds.
+        std::vector<int64_t> scopes;
+        std::vector<std::string> names;
+        store::FillBuffer(NodeIdScopeClass, &scopes, &names, g_CurrentUserId, g_GroupsSql,
+                          g_IsAdmin);
+        EXPECT_EQ(g_ScopeIds, scopes);
+        if (c.failing == 1) {
+            EXPECT_EQ(MapRows(), before);
+            continue;
+        }
+        // Topics are fed from the last: the first two batches' four stay,
+        // the third's are gone and nothing was fed after it.
+        EXPECT_EQ(Select("SELECT name FROM " + db + ".node WHERE name LIKE 'Plain %' OR name IN "
+                         "('Season', 'Alpha', 'Beta') ORDER BY name"),
+                  (Table{{"Plain 2"}, {"Plain 3"}, {"Plain 4"}, {"Plain 5"}}));
+    }
+    store::EndWriteBatch = plugin;
 }
 
 class XtmFeedWindowTest : public XtmFeedTest {};
