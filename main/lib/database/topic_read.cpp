@@ -109,15 +109,29 @@ void ReadDocuments(Connection& c, int64_t topic, TopicRecord& record, std::strin
     }
 }
 
+// What a topic's row says it has; the reads of what it has not are skipped.
+struct TopicHas {
+    bool documents = true;
+    bool properties = true;
+    bool memberships = true;
+};
+
 // TopicRead or TopicNotFound; a failed statement throws StatementFailed.
-// With scopes, the topic's scopes come with its row, one row for each.
+// With scopes, the topic's scopes come with its row, one row for each; with
+// documents, so does what it has.
 int ReadTopic(Connection& c, int64_t topic, TopicRecord& record, std::string* note_text,
-              bool with_documents, bool with_scopes, const UserContext& user)
+              bool with_documents, bool with_scopes, TopicHas& has, const UserContext& user)
 {
     {
-        constexpr unsigned kScopeId = kTopicRowColumns, kScopeName = kTopicRowColumns + 1;
+        constexpr unsigned kHasDocuments = kTopicRowColumns;
+        const unsigned scope_id = kTopicRowColumns + (with_documents ? 3 : 0);
         Rows rows = Checked(c.QueryPrepared(
             std::string("select ") + kTopicRowSelect +
+                (with_documents
+                     ? ", exists(select 1 from node_doc as d where d.id_node = t2.node_id),"
+                       " exists(select 1 from properties as p where p.node_id = t2.node_id),"
+                       " exists(select 1 from assoc_member as m where m.member_id = t2.node_id)"
+                     : "") +
                 (with_scopes ? ", s.scope_id, sn.name" : "") +
                 " from node as t2 left join user as u on u.user_id = t2.user_id" +
                 (with_scopes ? " left join (node_scope as s join node as sn"
@@ -128,14 +142,17 @@ int ReadTopic(Connection& c, int64_t topic, TopicRecord& record, std::string* no
         if (!rows.Next())
             return TopicNotFound;
         FillTopicRow(record, rows, 0);
+        if (with_documents)
+            has = {rows.Int(kHasDocuments) != 0, rows.Int(kHasDocuments + 1) != 0,
+                   rows.Int(kHasDocuments + 2) != 0};
         if (with_scopes) {
             record.scope_ids.clear();
             record.scope_names.clear();
             do {
-                if (rows.IsNull(kScopeId))
+                if (rows.IsNull(scope_id))
                     continue;
-                record.scope_ids.push_back(rows.Int(kScopeId));
-                record.scope_names.push_back(rows.Text(kScopeName));
+                record.scope_ids.push_back(rows.Int(scope_id));
+                record.scope_names.push_back(rows.Text(scope_id + 1));
             } while (rows.Next());
         }
     }
@@ -143,9 +160,11 @@ int ReadTopic(Connection& c, int64_t topic, TopicRecord& record, std::string* no
         return TopicRead;
     if (note_text)
         note_text->clear();
-    ReadDocuments(c, topic, record, note_text, user);
+    if (has.documents)
+        ReadDocuments(c, topic, record, note_text, user);
     record.properties.clear();
-    Check(ReadTopicProperties(c, topic, record.properties));
+    if (has.properties)
+        Check(ReadTopicProperties(c, topic, record.properties));
     return TopicRead;
 }
 
@@ -306,8 +325,9 @@ LODESTORE_EXPORT int recup_node(int64_t topic_id, TopicRecord* record, std::stri
     if (!record || !user)
         return TopicNotFound;
     return OrOnFailure(TopicReadFailed, [&] {
+        TopicHas has;
         return ReadTopic(MainConnection(), topic_id, *record, note_text, with_documents, false,
-                         *user);
+                         has, *user);
     });
 }
 
@@ -345,8 +365,11 @@ LODESTORE_EXPORT int GetNode(int64_t topic_id, TopicRecord* record, int unused3,
     if (!user)
         return TopicNotFound;
     const int result = OrOnFailure(TopicReadFailed, [&] {
-        if (ReadTopic(c, topic_id, head, note_text, true, true, *user) != TopicRead)
+        TopicHas has;
+        if (ReadTopic(c, topic_id, head, note_text, true, true, has, *user) != TopicRead)
             return TopicNotFound;
+        if (!has.memberships)
+            return TopicRead;
         TopicReader reader(c, topic_id, head, *user);
         RoleCache roles(role_ids, role_names);
         reader.ReadChain(scope_filter, roles);
