@@ -57,11 +57,13 @@ spec="$displays/resources.json"
 
 # The XTM reader under libFuzzer for a minute, seeded with the test maps,
 # beside the tests; a build of its own, as libFuzzer needs clang.
+fuzzer=
 fuzz_pid=
 if command -v clang++-14 >/dev/null; then
   cmake -S "$root/tests/xtm/fuzz" -B "$root/build-fuzz" -G Ninja \
     -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
   cmake --build "$root/build-fuzz" -- -j"$jobs"
+  fuzzer="$root/build-fuzz/xtm_reader_fuzz"
 fi
 
 # Every test runs once, in the sanitizer tree: the program's code under
@@ -73,7 +75,8 @@ dir="$root/build-asan"
 # suppressions would otherwise read the sanitizer library's debugging
 # information at every exit, a fifth of a window test. A failed test runs
 # again with symbolized reports.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=0"
+asan_options="detect_leaks=1:abort_on_error=1"
+export ASAN_OPTIONS="$asan_options:symbolize=0"
 export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_tests() {
@@ -81,9 +84,9 @@ run_tests() {
     ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 300 \
       --resource-spec-file "$spec" "$@"
 }
-if [ -x "$root/build-fuzz/xtm_reader_fuzz" ]; then
+if [ -n "$fuzzer" ]; then
   corpus=$(mktemp -d)
-  ASAN_OPTIONS="abort_on_error=1" "$root/build-fuzz/xtm_reader_fuzz" -max_total_time=60 \
+  ASAN_OPTIONS="abort_on_error=1" "$fuzzer" -max_total_time=60 \
     -timeout=10 -artifact_prefix="$root/build-fuzz/" "$corpus" "$root/tests/xtm/maps" \
     >"$corpus.log" 2>&1 &
   fuzz_pid=$!
@@ -93,7 +96,7 @@ echo "== tests =="
 if ! run_tests; then
   status=1
   echo "== failed tests again, with symbolized reports =="
-  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" run_tests --rerun-failed || true
+  ASAN_OPTIONS="$asan_options" run_tests --rerun-failed || true
 fi
 
 if [ -n "$fuzz_pid" ]; then
