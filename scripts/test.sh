@@ -71,10 +71,6 @@ fi
 # under AddressSanitizer. The plain tree is what scripts/run.sh builds.
 "$root/scripts/build.sh" --asan
 dir="$root/build-asan"
-# Stacks stay unsymbolized during the run: matching the leak checker's
-# suppressions would otherwise read the sanitizer library's debugging
-# information at every exit, a fifth of a window test. A failed test runs
-# again with symbolized reports.
 # The sanitizers' runtime (GCC 12's) takes the bounds of a dynamically
 # loaded library's thread-local block from the 16 bytes before it when the
 # block starts 16 bytes into a page, which with today's C library are the
@@ -84,6 +80,10 @@ dir="$root/build-asan"
 # blocks stay reachable through the threads' own TLS, which the checker
 # scans.
 asan_options="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
+# Stacks stay unsymbolized during the run: matching the leak checker's
+# suppressions would otherwise read the sanitizer library's debugging
+# information at every exit, a fifth of a window test. A failed test runs
+# again with symbolized reports.
 export ASAN_OPTIONS="$asan_options:symbolize=0"
 export LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

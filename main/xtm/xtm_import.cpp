@@ -4,33 +4,12 @@
 #include <string>
 
 #include "shell/globals.h"
+#include "shell/lookup_caches.h"
 #include "shell/main_window_seam.h"
 #include "shell/plugin_binding.h"
 #include "xtm/xtm_feeders.h"
 #include "xtm/xtm_reader.h"
 #include "xtm/xtm_references.h"
-
-namespace {
-
-void RefillXtmCaches(bool all)
-{
-    g_ScopeIds.clear();
-    g_ScopeNames.clear();
-    store::FillBuffer(NodeIdScopeClass, &g_ScopeIds, &g_ScopeNames, g_CurrentUserId, g_GroupsSql,
-                      g_IsAdmin);
-    if (!all)
-        return;
-    g_RoleIds.clear();
-    g_RoleNames.clear();
-    store::FillBuffer(NodeIdRoleClass, &g_RoleIds, &g_RoleNames, g_CurrentUserId, g_GroupsSql,
-                      g_IsAdmin);
-    g_AssocTypeIds.clear();
-    g_AssocTypeNames.clear();
-    store::FillBuffer(NodeIdAssocTypeClass, &g_AssocTypeIds, &g_AssocTypeNames, g_CurrentUserId,
-                      g_GroupsSql, g_IsAdmin);
-}
-
-}  // namespace
 
 void RunXtmImport(XtmImport& import, std::string_view text)
 {
@@ -53,16 +32,21 @@ void RunXtmImport(XtmImport& import, std::string_view text)
     import.Log("Cleaning up memory");
     FreeXtmRecords(import);
 
-    // Scopes the import made are offered at once; after a failed commit the
-    // caches lose what it took back.
-    RefillXtmCaches(!kept);
     if (!kept) {
+        // The roles and types the import named are in the caches too; the
+        // store took back some of them.
+        FillLookupCaches();
         import.Log(import.batch_committed
                        ? "The import stopped: its last writes could not be stored, those "
                          "stored before them stay"
                        : "The import could not be stored: the repository is left as it was");
         return;
     }
+    // Scopes the import made are offered at once.
+    g_ScopeIds.clear();
+    g_ScopeNames.clear();
+    store::FillBuffer(NodeIdScopeClass, &g_ScopeIds, &g_ScopeNames, g_CurrentUserId, g_GroupsSql,
+                      g_IsAdmin);
 
     import.Log("    " + std::to_string(import.topic_count) + " topics,");
     import.Log("    " + std::to_string(import.association_count) + " associations,");
