@@ -141,7 +141,7 @@ bool GiveTopicId(XtmImport& import, XtmTopicRecord& topic)
     // them here.
     if (topic.base_names.empty() && !import.chosen_scopes.empty()) {
         ClassifyXtmScopes(import, import.chosen_scopes);
-        if (store::UpdateTopicScope(import.chosen_scopes, id) != 0)
+        if (!XtmImportStopped(import) && store::UpdateTopicScope(import.chosen_scopes, id) != 0)
             import.Log("Topic " + name + ": its scopes could not be stored");
     }
     return true;
@@ -212,7 +212,7 @@ using ClassLinks = std::vector<std::pair<int64_t, int64_t>>;
 
 void MakeClassLinks(XtmImport& import, XtmTopicRecord& topic, ClassLinks& deferred)
 {
-    for (size_t k = topic.instance_of_ids.size(); k-- > 0;) {
+    for (size_t k = topic.instance_of_ids.size(); k-- > 0 && !XtmImportStopped(import);) {
         const int64_t cls = topic.instance_of_ids[k];
         if (cls == 0)
             continue;
@@ -347,13 +347,22 @@ void OpenXtmBatch(XtmImport& import)
 
 bool NextInXtmBatch(XtmImport& import)
 {
+    if (XtmImportStopped(import))
+        return false;
     if (import.batch_open && import.batch_fed >= import.batch_size) {
         if (!CommitXtmBatch(import))
             return false;
         OpenXtmBatch(import);
     }
     ++import.batch_fed;
-    return !import.stopped;
+    return true;
+}
+
+bool XtmImportStopped(XtmImport& import)
+{
+    if (!import.disk_full && store::WasDiskFull && store::WasDiskFull() == 1)
+        import.disk_full = true;
+    return import.stopped || import.disk_full;
 }
 
 bool CommitXtmBatch(XtmImport& import)
@@ -442,12 +451,15 @@ void FeedXtmTopics(XtmImport& import)
             // The record list itself never grows during a pass: topic stays
             // valid while its own lists change.
             MakeClassLinks(import, topic, deferred);
-            if (!topic.read_only) {
+            if (!topic.read_only && !XtmImportStopped(import)) {
                 if (!topic.occurrences.empty() && FeedXtmOccurrences(import, i))
                     progress = true;
-                if (!topic.base_names.empty())
+                if (!topic.base_names.empty() && !XtmImportStopped(import))
                     FeedXtmTopicScopes(import, topic.db_id, topic.base_names);
             }
+            // A write refused for lack of room stops the feed at once.
+            if (XtmImportStopped(import))
+                return;
             if (topic.pending == 0) {
                 ReleaseTopic(import, topic);
                 done[i] = true;
@@ -469,7 +481,8 @@ void FeedXtmTopics(XtmImport& import)
         if (!import.class_links_made.contains({cls, topic}))
             import.association_count += MakeClassLink(import, cls, topic);
     }
-    SettleXtmInheritableDocuments(import);
+    if (!XtmImportStopped(import))
+        SettleXtmInheritableDocuments(import);
 }
 
 void FeedXtmTopicScopes(XtmImport& import, int64_t topicId,
@@ -503,13 +516,15 @@ void FeedXtmTopicScopes(XtmImport& import, int64_t topicId,
     if (collected.empty())
         return;
     ClassifyXtmScopes(import, collected);
-    if (store::UpdateTopicScope(collected, topicId) != 0)
+    if (!XtmImportStopped(import) && store::UpdateTopicScope(collected, topicId) != 0)
         import.Log("Topic " + XtmTopicLabel(import, topicId) + ": its scopes could not be stored");
 }
 
 void ClassifyXtmScopes(XtmImport& import, std::vector<int64_t> scopes)
 {
     for (const int64_t scope : scopes) {
+        if (XtmImportStopped(import))
+            return;
         // The built-in scopes are scopes already.
         if (scope < NodeIdFirstUserTopic || std::find(import.classified_scopes.begin(),
                                     import.classified_scopes.end(),
@@ -533,7 +548,7 @@ void AddXtmDocumentScopes(XtmImport& import, int64_t documentId, std::vector<int
     if (scopes.empty() || documentId == 0)
         return;
     ClassifyXtmScopes(import, scopes);
-    if (store::UpdateDocScope(&scopes, documentId) != 0)
+    if (!XtmImportStopped(import) && store::UpdateDocScope(&scopes, documentId) != 0)
         import.Log("Document " + std::to_string(documentId) + ": its scopes could not be stored");
 }
 

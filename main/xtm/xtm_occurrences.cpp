@@ -420,8 +420,8 @@ bool FeedXtmOccurrences(XtmImport& import, size_t topicIndex)
     // and are fed in turn.
     size_t begin = 0;
     size_t end = import.topics[topicIndex].occurrences.size();
-    while (begin < end) {
-        for (size_t k = end; k-- > begin;) {
+    while (begin < end && !XtmImportStopped(import)) {
+        for (size_t k = end; k-- > begin && !XtmImportStopped(import);) {
             XtmOccurrenceRecord& slot = import.topics[topicIndex].occurrences[k];
             if (slot.pending != 0)
                 continue;
@@ -493,6 +493,8 @@ constexpr size_t kPropertyListsAtOnce = 500;
 
 void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic)
 {
+    if (XtmImportStopped(import))
+        return;
     const auto found = import.collected_properties.find(topic.serial);
     if (found == import.collected_properties.end())
         return;
@@ -523,7 +525,7 @@ void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic)
 
 void FlushXtmProperties(XtmImport& import)
 {
-    if (import.properties_waiting.empty())
+    if (import.properties_waiting.empty() || XtmImportStopped(import))
         return;
     std::vector<TopicProperties> lists;
     for (const auto& [topicId, collected] : import.properties_waiting) {
@@ -536,7 +538,7 @@ void FlushXtmProperties(XtmImport& import)
             import.property_count += static_cast<long>(waiting.second.size());
     } else {
         // Stored one by one, each list succeeds or fails on its own.
-        for (size_t i = 0; i < lists.size(); ++i)
+        for (size_t i = 0; i < lists.size() && !XtmImportStopped(import); ++i)
             SaveXtmProperties(import, lists[i].topic_id, lists[i].categories,
                               import.properties_waiting[i].second.size());
     }

@@ -160,6 +160,9 @@ struct XtmImport {
     size_t batch_fed = 0;  // topics or associations fed in the open batch
     bool batch_committed = false;  // some batch of this import was kept
     bool stopped = false;  // a batch could not be committed: nothing more is fed
+    // The store refused a write for lack of room: nothing more is fed, and
+    // what was stored stays.
+    bool disk_full = false;
     long topic_count = 0;
     long association_count = 0;
     long document_count = 0;

@@ -1,7 +1,15 @@
 // Importing XTM files into a real repository: an exported map imported
 // into a fresh repository gives the same map; hand-written files show how
 // topics, associations and occurrences are fed.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <tuple>
@@ -1051,6 +1059,119 @@ TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
                   (Table{{"Plain 2"}, {"Plain 3"}, {"Plain 4"}, {"Plain 5"}}));
     }
     store::EndWriteBatch = plugin;
+}
+
+// The repository on a small disk of its own, a tmpfs, which only root may
+// mount: as root a disk that cannot be mounted fails the test.
+class XtmFullDiskTest : public XtmFeedTest {
+protected:
+    XtmFullDiskTest()
+        : m_mounted(mount("velmora-xtm-disk", Home().c_str(), "tmpfs", 0, "size=64m,mode=0700") ==
+                    0)
+        , m_error(errno)
+    {
+    }
+    ~XtmFullDiskTest() override
+    {
+        if (m_mounted)
+            umount2(Home().c_str(), MNT_DETACH);
+    }
+    void SetUp() override
+    {
+        if (!m_mounted && geteuid() == 0)
+            FAIL() << "a small tmpfs cannot be mounted: " << std::strerror(m_error);
+        if (!m_mounted)
+            GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << std::strerror(m_error)
+                         << "); the full-disk test needs root";
+        XtmFeedTest::SetUp();
+    }
+
+    std::string Filler() const { return Home() + "/filler"; }
+    // Fills the disk until at most room bytes are left.
+    void LeaveRoom(uint64_t room)
+    {
+        struct statvfs disk {};
+        ASSERT_EQ(statvfs(Home().c_str(), &disk), 0);
+        const uint64_t available = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+        const int file = open(Filler().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ASSERT_GE(file, 0);
+        const std::string block(1 << 16, 'f');
+        for (uint64_t left = available > room ? available - room : 0; left > 0;) {
+            const ssize_t written = write(file, block.data(), std::min<uint64_t>(left, block.size()));
+            if (written <= 0)
+                break;
+            left -= static_cast<uint64_t>(written);
+        }
+        close(file);
+    }
+
+private:
+    bool m_mounted;
+    int m_error;
+};
+
+// The number a count line of the log gives ("    12 topics,"), -1 without.
+long Counted(const Lines& log, const std::string& what)
+{
+    for (const std::string& line : log)
+        if (line.starts_with("    ") && line.ends_with(" " + what))
+            return std::stol(line.substr(4));
+    return -1;
+}
+
+TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysWhatStays)
+{
+    const std::string stopped =
+        "The import stopped: the disk holding the repository is full; what is counted above "
+        "stays stored";
+    const std::string body(200 * 1024, 'b');
+    const struct {
+        const char* what;
+        uint64_t room;
+        std::string prefix;  // of the names of the file's topics and documents
+        bool anyStored;
+    } cases[] = {
+        // The store keeps a reserve of 8 MiB; room for a few documents more.
+        {"room for some", (8u << 20) + (3u << 20), "Roomy", true},
+        {"no room", 0, "Full", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string topics;
+        for (int i = 0; i < 60; ++i) {
+            const std::string n = c.prefix + " " + std::to_string(i);
+            topics += Named("p" + std::to_string(i), n,
+                            "<occurrence id=\"" + n + ".txt\"><resourceData>" + body +
+                                "</resourceData></occurrence>");
+        }
+        const Table before = MapRows();
+        LeaveRoom(c.room);
+        const Lines log = Import(MapOf(topics));
+        std::filesystem::remove(Filler());
+
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), stopped) << testing::PrintToString(log);
+        EXPECT_FALSE(HasLine(log, "XTM Import successfully completed"));
+        // Stopped at the first refused write, which alone is told.
+        EXPECT_LE(std::count_if(log.begin(), log.end(),
+                                [](const std::string& line) {
+                                    return line.find(" could not be ") != std::string::npos ||
+                                           line.find(" not stored: ") != std::string::npos;
+                                }),
+                  1)
+            << testing::PrintToString(log);
+        // What the log counts is what the repository holds.
+        const std::string like = " LIKE '" + c.prefix + " %'";
+        const long topicsStored = Count("SELECT COUNT(*) FROM node WHERE name" + like);
+        const long documentsStored = Count("SELECT COUNT(*) FROM documents WHERE title" + like);
+        EXPECT_EQ(Counted(log, "topics,"), topicsStored);
+        EXPECT_EQ(Counted(log, "documents,"), documentsStored);
+        EXPECT_LT(topicsStored, 60);
+        if (c.anyStored)
+            EXPECT_GT(documentsStored, 0);
+        else
+            EXPECT_EQ(MapRows(), before);
+    }
 }
 
 class XtmFeedWindowTest : public XtmFeedTest {};
