@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "shell/globals.h"
@@ -328,6 +329,21 @@ void MakeXtmAssociation(XtmImport& import, const std::string& label, int64_t typ
     import.Log(label + " not made: the store refused its members");
 }
 
+// An occurrence links a topic to a document; one whose resourceRef names a
+// topic of the file waits for a document that never comes.
+void LogTopicResources(const XtmImport& import, const std::unordered_set<std::string>& topicIds)
+{
+    for (const XtmTopicRecord& topic : import.topics) {
+        if (topic.db_id == 0 || topic.read_only)
+            continue;
+        for (const XtmOccurrenceRecord& occurrence : topic.occurrences)
+            if (occurrence.resource_ref_id == 0 && topicIds.contains(occurrence.resource_ref))
+                import.Log("Topic " + XtmTopicLabel(import, topic.db_id) + ": occurrence \"#" +
+                           occurrence.resource_ref +
+                           "\" not kept, it refers to a topic, not a document");
+    }
+}
+
 void ReleaseTopic(XtmImport& import, XtmTopicRecord& topic)
 {
     StoreXtmProperties(import, topic);
@@ -416,6 +432,10 @@ void FeedXtmTopics(XtmImport& import)
                    "holds already may be counted as made");
     import.associations_before.insert(before.begin(), before.end());
 
+    std::unordered_set<std::string> topicIds;
+    for (const XtmTopicRecord& topic : import.topics)
+        if (std::string id = XtmIdOf(topic.attr_names, topic.attr_values); !id.empty())
+            topicIds.insert(std::move(id));
     import.writer_marks =
         !import.topics.empty() &&
         std::all_of(import.topics.begin(), import.topics.end(), [](const XtmTopicRecord& topic) {
@@ -469,6 +489,7 @@ void FeedXtmTopics(XtmImport& import)
         std::erase_if(import.topics,
                       [&done, &index](const XtmTopicRecord&) { return done[index++]; });
     }
+    LogTopicResources(import, topicIds);
     // Records that wait for what never came keep what they collected.
     for (const XtmTopicRecord& topic : import.topics)
         if (topic.db_id != 0 && !topic.read_only)

@@ -34,6 +34,7 @@ void RunXtmImport(XtmImport& import, std::string_view text)
     import.Log("Calculating dependencies between objects");
     ResolveXtmDependencies(import);
     LogXtmUndefinedIds(import);
+    LogXtmOutsideReferences(import);
     import.Log("Feeding the Topic Map into the Database");
     // A full disk the store told of before is not this import's to report.
     if (store::WasDiskFull)

@@ -199,6 +199,9 @@ struct XtmImport {
     // Documents stored for a web address: a second occurrence of the
     // address links the same document.
     std::unordered_map<std::string, int64_t> address_documents;
+    // The start of the note this import gave each topic: a second one
+    // replaces it, and the log says which.
+    std::unordered_map<int64_t, std::string> notes_given;
 
     void Log(std::string line) const
     {

@@ -793,6 +793,42 @@ TEST_F(XtmFeedTest, SmallMapsKeepWhatTheyHoldAndLogWhatTheyCannot)
           "document B: https://example.org/x |  | 20 | 1 | 0"},
          {},
          {"    1 documents,"}},
+        {"references outside the file",
+         MapOf("<topic id=\"a\"><instanceOf><topicRef xlink:href=\"other.xtm#composer\"/>"
+               "</instanceOf><subjectIdentity><subjectIndicatorRef "
+               "xlink:href=\"other.xtm#composed-by\"/></subjectIdentity><baseName><scope>"
+               "<topicRef xlink:href=\"other.xtm#composed-by\"/></scope><baseNameString>A"
+               "</baseNameString></baseName></topic>"
+               "<topic id=\"b\"><instanceOf><topicRef xlink:href=\"other.xtm#composer\"/>"
+               "</instanceOf><baseName><baseNameString>B</baseNameString></baseName></topic>"
+               "<association><instanceOf><topicRef xlink:href=\"other.xtm#composed-by\"/>"
+               "</instanceOf><scope><topicRef xlink:href=\"other.xtm#composed-by\"/></scope>"
+               "<member><roleSpec><topicRef xlink:href=\"other.xtm#composed-by\"/></roleSpec>" +
+               Ref("a") + "</member><member><roleSpec><topicRef xlink:href=\"other.xtm#work\"/>"
+               "</roleSpec>" + Ref("b") + "<resourceRef xlink:href=\"http://example.org/b\"/>"
+               "</member></association>"),
+         {"topic A", "topic B", related + "Member:A Member:B"},
+         {"Reference \"http://example.org/b\" outside the file not kept: 1 use as a member",
+          "Reference \"other.xtm#composed-by\" outside the file not kept: 1 use as an "
+          "association type, 1 use as a role, 2 uses as a scope, 1 use as a subject indicator",
+          "Reference \"other.xtm#composer\" outside the file not kept: 2 uses as a class",
+          "Reference \"other.xtm#work\" outside the file not kept: 1 use as a role"},
+         {"    2 topics,", "    1 associations,"}},
+        {"an occurrence that refers to a topic",
+         MapOf(Named("a", "A", "<occurrence><resourceRef xlink:href=\"#b\"/></occurrence>") +
+               Named("b", "B")),
+         {"topic A", "topic B"},
+         {"Topic A: occurrence \"#b\" not kept, it refers to a topic, not a document"},
+         {"    2 topics,", "    0 documents,"}},
+        {"two notes on one topic",
+         MapOf(Named("n", "Noted",
+                     "<occurrence><resourceData>The first note of the topic, the one it "
+                     "keeps</resourceData></occurrence><occurrence><resourceData>The second\n"
+                     "note, which the first replaces in the end</resourceData></occurrence>")),
+         {"note Noted: The first note of the topic, the one it keeps"},
+         {"Topic Noted: note \"The second note, which the first replace...\" not kept, a "
+          "topic has one note"},
+         {"    1 topics,"}},
         {"the first two members are one topic",
          MapOf(Named("a", "A") + Named("b", "B") + Named("r", "R") + Named("k", "Kind") +
                "<association><instanceOf>" + Ref("k") + "</instanceOf><member><roleSpec>" +
