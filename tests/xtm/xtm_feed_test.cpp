@@ -775,8 +775,11 @@ TEST_F(XtmFeedTest, SmallMapsKeepWhatTheyHoldAndLogWhatTheyCannot)
     std::string richNoteText;
     AppendXmlText(richNoteText, richNote);
     const std::string related = "association Related [] ";
-    const std::string address = "<occurrence><resourceRef xlink:href=\"https://example.org/x\"/>"
-                                "</occurrence>";
+    const std::string href = "<resourceRef xlink:href=\"https://example.org/x\"/>";
+    const std::string address = "<occurrence>" + href + "</occurrence>";
+    auto scopedAddress = [&href](const std::string& scope) {
+        return "<occurrence><scope>" + Ref(scope) + "</scope>" + href + "</occurrence>";
+    };
     std::vector<SmallMap> maps = {
         {"topics without a name stay apart",
          MapOf("<topic id=\"a\"/><topic id=\"b\"/>" + Named("c", "C") + "<association><member>" +
@@ -791,6 +794,16 @@ TEST_F(XtmFeedTest, SmallMapsKeepWhatTheyHoldAndLogWhatTheyCannot)
          MapOf(Named("a", "A", address) + Named("b", "B", address)),
          {"document A: https://example.org/x |  | 20 | 1 | 0",
           "document B: https://example.org/x |  | 20 | 1 | 0"},
+         {},
+         {"    1 documents,"}},
+        {"one address in two scopes",
+         MapOf(Named("a", "A", scopedAddress("s1")) + Named("b", "B", scopedAddress("s2")) +
+               Named("s1", "Summer") + Named("s2", "Winter")),
+         // One row per topic the document is linked to.
+         {"document scope https://example.org/x: Summer",
+          "document scope https://example.org/x: Summer",
+          "document scope https://example.org/x: Winter",
+          "document scope https://example.org/x: Winter"},
          {},
          {"    1 documents,"}},
         {"references outside the file",
