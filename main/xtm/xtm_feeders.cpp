@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "shell/globals.h"
@@ -141,7 +142,7 @@ bool GiveTopicId(XtmImport& import, XtmTopicRecord& topic)
     // them here.
     if (topic.base_names.empty() && !import.chosen_scopes.empty()) {
         ClassifyXtmScopes(import, import.chosen_scopes);
-        if (store::UpdateTopicScope(import.chosen_scopes, id) != 0)
+        if (!XtmImportStopped(import) && store::UpdateTopicScope(import.chosen_scopes, id) != 0)
             import.Log("Topic " + name + ": its scopes could not be stored");
     }
     return true;
@@ -212,7 +213,7 @@ using ClassLinks = std::vector<std::pair<int64_t, int64_t>>;
 
 void MakeClassLinks(XtmImport& import, XtmTopicRecord& topic, ClassLinks& deferred)
 {
-    for (size_t k = topic.instance_of_ids.size(); k-- > 0;) {
+    for (size_t k = topic.instance_of_ids.size(); k-- > 0 && !XtmImportStopped(import);) {
         const int64_t cls = topic.instance_of_ids[k];
         if (cls == 0)
             continue;
@@ -328,6 +329,21 @@ void MakeXtmAssociation(XtmImport& import, const std::string& label, int64_t typ
     import.Log(label + " not made: the store refused its members");
 }
 
+// An occurrence links a topic to a document; one whose resourceRef names a
+// topic of the file waits for a document that never comes.
+void LogTopicResources(const XtmImport& import, const std::unordered_set<std::string>& topicIds)
+{
+    for (const XtmTopicRecord& topic : import.topics) {
+        if (topic.db_id == 0 || topic.read_only)
+            continue;
+        for (const XtmOccurrenceRecord& occurrence : topic.occurrences)
+            if (occurrence.resource_ref_id == 0 && topicIds.contains(occurrence.resource_ref))
+                import.Log("Topic " + XtmTopicLabel(import, topic.db_id) + ": occurrence \"#" +
+                           occurrence.resource_ref +
+                           "\" not kept, it refers to a topic, not a document");
+    }
+}
+
 void ReleaseTopic(XtmImport& import, XtmTopicRecord& topic)
 {
     StoreXtmProperties(import, topic);
@@ -347,13 +363,22 @@ void OpenXtmBatch(XtmImport& import)
 
 bool NextInXtmBatch(XtmImport& import)
 {
+    if (XtmImportStopped(import))
+        return false;
     if (import.batch_open && import.batch_fed >= import.batch_size) {
         if (!CommitXtmBatch(import))
             return false;
         OpenXtmBatch(import);
     }
     ++import.batch_fed;
-    return !import.stopped;
+    return true;
+}
+
+bool XtmImportStopped(XtmImport& import)
+{
+    if (!import.disk_full && store::WasDiskFull && store::WasDiskFull() == 1)
+        import.disk_full = true;
+    return import.stopped || import.disk_full;
 }
 
 bool CommitXtmBatch(XtmImport& import)
@@ -407,6 +432,10 @@ void FeedXtmTopics(XtmImport& import)
                    "holds already may be counted as made");
     import.associations_before.insert(before.begin(), before.end());
 
+    std::unordered_set<std::string> topicIds;
+    for (const XtmTopicRecord& topic : import.topics)
+        if (std::string id = XtmIdOf(topic.attr_names, topic.attr_values); !id.empty())
+            topicIds.insert(std::move(id));
     import.writer_marks =
         !import.topics.empty() &&
         std::all_of(import.topics.begin(), import.topics.end(), [](const XtmTopicRecord& topic) {
@@ -442,12 +471,15 @@ void FeedXtmTopics(XtmImport& import)
             // The record list itself never grows during a pass: topic stays
             // valid while its own lists change.
             MakeClassLinks(import, topic, deferred);
-            if (!topic.read_only) {
+            if (!topic.read_only && !XtmImportStopped(import)) {
                 if (!topic.occurrences.empty() && FeedXtmOccurrences(import, i))
                     progress = true;
-                if (!topic.base_names.empty())
+                if (!topic.base_names.empty() && !XtmImportStopped(import))
                     FeedXtmTopicScopes(import, topic.db_id, topic.base_names);
             }
+            // A write refused for lack of room stops the feed at once.
+            if (XtmImportStopped(import))
+                return;
             if (topic.pending == 0) {
                 ReleaseTopic(import, topic);
                 done[i] = true;
@@ -457,6 +489,7 @@ void FeedXtmTopics(XtmImport& import)
         std::erase_if(import.topics,
                       [&done, &index](const XtmTopicRecord&) { return done[index++]; });
     }
+    LogTopicResources(import, topicIds);
     // Records that wait for what never came keep what they collected.
     for (const XtmTopicRecord& topic : import.topics)
         if (topic.db_id != 0 && !topic.read_only)
@@ -469,7 +502,8 @@ void FeedXtmTopics(XtmImport& import)
         if (!import.class_links_made.contains({cls, topic}))
             import.association_count += MakeClassLink(import, cls, topic);
     }
-    SettleXtmInheritableDocuments(import);
+    if (!XtmImportStopped(import))
+        SettleXtmInheritableDocuments(import);
 }
 
 void FeedXtmTopicScopes(XtmImport& import, int64_t topicId,
@@ -503,13 +537,15 @@ void FeedXtmTopicScopes(XtmImport& import, int64_t topicId,
     if (collected.empty())
         return;
     ClassifyXtmScopes(import, collected);
-    if (store::UpdateTopicScope(collected, topicId) != 0)
+    if (!XtmImportStopped(import) && store::UpdateTopicScope(collected, topicId) != 0)
         import.Log("Topic " + XtmTopicLabel(import, topicId) + ": its scopes could not be stored");
 }
 
 void ClassifyXtmScopes(XtmImport& import, std::vector<int64_t> scopes)
 {
     for (const int64_t scope : scopes) {
+        if (XtmImportStopped(import))
+            return;
         // The built-in scopes are scopes already.
         if (scope < NodeIdFirstUserTopic || std::find(import.classified_scopes.begin(),
                                     import.classified_scopes.end(),
@@ -533,7 +569,7 @@ void AddXtmDocumentScopes(XtmImport& import, int64_t documentId, std::vector<int
     if (scopes.empty() || documentId == 0)
         return;
     ClassifyXtmScopes(import, scopes);
-    if (store::UpdateDocScope(&scopes, documentId) != 0)
+    if (!XtmImportStopped(import) && store::UpdateDocScope(&scopes, documentId) != 0)
         import.Log("Document " + std::to_string(documentId) + ": its scopes could not be stored");
 }
 

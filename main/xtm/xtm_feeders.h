@@ -22,9 +22,14 @@ void FeedXtmTopics(XtmImport& import);
 void OpenXtmBatch(XtmImport& import);
 
 // Before each topic or association is fed: commits the open batch once it
-// holds batch_size of them and opens the next. False once a commit failed
-// (the import is stopped): nothing more is fed.
+// holds batch_size of them and opens the next. False once the import is
+// stopped (XtmImportStopped): nothing more is fed.
 bool NextInXtmBatch(XtmImport& import);
+
+// True once nothing more may be fed: a commit failed, or the store said
+// (asked here, where the plug-in tells) that a write was refused because
+// the disk holding the repository is full.
+bool XtmImportStopped(XtmImport& import);
 
 // Commits the open batch, if any; false when that failed or an earlier
 // commit did (the import is stopped then).

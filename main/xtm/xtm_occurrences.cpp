@@ -198,14 +198,42 @@ std::string NotePlainText(const std::string& note)
     return ReadNote(note)->GetText().utf8_string();
 }
 
+// The start of a note's text on one line, to tell it in the log.
+std::string NoteExcerpt(const std::string& plain)
+{
+    constexpr size_t kLength = 40;
+    std::string excerpt;
+    for (const char c : plain) {
+        const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (blank && (excerpt.empty() || excerpt.back() == ' '))
+            continue;
+        // Cut before a character, never inside one.
+        if (excerpt.size() >= kLength && (static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            return excerpt + "...";
+        excerpt += blank ? ' ' : c;
+    }
+    if (!excerpt.empty() && excerpt.back() == ' ')
+        excerpt.pop_back();
+    return excerpt;
+}
+
 void FeedNote(XtmImport& import, int64_t topicId, const XtmOccurrenceRecord& occurrence,
               const std::string& text)
 {
+    const std::string plain = NotePlainText(text);
     const int64_t noteId = store::SaveNote(import.owner, import.group, topicId, {}, text.c_str(),
-                                           NotePlainText(text).c_str(), false, MakeTimestamp);
+                                           plain.c_str(), false, MakeTimestamp);
     if (noteId == 0) {
         import.Log("The note of topic " + std::to_string(topicId) + " could not be stored");
         return;
+    }
+    // A topic has one note: a second one of the file takes its place.
+    std::string excerpt = NoteExcerpt(plain);
+    const auto [given, first] = import.notes_given.try_emplace(topicId, excerpt);
+    if (!first) {
+        import.Log("Topic " + XtmTopicLabel(import, topicId) + ": note \"" + given->second +
+                   "\" not kept, a topic has one note");
+        given->second = std::move(excerpt);
     }
     AddXtmDocumentScopes(import, noteId, occurrence.scope_ids);
 }
@@ -420,8 +448,8 @@ bool FeedXtmOccurrences(XtmImport& import, size_t topicIndex)
     // and are fed in turn.
     size_t begin = 0;
     size_t end = import.topics[topicIndex].occurrences.size();
-    while (begin < end) {
-        for (size_t k = end; k-- > begin;) {
+    while (begin < end && !XtmImportStopped(import)) {
+        for (size_t k = end; k-- > begin && !XtmImportStopped(import);) {
             XtmOccurrenceRecord& slot = import.topics[topicIndex].occurrences[k];
             if (slot.pending != 0)
                 continue;
@@ -493,6 +521,8 @@ constexpr size_t kPropertyListsAtOnce = 500;
 
 void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic)
 {
+    if (XtmImportStopped(import))
+        return;
     const auto found = import.collected_properties.find(topic.serial);
     if (found == import.collected_properties.end())
         return;
@@ -523,7 +553,7 @@ void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic)
 
 void FlushXtmProperties(XtmImport& import)
 {
-    if (import.properties_waiting.empty())
+    if (import.properties_waiting.empty() || XtmImportStopped(import))
         return;
     std::vector<TopicProperties> lists;
     for (const auto& [topicId, collected] : import.properties_waiting) {
@@ -536,7 +566,7 @@ void FlushXtmProperties(XtmImport& import)
             import.property_count += static_cast<long>(waiting.second.size());
     } else {
         // Stored one by one, each list succeeds or fails on its own.
-        for (size_t i = 0; i < lists.size(); ++i)
+        for (size_t i = 0; i < lists.size() && !XtmImportStopped(import); ++i)
             SaveXtmProperties(import, lists[i].topic_id, lists[i].categories,
                               import.properties_waiting[i].second.size());
     }

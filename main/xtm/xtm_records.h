@@ -160,6 +160,9 @@ struct XtmImport {
     size_t batch_fed = 0;  // topics or associations fed in the open batch
     bool batch_committed = false;  // some batch of this import was kept
     bool stopped = false;  // a batch could not be committed: nothing more is fed
+    // The store refused a write for lack of room: nothing more is fed, and
+    // what was stored stays.
+    bool disk_full = false;
     long topic_count = 0;
     long association_count = 0;
     long document_count = 0;
@@ -196,6 +199,9 @@ struct XtmImport {
     // Documents stored for a web address: a second occurrence of the
     // address links the same document.
     std::unordered_map<std::string, int64_t> address_documents;
+    // The start of the note this import gave each topic: a second one
+    // replaces it, and the log says which.
+    std::unordered_map<int64_t, std::string> notes_given;
 
     void Log(std::string line) const
     {

@@ -1,6 +1,8 @@
 #include "xtm/xtm_references.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <unordered_set>
 
 #include "xtm/xtm_scanner.h"
@@ -230,4 +232,51 @@ void LogXtmUndefinedIds(const XtmImport& import)
     std::sort(undefined.begin(), undefined.end());
     for (const std::string& id : undefined)
         import.Log("No topic has the id \"" + id + "\": references to it are left out");
+}
+
+void LogXtmOutsideReferences(const XtmImport& import)
+{
+    enum Use { Class, AssociationType, Role, Member, Scope, SubjectIndicator, Uses };
+    static constexpr const char* kUseNames[Uses] = {
+        "a class", "an association type", "a role", "a member", "a scope", "a subject indicator"};
+    constexpr std::string_view href = "xlink:href=\"";
+    // By reference, sorted: the uses of each kind.
+    std::map<std::string, std::array<long, Uses>> outside;
+    auto note = [&outside, href](const std::string& reference, Use use) {
+        std::string kind = reference;
+        if (XtmHrefKind(kind) == 2 && reference.size() > href.size())
+            ++outside[reference.substr(href.size())][use];
+    };
+    auto noteAll = [&note](const std::vector<std::string>& refs, Use use) {
+        for (const std::string& reference : refs)
+            note(reference, use);
+    };
+    for (const XtmTopicRecord& topic : import.topics) {
+        noteAll(topic.instance_of_refs, Class);
+        noteAll(topic.subject_identity_refs, SubjectIndicator);
+        for (const XtmBaseNameRecord& baseName : topic.base_names)
+            noteAll(baseName.scope_refs, Scope);
+        for (const XtmOccurrenceRecord& occurrence : topic.occurrences)
+            noteAll(occurrence.scope_refs, Scope);
+    }
+    for (const XtmAssociationRecord& association : import.associations) {
+        note(association.instance_of_ref, AssociationType);
+        noteAll(association.scope_refs, Scope);
+        for (const XtmMemberRecord& member : association.members) {
+            note(member.role_ref, Role);
+            noteAll(member.player_refs, Member);
+        }
+    }
+    for (const auto& [reference, uses] : outside) {
+        std::string line = "Reference \"" + reference + "\" outside the file not kept:";
+        const char* separator = " ";
+        for (int use = 0; use < Uses; ++use) {
+            if (uses[use] == 0)
+                continue;
+            line += separator + std::to_string(uses[use]) +
+                    (uses[use] == 1 ? " use as " : " uses as ") + kUseNames[use];
+            separator = ", ";
+        }
+        import.Log(line);
+    }
 }

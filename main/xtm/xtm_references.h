@@ -30,6 +30,12 @@ void ResolveXtmDependencies(XtmImport& import);
 // local id referred to that no topic (nor document occurrence) has.
 void LogXtmUndefinedIds(const XtmImport& import);
 
+// After the dependency pass: logs each reference outside the file (another
+// file's id, a web address) that the import cannot keep, once, with what it
+// was used as (a class, an association type, a role, a member, a scope, a
+// subject indicator) and how many uses of each kind are not kept.
+void LogXtmOutsideReferences(const XtmImport& import);
+
 // The records that wait for xtmId; null when none does.
 const XtmWaitingRecords* XtmRecordsWaitingFor(const XtmImport& import, const std::string& xtmId);
 // A record by serial, null once it has left its list.

@@ -1,7 +1,15 @@
 // Importing XTM files into a real repository: an exported map imported
 // into a fresh repository gives the same map; hand-written files show how
 // topics, associations and occurrences are fed.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <tuple>
@@ -767,8 +775,11 @@ TEST_F(XtmFeedTest, SmallMapsKeepWhatTheyHoldAndLogWhatTheyCannot)
     std::string richNoteText;
     AppendXmlText(richNoteText, richNote);
     const std::string related = "association Related [] ";
-    const std::string address = "<occurrence><resourceRef xlink:href=\"https://example.org/x\"/>"
-                                "</occurrence>";
+    const std::string href = "<resourceRef xlink:href=\"https://example.org/x\"/>";
+    const std::string address = "<occurrence>" + href + "</occurrence>";
+    auto scopedAddress = [&href](const std::string& scope) {
+        return "<occurrence><scope>" + Ref(scope) + "</scope>" + href + "</occurrence>";
+    };
     std::vector<SmallMap> maps = {
         {"topics without a name stay apart",
          MapOf("<topic id=\"a\"/><topic id=\"b\"/>" + Named("c", "C") + "<association><member>" +
@@ -785,6 +796,52 @@ TEST_F(XtmFeedTest, SmallMapsKeepWhatTheyHoldAndLogWhatTheyCannot)
           "document B: https://example.org/x |  | 20 | 1 | 0"},
          {},
          {"    1 documents,"}},
+        {"one address in two scopes",
+         MapOf(Named("a", "A", scopedAddress("s1")) + Named("b", "B", scopedAddress("s2")) +
+               Named("s1", "Summer") + Named("s2", "Winter")),
+         // One row per topic the document is linked to.
+         {"document scope https://example.org/x: Summer",
+          "document scope https://example.org/x: Summer",
+          "document scope https://example.org/x: Winter",
+          "document scope https://example.org/x: Winter"},
+         {},
+         {"    1 documents,"}},
+        {"references outside the file",
+         MapOf("<topic id=\"a\"><instanceOf><topicRef xlink:href=\"other.xtm#composer\"/>"
+               "</instanceOf><subjectIdentity><subjectIndicatorRef "
+               "xlink:href=\"other.xtm#composed-by\"/></subjectIdentity><baseName><scope>"
+               "<topicRef xlink:href=\"other.xtm#composed-by\"/></scope><baseNameString>A"
+               "</baseNameString></baseName></topic>"
+               "<topic id=\"b\"><instanceOf><topicRef xlink:href=\"other.xtm#composer\"/>"
+               "</instanceOf><baseName><baseNameString>B</baseNameString></baseName></topic>"
+               "<association><instanceOf><topicRef xlink:href=\"other.xtm#composed-by\"/>"
+               "</instanceOf><scope><topicRef xlink:href=\"other.xtm#composed-by\"/></scope>"
+               "<member><roleSpec><topicRef xlink:href=\"other.xtm#composed-by\"/></roleSpec>" +
+               Ref("a") + "</member><member><roleSpec><topicRef xlink:href=\"other.xtm#work\"/>"
+               "</roleSpec>" + Ref("b") + "<resourceRef xlink:href=\"http://example.org/b\"/>"
+               "</member></association>"),
+         {"topic A", "topic B", related + "Member:A Member:B"},
+         {"Reference \"http://example.org/b\" outside the file not kept: 1 use as a member",
+          "Reference \"other.xtm#composed-by\" outside the file not kept: 1 use as an "
+          "association type, 1 use as a role, 2 uses as a scope, 1 use as a subject indicator",
+          "Reference \"other.xtm#composer\" outside the file not kept: 2 uses as a class",
+          "Reference \"other.xtm#work\" outside the file not kept: 1 use as a role"},
+         {"    2 topics,", "    1 associations,"}},
+        {"an occurrence that refers to a topic",
+         MapOf(Named("a", "A", "<occurrence><resourceRef xlink:href=\"#b\"/></occurrence>") +
+               Named("b", "B")),
+         {"topic A", "topic B"},
+         {"Topic A: occurrence \"#b\" not kept, it refers to a topic, not a document"},
+         {"    2 topics,", "    0 documents,"}},
+        {"two notes on one topic",
+         MapOf(Named("n", "Noted",
+                     "<occurrence><resourceData>The first note of the topic, the one it "
+                     "keeps</resourceData></occurrence><occurrence><resourceData>The second\n"
+                     "note, which the first replaces in the end</resourceData></occurrence>")),
+         {"note Noted: The first note of the topic, the one it keeps"},
+         {"Topic Noted: note \"The second note, which the first replace...\" not kept, a "
+          "topic has one note"},
+         {"    1 topics,"}},
         {"the first two members are one topic",
          MapOf(Named("a", "A") + Named("b", "B") + Named("r", "R") + Named("k", "Kind") +
                "<association><instanceOf>" + Ref("k") + "</instanceOf><member><roleSpec>" +
@@ -1051,6 +1108,119 @@ TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
                   (Table{{"Plain 2"}, {"Plain 3"}, {"Plain 4"}, {"Plain 5"}}));
     }
     store::EndWriteBatch = plugin;
+}
+
+// The repository on a small disk of its own, a tmpfs, which only root may
+// mount: as root a disk that cannot be mounted fails the test.
+class XtmFullDiskTest : public XtmFeedTest {
+protected:
+    XtmFullDiskTest()
+        : m_mounted(mount("velmora-xtm-disk", Home().c_str(), "tmpfs", 0, "size=64m,mode=0700") ==
+                    0)
+        , m_error(errno)
+    {
+    }
+    ~XtmFullDiskTest() override
+    {
+        if (m_mounted)
+            umount2(Home().c_str(), MNT_DETACH);
+    }
+    void SetUp() override
+    {
+        if (!m_mounted && geteuid() == 0)
+            FAIL() << "a small tmpfs cannot be mounted: " << std::strerror(m_error);
+        if (!m_mounted)
+            GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << std::strerror(m_error)
+                         << "); the full-disk test needs root";
+        XtmFeedTest::SetUp();
+    }
+
+    std::string Filler() const { return Home() + "/filler"; }
+    // Fills the disk until at most room bytes are left.
+    void LeaveRoom(uint64_t room)
+    {
+        struct statvfs disk {};
+        ASSERT_EQ(statvfs(Home().c_str(), &disk), 0);
+        const uint64_t available = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+        const int file = open(Filler().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ASSERT_GE(file, 0);
+        const std::string block(1 << 16, 'f');
+        for (uint64_t left = available > room ? available - room : 0; left > 0;) {
+            const ssize_t written = write(file, block.data(), std::min<uint64_t>(left, block.size()));
+            if (written <= 0)
+                break;
+            left -= static_cast<uint64_t>(written);
+        }
+        close(file);
+    }
+
+private:
+    bool m_mounted;
+    int m_error;
+};
+
+// The number a count line of the log gives ("    12 topics,"), -1 without.
+long Counted(const Lines& log, const std::string& what)
+{
+    for (const std::string& line : log)
+        if (line.starts_with("    ") && line.ends_with(" " + what))
+            return std::stol(line.substr(4));
+    return -1;
+}
+
+TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysWhatStays)
+{
+    const std::string stopped =
+        "The import stopped: the disk holding the repository is full; what is counted above "
+        "stays stored";
+    const std::string body(200 * 1024, 'b');
+    const struct {
+        const char* what;
+        uint64_t room;
+        std::string prefix;  // of the names of the file's topics and documents
+        bool anyStored;
+    } cases[] = {
+        // The store keeps a reserve of 8 MiB; room for a few documents more.
+        {"room for some", (8u << 20) + (3u << 20), "Roomy", true},
+        {"no room", 0, "Full", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string topics;
+        for (int i = 0; i < 60; ++i) {
+            const std::string n = c.prefix + " " + std::to_string(i);
+            topics += Named("p" + std::to_string(i), n,
+                            "<occurrence id=\"" + n + ".txt\"><resourceData>" + body +
+                                "</resourceData></occurrence>");
+        }
+        const Table before = MapRows();
+        LeaveRoom(c.room);
+        const Lines log = Import(MapOf(topics));
+        std::filesystem::remove(Filler());
+
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), stopped) << testing::PrintToString(log);
+        EXPECT_FALSE(HasLine(log, "XTM Import successfully completed"));
+        // Stopped at the first refused write, which alone is told.
+        EXPECT_LE(std::count_if(log.begin(), log.end(),
+                                [](const std::string& line) {
+                                    return line.find(" could not be ") != std::string::npos ||
+                                           line.find(" not stored: ") != std::string::npos;
+                                }),
+                  1)
+            << testing::PrintToString(log);
+        // What the log counts is what the repository holds.
+        const std::string like = " LIKE '" + c.prefix + " %'";
+        const long topicsStored = Count("SELECT COUNT(*) FROM node WHERE name" + like);
+        const long documentsStored = Count("SELECT COUNT(*) FROM documents WHERE title" + like);
+        EXPECT_EQ(Counted(log, "topics,"), topicsStored);
+        EXPECT_EQ(Counted(log, "documents,"), documentsStored);
+        EXPECT_LT(topicsStored, 60);
+        if (c.anyStored)
+            EXPECT_GT(documentsStored, 0);
+        else
+            EXPECT_EQ(MapRows(), before);
+    }
 }
 
 class XtmFeedWindowTest : public XtmFeedTest {};
