@@ -1,10 +1,11 @@
 // Measures GetNode on a topic without links and on topics with 10, 1,000 and
 // 10,000 associated topics, each with a few documents and properties, beside
 // the one statement that reads those links, sent as it stands on a
-// connection of the benchmark's own; Search over 100,000 topics with
-// a note and three properties each; and the upload of a 10 MiB file. All
-// through the real plug-in loaded with dlopen, on a repository in a
-// temporary folder.
+// connection of the benchmark's own; GetNode and the whole-map read before
+// and after a document of 100 MiB joins the topic; Search over 100,000
+// topics with a note and three properties each; and the upload of a 10 MiB
+// file. All through the real plug-in loaded with dlopen, on a repository in
+// a temporary folder.
 //
 //   build/benchmarks/store_benchmark [--smallest] [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -218,6 +219,106 @@ void BM_GetNode(benchmark::State& state)
         state.SetComplexityN(n);
 }
 
+// The median time of runs calls of read, in milliseconds, after one call
+// that brings the pages it reads back into the server's cache; negative
+// when a call failed.
+template <typename Read>
+double MedianMs(int runs, Read read)
+{
+    if (!read())
+        return -1;
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = BenchmarkClock::now();
+        if (!read())
+            return -1;
+        times.push_back(MillisecondsSince(start));
+    }
+    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
+    return times[runs / 2];
+}
+
+// GetNode of a topic with a note, documents, properties and links, and the
+// whole-map read without bodies, before and after a document of 100 MiB
+// (1 MiB in the smallest run) is uploaded to that topic: the anchor of each
+// is the same read before the upload, in the same run.
+void BM_LargeDocument(benchmark::State& state)
+{
+    const size_t size = g_Smallest ? 1 << 20 : 100 << 20;
+    const int runs = g_Smallest ? 1 : 20;
+    const int map_runs = g_Smallest ? 1 : 5;
+    MapBuilder map(g_Db);
+    const int64_t topic = map.Topic("Large document holder");
+    map.LinkDoc(topic,
+                map.Document(std::to_string(topic), "<richtext>note</richtext>", "note", "www"));
+    for (int i = 0; i < kDocumentsPerTopic; ++i)
+        map.LinkDoc(topic, map.Document("holder document " + std::to_string(i) + ".pdf"));
+    for (int i = 0; i < kPropertiesPerTopic; ++i)
+        map.Property(topic, "General", "property " + std::to_string(i), "value");
+    for (int i = 0; i < 10; ++i)
+        map.Assoc(NodeIdDefaultAssocType, {{topic, NodeIdDefaultRole},
+                                           {map.Topic("Holder link " + std::to_string(i)),
+                                            NodeIdDefaultRole}});
+
+    auto* get_node = reinterpret_cast<GetNodeFn*>(FindExport("GetNode"));
+    auto* whole_map = reinterpret_cast<ReadWholeMapFn*>(FindExport("ReadWholeMap"));
+    auto read_topic = [&] {
+        TopicRecord head;
+        std::string note;
+        std::vector<int64_t> role_ids;
+        std::vector<std::string> role_names;
+        const bool read = get_node(topic, &head, 1, &note, &role_ids, &role_names, 1, "(1) ",
+                                   false, 0) == 0 &&
+                          !note.empty();
+        FreeChain(head);
+        return read;
+    };
+    auto read_map = [&] {
+        MapTables tables;
+        return whole_map(&tables, false, 1, "(1) ", false) == 0;
+    };
+
+    std::mt19937_64 rng(7);
+    std::string bytes(size, '\0');
+    for (char& b : bytes)
+        b = static_cast<char>(rng());
+    const std::string body = EscapeSqlText(bytes);
+    bytes.clear();
+    bytes.shrink_to_fit();
+    auto* upload = reinterpret_cast<Threaded_UploadFn*>(FindExport("Threaded_Upload"));
+
+    for (auto _ : state) {
+        const double topic_before = MedianMs(runs, read_topic);
+        const double map_before = MedianMs(map_runs, read_map);
+        int status = -1;
+        std::string rights, date;
+        int64_t id = 0, group = 0, stored = 0, limit = 0;
+        upload(kDatabase, "", "", "", "", "/", g_Home->path().string(), 1, 1, "wr-", 256 << 20,
+               topic, body.c_str(), static_cast<int64_t>(body.size()), "bin", "large.bin",
+               static_cast<int64_t>(size), &status, false, 0, TopicRecord{}, FixedNow, "(1) ",
+               false, &rights, &id, &group, &stored, &date, &limit);
+        if (status != 0) {
+            state.SkipWithError("the upload failed");
+            break;
+        }
+        const double topic_after = MedianMs(runs, read_topic);
+        const double map_after = MedianMs(map_runs, read_map);
+        map.Exec("delete from node_doc where id_doc = " + std::to_string(id));
+        map.Exec("delete from documents where id = " + std::to_string(id));
+        if (topic_before <= 0 || topic_after <= 0 || map_before <= 0 || map_after <= 0) {
+            state.SkipWithError("a read failed");
+            break;
+        }
+        state.counters["body_mib"] = static_cast<double>(size >> 20);
+        state.counters["getnode_before_ms"] = topic_before;
+        state.counters["getnode_ms"] = topic_after;
+        state.counters["getnode_ratio"] = topic_after / topic_before;
+        state.counters["whole_map_before_ms"] = map_before;
+        state.counters["whole_map_ms"] = map_after;
+        state.counters["whole_map_ratio"] = map_after / map_before;
+    }
+}
+
 // 100,000 topics (1,000 in the smallest run) named after one of eight
 // words each, with a note naming
 // another and three properties holding a third; every thousandth topic has
@@ -354,6 +455,11 @@ void RegisterBenchmarks()
         if (n > 0)
             get_node->Arg(n);
     all.push_back(get_node->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN));
+    // Before the search map fills the repository.
+    all.push_back(benchmark::RegisterBenchmark("BM_LargeDocument", BM_LargeDocument)
+                      ->Unit(benchmark::kMillisecond)
+                      ->UseRealTime()
+                      ->Iterations(1));
     for (const SearchCase& c : kSearchCases)
         all.push_back(
             benchmark::RegisterBenchmark((std::string("BM_Search/") + c.name).c_str(), BM_Search, c)

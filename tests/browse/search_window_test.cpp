@@ -371,6 +371,12 @@ TEST_F(SearchWindowTest, SearchingASeededMap)
     EXPECT_EQ(w.m_topicsList->GetItemText(0, 0), "Quasar light");
     EXPECT_EQ(w.m_topicsList->GetItemText(0, 1).Lower(), "mhwarirw_vdkm");
 
+    // An operator that applies to nothing takes nothing from the full-text
+    // search: no fall-back to the wildcard search.
+    Search(w, "quasar +");
+    EXPECT_EQ(TopicRows(w), Ids{quasar});
+    EXPECT_TRUE(g_WildcardQueries.empty());
+
     // A topic and a document of the same id: a row each.
     Check(w.m_documentNames, true);
     Search(w, "pulsar");

@@ -356,6 +356,97 @@ TEST_F(SearchTest, ShortAndCommonWordsAreFound)
     }
 }
 
+// What a user types is searched whatever operator characters it holds: an
+// operator that applies to something keeps its meaning, one that applies to
+// nothing is left out, and no list is lost to a statement the server
+// refuses.
+TEST_F(SearchTest, OperatorCharactersAreKeptWhereTheyApplyAndDroppedElsewhere)
+{
+    Topic("River delta");
+    Topic("River mouth");
+    Topic("Lake shore");
+    Topic("Mountain lake");
+    const List rivers = {"T River delta", "T River mouth"};
+    const List lakes = {"T Lake shore", "T Mountain lake"};
+    const std::string deep = std::string(40, '(') + "river" + std::string(40, ')');
+    std::string long_phrase = "river \"";
+    for (int i = 0; i < 200; ++i)
+        long_phrase += "w" + std::to_string(i) + " ";
+    long_phrase += '"';
+    struct Case {
+        std::string text;
+        List expected;
+    };
+    const Case cases[] = {
+        // Alone, an operator looks for nothing; beside a word, it is left out.
+        {"+", {}},
+        {"-", {}},
+        {"*", {}},
+        {"~", {}},
+        {"<", {}},
+        {">", {}},
+        {"(", {}},
+        {")", {}},
+        {"(((", {}},
+        {"\"\"", {}},
+        {"'--", {}},
+        {"river +", rivers},
+        {"river -", rivers},
+        {"river-", rivers},
+        {"river *", rivers},
+        {"river ~", rivers},
+        {"river <", rivers},
+        {"river >", rivers},
+        {"river (", rivers},
+        {"river )", rivers},
+        {"river)", rivers},
+        {"@river", rivers},
+        {"river '--", rivers},
+        {"river') or 1=1 -- ", rivers},
+        {"river%", rivers},
+        {"+ river", rivers},
+        {"river \"\"", rivers},
+        {"river**", rivers},
+        // Deeper brackets and longer phrases than the server takes.
+        {deep, rivers},
+        {long_phrase, rivers},
+        // Operators that apply keep their meaning.
+        {"+river -delta", {"T River mouth"}},
+        {"-+river", rivers},
+        {"+-river", {}},
+        {"riv*", rivers},
+        {"+riv* -mouth", {"T River delta"}},
+        {"+river -(delta lake)", {"T River mouth"}},
+        {"+lake +(shore", {"T Lake shore"}},
+        {"((river))", rivers},
+        {"lake ~shore", lakes},
+        {"<river >lake", {"T Lake shore", "T Mountain lake", "T River delta", "T River mouth"}},
+        {"\"river delta\"", {"T River delta"}},
+        {"\"delta river\"", {}},
+        {"\"river delta\"@", {"T River delta"}},
+        {"\"mountain lake\"@2", {"T Mountain lake"}},
+        {"\"river", rivers},
+        // Inside a word, a prefix operator only separates words.
+        {"lake-shore", lakes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Search(c.text), c.expected);
+    }
+
+    // Every list takes the same query.
+    int64_t noted = Topic("Noted");
+    Note(noted, "a river runs");
+    Property(noted, "river", "river", "river");
+    Document("river.pdf");
+    const List all = Search("river", Everything());
+    ASSERT_EQ(all.size(), 5u);
+    for (const char* text : {"river )", "river +", "(river"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Search(text, Everything()), all);
+    }
+}
+
 TEST_F(SearchTest, PropertyNameOrValueForUsersAndAdministrators)
 {
     int64_t by_name = Topic("Named");

@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+
 #include "map_test.h"
 
 using namespace testsupport;
@@ -416,4 +421,73 @@ TEST_F(TopicReadTest, TheChainSortsByNameIgnoringCaseAndCategoriesByBytes)
     EXPECT_EQ(head.properties.size(), 3u);
     EXPECT_EQ(head.doc_ids.size(), 1u);
     EXPECT_EQ(head.doc_inherited.size(), 1u);
+}
+
+// Showing a topic, and "Edit" and "Cancel" on its note (the topic read, the
+// note's lock taken and released), and the whole-map read without bodies
+// read no body but the notes': a large document linked to the topic adds
+// no page of it to what each of them reads.
+TEST_F(TopicReadTest, TheReadsOfATopicAndItsNoteTouchNoOtherBody)
+{
+    const int64_t topic = Map().Topic("Holder");
+    Map().LinkDoc(topic, Map().Document(std::to_string(topic), "<richtext>note</richtext>",
+                                        "note", "www"));
+    Map().LinkDoc(topic, Map().Document("small.txt"));
+    auto pages_read = [this] {
+        return Count("select variable_value from information_schema.global_status"
+                     " where variable_name = 'INNODB_BUFFER_POOL_READ_REQUESTS'");
+    };
+    struct Call {
+        const char* label;
+        std::function<bool()> run;
+    };
+    TopicRecord shown;
+    shown.node_id = topic;
+    const Call calls[] = {
+        {"GetNode",
+         [&] {
+             const Read r = Get(topic);
+             return r.result == TopicRead && r.note == "<richtext>note</richtext>";
+         }},
+        {"lock the note",
+         [&] {
+             // Taken, or renewed by the runs after the first.
+             std::string date;
+             const int result = STORE(lock_document)(false, topic, &date, false, "Topic editing",
+                                                     shown, 1, 1, FixedNow);
+             return result == 0 || result == 3;
+         }},
+        {"release the note",
+         [&] {
+             std::string date;
+             return STORE(lock_document)(false, topic, &date, true, " ", shown, 1, 1,
+                                         FixedNow) == 0;
+         }},
+        {"whole map without bodies",
+         [&] {
+             MapTables map;
+             return STORE(ReadWholeMap)(&map, false, 1, kGroups, false) == 0 &&
+                    map.documents.size() == static_cast<size_t>(Count(
+                                                "select count(*) from documents"));
+         }},
+    };
+    // The fewest pages of a few runs: the server's own threads read pages
+    // too.
+    auto fewest_pages = [&](const Call& call) {
+        int64_t fewest = INT64_MAX;
+        for (int run = 0; run < 3; ++run) {
+            const int64_t before = pages_read();
+            EXPECT_TRUE(call.run()) << call.label;
+            fewest = std::min(fewest, pages_read() - before);
+        }
+        return fewest;
+    };
+    std::vector<int64_t> small;
+    for (const Call& call : calls)
+        small.push_back(fewest_pages(call));
+
+    // 4 MiB: 256 pages of 16 KiB.
+    Map().LinkDoc(topic, Map().Document("large.bin", std::string(4 << 20, 'x')));
+    for (size_t i = 0; i < std::size(calls); ++i)
+        EXPECT_LT(fewest_pages(calls[i]), small[i] + 32) << calls[i].label;
 }

@@ -717,7 +717,9 @@ using Threaded_UploadFn = int64_t(
 // ---------------------------------------------------------------------------
 // Searches. The three share one signature; arguments 9 to 16 are not used.
 // results is emptied and filled sorted by name; scope_id 0 is any scope; the
-// metadata scope is left out unless include_metadata.
+// metadata scope is left out unless include_metadata. Search reads text as a
+// boolean full-text query, leaving out the operators that apply to nothing
+// (boolean_query.h); every text is searched, none fails the search.
 
 using SearchFn = void(std::vector<SearchRecord>* results, std::string text, bool search_titles,
                       bool search_notes, bool search_document_names, bool search_property_names,

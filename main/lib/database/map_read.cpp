@@ -1,5 +1,7 @@
-// The whole map in one statement per table, for the readers that would
-// otherwise read it one topic at a time.
+// The whole map in one statement per table, and one for the notes' bodies,
+// for the readers that would otherwise read it one topic at a time.
+#include <algorithm>
+
 #include "access.h"
 #include "checked_sql.h"
 #include "exports.h"
@@ -46,15 +48,29 @@ void ReadScopeRows(const char* table, const char* key, std::vector<MapScopeRow>&
         out.push_back({rows.Int(0), rows.Int(1)});
 }
 
+// The notes' bodies, found through their ids alone: the scan for notes
+// reads no body, and only the notes' rows are read whole.
+void ReadNoteBodies(const UserContext& user, std::vector<MapDocumentRow>& documents)
+{
+    Rows rows = Read("select straight_join k.id, n.data from documents as k"
+                     " join documents as n on n.id = k.id where k.doctype = 'note'" +
+                     DocumentReadFilter(user, "n"));
+    while (rows.Next()) {
+        const int64_t id = rows.Int(0);
+        auto doc = std::lower_bound(documents.begin(), documents.end(), id,
+                                    [](const MapDocumentRow& d, int64_t i) { return d.id < i; });
+        if (doc != documents.end() && doc->id == id)
+            doc->body = rows.Text(1);
+    }
+}
+
 void ReadDocuments(const UserContext& user, bool with_bodies, std::vector<MapDocumentRow>& out)
 {
-    // Notes are read with every topic; other bodies only when asked for.
-    const std::string body = with_bodies ? "t1.data" : "if(t1.doctype = 'note', t1.data, null)";
     Rows rows = Read(
         "select t1.id, t1.title, t1.doctype, t1.user, owner.name, t1.group_id, t1.rights,"
         " t1.size, t1.date_last_modif, t1.date_cre, t1.lock_user, locker.name,"
-        " t1.lock_timestamp, t1.lock_descr, " +
-        body +
+        " t1.lock_timestamp, t1.lock_descr" +
+        std::string(with_bodies ? ", t1.data" : "") +
         " from documents as t1 left join user as owner on owner.user_id = t1.user"
         " left join user as locker on locker.user_id = t1.lock_user" +
         (user.is_admin ? std::string() : " where" + DocumentReadFilter(user, "t1", FilterJoin::First)) +
@@ -77,8 +93,12 @@ void ReadDocuments(const UserContext& user, bool with_bodies, std::vector<MapDoc
             doc.lock_user_name = rows.Text(11);
         doc.lock_timestamp = rows.Text(12);
         doc.lock_descr = rows.Text(13);
-        doc.body = rows.Text(14);
+        if (with_bodies)
+            doc.body = rows.Text(14);
     }
+    // Notes are read with every topic; other bodies only when asked for.
+    if (!with_bodies)
+        ReadNoteBodies(user, out);
 }
 
 void ReadMap(const UserContext& user, bool with_bodies, MapTables& map)

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "access.h"
+#include "boolean_query.h"
 #include "exports.h"
 #include "search_order.h"
 
@@ -208,8 +209,16 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
         prepared = "%" + prepared + "%";
     }
     Connection& c = MainConnection();
-    const std::string escaped = c.Escape(prepared);
+    std::string escaped = c.Escape(prepared);
     const bool match_all = mode != SearchMode::Exact && escaped == "%";
+    if (mode == SearchMode::FullText && !match_all) {
+        // The server refuses an operator that applies to nothing, and the
+        // whole statement with it.
+        const std::string query = BooleanQuery(text);
+        if (query.empty())
+            return;  // nothing to look for
+        escaped = c.Escape(query);
+    }
     auto condition = [&](const std::string& column) {
         return match_all ? std::string() : Matches(mode, column, escaped);
     };

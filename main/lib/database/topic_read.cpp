@@ -74,21 +74,21 @@ std::vector<std::string> DocumentRow(const Rows& rows)
 }
 
 // The topic's own readable documents in the order of its links, and its
-// note, in one statement: the links (read first, in their order), their
-// documents and the note's text.
+// note. The note's text is read by itself: a body named in the statement of
+// the list would be read for every document listed, however large.
 void ReadDocuments(Connection& c, int64_t topic, TopicRecord& record, std::string* note_text,
                    const UserContext& user)
 {
-    constexpr unsigned kInheritable = kDocumentRowColumns, kNoteText = kDocumentRowColumns + 1;
+    constexpr unsigned kInheritable = kDocumentRowColumns;
     Rows rows = Checked(c.QueryPrepared(
-        std::string("select straight_join ") + kDocumentRowSelect + ", l.inheritable, " +
-            (note_text ? "if(t1.doctype = 'note', t1.data, null)" : "null") +
-            " from node_doc as l join documents as t1 on t1.id = l.id_doc"
+        std::string("select straight_join ") + kDocumentRowSelect +
+            ", l.inheritable from node_doc as l join documents as t1 on t1.id = l.id_doc"
             " left join user as owner on owner.user_id = t1.user"
             " left join user as locker on locker.user_id = t1.lock_user"
             " where l.id_node = ?" + DocumentReadFilter(user, "t1"),
         {topic}));
     const DocumentLists lists = ListsOf(record);
+    int64_t note = 0;
     while (rows.Next()) {
         const std::vector<std::string> row = DocumentRow(rows);
         const bool inheritable = rows.Int(kInheritable) != 0;
@@ -96,17 +96,19 @@ void ReadDocuments(Connection& c, int64_t topic, TopicRecord& record, std::strin
             AppendDocument(lists, row, false, {}, inheritable);
             continue;
         }
-        if (note_text) {
-            *note_text = rows.Text(kNoteText);
-            if (note_text->empty())
-                *note_text = kEmptyNoteText;
-        }
+        note = rows.Int(1);
         record.note_lock_descr = row[10];
         record.note_lock_timestamp = row[9];
         if (record.note_lock_timestamp.size() > 2)
             record.note_lock_user_name = row[13];
         record.note_inheritable = inheritable;
     }
+    if (!note_text || note == 0)
+        return;
+    Rows body = Checked(c.QueryPrepared("select data from documents where id = ?", {note}));
+    *note_text = body.Next() ? body.Text(0) : std::string();
+    if (note_text->empty())
+        *note_text = kEmptyNoteText;
 }
 
 // What a topic's row says it has; the reads of what it has not are skipped.

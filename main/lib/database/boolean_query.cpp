@@ -1,0 +1,204 @@
+#include "boolean_query.h"
+
+#include <vector>
+
+namespace lodestore {
+
+namespace {
+
+// The server refuses brackets nested deeper than this, and phrases of more
+// words.
+constexpr size_t kMaxGroupDepth = 32;
+constexpr size_t kMaxPhraseWords = 128;
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool IsPrefix(char c) { return c == '+' || c == '-' || c == '~' || c == '<' || c == '>'; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Bytes of words: all but white space, the operators, the quote, "%" (which
+// the parser knows no rule for) and NUL. Bytes of multi-byte letters are
+// all above 0x7f.
+bool IsWordByte(char c)
+{
+    return c != '\0' && !IsSpace(c) &&
+           std::string_view("\"*()+-<>~@%").find(c) == std::string_view::npos;
+}
+
+bool IsAsciiWordByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_';
+}
+
+// The text between a phrase's quotes with its white space made blanks, cut
+// after its kMaxPhraseWords-th word; empty when it holds no word. Words are
+// counted so as never to count fewer than the server does: each run of
+// ASCII letters, digits and "_", and each other character above 0x7f, is
+// one.
+std::string PhraseText(std::string_view inside)
+{
+    std::string text;
+    bool has_word = false;
+    size_t words = 0;
+    bool in_run = false;
+    for (char c : inside) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool starts_word =
+            byte >= 0x80 ? (byte & 0xc0) != 0x80 : IsAsciiWordByte(c) && !in_run;
+        in_run = byte < 0x80 && IsAsciiWordByte(c);
+        if (starts_word && ++words > kMaxPhraseWords)
+            break;
+        text += IsSpace(c) || c == '\0' ? ' ' : c;
+        has_word = has_word || IsWordByte(c);
+    }
+    return has_word ? text : std::string();
+}
+
+class QueryBuilder {
+public:
+    std::string Build(std::string_view text);
+
+private:
+    // The blank and the prefix waiting that go before a word, a phrase or a
+    // bracket.
+    void BeginItem();
+    // A word or a phrase.
+    void Add(std::string_view item);
+    void OpenGroup();
+    void CloseGroup();
+
+    struct Group {
+        size_t start;  // where its text begins in m_query, before its prefix
+        bool empty;
+    };
+    std::string m_query;
+    std::vector<Group> m_groups;
+    size_t m_ignoredGroups = 0;  // opened beyond kMaxGroupDepth, innermost
+    char m_prefix = 0;
+};
+
+void QueryBuilder::BeginItem()
+{
+    if (!m_query.empty() && m_query.back() != '(')
+        m_query += ' ';
+    if (m_prefix)
+        m_query += m_prefix;
+    m_prefix = 0;
+}
+
+void QueryBuilder::Add(std::string_view item)
+{
+    BeginItem();
+    m_query.append(item);
+    if (!m_groups.empty())
+        m_groups.back().empty = false;
+}
+
+void QueryBuilder::OpenGroup()
+{
+    if (m_groups.size() == kMaxGroupDepth) {
+        ++m_ignoredGroups;
+        m_prefix = 0;
+        return;
+    }
+    const size_t start = m_query.size();
+    BeginItem();
+    m_query += '(';
+    m_groups.push_back({start, true});
+}
+
+void QueryBuilder::CloseGroup()
+{
+    m_prefix = 0;
+    if (m_ignoredGroups > 0) {
+        --m_ignoredGroups;
+        return;
+    }
+    if (m_groups.empty())
+        return;
+    const Group group = m_groups.back();
+    m_groups.pop_back();
+    if (group.empty) {
+        m_query.erase(group.start);
+        return;
+    }
+    m_query += ')';
+    if (!m_groups.empty())
+        m_groups.back().empty = false;
+}
+
+std::string QueryBuilder::Build(std::string_view text)
+{
+    // Whether a prefix operator here would start what follows: at the start,
+    // after white space or a bracket, or after another prefix (the last of
+    // a run counts).
+    bool prefix_may_start = true;
+    size_t i = 0;
+    // The bytes from i on that satisfy is; i moves past them.
+    auto take = [&](bool (*is)(char)) {
+        const size_t from = i;
+        while (i < text.size() && is(text[i]))
+            ++i;
+        return text.substr(from, i - from);
+    };
+    while (i < text.size()) {
+        const char c = text[i];
+        if (IsWordByte(c)) {
+            std::string word(take(IsWordByte));
+            if (i < text.size() && text[i] == '*') {
+                word += '*';
+                ++i;
+            }
+            Add(word);
+            prefix_may_start = false;
+            continue;
+        }
+        if (c == '"') {
+            const size_t close = text.find('"', i + 1);
+            const size_t end = close == std::string_view::npos ? text.size() : close;
+            const std::string words = PhraseText(text.substr(i + 1, end - i - 1));
+            i = close == std::string_view::npos ? text.size() : close + 1;
+            prefix_may_start = false;
+            if (words.empty()) {
+                m_prefix = 0;
+                continue;
+            }
+            std::string phrase = '"' + words + '"';
+            if (i + 1 < text.size() && text[i] == '@' && IsDigit(text[i + 1])) {
+                ++i;
+                phrase += '@';
+                phrase += take(IsDigit);
+            }
+            Add(phrase);
+            continue;
+        }
+        ++i;
+        if (c == '(') {
+            OpenGroup();
+            prefix_may_start = true;
+        } else if (c == ')') {
+            CloseGroup();
+            prefix_may_start = true;
+        } else if (IsPrefix(c) && prefix_may_start) {
+            m_prefix = c;
+        } else {
+            // White space, or an operator with nothing to apply to.
+            m_prefix = 0;
+            prefix_may_start = IsSpace(c);
+        }
+    }
+    m_prefix = 0;
+    while (!m_groups.empty() || m_ignoredGroups > 0)
+        CloseGroup();
+    return m_query;
+}
+
+}  // namespace
+
+std::string BooleanQuery(std::string_view typed) { return QueryBuilder().Build(typed); }
+
+}  // namespace lodestore
