@@ -11,7 +11,7 @@
 
 #include "browse/history_start.h"
 #include "browse/main_frame.h"
-#include "browse/shown_text.h"
+#include "shell/shown_text.h"
 #include "browse/status_bar.h"
 #include "shell/globals.h"
 #include "shell/history.h"

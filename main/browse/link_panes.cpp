@@ -7,7 +7,7 @@
 #include <map>
 
 #include "browse/main_frame.h"
-#include "browse/shown_text.h"
+#include "shell/shown_text.h"
 #include "browse/topic_click.h"
 #include "shell/bitmap_panel.h"
 #include "shell/connection_background.h"

@@ -11,7 +11,7 @@
 #include "browse/history_buttons.h"
 #include "browse/history_start.h"
 #include "browse/main_frame.h"
-#include "browse/shown_text.h"
+#include "shell/shown_text.h"
 #include "shell/bitmap_panel.h"
 #include "shell/connection_background.h"
 #include "shell/globals.h"

@@ -176,7 +176,8 @@ void WindowBandeau::FillTopicHeader()
     // The author takes the room on the left, pushing the dates to the
     // right; without an author a stretch does.
     if (!g_SingleUser) {
-        infoRow->Add(HeaderText(panel, _("Author") + " : " + wxString::FromUTF8(topic.owner_name)),
+        infoRow->Add(HeaderText(panel, wxControl::EscapeMnemonics(_("Author") + " : " +
+                                                              wxString::FromUTF8(topic.owner_name))),
                      wxSizerFlags(1).Border(wxALL, 5));
     } else {
         infoRow->AddStretchSpacer(1);

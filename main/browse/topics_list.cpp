@@ -10,7 +10,7 @@
 
 #include "browse/history_buttons.h"
 #include "browse/main_frame.h"
-#include "browse/shown_text.h"
+#include "shell/shown_text.h"
 #include "shell/globals.h"
 #include "shell/history.h"
 #include "shell/link_topics.h"

@@ -28,6 +28,7 @@
 #include "shell/rights.h"
 #include "shell/sql_text.h"
 #include "shell/user_names.h"
+#include "shell/shown_text.h"
 
 namespace {
 
@@ -329,7 +330,7 @@ std::unique_ptr<wxMenu> DocumentsList::BuildDocumentMenu()
         context.topicAccess = CheckRights(topic.user_id, topic.group_id, topic.rights);
     }
 
-    auto menu = std::make_unique<wxMenu>(rows.front().title.Left(20));
+    auto menu = std::make_unique<wxMenu>(MenuItemText(rows.front().title.Left(20).utf8_string()));
     for (const DocumentMenuEntry& entry : PlanDocumentMenu(context, rows, access)) {
         if (entry.id == IdDocumentSeparator) {
             menu->AppendSeparator();

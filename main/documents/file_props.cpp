@@ -19,6 +19,7 @@
 #include "shell/plugin_binding.h"
 #include "shell/program_images.h"
 #include "shell/rights.h"
+#include "shell/shown_text.h"
 
 wxBEGIN_EVENT_TABLE(DlgFileProps, wxDialog)
     EVT_LIST_ITEM_ACTIVATED(IdLinkedTopicsList, DlgFileProps::OnTopicActivated)
@@ -138,9 +139,9 @@ DlgFileProps::DlgFileProps(wxWindow* parent, DocumentRecord row)
                          ? _("Locked by") + " : " + row.lock_user_name + " (" +
                                row.lock_timestamp_text + ")"
                          : _("Last update reason");
-    lockBox->Add(Text(lock, m_lockLineText), wxSizerFlags().Center().Border(wxALL, Border));
+    lockBox->Add(Text(lock, wxControl::EscapeMnemonics(m_lockLineText)), wxSizerFlags().Center().Border(wxALL, Border));
     lockBox->Add(Text(lock, _("Comment : ")), wxSizerFlags().Border(wxALL, Border));
-    auto* description = new wxStaticText(lock, wxID_ANY, row.lock_descr);
+    auto* description = new wxStaticText(lock, wxID_ANY, wxControl::EscapeMnemonics(row.lock_descr));
     // At least 51 pixels; more when the text needs it.
     description->SetMinSize(wxSize(-1, std::max(51, description->GetBestSize().GetHeight())));
     lockBox->Add(description, wxSizerFlags().Expand().Border(wxALL, Border));
@@ -210,7 +211,8 @@ void DlgFileProps::OnTopicRightClick(wxListEvent& event)
     const long row = event.GetIndex();
     if (row < 0 || static_cast<size_t>(row) >= m_topicIds.size())
         return;
-    wxMenu menu(wxString::FromUTF8(m_topicNames[static_cast<size_t>(row)]).Left(20));
+    const wxString title = wxString::FromUTF8(m_topicNames[static_cast<size_t>(row)]).Left(20);
+    wxMenu menu(MenuItemText(title.utf8_string()));
     menu.Append(IdUnlinkTopic, _("Unlink"), _("Unlink this document"));
     menu.Enable(IdUnlinkTopic, MayUnlink(row));
     // The choice comes back from the menu itself: nothing stays bound for

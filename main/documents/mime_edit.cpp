@@ -11,6 +11,7 @@
 #include "shell/bitmap_panel.h"
 #include "shell/globals.h"
 #include "shell/program_images.h"
+#include "shell/shown_text.h"
 
 MimeEdit* g_MimeEditWindow = nullptr;
 
@@ -89,7 +90,7 @@ void MimeGrid::OnCellRightClick(wxGridEvent& event)
     const int row = event.GetRow();
     SelectRow(row);
     SetGridCursor(row, 0);
-    wxMenu menu(GetCellValue(row, 0));
+    wxMenu menu(MenuItemText(GetCellValue(row, 0).utf8_string()));
     menu.Append(IdBrowseApplications, _("Browse Applications..."),
                 _("Search for an application to associate with this file type"));
     menu.Append(IdAddFileType, _("Add File Type"), _("Create a new file type and its associated application"));

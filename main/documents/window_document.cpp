@@ -225,7 +225,7 @@ void WindowDocument::LoadCurrentTopic(bool reloadNote)
         }
         m_unlockButton->Show(g_IsAdmin);
         if (!g_IsAdmin)
-            m_lockLabel->SetLabel(_("This topic is being edited by ") +
+            m_lockLabel->SetLabelText(_("This topic is being edited by ") +
                                   DecodeUtf8Lossy(topic.note_lock_user_name));
         m_lockLabel->Show(!g_IsAdmin);
     } else {

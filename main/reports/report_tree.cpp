@@ -9,6 +9,7 @@
 #include "admin/constraints.h"
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
+#include "shell/shown_text.h"
 
 namespace {
 
@@ -203,8 +204,8 @@ std::unique_ptr<wxMenu> ReportTreeView::BuildSectionMenu()
             menu->AppendSeparator();
             break;
         case SectionMenuEntry::Kind::Choice:
-            menu->Append(IdSectionChoiceBase + static_cast<int>(m_choices.size()), entry.label,
-                         entry.help);
+            menu->Append(IdSectionChoiceBase + static_cast<int>(m_choices.size()),
+                         MenuItemText(entry.label.utf8_string()), entry.help);
             m_choices.push_back(entry.choice);
             break;
         case SectionMenuEntry::Kind::Delete:

@@ -20,6 +20,7 @@
 #include "shell/main_window_seam.h"
 #include "shell/program_images.h"
 #include "shell/rich_text_services.h"
+#include "shell/shown_text.h"
 
 std::vector<wxString> g_ReportFieldLabels;
 std::vector<wxString> g_ReportFieldHelps;
@@ -531,7 +532,8 @@ std::unique_ptr<wxMenu> RichTextEditor::BuildContextMenu()
         auto* properties = new wxMenu;
         for (size_t i = 0; i < entries.size(); ++i) {
             const wxString entry = wxString::FromUTF8(entries[i]);
-            properties->Append(IdEditorPropertyBase + static_cast<int>(i), entry, entry);
+            properties->Append(IdEditorPropertyBase + static_cast<int>(i), MenuItemText(entries[i]),
+                               entry);
         }
         // Each id is bound once, the first time a menu offers it.
         for (; m_boundProperties < entries.size(); ++m_boundProperties)

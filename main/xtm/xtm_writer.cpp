@@ -117,19 +117,34 @@ bool AppendContent(std::string_view text)
     return true;
 }
 
-// A title that is an address: a scheme (a letter, then letters, digits,
-// "+", "-" or ".") followed by "://".
-bool IsAddress(std::string_view title)
+bool IsScheme(std::string_view text)
 {
-    const size_t colon = title.find("://");
-    if (colon == 0 || colon == std::string_view::npos ||
-        !std::isalpha(static_cast<unsigned char>(title[0])))
+    return !text.empty() && std::isalpha(static_cast<unsigned char>(text[0])) &&
+           std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' ||
+                      c == '.';
+           });
+}
+
+// The body the import gives the document it stores for an address.
+constexpr std::string_view kAddressBody = " ";
+
+// A document that stands for an outside resource: a title that is a scheme
+// (a letter, then letters, digits, "+", "-" or ".") followed by "://"; or,
+// for an address without "//" ("mailto:", "urn:"), a title of a scheme and
+// ":" with the import's body. There the scheme has two characters at least
+// (one letter is a drive, as in "C:"), and the title has no blank, as
+// addresses have none.
+bool IsAddress(std::string_view title, std::string_view content)
+{
+    const size_t colon = title.find(':');
+    if (colon == std::string_view::npos || !IsScheme(title.substr(0, colon)))
         return false;
-    return std::all_of(title.begin(), title.begin() + static_cast<std::ptrdiff_t>(colon),
-                       [](char c) {
-                           return std::isalnum(static_cast<unsigned char>(c)) || c == '+' ||
-                                  c == '-' || c == '.';
-                       });
+    if (title.substr(colon).starts_with("://"))
+        return true;
+    return content == kAddressBody && colon >= 2 && colon + 1 < title.size() &&
+           std::none_of(title.begin(), title.end(),
+                        [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace
@@ -219,7 +234,7 @@ void WriteXtmDocument(int64_t docId, long* documents)
     }
     const std::string_view content(body.get() ? body.get() : "", body ? length : 0);
 
-    const bool address = IsAddress(title) && IsXmlText(title);
+    const bool address = IsAddress(title, content) && IsXmlText(title);
     const bool base64 = !address && !IsXmlText(content);
     std::string name = address ? title
                                : std::string(1, base64 ? xtmid::Base64Document : xtmid::Document) +
@@ -227,7 +242,7 @@ void WriteXtmDocument(int64_t docId, long* documents)
     if (FindWrittenDocument(g_XtmWrittenDocIds, docId, &name) == 1) {
         Line("<occurrence>");
         Out().append("<resourceRef xlink:href=\"");
-        if (IsAddress(name))
+        if (address)
             AppendXmlAttribute(Out(), name);
         else
             Out().append("#" + name);
@@ -299,7 +314,9 @@ void WriteXtmTopic(TopicRecord* topic, std::string note, long* topics, long* doc
     Out().append("</baseNameString>\r\n");
     Line("</baseName>");
 
-    if (!note.empty()) {
+    // A note never written holds nothing or, once the topic was locked for
+    // editing, the blank that the lock gives it.
+    if (!note.empty() && note != " " && note != kEmptyNoteText) {
         if (IsXmlText(note))
             Out().append("\t<occurrence><resourceData>");
         else

@@ -28,7 +28,8 @@ extern std::vector<int64_t> g_XtmExportAssocIds;  // as GetAllAssocs gave them
 // order of their first reference.
 extern std::vector<int64_t> g_XtmReferencedTopics;
 // Documents already written, sorted by id, and, parallel, the id (or, for
-// a web or file address, the address) each was written under.
+// a document that stands for an address, the address) each was written
+// under.
 extern std::vector<int64_t> g_XtmWrittenDocIds;
 extern std::vector<std::string> g_XtmWrittenDocNames;
 extern int64_t g_XtmExportScopeId;  // 0: the whole map

@@ -30,7 +30,7 @@ protected:
         EXPECT_NE(dynamic_cast<BitmapPanel*>(children.front()), nullptr);
         for (wxWindow* child : children.front()->GetChildren())
             if (auto* text = dynamic_cast<wxStaticText*>(child))
-                texts.push_back(text->GetLabel().utf8_string());
+                texts.push_back(text->GetLabelText().utf8_string());
         return texts;
     }
     void DoubleClick()
@@ -90,6 +90,12 @@ TEST_F(TopicHeaderTest, ShowsTheTitleTheDatesAndOnMultiUserConnectionsTheAuthor)
     const Names texts = HeaderTexts();
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0], "Author : Mhwarirw_Vdkm");
+
+    // "&" in the author's name is no mnemonic.
+    Exec("INSERT IGNORE INTO user (user_id, name) VALUES (2, 'R&D team')");
+    Exec("UPDATE node SET user_id = 2, rights = 'wrr' WHERE node_id = " + std::to_string(topic));
+    frame.ShowTopic(topic);
+    EXPECT_EQ(HeaderTexts().at(0), "Author : R&D team");
 }
 
 TEST_F(TopicHeaderTest, OnlyAWriterRenamesAndNeverABuiltInTopic)

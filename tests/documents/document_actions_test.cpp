@@ -118,6 +118,32 @@ TEST_F(DocumentActionsTest, TheMenuOffersTheCommandsOfTheSelectedRows)
     EXPECT_FALSE(List().BuildDocumentMenu());
 }
 
+TEST_F(DocumentActionsTest, TheMenuTitleShowsTheDocumentsNameAsItIs)
+{
+    // "&" is a mnemonic to the toolkit's labels, "_" to GTK's and a tab
+    // starts an accelerator.
+    const int64_t topic = Map().Topic("Files");
+    Map().LinkDoc(topic, Map().Document("my_file &co & R&&D"));
+    Map().LinkDoc(topic, Map().Document("tab\there_.txt"));
+    Show(topic);
+    const struct {
+        const char* title;
+        const char* shown;
+    } cases[] = {
+        {"my_file &co & R&&D", "my_file &co & R&&D"},
+        {"tab\there_.txt", "tab here_.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        SelectRows(List(), {c.title});
+        const std::unique_ptr<wxMenu> menu = List().BuildDocumentMenu();
+        ASSERT_TRUE(menu);
+        wxMenuItem* title = menu->FindItemByPosition(0);
+        EXPECT_EQ(title->GetItemLabelText().utf8_string(), c.shown);
+        EXPECT_EQ(ShownText(title), c.shown);
+    }
+}
+
 TEST_F(DocumentActionsTest, InheritableSwitchesEveryRowAndUnlinkReloadsTheTopic)
 {
     const int64_t cls = Map().Topic("Vehicles");

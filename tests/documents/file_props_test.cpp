@@ -126,9 +126,9 @@ TEST_F(FilePropsTest, ShowsTheDocumentOnSingleAndMultiUserConnections)
             Map().Document("R&D_report.odt", "0123456789", "odt", "wr-", 1, c.group);
         Map().LinkDoc(topic, document);
         if (c.locked) {
-            Exec("INSERT IGNORE INTO user (user_id, name) VALUES (2, 'ann')");
+            Exec("INSERT IGNORE INTO user (user_id, name) VALUES (2, 'ann & co')");
             Exec("UPDATE documents SET lock_user = 2, lock_timestamp = '20260301101500', "
-                 "lock_descr = 'Fixing the tables' WHERE id = " + std::to_string(document));
+                 "lock_descr = 'Fixing R&D tables' WHERE id = " + std::to_string(document));
         }
         if (!m_frame) {
             LogIn(c.multiUser);
@@ -153,9 +153,12 @@ TEST_F(FilePropsTest, ShowsTheDocumentOnSingleAndMultiUserConnections)
             EXPECT_EQ(dialog.m_rightsTexts[2], "   -   ");
         }
         if (c.locked) {
-            EXPECT_EQ(dialog.m_lockLineText, "Locked by : ann (" + row.lock_timestamp_text + ")");
+            const std::string lockLine =
+                "Locked by : ann & co (" + row.lock_timestamp_text.utf8_string() + ")";
+            EXPECT_EQ(dialog.m_lockLineText, lockLine);
+            EXPECT_TRUE(Shows(&dialog, lockLine));
             EXPECT_FALSE(row.lock_timestamp_text.empty());
-            EXPECT_TRUE(Shows(&dialog, "Fixing the tables"));
+            EXPECT_TRUE(Shows(&dialog, "Fixing R&D tables"));
         } else {
             EXPECT_EQ(dialog.m_lockLineText, "Last update reason");
         }

@@ -125,7 +125,8 @@ protected:
 TEST_F(WindowDocumentTest, ShowsWhoHoldsTheLockAndWhatTheUserMayDo)
 {
     LogIn();
-    const int64_t ann = User("ann");
+    // "&" in the name is no mnemonic.
+    const int64_t ann = User("ann & co");
     const int64_t own = User(g_UserName);
     ASSERT_NE(ann, own);
     struct Case {
@@ -174,7 +175,8 @@ TEST_F(WindowDocumentTest, ShowsWhoHoldsTheLockAndWhatTheUserMayDo)
         EXPECT_EQ(Window().m_unlockButton->IsShown(), c.unlockShown);
         EXPECT_EQ(Window().m_lockLabel->IsShown(), c.labelShown);
         if (c.labelShown) {
-            EXPECT_EQ(Window().m_lockLabel->GetLabel(), "This topic is being edited by ann");
+            EXPECT_EQ(Window().m_lockLabel->GetLabelText().utf8_string(),
+                      "This topic is being edited by ann & co");
         }
         EXPECT_EQ(Window().m_uploadButton->IsEnabled(), c.uploadEnabled);
         EXPECT_FALSE(Editor().IsEditable());

@@ -227,7 +227,7 @@ protected:
         if (!menu)
             return labels;
         for (const wxMenuItem* item : menu->GetMenuItems())
-            labels.push_back(item->IsSeparator() ? "-" : item->GetItemLabel().utf8_string());
+            labels.push_back(item->IsSeparator() ? "-" : item->GetItemLabelText().utf8_string());
         return labels;
     }
 
@@ -237,7 +237,7 @@ protected:
         const std::unique_ptr<wxMenu> menu = editor.m_tree->BuildSectionMenu();
         ASSERT_TRUE(menu);
         for (const wxMenuItem* item : menu->GetMenuItems()) {
-            if (item->GetItemLabel().utf8_string() != label)
+            if (item->GetItemLabelText().utf8_string() != label)
                 continue;
             wxCommandEvent event(wxEVT_MENU, item->GetId());
             event.SetEventObject(menu.get());
@@ -408,13 +408,13 @@ TEST_F(ReportEditionTest, TheSubSectionMenuOffersEachTopicOnce)
     const int64_t moon = Map().Topic("Moon");
     Map().ClassLink(p.giant, moon, true);  // Giant has exactly one subclass
     // Classes linked to Giant by constraints, named to sort without regard
-    // to case; Rock's role is 0.
+    // to case; Rock's role is 0. "&" in a name is no mnemonic.
     const int64_t orbit = Map().Topic("Orbiter");
     const int64_t host = Map().Topic("Host");
     Map().ClassLink(NodeIdRoleClass, orbit);
     Map().ClassLink(NodeIdRoleClass, host);
     std::vector<int64_t> partners;
-    for (const char* name : {"comet", "Asteroid", "Rock", "belt"}) {
+    for (const char* name : {"comet", "Asteroid", "Rock", "belt & ring"}) {
         const int64_t partner = Map().Topic(name);
         Map().ClassLink(NodeIdClassRoot, partner, true);
         partners.push_back(partner);
@@ -449,12 +449,12 @@ TEST_F(ReportEditionTest, TheSubSectionMenuOffersEachTopicOnce)
              SelectSection(*editor, giant);
          },
          {"Add Instance Sub-Section", "-", "Instance", "Moon", "Asteroid (" + orbiter + ")",
-          "belt (" + orbiter + ")", "comet (" + orbiter + ")", "Rock ()", "-",
+          "belt & ring (" + orbiter + ")", "comet (" + orbiter + ")", "Rock ()", "-",
           "Delete this section"}},
         {"a child's topic is not offered again",
          [&] { Choose(*editor, "comet (" + orbiter + ")"); },
          {"Add Instance Sub-Section", "-", "Instance", "Moon", "Asteroid (" + orbiter + ")",
-          "belt (" + orbiter + ")", "Rock ()", "-", "Delete this section"}},
+          "belt & ring (" + orbiter + ")", "Rock ()", "-", "Delete this section"}},
         {"nor a sibling's or an ancestor's, on the root: Giant is a child",
          [&] { SelectSection(*editor, "Planet"); }, {"Add Instance Sub-Section", "-", "Instance"}},
         {"a subclass inherits its class's constraints; its sibling's and ancestors' topics "
@@ -465,7 +465,7 @@ TEST_F(ReportEditionTest, TheSubSectionMenuOffersEachTopicOnce)
              SelectSection(*editor, moonLabel);
          },
          {"Add Instance Sub-Section", "-", "Instance", "Asteroid (" + orbiter + ")",
-          "belt (" + orbiter + ")", "Rock ()", "-", "Delete this section"}},
+          "belt & ring (" + orbiter + ")", "Rock ()", "-", "Delete this section"}},
     };
     for (const Case& c : cases) {
         c.before();

@@ -450,25 +450,26 @@ TEST_F(RichTextEditorTest, ThePartEditorsMenuInsertsFieldsAndProperties)
     choose(last->GetId());
     EXPECT_EQ(control.GetValue(), "[Numbering (a, b, c)]");
 
-    // Properties: each item shows its entry and inserts its token.
-    m_frame.entries = {"Cat: Facts /Prop: height", "Cat: Facts /Prop: width"};
+    // Properties: each item shows its entry as it is ("&" is no mnemonic)
+    // and inserts its token.
+    m_frame.entries = {"Cat: Facts /Prop: height", "Cat: R&D_ /Prop: width"};
     menu = editor.BuildContextMenu();
     const wxMenu* properties = menu->GetMenuItems()[0]->GetSubMenu();
     ASSERT_EQ(properties->GetMenuItemCount(), 2u);
     const wxMenuItem* width = properties->GetMenuItems()[1];
-    EXPECT_EQ(width->GetItemLabel(), "Cat: Facts /Prop: width");
-    EXPECT_EQ(width->GetHelp(), "Cat: Facts /Prop: width");
+    EXPECT_EQ(width->GetItemLabelText().utf8_string(), "Cat: R&D_ /Prop: width");
+    EXPECT_EQ(width->GetHelp(), "Cat: R&D_ /Prop: width");
     control.Clear();
     choose(width->GetId());
-    EXPECT_EQ(control.GetValue(), "[Property Cat: Facts /Prop: width]");
+    EXPECT_EQ(control.GetValue(), "[Property Cat: R&D_ /Prop: width]");
 
     // The edit items act on the control.
     control.SetSelection(0, 9);
     choose(menu->GetMenuItems()[3]->GetId());
-    EXPECT_EQ(control.GetValue(), " Cat: Facts /Prop: width]") << "cut";
+    EXPECT_EQ(control.GetValue(), " Cat: R&D_ /Prop: width]") << "cut";
     control.SetInsertionPoint(0);
     choose(menu->GetMenuItems()[5]->GetId());
-    EXPECT_EQ(control.GetValue(), "[Property Cat: Facts /Prop: width]") << "pasted back";
+    EXPECT_EQ(control.GetValue(), "[Property Cat: R&D_ /Prop: width]") << "pasted back";
 
     // A list long enough to reach the Font tool's id leaves the tool alone.
     m_frame.entries.clear();

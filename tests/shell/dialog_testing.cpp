@@ -95,6 +95,38 @@ void WithMessages(const std::vector<ExpectedMessage>& messages, const std::funct
     hook.CheckUnmetExpectations();
 }
 
+namespace {
+
+// The text of a GtkLabel widget; empty for any other widget.
+std::string GtkLabelText(void* widget)
+{
+    using LabelType = unsigned long();
+    using IsA = int(void* instance, unsigned long type);
+    using GetText = const char*(void* label);
+    auto* labelType = reinterpret_cast<LabelType*>(dlsym(RTLD_DEFAULT, "gtk_label_get_type"));
+    auto* isA = reinterpret_cast<IsA*>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    auto* getText = reinterpret_cast<GetText*>(dlsym(RTLD_DEFAULT, "gtk_label_get_text"));
+    if (!widget || !labelType || !isA || !getText || !isA(widget, labelType()))
+        return {};
+    return getText(widget);
+}
+
+}  // namespace
+
+std::string ShownText(wxWindow* label)
+{
+    return GtkLabelText(label ? label->GetHandle() : nullptr);
+}
+
+std::string ShownText(wxMenuItem* item)
+{
+    using GetChild = void*(void* bin);
+    auto* getChild = reinterpret_cast<GetChild*>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+    if (!item || !item->GetMenuItem() || !getChild)
+        return {};
+    return GtkLabelText(getChild(item->GetMenuItem()));
+}
+
 bool SaveScreenshot(wxWindow* window, const wxString& name)
 {
     return Screenshot(window, name).IsOk();

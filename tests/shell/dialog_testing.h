@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/colour.h>
 #include <wx/dialog.h>
+#include <wx/menuitem.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
@@ -66,6 +67,12 @@ void Click(wxWindow* window, int id, wxEventType type = wxEVT_BUTTON);
 void Choose(wxWindow* window, int id, int entry);
 // A key pressed while the window has the focus.
 void PressKey(wxWindow* window, int keyCode, int modifiers = wxMOD_NONE);
+
+// The text the toolkit shows in a static text's label or a menu item, as
+// the user reads it: GTK's own text, mnemonics taken out. Empty when the
+// widget holds no label.
+std::string ShownText(wxWindow* label);
+std::string ShownText(wxMenuItem* item);
 
 // Saves what the window shows on screen as a PNG in the build's test output
 // folder, for a person to look at. False when it could not be captured.

@@ -153,18 +153,20 @@ TEST_F(XtmExportDialogTest, ChoosingAFileEnablesStartAndACancelledChoiceDisables
     WithDialog([&](XtmExportDlg& d) {
         // Typed into the chooser, in a folder other than the one it shows;
         // the name is shown as it is, "&" and "_" included.
-        const std::string path = PathInHome("R&D_chosen.xtm");
+        const std::string shown = "my & map && co_R&D_.xtm";
+        const std::string path = PathInHome(shown);
         PickFile(d, path);
         EXPECT_EQ(d.m_filePath, wxString::FromUTF8(path));
         EXPECT_TRUE(d.m_startButton->IsEnabled());
-        EXPECT_EQ(d.m_fileLabel->GetLabelText(), "R&D_chosen.xtm");
+        EXPECT_EQ(d.m_fileLabel->GetLabelText(), wxString::FromUTF8(shown));
+        EXPECT_EQ(ShownText(d.m_fileLabel), shown);
         ASSERT_NE(d.m_fileLabel->GetToolTip(), nullptr);
         EXPECT_EQ(d.m_fileLabel->GetToolTip()->GetTip(), wxString::FromUTF8(path));
 
         CancelFileChoice(d);
         EXPECT_TRUE(d.m_filePath.empty());
         EXPECT_FALSE(d.m_startButton->IsEnabled());
-        EXPECT_EQ(d.m_fileLabel->GetLabelText(), "R&D_chosen.xtm") << "the old name stays";
+        EXPECT_EQ(ShownText(d.m_fileLabel), shown) << "the old name stays";
 
         PickFile(d, PathInHome("bare"));
         EXPECT_EQ(d.m_fileLabel->GetLabelText(), "bare");

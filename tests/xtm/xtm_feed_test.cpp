@@ -842,6 +842,19 @@ TEST_F(XtmFeedTest, SmallMapsKeepWhatTheyHoldAndLogWhatTheyCannot)
          {"Topic Noted: note \"The second note, which the first replace...\" not kept, a "
           "topic has one note"},
          {"    1 topics,"}},
+        {"addresses without \"//\" stay addresses",
+         MapOf(Named("a", "A",
+                     "<occurrence><resourceRef xlink:href=\"mailto:someone@example.org\"/>"
+                     "</occurrence><occurrence><resourceRef xlink:href=\"urn:isbn:0451450523\"/>"
+                     "</occurrence><occurrence><resourceRef xlink:href=\"news:comp.text.xml\"/>"
+                     "</occurrence><occurrence><resourceRef xlink:href=\"tel:+1-201-555-0123\"/>"
+                     "</occurrence>")),
+         {"document A: mailto:someone@example.org |  | 20 | 1 | 0",
+          "document A: news:comp.text.xml |  | 20 | 1 | 0",
+          "document A: tel:+1-201-555-0123 |  | 20 | 1 | 0",
+          "document A: urn:isbn:0451450523 |  | 20 | 1 | 0"},
+         {},
+         {"    4 documents,"}},
         {"the first two members are one topic",
          MapOf(Named("a", "A") + Named("b", "B") + Named("r", "R") + Named("k", "Kind") +
                "<association><instanceOf>" + Ref("k") + "</instanceOf><member><roleSpec>" +

@@ -13,6 +13,7 @@
 
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
+#include "shell/timestamp.h"
 #include "xtm/xtm_text.h"
 #include "xtm/xtm_writer.h"
 #include "xtm_export_fixture.h"
@@ -239,6 +240,97 @@ TEST_F(XtmWriterTest, DocumentsAreWrittenOnceAndReferencedAfterwards)
         << result.text;
     EXPECT_EQ(result.documents, 3 + 1 + 3 + 2 + 5);
     EXPECT_EQ(result.properties, 3);
+}
+
+TEST_F(XtmWriterTest, ADocumentStoredForAnAddressWithoutSlashesIsWrittenAsThatAddress)
+{
+    // The import stores an address as a document titled with it, its body
+    // one blank; only such a document is an address.
+    const struct {
+        const char* title;
+        const char* body;
+        bool address;
+    } cases[] = {
+        {"mailto:someone@example.org", " ", true},
+        {"urn:isbn:0451450523", " ", true},
+        {"news:comp.text.xml", " ", true},
+        {"tel:+1-201-555-0123", " ", true},
+        {"x-my.app+v2:open?a=1&b=2", " ", true},
+        {"mailto:other@example.org", "a body of its own", false},
+        {"mailto:third@example.org", "", false},
+        {"C:notes.txt", " ", false},
+        {"Note: see below", " ", false},
+        {"todo:", " ", false},
+        {"2do:list", " ", false},
+        {":colon first", " ", false},
+    };
+    const int64_t first = Map().Topic("First");
+    const int64_t second = Map().Topic("Second");
+    std::vector<int64_t> docs;
+    for (const auto& c : cases) {
+        docs.push_back(Map().Document(c.title, c.body));
+        Map().LinkDoc(first, docs.back());
+        Map().LinkDoc(second, docs.back());
+    }
+    const Export result = RunExport(0, true);
+    ASSERT_TRUE(result.written);
+    EXPECT_EQ(DtdErrors(m_lastPath), "");
+    EXPECT_EQ(result.documents, static_cast<long>(2 * docs.size()));
+    for (size_t i = 0; i < docs.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(std::string(c.title) + " with \"" + c.body + "\"");
+        std::string href;
+        AppendXmlAttribute(href, c.title);
+        const size_t asAddress = Occurrences(
+            result.text, "<occurrence>\r\n<resourceRef xlink:href=\"" + href + "\"/>\r\n</occurrence>\r\n");
+        const std::string id = "d" + std::to_string(docs[i]) + "-";
+        if (c.address) {
+            EXPECT_EQ(asAddress, 2u) << "written, then referred to";
+            EXPECT_EQ(Occurrences(result.text, "\"" + id), 0u);
+        } else {
+            EXPECT_EQ(asAddress, 0u);
+            EXPECT_EQ(Occurrences(result.text, "<occurrence id=\"" + id), 1u);
+            EXPECT_EQ(Occurrences(result.text, "xlink:href=\"#" + id), 1u);
+        }
+    }
+    EXPECT_EQ(Occurrences(result.text, "<resourceData> </resourceData>"), 5u);
+}
+
+TEST_F(XtmWriterTest, ANoteNeverWrittenIsNoOccurrence)
+{
+    // Editing the properties locks the topic, which gives a topic without
+    // a note a blank one; a note row may also hold nothing.
+    const int64_t edited = Map().Topic("Edited");
+    Map().Property(edited, "Cat", "name", "value");
+    TopicRecord record;
+    record.node_id = edited;
+    std::string stamp;
+    ASSERT_EQ(store::lock_document(false, edited, &stamp, false, "Topic editing", record,
+                                   g_CurrentUserId, g_MainGroupId, MakeTimestamp),
+              0);
+    ASSERT_EQ(store::lock_document(false, edited, &stamp, true, " ", record, g_CurrentUserId,
+                                   g_MainGroupId, MakeTimestamp),
+              0);
+    ASSERT_EQ(NoteOf(edited), " ");
+    const int64_t empty = Map().Topic("Empty");
+    Map().LinkDoc(empty, Map().Document(std::to_string(empty), "", "note", "www"));
+    const int64_t blanks = Map().Topic("Blanks");
+    Map().LinkDoc(blanks, Map().Document(std::to_string(blanks), "  ", "note", "www"));
+
+    const Export result = RunExport(0, true);
+    ASSERT_TRUE(result.written);
+    EXPECT_EQ(DtdErrors(m_lastPath), "");
+    for (const int64_t topic : {edited, empty})
+        EXPECT_EQ(XPathString(m_lastPath, "count(" + TopicPath(topic) + "/" + E("occurrence") +
+                                              "[not(@id)])"),
+                  "0")
+            << topic;
+    EXPECT_EQ(XPathString(m_lastPath, "count(" + TopicPath(edited) + "/" + E("occurrence") + ")"),
+              "1")
+        << "the property";
+    EXPECT_EQ(Occurrences(result.text, "<occurrence><resourceData>  </resourceData></occurrence>"),
+              1u)
+        << "a note of two blanks was written by someone";
 }
 
 TEST_F(XtmWriterTest, DocumentBodiesSurviveTheFileByteForByte)

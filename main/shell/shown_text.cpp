@@ -1,4 +1,4 @@
-#include "browse/shown_text.h"
+#include "shell/shown_text.h"
 
 #include <wx/control.h>
 
