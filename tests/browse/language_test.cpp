@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browse/history_start.h"
@@ -130,6 +131,25 @@ protected:
         });
     }
 
+    // Started in that language on a topic with a class, the languages chosen
+    // in turn, each with the label the three New buttons must show.
+    void ExpectNewButtonsFollow(const std::string& start,
+                                const std::vector<std::pair<const char*, const char*>>& steps)
+    {
+        MyFrame& frame = StartIn(start);
+        const int64_t earth = Map().Topic("Earth");
+        Map().ClassLink(Map().Topic("Planet"), earth);
+        frame.ShowTopic(earth);
+        for (const auto& [language, label] : steps) {
+            ChooseLanguage(language);
+            for (int kind : {LinkPaneClasses, LinkPaneInstances, LinkPaneLinks}) {
+                wxButton* button = NewButton(kind);
+                ASSERT_NE(button, nullptr) << language << " " << kind;
+                EXPECT_EQ(button->GetLabel(), wxString::FromUTF8(label)) << language << " " << kind;
+            }
+        }
+    }
+
     SearchDlgClass* OpenSearch()
     {
         Command(wxID_FIND);
@@ -149,6 +169,11 @@ protected:
         return box;
     }
 
+    static bool Shows(const std::vector<wxString>& texts, const wxString& text)
+    {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+
     static void CollectTexts(wxWindow* window, std::vector<wxString>* texts)
     {
         if (auto* text = dynamic_cast<wxStaticText*>(window))
@@ -164,20 +189,14 @@ protected:
 
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
-TEST_F(LanguageTest, TheNewButtonsOfTheThreePanesFollowTheLanguageBothWays)
+TEST_F(LanguageTest, TheNewButtonsOfTheThreePanesFollowTheLanguageFromEnglish)
 {
-    MyFrame& frame = StartIn("");
-    const int64_t earth = Map().Topic("Earth");
-    Map().ClassLink(Map().Topic("Planet"), earth);
-    frame.ShowTopic(earth);
-    for (const auto& [language, label] : {std::pair{"fr", "Nouveau"}, {"en", "New"}}) {
-        ChooseLanguage(language);
-        for (int kind : {LinkPaneClasses, LinkPaneInstances, LinkPaneLinks}) {
-            wxButton* button = NewButton(kind);
-            ASSERT_NE(button, nullptr) << language << " " << kind;
-            EXPECT_EQ(button->GetLabel(), label) << language << " " << kind;
-        }
-    }
+    ExpectNewButtonsFollow("", {{"fr", "Nouveau"}, {"en", "New"}});
+}
+
+TEST_F(LanguageTest, TheNewButtonsOfTheThreePanesFollowTheLanguageFromFrench)
+{
+    ExpectNewButtonsFollow("fr", {{"en", "New"}, {"fr", "Nouveau"}});
 }
 
 TEST_F(LanguageTest, AnOpenSearchWindowWidensToItsNewTexts)
@@ -287,8 +306,7 @@ TEST_F(LanguageTest, TheAboutBoxIsInTheLanguageChosen)
     AboutWindow* box = OpenAbout(&texts);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetTitle(), U("À propos de Velmora"));
-    EXPECT_NE(std::find(texts.begin(), texts.end(), U("Velmora version 1.0 ( février 2012 )")),
-              texts.end());
+    EXPECT_TRUE(Shows(texts, U("Velmora version 1.0 ( février 2012 )")));
 }
 
 // The users line picks each word's form by its own count.
@@ -322,7 +340,7 @@ TEST_F(LanguageTest, TheAboutBoxWordsEachCountOfTheUsersLineByItsNumber)
         std::vector<wxString> texts;
         AboutWindow* box = OpenAbout(&texts);
         ASSERT_NE(box, nullptr);
-        EXPECT_NE(std::find(texts.begin(), texts.end(), U(c.line)), texts.end()) << c.line;
+        EXPECT_TRUE(Shows(texts, U(c.line))) << c.line;
         box->Destroy();
         HandlePendingEvents();
     }
