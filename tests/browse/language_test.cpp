@@ -17,10 +17,14 @@
 
 #include "browse/history_start.h"
 #include "browse/search_window.h"
+#include "browse/shortcuts_window.h"
 #include "main_window_fixture.h"
 #include "shell/about_window.h"
 #include "shell/configuration.h"
 #include "shell/globals.h"
+#include "shell/history.h"
+#include "shell/layout_corrections.h"
+#include "shell/open_windows.h"
 #include "shell/platform/config_store.h"
 #include "shell/plugin_binding.h"
 #include "shell/preferences.h"
@@ -57,6 +61,7 @@ protected:
             if (dynamic_cast<SearchDlgClass*>(window) || dynamic_cast<AboutWindow*>(window))
                 window->Destroy();
         HandlePendingEvents();
+        delete g_ShortcutsWindow;
         MainWindowTest::TearDown();
         g_SearchWindows.clear();
         g_LanguageChangedEvent = nullptr;
@@ -169,6 +174,18 @@ protected:
         return box;
     }
 
+    // The title of the first group of the open shortcuts window.
+    static wxString ShortcutGroupTitle()
+    {
+        auto* window = dynamic_cast<Shortcuts*>(g_ShortcutsWindow);
+        if (!window)
+            return "no shortcuts window";
+        for (wxWindow* item : window->m_items)
+            if (auto* label = dynamic_cast<ShortcutScopeLabel*>(item))
+                return label->m_title->GetLabelText();
+        return "no group";
+    }
+
     static bool Shows(const std::vector<wxString>& texts, const wxString& text)
     {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -247,11 +264,18 @@ TEST_F(LanguageTest, TheScopeFilterAnyScopeIsShownInTheLanguageOfTheStart)
     g_HistoryScopeIds = {0, 999};
     g_HistoryTitles = {"Root", "Root"};
     g_CurrentTopicId = 1;
+    g_ShortcutTopicIds.clear();
+    g_ShortcutScopeIds.clear();
+    g_ShortcutTitles.clear();
+    AddShortcut(map.hub, 0, "Hub");
+    PlaceUnplacedWindows(g_WindowLayouts);
     g_UserLanguage = "fr";
     SwitchLanguage("fr");
     MyFrame& frame = OpenMainWindow();
     EXPECT_EQ(frame.m_scopeFilterId, 0);
     EXPECT_EQ(frame.m_scopeCombo->GetValue(), U("Toute portée"));
+    Command(IdShortcuts);
+    EXPECT_EQ(ShortcutGroupTitle(), U("Toute portée")) << "the shortcuts of no scope";
 
     // Chosen again after a scope, it is still the filter 0.
     const int summer = frame.m_scopeCombo->FindString("Summer");
@@ -266,6 +290,7 @@ TEST_F(LanguageTest, TheScopeFilterAnyScopeIsShownInTheLanguageOfTheStart)
     CountRefreshes();
     ChooseLanguage("en");
     EXPECT_EQ(frame.m_scopeCombo->GetValue(), "Any scope");
+    EXPECT_EQ(ShortcutGroupTitle(), "Any scope");
 }
 
 TEST_F(LanguageTest, ThePreferencesOfferEachLanguageByItsOwnNameAndShowTheOneInForce)
