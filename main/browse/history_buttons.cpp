@@ -177,7 +177,7 @@ void MyFrame::ShowHistoryEntry()
         const HistoryStart entry = HistoryEntryAtCursor();
         m_scopeFilterId = entry.scope_id;
         m_scopeFilterName = entry.scope_name;
-        m_scopeCombo->SetStringSelection(wxString::FromUTF8(m_scopeFilterName));
+        ShowScopeFilter();
     }
     m_forwardButton->Enable(g_HistoryPosition != HistoryCount() - 1);
     m_backButton->Enable(g_HistoryPosition != 0);

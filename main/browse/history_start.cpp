@@ -41,6 +41,8 @@ void RemoveFromShortcuts(int64_t topicId)
 
 }  // namespace
 
+wxString AnyScopeLabel() { return wxGetTranslation(AnyScopeName); }
+
 HistoryStart StartHistory(int64_t storedPosition)
 {
     if (g_HistoryTopicIds.empty()) {

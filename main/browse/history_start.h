@@ -3,13 +3,20 @@
 // lists. GUI thread.
 #pragma once
 
+#include <wx/intl.h>
+#include <wx/string.h>
+
 #include <cstdint>
 #include <string>
 
 #include "lodestore.h"
 
-// The name of the scope filter 0; it is not translated.
-inline constexpr const char* AnyScopeName = "Any scope";
+// The name of the scope filter 0 as the program keeps and compares it;
+// windows show it as AnyScopeLabel says.
+inline constexpr const char* AnyScopeName = wxTRANSLATE("Any scope");
+
+// The scope filter 0 as shown, in the current language.
+wxString AnyScopeLabel();
 
 // The first topic to show and the scope filter to show it under.
 struct HistoryStart {

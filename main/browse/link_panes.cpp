@@ -219,6 +219,8 @@ wxWindow* WindowBouton::WindowFor(const LinkPaneRow& row)
             window->SetMinSize(wxSize(-1, g_DefaultCharHeight));
             break;
         case Kind::NewButton:
+            // The language may have changed since the button was made.
+            static_cast<wxButton*>(window)->SetLabel(_("New"));
             break;
         }
         window->InvalidateBestSize();

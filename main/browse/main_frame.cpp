@@ -276,20 +276,29 @@ void MyFrame::FillScopeFilter()
 {
     if (!m_scopeCombo->IsListEmpty())
         m_scopeCombo->Clear();
-    m_scopeCombo->Append(AnyScopeName);
+    m_scopeCombo->Append(AnyScopeLabel());
     for (const std::string& name : g_ScopeNames)
         m_scopeCombo->Append(wxString::FromUTF8(name));
-    const int shown = m_scopeCombo->FindString(wxString::FromUTF8(m_scopeFilterName), true);
-    m_scopeCombo->SetSelection(shown == wxNOT_FOUND ? 0 : shown);
+    ShowScopeFilter();
     for (SearchDlgClass* window : g_SearchWindows)
         if (window)
             window->RefreshScopeChoice();
 }
 
+void MyFrame::ShowScopeFilter()
+{
+    // A scope may be named as "Any scope" is shown.
+    const int shown = m_scopeFilterId == 0
+                          ? 0
+                          : m_scopeCombo->FindString(wxString::FromUTF8(m_scopeFilterName), true);
+    m_scopeCombo->SetSelection(shown == wxNOT_FOUND ? 0 : shown);
+}
+
 void MyFrame::OnScopeFilter(wxCommandEvent&)
 {
     const int chosen = m_scopeCombo->GetSelection();
-    m_scopeFilterName = m_scopeCombo->GetStringSelection().utf8_string();
+    m_scopeFilterName =
+        chosen > 0 ? m_scopeCombo->GetStringSelection().utf8_string() : std::string(AnyScopeName);
     m_scopeFilterId = 0;
     if (chosen > 0) {
         auto it = std::find(g_ScopeNames.begin(), g_ScopeNames.end(), m_scopeFilterName);

@@ -57,6 +57,9 @@ public:
     // The scope filter: "Any scope", then the scope cache in its order.
     void FillScopeFilter() override;
     void OnScopeFilter(wxCommandEvent& event);
+    // Shows m_scopeFilterId's entry in the scope filter; the first one
+    // ("Any scope") for 0 or a name no longer listed.
+    void ShowScopeFilter();
 
     // Puts a topic on display: stores what was edited on the topic being
     // left, loads the new one and rebuilds every view of it. It does not

@@ -1,5 +1,6 @@
 // The main window's menu bar and the commands it gives the frame.
 #include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/richtext/richtextctrl.h>
@@ -8,6 +9,7 @@
 
 #include "browse/command_ids.h"
 #include "browse/main_frame.h"
+#include "browse/search_window.h"
 #include "browse/security_button.h"
 #include "documents/window_document.h"
 #include "shell/about_window.h"
@@ -198,6 +200,7 @@ void MyFrame::OnLanguageChanged(wxCommandEvent&)
     SetTitle(MainWindowTitle());
     m_filterLabel->SetLabel("  " + _("Filter Scope") + " : ");
     m_editScopeButton->SetLabel(_("Edit Scope"));
+    RelabelAnyScope(m_scopeCombo);
     if (m_securityButton)
         m_securityButton->SetToolTip(_("Access Rights"));
     m_toolbarPanel->Layout();
@@ -217,7 +220,7 @@ void MyFrame::OnLanguageChanged(wxCommandEvent&)
 void MyFrame::OnAbout(wxCommandEvent&)
 {
     // The window shows itself and goes when closed.
-    new AboutWindow(this, "About Velmora");
+    new AboutWindow(this, _("About Velmora"));
 }
 
 void MyFrame::OnPreferences(wxCommandEvent&)

@@ -167,6 +167,8 @@ void MyFrame::RelabelShortcutsWindow()
 {
     if (g_ShortcutsWindow)
         g_ShortcutsWindow->SetLabel(_("Shortcuts"));
+    // Its group of shortcuts without a scope is labelled "Any scope".
+    RebuildShortcutsWindow();
 }
 
 // The texts of every open search window, in the current language; then each

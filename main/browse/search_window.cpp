@@ -134,7 +134,7 @@ SearchDlgClass::SearchDlgClass(wxWindow*, const wxString& title, int64_t scopeId
     m_scopeChoice = new wxComboBox(m_panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                    wxDefaultSize, 0, nullptr, wxCB_READONLY | wxCB_DROPDOWN);
     scopeRow->Add(m_scopeChoice, wxSizerFlags(1).Border(wxALL, 3));
-    m_scopeChoice->Append(AnyScopeName);
+    m_scopeChoice->Append(AnyScopeLabel());
     int chosen = 0;
     for (size_t i = 0; i < g_ScopeNames.size(); ++i) {
         m_scopeChoice->Append(wxString::FromUTF8(g_ScopeNames[i]));
@@ -213,23 +213,28 @@ SearchDlgClass::~SearchDlgClass()
 
 int64_t SearchDlgClass::ChosenScopeId() const
 {
+    // A scope may be named as "Any scope" is shown.
+    if (m_scopeChoice->GetSelection() == 0)
+        return 0;
     return ScopeIdOfName(m_scopeChoice->GetValue().utf8_string(), g_ScopeIds, g_ScopeNames);
 }
 
-void SearchDlgClass::SelectScopeName(const wxString& name)
+void SearchDlgClass::SelectMainWindowScope()
 {
-    const int found = m_scopeChoice->FindString(name, true);
+    const int found = g_MainFrame && g_MainFrame->m_scopeFilterId != 0
+                          ? m_scopeChoice->FindString(
+                                wxString::FromUTF8(g_MainFrame->m_scopeFilterName), true)
+                          : 0;
     m_scopeChoice->SetSelection(found == wxNOT_FOUND ? 0 : found);
 }
 
 void SearchDlgClass::RefreshScopeChoice()
 {
     m_scopeChoice->Clear();
-    m_scopeChoice->Append(AnyScopeName);
+    m_scopeChoice->Append(AnyScopeLabel());
     for (const std::string& name : g_ScopeNames)
         m_scopeChoice->Append(wxString::FromUTF8(name));
-    SelectScopeName(g_MainFrame ? wxString::FromUTF8(g_MainFrame->m_scopeFilterName)
-                                : wxString(AnyScopeName));
+    SelectMainWindowScope();
 }
 
 void SearchDlgClass::ApplyCriteria()
@@ -264,8 +269,7 @@ void SearchDlgClass::OnResetCriteria(wxCommandEvent&)
 {
     m_text->SetValue(wxEmptyString);
     m_text->SetFocus();
-    SelectScopeName(g_MainFrame ? wxString::FromUTF8(g_MainFrame->m_scopeFilterName)
-                                : wxString(AnyScopeName));
+    SelectMainWindowScope();
     m_topicTitles->SetValue(true);
     for (KeyCheckBoxSearch* box :
          {m_noteTexts, m_documentNames, m_propertyNames, m_propertyValues, m_metadata})
@@ -383,9 +387,33 @@ void SearchDlgClass::ApplyLabels()
     m_searchButton->SetLabel(_("SEARCH"));
     m_resetButton->SetLabel(_("Reset criteria"));
     m_newSearchButton->SetLabel(_("New Search"));
-    m_panel->Layout();
-    SetSize(GetSize());
+    RelabelAnyScope(m_scopeChoice);
+    FitToTexts();
+}
+
+void SearchDlgClass::FitToTexts()
+{
+    // Texts of another length: the window takes the width they need rather
+    // than cutting them, and keeps the size the user gave it otherwise.
+    for (wxWindow* control : m_panel->GetChildren())
+        control->InvalidateBestSize();
+    m_panel->InvalidateBestSize();
+    const wxSize panel = m_panel->GetBestSize();
+    SetMinSize(wxDefaultSize);
+    const wxSize fitting = GetSizer()->ComputeFittingWindowSize(this);
+    SetMinSize(wxSize(fitting.x, panel.y + m_topicsList->GetMinSize().y));
+    const wxSize size = GetSize();
+    SetSize(wxSize(std::max(size.x, fitting.x), std::max(size.y, GetMinSize().y)));
     Layout();
+}
+
+void RelabelAnyScope(wxComboBox* scopes)
+{
+    const int chosen = scopes->GetSelection();
+    scopes->SetString(0, AnyScopeLabel());
+    // The box shows its entry again only when the selection changes.
+    scopes->SetSelection(wxNOT_FOUND);
+    scopes->SetSelection(chosen);
 }
 
 std::vector<std::optional<WindowRect>> SearchWindowRectsOf(

@@ -107,8 +107,15 @@ private:
     // The criteria rule: "SEARCH" enabled as SearchAllowed says, and the
     // documents page there exactly while "document names" is checked.
     void ApplyCriteria();
-    void SelectScopeName(const wxString& name);
+    // The minimum size for the texts shown, the window widened to it.
+    void FitToTexts();
+    // The main window's scope filter, or "Any scope" without one.
+    void SelectMainWindowScope();
 };
+
+// Entry 0 of a list of scopes, "Any scope", in the current language, and
+// the entry chosen shown again.
+void RelabelAnyScope(wxComboBox* scopes);
 
 // The rectangles of the open search windows by slot; empty slots give none.
 std::vector<std::optional<WindowRect>> SearchWindowRectsOf(

@@ -84,7 +84,8 @@ std::vector<ShortcutItem> PlanShortcuts()
                 continue;
             if (!labelled) {
                 const std::string* name = ShortcutScopeName(scope);
-                items.push_back({true, scope, 0, scope == 0 || !name ? AnyScopeName : *name});
+                items.push_back(
+                    {true, scope, 0, scope == 0 || !name ? AnyScopeLabel().utf8_string() : *name});
                 labelled = true;
             }
             if (!shown)
@@ -319,7 +320,7 @@ void ShortcutButton::OnShortcutClicked(wxCommandEvent&)
                                        wxString::FromUTF8(frame->m_currentTopic.name));
     if (g_HistoryPosition >= 0 && static_cast<size_t>(g_HistoryPosition) < g_HistoryScopeIds.size())
         g_HistoryScopeIds[g_HistoryPosition] = frame->m_scopeFilterId;
-    frame->m_scopeCombo->SetStringSelection(wxString::FromUTF8(frame->m_scopeFilterName));
+    frame->ShowScopeFilter();
     frame->Raise();
 }
 
@@ -335,7 +336,7 @@ void ShortcutButton::OnContextMenu(wxMouseEvent&)
 void ShortcutButton::OnModifyScope(wxCommandEvent&)
 {
     Shortcuts::HandlerScope running(m_window);
-    wxString current = AnyScopeName;
+    wxString current = AnyScopeLabel();
     if (m_scopeId != 0) {
         current.clear();
         for (size_t i = g_ScopeIds.size(); i-- > 0;)
@@ -420,7 +421,7 @@ ModifShortcutScope::ModifShortcutScope(wxWindow* parent, const wxString& title,
     m_background = NewDefaultBackgroundPanel(this);
 
     wxArrayString choices;
-    choices.Add(AnyScopeName);
+    choices.Add(AnyScopeLabel());
     for (const std::string& name : g_ScopeNames)
         choices.Add(wxString::FromUTF8(name));
     m_scopeChoice = new wxComboBox(m_background, wxID_ANY, scopeName, wxPoint(115, 5),

@@ -14,6 +14,17 @@ namespace {
 
 enum Count { Users, Memberships, Admins, Topics, Documents, Associations, Scopes, Roles, AssocTypes };
 
+// The months come from the program's catalog rather than from the system's
+// locale, which the machine may not have for the language chosen.
+const char* const MonthNames[] = {
+    wxTRANSLATE("January"), wxTRANSLATE("February"), wxTRANSLATE("March"),
+    wxTRANSLATE("April"),   wxTRANSLATE("May"),      wxTRANSLATE("June"),
+    wxTRANSLATE("July"),    wxTRANSLATE("August"),   wxTRANSLATE("September"),
+    wxTRANSLATE("October"), wxTRANSLATE("November"), wxTRANSLATE("December"),
+};
+constexpr int ReleaseMonth = 2;
+constexpr int ReleaseYear = 2012;
+
 }  // namespace
 
 AboutFacts ReadAboutFacts()
@@ -46,7 +57,9 @@ AboutWindow::AboutWindow(wxWindow* parent, wxString title)
     };
 
     auto* panel = new wxBoxSizer(wxVERTICAL);
-    panel->Add(centredRow("Velmora " + _("Release") + " 1.0 ( February 2012 )"),
+    const wxString released =
+        wxString::Format("%s %d", wxGetTranslation(MonthNames[ReleaseMonth - 1]), ReleaseYear);
+    panel->Add(centredRow("Velmora " + _("Release") + " 1.0 ( " + released + " )"),
                wxSizerFlags(0).Center());
     panel->Add(centredRow(_("Questions and reports: see the README that comes with the program.")),
                wxSizerFlags(0).Center());

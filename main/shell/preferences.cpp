@@ -15,7 +15,13 @@ wxString LanguageDescription(const wxString& name)
     if (name.empty())
         return {};
     const wxLanguageInfo* info = wxLocale::FindLanguageInfo(name);
-    return info ? info->Description : wxString();
+    if (!info)
+        return {};
+    // A reader finds the language by the name it has for itself, whatever
+    // the language in force; the table writes some of them in lower case.
+    wxString description = info->DescriptionNative.empty() ? info->Description
+                                                           : info->DescriptionNative;
+    return description.Left(1).Upper() + description.Mid(1);
 }
 
 LanguageList ListLanguages(const wxString& catalogFolder)
@@ -62,6 +68,24 @@ int FindLanguage(const LanguageList& languages, const std::string& userLanguage)
     return it == languages.descriptions.end()
                ? -1
                : static_cast<int>(it - languages.descriptions.begin());
+}
+
+int FindLanguageInForce(const LanguageList& languages, const std::string& userLanguage,
+                        const wxString& localeName)
+{
+    const int user = FindLanguage(languages, userLanguage);
+    if (user >= 0 || !userLanguage.empty())
+        return user;
+    const auto position = [&](const wxString& name) {
+        auto it = std::find(languages.names.begin(), languages.names.end(), name);
+        return it == languages.names.end() ? -1 : static_cast<int>(it - languages.names.begin());
+    };
+    // The locale's name ("fr_FR") may be offered by its language's folder
+    // ("fr"); a locale offered by neither leaves the program's own texts.
+    for (const wxString& name : {localeName, localeName.BeforeFirst('_'), wxString(SourceLanguage)})
+        if (const int found = position(name); !name.empty() && found >= 0)
+            return found;
+    return -1;
 }
 
 int ParseCleanupLimit(const wxString& text)

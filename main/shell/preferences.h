@@ -26,14 +26,20 @@ struct LanguageList {
 };
 LanguageList ListLanguages(const wxString& catalogFolder);
 
-// The toolkit's description of a language name (a canonical name such as
-// "fr_FR", a description, or the part of a canonical name before "_");
-// empty when the table does not know it.
+// How a language names itself ("English", "Français"), for a name the
+// toolkit's table knows (a canonical name such as "fr_FR", a description,
+// or the part of a canonical name before "_"); empty for any other.
 wxString LanguageDescription(const wxString& name);
 
 // The position of the user's language (UTF-8, as the store keeps it) in the
 // list by its description; -1 when it is not there.
 int FindLanguage(const LanguageList& languages, const std::string& userLanguage);
+
+// The language the preferences show as chosen: the user's; for a user who
+// has none yet, the language of the locale in force (a canonical name such
+// as "fr_FR"), else English. -1 when the user's language is not offered.
+int FindLanguageInForce(const LanguageList& languages, const std::string& userLanguage,
+                        const wxString& localeName);
 
 // A clean-up limit as typed: the decimal number the field holds, 0 when it
 // is empty or holds anything else.

@@ -36,6 +36,9 @@ void ShowRefusal(const wxString& message, const wxString& caption, wxWindow* par
     wxMessageBox(message, caption, wxOK | wxCENTRE | wxICON_ERROR, parent);
 }
 
+// TRANSLATORS: the unit of a folder size limit, megabytes.
+wxString MegabytesUnit() { return _("MB"); }
+
 wxString FormatLimit(int limit) { return wxString::Format("%d", limit); }
 
 // A password longer than the store can take with its prefix is refused
@@ -124,7 +127,9 @@ void DlgPrefs::BuildPasswordPage()
     }
 
     LanguageList languages = ListLanguages(g_LocaleFolder);
-    const int current = FindLanguage(languages, g_UserLanguage);
+    const wxLocale* locale = wxGetLocale();
+    const int current = FindLanguageInForce(languages, g_UserLanguage,
+                                            locale ? locale->GetCanonicalName() : wxString());
     m_languageDescriptions = std::move(languages.descriptions);
     m_languageNames = std::move(languages.names);
     for (const wxString& description : m_languageDescriptions)
@@ -152,7 +157,7 @@ void DlgPrefs::BuildTmpFilesPage()
     m_cleanupLimit = new wxTextCtrl(m_tmpFilesPage, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                     wxDefaultSize, 0, digits);
     m_cleanupLimit->SetMaxLength(CleanupLimitDigits);
-    m_cleanupUnit = new wxStaticText(m_tmpFilesPage, wxID_ANY, "MB");
+    m_cleanupUnit = new wxStaticText(m_tmpFilesPage, wxID_ANY, MegabytesUnit());
 
     auto* page = new wxBoxSizer(wxVERTICAL);
     page->Add(m_cleanupCheck, wxSizerFlags(0).Border(wxALL, 5));
@@ -210,7 +215,7 @@ void DlgPrefs::OnCleanupTypeChoice(wxCommandEvent&)
         m_selectedCleanupType = rule;
         m_cleanupLimit->ChangeValue(FormatLimit(m_cleanupLimits[rule]));
     }
-    m_cleanupUnit->SetLabel(rule == TmpFilesCleanupBySize ? wxString("MB") : _("days"));
+    m_cleanupUnit->SetLabel(rule == TmpFilesCleanupBySize ? MegabytesUnit() : _("days"));
     m_cleanupLimit->SetFocus();
     m_cleanupLimit->SelectAll();
 }

@@ -40,7 +40,7 @@ XtmExportDlg::XtmExportDlg(wxWindow* parent, const wxPoint& pos, const wxString&
                                   wxDefaultSize, 0, nullptr, wxCB_READONLY);
     scopeRow->Add(m_scopeCombo, wxSizerFlags(0).Border(wxALL, 5));
     m_column->Add(scopeRow);
-    m_scopeCombo->Append("Any scope");
+    m_scopeCombo->Append(_("Any scope"));
     m_scopeCombo->SetValue(scopeFilterName);
     for (size_t i = 0; i < g_ScopeIds.size() && i < g_ScopeNames.size(); ++i)
         m_scopeCombo->Append(wxString::FromUTF8(g_ScopeNames[i]));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <wx/image.h>
+#include <wx/button.h>
 #include <wx/control.h>
 
 #include "browse/command_ids.h"
@@ -153,6 +154,15 @@ BoutonNode* MainWindowTest::PaneButton(int kind, const std::string& label)
     BoutonNode* button =
         Pane(kind).ScrollToButton(static_cast<size_t>(found - labels.begin()));
     return button && button->GetLabelText().utf8_string() == label ? button : nullptr;
+}
+
+wxButton* MainWindowTest::NewButton(int kind)
+{
+    for (wxWindow* item : Pane(kind).m_items)
+        if (auto* button = dynamic_cast<wxButton*>(item);
+            button && button->GetId() == IdNewClassTopic + kind)
+            return button;
+    return nullptr;
 }
 
 }  // namespace testsupport

@@ -17,6 +17,8 @@
 #include "store_fixture.h"
 #include "dialog_testing.h"
 
+class wxButton;
+
 namespace testsupport {
 
 class MainWindowTest : public StoreTest {
@@ -52,6 +54,8 @@ protected:
     // The topic button of a link pane with that label, scrolled into view,
     // or null.
     BoutonNode* PaneButton(int kind, const std::string& label);
+    // The "New" button of a link pane, or null.
+    wxButton* NewButton(int kind);
 
     // Every association between a and b as "type roleA roleB scope" (scope
     // 0 for none), in the order of the associations.

@@ -30,15 +30,6 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    wxButton* NewButton(int kind)
-    {
-        for (wxWindow* item : Pane(kind).m_items)
-            if (auto* button = dynamic_cast<wxButton*>(item);
-                button && button->GetId() == IdNewClassTopic + kind)
-                return button;
-        return nullptr;
-    }
-
     // Clicks New in the pane and answers the dialog with the name (OK, or
     // Cancel for an empty name), then the existing-name question if any.
     void CreateFromPane(int kind, const std::string& name,

@@ -171,13 +171,14 @@ TEST_F(PreferencesTest, ShowsThreePagesWithTheCurrentSettings)
         // A single-user connection has no password to change.
         EXPECT_FALSE(d.m_password->IsEnabled());
         EXPECT_FALSE(d.m_passwordConfirm->IsEnabled());
-        // Languages by description; the user's is chosen.
+        // Languages by their own names; the user's is chosen.
         ASSERT_EQ(d.m_languageChoice->GetCount(), 4u);
-        EXPECT_EQ(d.m_languageNames, (std::vector<wxString>{"en", "en_GB", "fr", "de"}));
-        EXPECT_EQ(d.m_languageChoice->GetString(0), "English");
-        EXPECT_EQ(d.m_languageChoice->GetString(2), "French");
-        EXPECT_EQ(d.m_languageChoice->GetSelection(), 3);
-        EXPECT_EQ(d.m_initialLanguage, 3);
+        EXPECT_EQ(d.m_languageNames, (std::vector<wxString>{"de", "en", "en_GB", "fr"}));
+        EXPECT_EQ(d.m_languageChoice->GetString(0), "Deutsch");
+        EXPECT_EQ(d.m_languageChoice->GetString(1), "English");
+        EXPECT_EQ(d.m_languageChoice->GetString(3), wxString::FromUTF8("Français"));
+        EXPECT_EQ(d.m_languageChoice->GetSelection(), 0);
+        EXPECT_EQ(d.m_initialLanguage, 0);
         SaveScreenshot(&d, "preferences_password_language");
 
         // Clean-up by age, 30 days.
@@ -289,7 +290,7 @@ TEST_F(PreferencesTest, ARefusedOkAppliesNothing)
     const int code = Run([&](DlgPrefs& d) {
         // Changes on every page.
         wxTEST_DIALOG(Click(d.m_colorsPanel, ColorsFamilyFirstId + 1), ExpectColour(*wxRED));
-        d.m_languageChoice->SetSelection(2);
+        d.m_languageChoice->SetSelection(3);
         d.m_cleanupLimit->ChangeValue("45");
         d.m_password->ChangeValue("new-secret");
         d.m_passwordConfirm->ChangeValue("new-secreT");
@@ -339,7 +340,7 @@ TEST_F(PreferencesTest, WhatTheStoreRefusesIsShownAndTheDialogStaysOpen)
     Exec("create trigger refuse before update on user for each row signal sqlstate '45000'");
     const int code = Run([&](DlgPrefs& d) {
         wxTEST_DIALOG(Click(d.m_colorsPanel, ColorsFamilyFirstId + 1), ExpectColour(*wxRED));
-        d.m_languageChoice->SetSelection(2);
+        d.m_languageChoice->SetSelection(3);
         d.m_password->ChangeValue(tooLong);
         d.m_passwordConfirm->ChangeValue(tooLong);
         wxTEST_DIALOG(Click(&d, PrefsOkId), ExpectMessageBox(TooLong, "Error"));
@@ -385,7 +386,7 @@ TEST_F(PreferencesTest, ASingleUserConnectionNeverChangesThePassword)
 TEST_F(PreferencesTest, ANewLanguageIsStoredAndPutInPlace)
 {
     const int code = Run([&](DlgPrefs& d) {
-        d.m_languageChoice->SetSelection(2);
+        d.m_languageChoice->SetSelection(3);
         // The menus follow the language too: no restart to ask for.
         WX_TEST_NO_DIALOG(Click(&d, PrefsOkId));
     });
@@ -405,19 +406,16 @@ TEST_F(PreferencesTest, ANewLanguageIsStoredAndPutInPlace)
     EXPECT_EQ(m_languageChanges, 1);
 }
 
-TEST_F(PreferencesTest, NoLanguageChosenIsSkipped)
+TEST_F(PreferencesTest, AUserWithoutALanguageIsShownTheOneInForceAndOKStoresIt)
 {
-    // The user has no language yet and the catalog folder offers none that
-    // is chosen.
     g_UserLanguage.clear();
     const int code = Run([&](DlgPrefs& d) {
-        EXPECT_EQ(d.m_languageChoice->GetSelection(), wxNOT_FOUND);
+        EXPECT_EQ(d.m_languageChoice->GetStringSelection(), "English");
         WX_TEST_NO_DIALOG(Click(&d, PrefsOkId));
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(g_UserLanguage, "");
-    EXPECT_EQ(m_locale, nullptr);
-    EXPECT_EQ(Select("select language from user where user_id = 1")[0][0], "");
+    EXPECT_EQ(g_UserLanguage, "en");
+    EXPECT_EQ(Select("select language from user where user_id = 1")[0][0], "en");
 }
 
 TEST_F(PreferencesTest, ColoursAreStoredUnderTheConnectionsKeysAndRepainted)
