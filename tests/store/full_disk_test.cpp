@@ -6,12 +6,11 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 
+#include "small_disk.h"
 #include "store_fixture.h"
 
 using namespace testsupport;
@@ -31,10 +30,9 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        if (mount("velmora-full-disk", Home().c_str(), "tmpfs", 0, "size=48m,mode=0700") != 0)
-            GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << std::strerror(errno)
-                         << "); the full-disk test needs root";
-        m_mounted = true;
+        m_mounted = MountSmallDisk(Home(), "size=48m,mode=0700");
+        if (!m_mounted)
+            return;
         std::filesystem::create_directories(std::filesystem::path(Home()) / "velmora.docs" /
                                             "datafiles");
     }
