@@ -18,7 +18,6 @@
 #include <sys/mount.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +43,7 @@
 #include "shell/plugin_binding.h"
 #include "shell/preferences_dialog.h"
 #include "shell/topic_creation.h"
+#include "small_disk.h"
 #include "test_files.h"
 
 namespace {
@@ -436,10 +436,8 @@ TEST(StartUp, AFullDiskIsSaidOnceAndTheProgramGoesOnWhenSpaceReturns)
     const SharedHome shared;
     // Only the test's own process mounts; its child runs the test again and
     // finds the disk already there.
-    if (shared.Own() && mount("velmora-full-disk", shared.path().c_str(), "tmpfs", 0,
-                              "size=48m,mode=0700") != 0)
-        GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << std::strerror(errno)
-                     << "); the full-disk test needs root";
+    if (shared.Own() && !testsupport::MountSmallDisk(shared.path(), "size=48m,mode=0700"))
+        return;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(FullDiskRoad(shared.path()), ::testing::ExitedWithCode(0), "full disk: ok");
     if (shared.Own())

@@ -1,17 +1,20 @@
 // A full disk is an error, not a wait: every write answers its failure
 // value within a second, the plug-in says the disk was full, and writes
-// work again once space returns. The home folder is a small tmpfs, which
-// only root can mount.
+// work again once space returns; a disk that fills while a write runs never
+// ends the program. The home folder is a small tmpfs, which only root can
+// mount.
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
+#include "small_disk.h"
 #include "store_fixture.h"
 
 using namespace testsupport;
@@ -31,12 +34,13 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        if (mount("velmora-full-disk", Home().c_str(), "tmpfs", 0, "size=48m,mode=0700") != 0)
-            GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << std::strerror(errno)
-                         << "); the full-disk test needs root";
-        m_mounted = true;
-        std::filesystem::create_directories(std::filesystem::path(Home()) / "velmora.docs" /
-                                            "datafiles");
+        m_mounted = MountSmallDisk(Home(), "size=128m,mode=0700");
+        if (!m_mounted)
+            return;
+        // The copy of a made data folder is under the new disk now.
+        const auto data = std::filesystem::path(Home()) / "velmora.docs" / "datafiles";
+        std::filesystem::create_directories(data);
+        std::filesystem::copy(DATA_FOLDER_TEMPLATE, data, std::filesystem::copy_options::recursive);
     }
     void TearDown() override
     {
@@ -57,7 +61,7 @@ protected:
         close(file);
     }
 
-    int Upload(const std::string& title, const std::string& body)
+    int Upload(const std::string& title, const std::string& body, int64_t* stored = nullptr)
     {
         std::string rights, date;
         int status = -1;
@@ -67,6 +71,8 @@ protected:
                                static_cast<int64_t>(body.size()), "txt", title,
                                static_cast<int64_t>(body.size()), &status, false, 0, TopicRecord{},
                                FixedNow, "(1) ", false, &rights, &id, &group, &size, &date, &limit);
+        if (stored)
+            *stored = status == 0 ? id : 0;
         return status;
     }
 
@@ -131,6 +137,96 @@ TEST_F(FullDiskTest, WritesFailAtOnceAndWorkAgainWhenSpaceReturns)
     EXPECT_EQ(Count("select count(*) from documents where title = 'after.txt' and length(data) = " +
                     std::to_string(mebibyte.size())),
               1);
+}
+
+// Another program fills the disk while a large body is being stored, in
+// twenty rounds: a 10 MiB upload and an 8 MiB note by turns, the filler
+// starting later from round to round over the time the write takes with
+// room, so that the disk fills at every stage of the write. Each write is
+// stored whole or refused at once. The rounds run in a child, which a
+// server that cannot take a write back would end; the test then opens the
+// repository.
+TEST_F(FullDiskTest, ADiskThatFillsDuringALargeWriteNeverEndsTheProgram)
+{
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipe_ends[0]);
+        const int out = pipe_ends[1];
+        auto say = [out](const std::string& fault) {
+            const std::string line = fault + "\n";
+            if (write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+                _exit(3);
+        };
+        std::string version = kSchemaVersion;
+        if (Test(kDatabase, true, false, &version) != 0 ||
+            Test(kDatabase, false, false, &version) != 0) {
+            say("the repository did not open");
+            _exit(1);
+        }
+        const std::string upload(10 << 20, 'u'), note(8 << 20, 'n');
+        // Stores the round's body; a stored upload is taken away again.
+        auto store = [&](int round) {
+            if (round % 2 == 1)
+                return STORE(SaveNote)(1, 1, NodeIdRoot, {}, note.c_str(), "plain", false,
+                                       FixedNow) > 0;
+            int64_t id = 0;
+            if (Upload("race " + std::to_string(round) + ".txt", upload, &id) != 0)
+                return false;
+            std::filesystem::remove(Filler());
+            const std::string remove = "delete from documents where id = " + std::to_string(id);
+            MYSQL* db = Db();
+            if (!db || mysql_query(db, remove.c_str()) != 0)
+                say("the upload of round " + std::to_string(round) + " was not taken away");
+            return true;
+        };
+        // The time each write takes with room, over which the filler's
+        // start is spread.
+        bool roomy[2] = {};
+        const std::chrono::milliseconds whole[] = {Timed([&] { roomy[0] = store(0); }),
+                                                   Timed([&] { roomy[1] = store(1); })};
+        if (!roomy[0] || !roomy[1])
+            say("a large write failed on a disk with room");
+        int stored = 0;
+        for (int round = 0; round < 20; ++round) {
+            std::filesystem::remove(Filler());
+            const auto delay = whole[round % 2] * (round / 2) / 10;
+            bool ok = false;
+            std::thread filler([&] {
+                std::this_thread::sleep_for(delay);
+                FillDisk();
+            });
+            const auto took = Timed([&] { ok = store(round); });
+            filler.join();
+            stored += ok;
+            if (!ok && took.count() >= kAnswerMs)
+                say("round " + std::to_string(round) + " was refused after " +
+                    std::to_string(took.count()) + " ms");
+        }
+        std::fprintf(stderr, "%d of 20 large writes stored while the disk filled\n", stored);
+        mysql_close(Db());
+        STORE(ShutdownEmbeddedServer)();
+        _exit(0);
+    }
+    close(pipe_ends[1]);
+    std::string faults;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+        faults.append(buffer, static_cast<size_t>(n));
+    close(pipe_ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the rounds ended with " << (WIFSIGNALED(status) ? "signal " : "exit code ")
+        << (WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+    EXPECT_EQ(faults, "");
+
+    std::filesystem::remove(Filler());
+    OpenRepository();
+    EXPECT_EQ(Count("select count(*) from documents where length(data) <> size"), 0)
+        << "a body stored in part";
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +13,7 @@
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
 #include "shell/timestamp.h"
+#include "small_disk.h"
 #include "xtm/xtm_text.h"
 #include "xtm/xtm_writer.h"
 #include "xtm_export_fixture.h"
@@ -480,11 +480,8 @@ TEST_F(XtmWriterTest, FailuresAreReportedAndLeaveNoHalfWrittenFile)
     // server's own writes too); only root may mount one.
     const std::string small = PathInHome("small");
     std::filesystem::create_directory(small);
-    if (mount("velmora-small-disk", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
-        std::fprintf(stderr, "a small tmpfs cannot be mounted here (%s): the half-written "
-                             "file is not tried\n", std::strerror(errno));
+    if (!MountSmallDisk(small, "size=64k"))
         return;
-    }
     Map().LinkDoc(Map().Topic("Large"), Map().Document("large.txt", std::string(200000, 'l')));
     const Export cut = RunExport(0, true, small + "/cut.xtm");
     EXPECT_FALSE(cut.written);

@@ -1,6 +1,8 @@
 #include "connection.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -35,9 +37,23 @@ bool IsDiskFullError(MYSQL* handle)
 std::mutex g_DataFolderMutex;
 std::string g_DataFolder;  // guarded by g_DataFolderMutex
 
-// What a write must leave free: room for the server to take it back, grow
-// its system file and write its temporary tables.
+// What a write must leave free on the disk: room for the server to grow
+// its other files and write its temporary tables.
 constexpr uint64_t kReserveBytes = 8 << 20;
+
+// The server cannot take a failed write back without room in its system
+// file: undoing a large body first sets aside one to three free megabyte
+// extents, and ends the process when the file cannot grow for them. A body
+// may take every free extent there is, and the server may take up to four
+// more ahead for it. So before a write this much beyond the write itself is
+// kept allocated past the file's end, where the server's growth takes it
+// without asking the disk.
+constexpr uint64_t kRollbackRoom = 8 << 20;
+// From this size on the free room inside the file counts too, which costs a
+// query: a large body then does not grow the file's kept room by its size.
+constexpr uint64_t kLargeWrite = 1 << 20;
+// One write at a time looks at and adds to the kept room.
+std::mutex g_KeptRoomMutex;
 
 bool IsWrite(std::string_view sql)
 {
@@ -57,9 +73,50 @@ bool IsWrite(std::string_view sql)
     return false;
 }
 
+// The room in free extents inside the system file, as the server counts it
+// (less what it keeps for itself); 0 when it cannot be read.
+uint64_t FreeRoomInside(MYSQL* handle)
+{
+    constexpr std::string_view sql = "select data_free from information_schema.tables where "
+                                      "table_schema = database() and table_name = 'documents'";
+    if (mysql_real_query(handle, sql.data(), sql.size()) != 0)
+        return 0;
+    MYSQL_RES* result = mysql_store_result(handle);
+    MYSQL_ROW row = result ? mysql_fetch_row(result) : nullptr;
+    const uint64_t room = row && row[0] ? std::strtoull(row[0], nullptr, 10) : 0;
+    if (result)
+        mysql_free_result(result);
+    return room;
+}
+
+// Makes sure the system file has room for a write of about bytes and for
+// taking it back; false when the disk cannot give it.
+bool KeepRoomInSystemFile(MYSQL* handle, const std::string& folder, uint64_t bytes)
+{
+    std::lock_guard lock(g_KeptRoomMutex);
+    const int file = open((folder + "/ibdata1").c_str(), O_WRONLY | O_CLOEXEC);
+    if (file < 0)
+        return true;
+    struct stat status{};
+    bool kept = fstat(file, &status) == 0;
+    if (kept) {
+        const uint64_t size = static_cast<uint64_t>(status.st_size);
+        const uint64_t allocated = static_cast<uint64_t>(status.st_blocks) * 512;
+        const uint64_t inside = bytes >= kLargeWrite ? FreeRoomInside(handle) : 0;
+        const uint64_t wanted = kRollbackRoom + (bytes > inside ? bytes - inside : 0);
+        if (allocated < size + wanted &&
+            fallocate(file, FALLOC_FL_KEEP_SIZE, status.st_size, static_cast<off_t>(wanted)) != 0)
+            // A file system that cannot allocate ahead leaves the write to
+            // the check of the free room alone.
+            kept = errno != ENOSPC && errno != EDQUOT;
+    }
+    close(file);
+    return kept;
+}
+
 // False, and the disk noted as full, when the data folder's disk has no
 // room for a write of about bytes.
-bool HasRoomFor(std::string_view sql, size_t bytes)
+bool HasRoomFor(MYSQL* handle, std::string_view sql, size_t bytes)
 {
     if (!IsWrite(sql))
         return true;
@@ -72,7 +129,8 @@ bool HasRoomFor(std::string_view sql, size_t bytes)
     if (folder.empty() || statvfs(folder.c_str(), &disk) != 0)
         return true;
     const uint64_t free_bytes = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
-    if (free_bytes >= kReserveBytes + 2 * static_cast<uint64_t>(bytes))
+    if (free_bytes >= kReserveBytes + 2 * static_cast<uint64_t>(bytes) &&
+        KeepRoomInSystemFile(handle, folder, bytes))
         return true;
     g_DiskFull.store(true);
     std::string_view verb = sql.substr(0, sql.find_first_of(" \t("));
@@ -335,9 +393,9 @@ bool Connection::SendLocked(std::string_view sql)
 {
     if (!m_handle || CurrentServerState() != ServerState::Running)
         return false;
-    if (!HasRoomFor(sql, sql.size()))
-        return false;
     EnsureThreadInit();
+    if (!HasRoomFor(m_handle, sql, sql.size()))
+        return false;
     if (mysql_real_query(m_handle, sql.data(), sql.size()) != 0) {
         ReportFailure(m_handle, sql);
         return false;
@@ -349,9 +407,9 @@ bool Connection::SendPreparedLocked(std::string_view sql, std::initializer_list<
 {
     if (!m_handle || CurrentServerState() != ServerState::Running)
         return false;
-    if (!HasRoomFor(sql, sql.size()))
-        return false;
     EnsureThreadInit();
+    if (!HasRoomFor(m_handle, sql, sql.size()))
+        return false;
     auto found = m_prepared.find(std::string(sql));
     if (found == m_prepared.end()) {
         // The texts multiply only by the rights filters of the users who
@@ -415,9 +473,9 @@ int64_t Connection::InsertWithBlobLocked(std::string_view sql, std::string_view 
 {
     if (!m_handle || CurrentServerState() != ServerState::Running)
         return 0;
-    if (!HasRoomFor(sql, sql.size() + blob.size()))
-        return 0;
     EnsureThreadInit();
+    if (!HasRoomFor(m_handle, sql, sql.size() + blob.size()))
+        return 0;
     struct Close {
         void operator()(MYSQL_STMT* s) const { mysql_stmt_close(s); }
     };

@@ -224,8 +224,9 @@ void EndServerThread();
 bool TakeDiskFull();
 
 // The folder the server writes its files to. A write is refused, as on a
-// full disk, while that disk has less room than the write plus a reserve:
-// the server needs room to take a failed write back, and dies without it.
+// full disk, while that disk has less room than the write plus a reserve,
+// or cannot give the server's system file room ahead for the write and for
+// taking it back: the server dies when it cannot take a failed write back.
 void SetDataFolder(std::string folder);
 
 // The embedded server's life: it can start once and stop once per process.
