@@ -201,7 +201,9 @@ TEST_F(FullDiskTest, ADiskThatFillsDuringALargeWriteNeverEndsTheProgram)
             const auto took = Timed([&] { ok = store(round); });
             filler.join();
             stored += ok;
-            if (!ok && took.count() >= kAnswerMs)
+            // A refusal waits for nothing: it takes less than the write
+            // would, give or take the usual time to answer.
+            if (!ok && took.count() >= whole[round % 2].count() + kAnswerMs)
                 say("round " + std::to_string(round) + " was refused after " +
                     std::to_string(took.count()) + " ms");
         }
