@@ -30,6 +30,9 @@ public:
     // Sections nested deeper than this are left out.
     static constexpr int kMaxDepth = 32;
 
+    // Appends to the end of one node's children in constant time.
+    class Appender;
+
     // The whole document for a template text (as stored: the reading starts
     // at its fourth character). start is the topic on display with its chain
     // (read, never freed here), startNote its note text. Empty, with
@@ -42,14 +45,14 @@ public:
     // layouts, in order). *cursor stands after the section's own markers.
     void GenerateSection(const TopicRecord& topic, const TopicRecord& enclosing,
                          const std::string& note, const std::string& enclosingNote,
-                         const ReportSection& section, wxXmlNode* output, char** cursor, bool leaf,
+                         const ReportSection& section, Appender& output, char** cursor, bool leaf,
                          int depth);
 
     // A part (generation form) with its field tokens filled for the topic:
     // its paragraph layouts, appended to output. A part that does not parse
     // writes nothing.
     void SubstituteFields(const wxString& part, const TopicRecord& topic, const std::string& note,
-                          wxXmlNode* output);
+                          Appender& output);
 
     // One entry per level of the walk; level 0 is the starting topic.
     std::vector<std::string> m_topicNames;
