@@ -314,5 +314,16 @@ TEST_F(ReportGenerationTest, ToolTipsShowNoMnemonicMarks)
                                         "Unindent", "Font", "Page Break"}));
 }
 
+// Escape closes the window wherever the focus is, as its close box does.
+TEST_F(ReportGenerationTest, EscapeClosesTheWindow)
+{
+    ReportGeneration* window = OpenZoo();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(wxWindow::FindFocus(), window->m_editor->m_control);
+    PressKey(window->m_editor->m_control, WXK_ESCAPE);
+    HandlePendingEvents();
+    EXPECT_TRUE(g_ReportWindows.empty());
+}
+
 }  // namespace
 }  // namespace testsupport
