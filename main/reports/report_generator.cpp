@@ -521,27 +521,33 @@ int ReportGenerator::ReadLinked(int64_t topicId, TopicRecord* record, std::strin
                           g_GroupsSql, g_IsAdmin, m_scopeFilter);
 }
 
+const wxXmlNode* ReportGenerator::ParsedPart(const wxString& part)
+{
+    if (part.empty())
+        return nullptr;
+    auto found = m_parsedParts.find(part);
+    if (found == m_parsedParts.end()) {
+        const std::string xml = "<richtext xmlns=\"" + std::string(kRichTextNamespace) + "\">" +
+                                std::string(part.utf8_str()) + "</richtext>";
+        found = m_parsedParts.emplace(part, std::shared_ptr<wxXmlDocument>(ParseXml(xml))).first;
+    }
+    return found->second ? found->second->GetRoot() : nullptr;
+}
+
 void ReportGenerator::SubstituteFields(const wxString& part, const TopicRecord& topic,
                                        const std::string& note, Appender& output)
 {
-    if (part.empty())
-        return;
-    const std::string xml = "<richtext xmlns=\"" + std::string(kRichTextNamespace) + "\">" +
-                            std::string(part.utf8_str()) + "</richtext>";
-    std::unique_ptr<wxXmlDocument> doc = ParseXml(xml);
-    if (!doc)
+    const wxXmlNode* root = ParsedPart(part);
+    if (!root)
         return;
     FieldFiller filler(*this, topic, note);
-    std::vector<wxXmlNode*> layouts;
-    for (wxXmlNode* child : TakeChildren(doc->GetRoot())) {
-        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == "paragraphlayout") {
-            FillLayout(child, filler);
-            layouts.push_back(child);
-        } else {
-            delete child;
-        }
+    for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != "paragraphlayout")
+            continue;
+        auto* layout = new wxXmlNode(*child);
+        FillLayout(layout, filler);
+        output.Append(layout);
     }
-    output.Append(layouts);
 }
 
 void ReportGenerator::GenerateSection(const TopicRecord& topic, const TopicRecord& enclosing,
@@ -635,6 +641,7 @@ wxString ReportGenerator::GenerateReport(const std::string& templateText, const 
     m_mapTried = false;
     m_mapTopics = -1;
     m_topicReads = 0;
+    m_parsedParts.clear();
     m_path.assign(1, start.node_id);
     PushLevel(start.name, start.node_id);
 

@@ -14,6 +14,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "reports/report_template.h"
 #include "shell/whole_map.h"
 
+class wxXmlDocument;
 class wxXmlNode;
 
 class ReportGenerator {
@@ -75,8 +77,13 @@ private:
     // of each section, with how many links it is about to read.
     void PlanReads(size_t links);
     int ReadLinked(int64_t topicId, TopicRecord* record, std::string* note);
+    // A part parsed once per generation; null when it does not parse.
+    const wxXmlNode* ParsedPart(const wxString& part);
 
     int64_t m_scopeFilter = 0;
+    // Each part is the same for every topic of its section: parsed once,
+    // copied for each.
+    std::map<wxString, std::shared_ptr<wxXmlDocument>> m_parsedParts;
     std::optional<WholeMap> m_map;
     bool m_mapTried = false;
     int64_t m_mapTopics = -1;  // the map's topics, once asked
