@@ -1,12 +1,13 @@
-// Measures the generation of a report over a class with 1,000 instances,
-// each with a note of a few paragraphs and five properties, through a
-// template whose instance section holds the name, the id, a numbering
-// token, the note and the five properties. Beside the whole generation it
-// reports the time spent inside GetNode, the rest (the program's own
-// share), and the statements the server ran; beside it, the two raw
-// statements that fetch what the report shows. Then it loads that report
-// into a generated-report window and lays it out, beside the toolkit's own
-// load and layout of the same document in a bare wxRichTextCtrl.
+// Measures the generation of a report over a class with 1,000 and then
+// 10,000 instances, each with a note of a few paragraphs and five
+// properties, through a template whose instance section holds the name,
+// the id, a numbering token, the note and the five properties. Beside the
+// whole generation it reports the time spent inside GetNode, the rest (the
+// program's own share), and the statements the server ran; beside it, the
+// two raw statements that fetch what the report shows, timed in the same
+// run. The report over 1,000 instances is also loaded into a
+// generated-report window and laid out, beside the toolkit's own load and
+// layout of the same document in a bare wxRichTextCtrl.
 //
 //   xvfb-run -a build/benchmarks/report_benchmark [--smallest]
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "benchmark_start.h"
 #include "main_window_fixture.h"
@@ -102,12 +104,39 @@ public:
         LogIn(true);
         g_IsAdmin = true;
         try {
-            Fill();
+            MakeTemplate();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             return false;
         }
         return !HasFailure();
+    }
+
+    // Adds instances to the class until it has count; false when the map
+    // could not be written.
+    bool Grow(int count)
+    {
+        wxRichTextBuffer note;
+        note.AddParagraph("A first paragraph of the note, with a few words in it.");
+        note.AddParagraph("A second paragraph & <some> characters to escape.");
+        note.AddParagraph("A third one.");
+        const std::string noteText = SaveBuffer(note);
+        try {
+            for (; m_instances < count; ++m_instances) {
+                const int i = m_instances;
+                const int64_t topic = Map().Topic("Instance " + std::to_string(i));
+                Map().ClassLink(m_class, topic);
+                for (int p = 0; p < 5; ++p)
+                    Map().Property(topic, "Facts", "p" + std::to_string(p), std::to_string(i * p));
+                if (store::SaveNote(1, 1, topic, {}, noteText.c_str(), "plain", false,
+                                    MakeTimestamp) == 0)
+                    return false;
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return false;
+        }
+        return true;
     }
     void Close() { TearDown(); }
 
@@ -145,25 +174,13 @@ public:
     }
 
     int64_t m_class = 0;
+    int m_instances = 0;
     std::string m_template;
 
 private:
-    void Fill()
+    void MakeTemplate()
     {
-        wxRichTextBuffer note;
-        note.AddParagraph("A first paragraph of the note, with a few words in it.");
-        note.AddParagraph("A second paragraph & <some> characters to escape.");
-        note.AddParagraph("A third one.");
-        const std::string noteText = SaveBuffer(note);
         m_class = Map().Topic("Class");
-        const int count = g_Smallest ? 20 : 1000;
-        for (int i = 0; i < count; ++i) {
-            const int64_t topic = Map().Topic("Instance " + std::to_string(i));
-            Map().ClassLink(m_class, topic);
-            for (int p = 0; p < 5; ++p)
-                Map().Property(topic, "Facts", "p" + std::to_string(p), std::to_string(i * p));
-            store::SaveNote(1, 1, topic, {}, noteText.c_str(), "plain", false, MakeTimestamp);
-        }
         ReportSectionNode root;
         root.section.topic_header = Part("Report on [Topic Name]");
         ReportSectionNode instances;
@@ -180,8 +197,19 @@ private:
 
 std::unique_ptr<ReportRepository> g_Repository;
 
+// The instances a run is on: state's argument; the map grows to it.
+bool GrowTo(benchmark::State& state)
+{
+    if (g_Repository->Grow(static_cast<int>(state.range(0))))
+        return true;
+    state.SkipWithError("the map could not be filled");
+    return false;
+}
+
 void BM_GenerateReport(benchmark::State& state)
 {
+    if (!GrowTo(state))
+        return;
     TopicRecord start;
     std::string note;
     if (store::GetNode(g_Repository->m_class, &start, 1, &note, &g_RoleIds, &g_RoleNames,
@@ -247,6 +275,8 @@ double Milliseconds(std::chrono::steady_clock::time_point begin)
 // bare control of the same size and font.
 void BM_ShowReport(benchmark::State& state)
 {
+    if (!GrowTo(state))
+        return;
     TopicRecord start;
     std::string note;
     if (store::GetNode(g_Repository->m_class, &start, 1, &note, &g_RoleIds, &g_RoleNames,
@@ -302,20 +332,28 @@ int main(int argc, char** argv)
     if (!StartToolkit(argc, argv))
         return 1;
     // The first generation of a process pays for warming up the toolkit's
-    // XML and text code: three runs each, of which the median counts.
+    // XML and text code: three runs each, of which the median counts. The
+    // map grows between the sizes, so each size runs whole before the next.
     using Run = void (*)(benchmark::State&);
     const std::pair<const char*, Run> runs[] = {
         {"BM_GenerateReport", BM_GenerateReport},
         {"BM_GenerateReportObjectByObject", BM_GenerateReportObjectByObject}};
-    for (const auto& [name, run] : runs)
-        benchmark::RegisterBenchmark(name, run)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(1)
-            ->Repetitions(g_Smallest ? 1 : 3);
-    benchmark::RegisterBenchmark("BM_ShowReport", BM_ShowReport)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(1);
+    const std::vector<int> sizes = g_Smallest ? std::vector<int>{20} : std::vector<int>{1000, 10000};
+    for (const int size : sizes) {
+        for (const auto& [name, run] : runs)
+            benchmark::RegisterBenchmark(name, run)
+                ->Arg(size)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(1)
+                ->Repetitions(g_Smallest ? 1 : 3);
+        // The window's load is measured on the first size only.
+        if (size == sizes.front())
+            benchmark::RegisterBenchmark("BM_ShowReport", BM_ShowReport)
+                ->Arg(size)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(1);
+    }
     return RunBenchmarksOnWindow(g_Repository);
 }

@@ -96,11 +96,12 @@ WindowDocument::WindowDocument(wxWindow* parent)
     m_noteToolBar = new wxToolBar(m_notePanel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxTB_HORIZONTAL | wxNO_BORDER, "toolbar");
     m_noteToolBar->SetToolBitmapSize(wxSize(16, 16));
+    // The helps are the menus' labels; a tool tip shows no mnemonic mark.
     for (const NoteTool& tool : kNoteTools) {
         if (tool.separatorBefore)
             m_noteToolBar->AddSeparator();
         m_noteToolBar->AddTool(tool.id, wxEmptyString, ProgramBitmap(tool.picture),
-                               wxGetTranslation(tool.help));
+                               wxStripMenuCodes(wxGetTranslation(tool.help), wxStrip_Mnemonics));
     }
     m_noteToolBar->Realize();
     noteSizer->Add(m_noteToolBar, 0, 0, 0);

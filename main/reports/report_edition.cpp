@@ -160,6 +160,7 @@ ReportEdition::ReportEdition(wxWindow*, const char* templateText, std::string do
     pageSizer->Add(m_editor, 1, wxEXPAND | wxALL, 0);
 
     m_cancelButton->Bind(wxEVT_BUTTON, &ReportEdition::OnCancel, this);
+    m_escapeKey.Register();
     m_saveAsButton->Bind(wxEVT_BUTTON, &ReportEdition::OnSaveLayoutAs, this);
     m_saveButton->Bind(wxEVT_BUTTON, &ReportEdition::OnSaveLayout, this);
     RouteReportMenus(this, m_editor);

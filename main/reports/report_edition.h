@@ -15,6 +15,7 @@
 
 #include "reports/report_generation.h"
 #include "reports/rich_text_editor.h"
+#include "shell/platform/escape_key.h"
 
 class NotePanel;
 class ReportTreeData;
@@ -122,6 +123,9 @@ private:
     void OnPrint(wxCommandEvent& event);
     void OnPreview(wxCommandEvent& event);
     void OnPageSetup(wxCommandEvent& event);
+
+    // Escape is "Cancel": it asks about unsaved changes as the close box does.
+    EscapeKey m_escapeKey{this, [this](wxKeyEvent&) { Close(); }};
     wxDECLARE_EVENT_TABLE();
 };
 

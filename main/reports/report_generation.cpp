@@ -74,6 +74,7 @@ ReportGeneration::ReportGeneration(wxWindow*, std::string reportName,
     panelSizer->Add(m_closeButton, 0, wxALIGN_CENTER | wxALL, 5);
     m_closeButton->Bind(wxEVT_BUTTON, &ReportGeneration::OnClose, this);
     Bind(wxEVT_CLOSE_WINDOW, &ReportGeneration::OnCloseWindow, this);
+    m_escapeKey.Register();
 
     RouteReportMenus(this, m_editor);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reports/report_generator.h"
+#include "shell/platform/escape_key.h"
 
 class RichTextEditor;
 class wxBoxSizer;
@@ -57,6 +58,9 @@ private:
     void PrintOverThisWindow();
     // Leaves g_ReportWindows and goes.
     void CloseReport();
+
+    // Escape closes the window as its close box does.
+    EscapeKey m_escapeKey{this, [this](wxKeyEvent&) { Close(); }};
     wxDECLARE_EVENT_TABLE();
 };
 

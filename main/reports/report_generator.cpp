@@ -72,22 +72,45 @@ std::vector<wxXmlNode*> TakeChildren(wxXmlNode* node)
     return children;
 }
 
-// Appends in order without walking the list once per child.
-void AppendChildren(wxXmlNode* parent, const std::vector<wxXmlNode*>& children)
-{
-    wxXmlNode* last = parent->GetChildren();
-    while (last && last->GetNext())
-        last = last->GetNext();
-    for (wxXmlNode* child : children) {
-        child->SetNext(nullptr);
-        child->SetParent(parent);
-        if (last)
-            last->SetNext(child);
-        else
-            parent->SetChildren(child);
-        last = child;
+}  // namespace
+
+// The last child is found once; every append after that links it directly,
+// so a report's length costs no walks of the lists it grows.
+class ReportGenerator::Appender {
+public:
+    explicit Appender(wxXmlNode* parent)
+        : m_parent(parent)
+        , m_last(parent->GetChildren())
+    {
+        while (m_last && m_last->GetNext())
+            m_last = m_last->GetNext();
     }
-}
+
+    void Append(wxXmlNode* child)
+    {
+        child->SetNext(nullptr);
+        child->SetParent(m_parent);
+        if (m_last)
+            m_last->SetNext(child);
+        else
+            m_parent->SetChildren(child);
+        m_last = child;
+    }
+
+    void Append(const std::vector<wxXmlNode*>& children)
+    {
+        for (wxXmlNode* child : children)
+            Append(child);
+    }
+
+private:
+    wxXmlNode* m_parent;
+    wxXmlNode* m_last;
+};
+
+namespace {
+
+using Appender = ReportGenerator::Appender;
 
 bool HasContent(const wxXmlNode* paragraph)
 {
@@ -359,12 +382,13 @@ void FillNested(wxXmlNode* node, FieldFiller& filler)
 void FillParagraph(wxXmlNode* paragraph, FieldFiller& filler, std::vector<wxXmlNode*>* out)
 {
     wxXmlNode* current = ShallowCopy(paragraph);
+    Appender currentEnd(current);
     bool split = false;
     for (wxXmlNode* child : TakeChildren(paragraph)) {
         if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != "text") {
             if (child->GetType() == wxXML_ELEMENT_NODE)
                 FillNested(child, filler);
-            AppendChildren(current, {child});
+            currentEnd.Append(child);
             continue;
         }
         const std::vector<Piece> pieces = filler.Fill(TextOf(child));
@@ -374,7 +398,7 @@ void FillParagraph(wxXmlNode* paragraph, FieldFiller& filler, std::vector<wxXmlN
                 return;
             wxXmlNode* text = ShallowCopy(child);
             SetText(text, run);
-            AppendChildren(current, {text});
+            currentEnd.Append(text);
             run.clear();
         };
         for (const Piece& piece : pieces) {
@@ -395,11 +419,12 @@ void FillParagraph(wxXmlNode* paragraph, FieldFiller& filler, std::vector<wxXmlN
             for (const wxXmlNode* p : note.paragraphs)
                 out->push_back(new wxXmlNode(*p));
             current = ShallowCopy(paragraph);
+            currentEnd = Appender(current);
             split = true;
         }
         if (pieces.size() == 1) {
             SetText(child, run);
-            AppendChildren(current, {child});
+            currentEnd.Append(child);
             continue;
         }
         flushRun();
@@ -422,7 +447,7 @@ void FillLayout(wxXmlNode* layout, FieldFiller& filler)
             filled.push_back(child);
         }
     }
-    AppendChildren(layout, filled);
+    Appender(layout).Append(filled);
 }
 
 bool LinkMatches(const ReportSection& section, const TopicRecord& link)
@@ -496,36 +521,41 @@ int ReportGenerator::ReadLinked(int64_t topicId, TopicRecord* record, std::strin
                           g_GroupsSql, g_IsAdmin, m_scopeFilter);
 }
 
-void ReportGenerator::SubstituteFields(const wxString& part, const TopicRecord& topic,
-                                       const std::string& note, wxXmlNode* output)
+const wxXmlNode* ReportGenerator::ParsedPart(const wxString& part)
 {
     if (part.empty())
-        return;
-    const std::string xml = "<richtext xmlns=\"" + std::string(kRichTextNamespace) + "\">" +
-                            std::string(part.utf8_str()) + "</richtext>";
-    std::unique_ptr<wxXmlDocument> doc = ParseXml(xml);
-    if (!doc)
+        return nullptr;
+    auto found = m_parsedParts.find(part);
+    if (found == m_parsedParts.end()) {
+        const std::string xml = "<richtext xmlns=\"" + std::string(kRichTextNamespace) + "\">" +
+                                std::string(part.utf8_str()) + "</richtext>";
+        found = m_parsedParts.emplace(part, std::shared_ptr<wxXmlDocument>(ParseXml(xml))).first;
+    }
+    return found->second ? found->second->GetRoot() : nullptr;
+}
+
+void ReportGenerator::SubstituteFields(const wxString& part, const TopicRecord& topic,
+                                       const std::string& note, Appender& output)
+{
+    const wxXmlNode* root = ParsedPart(part);
+    if (!root)
         return;
     FieldFiller filler(*this, topic, note);
-    std::vector<wxXmlNode*> layouts;
-    for (wxXmlNode* child : TakeChildren(doc->GetRoot())) {
-        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == "paragraphlayout") {
-            FillLayout(child, filler);
-            layouts.push_back(child);
-        } else {
-            delete child;
-        }
+    for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != "paragraphlayout")
+            continue;
+        auto* layout = new wxXmlNode(*child);
+        FillLayout(layout, filler);
+        output.Append(layout);
     }
-    AppendChildren(output, layouts);
 }
 
 void ReportGenerator::GenerateSection(const TopicRecord& topic, const TopicRecord& enclosing,
                                       const std::string& note, const std::string& enclosingNote,
-                                      const ReportSection& section, wxXmlNode* output,
+                                      const ReportSection& section, Appender& output,
                                       char** cursor, bool leaf, int depth)
 {
-    wxXmlNode local(wxXML_ELEMENT_NODE, "local");
-    SubstituteFields(section.topic_header, topic, note, &local);
+    SubstituteFields(section.topic_header, topic, note, output);
     if (!leaf && depth < kMaxDepth && cursor && *cursor) {
         char* position = *cursor;
         while (RemainsMoreThan(position, 5)) {
@@ -558,7 +588,7 @@ void ReportGenerator::GenerateSection(const TopicRecord& topic, const TopicRecor
                     break;
                 }
                 if (!matched)
-                    SubstituteFields(child.section_header, linked, linkedNote, &local);
+                    SubstituteFields(child.section_header, linked, linkedNote, output);
                 matched = true;
                 // A topic already on the way down is written, not walked again.
                 const bool onPath =
@@ -566,7 +596,7 @@ void ReportGenerator::GenerateSection(const TopicRecord& topic, const TopicRecor
                 PushLevel(link->name, link->node_id);
                 m_path.push_back(link->node_id);
                 char* childCursor = childStart;
-                GenerateSection(linked, topic, linkedNote, note, child, &local, &childCursor,
+                GenerateSection(linked, topic, linkedNote, note, child, output, &childCursor,
                                 !childHasSubSections || onPath || textEnded, depth + 1);
                 m_path.pop_back();
                 PopLevel();
@@ -577,7 +607,7 @@ void ReportGenerator::GenerateSection(const TopicRecord& topic, const TopicRecor
             if (m_readFailed)
                 break;
             if (matched)
-                SubstituteFields(child.section_footer, enclosing, enclosingNote, &local);
+                SubstituteFields(child.section_footer, enclosing, enclosingNote, output);
             if (textEnded)
                 break;
             char* after = childHasSubSections ? SkipSubSections(childStart) : childStart;
@@ -594,8 +624,7 @@ void ReportGenerator::GenerateSection(const TopicRecord& topic, const TopicRecor
         }
         *cursor = position;
     }
-    SubstituteFields(section.topic_footer, topic, note, &local);
-    AppendChildren(output, TakeChildren(&local));
+    SubstituteFields(section.topic_footer, topic, note, output);
 }
 
 wxString ReportGenerator::GenerateReport(const std::string& templateText, const TopicRecord& start,
@@ -612,6 +641,7 @@ wxString ReportGenerator::GenerateReport(const std::string& templateText, const 
     m_mapTried = false;
     m_mapTopics = -1;
     m_topicReads = 0;
+    m_parsedParts.clear();
     m_path.assign(1, start.node_id);
     PushLevel(start.name, start.node_id);
 
@@ -629,11 +659,12 @@ wxString ReportGenerator::GenerateReport(const std::string& templateText, const 
     richtext->AddAttribute("xmlns", kRichTextNamespace);
     wxXmlDocument doc;
     doc.SetRoot(richtext);
-    SubstituteFields(root.section_header, start, startNote, richtext);
-    GenerateSection(start, start, startNote, startNote, root, richtext, &cursor, !hasSubSections, 0);
+    Appender end(richtext);
+    SubstituteFields(root.section_header, start, startNote, end);
+    GenerateSection(start, start, startNote, startNote, root, end, &cursor, !hasSubSections, 0);
     if (m_readFailed)
         return wxString();
-    SubstituteFields(root.section_footer, start, startNote, richtext);
+    SubstituteFields(root.section_footer, start, startNote, end);
 
     wxStringOutputStream out;
     doc.Save(out, wxXML_NO_INDENTATION);

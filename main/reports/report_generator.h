@@ -14,6 +14,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,12 +24,16 @@
 #include "reports/report_template.h"
 #include "shell/whole_map.h"
 
+class wxXmlDocument;
 class wxXmlNode;
 
 class ReportGenerator {
 public:
     // Sections nested deeper than this are left out.
     static constexpr int kMaxDepth = 32;
+
+    // Appends to the end of one node's children in constant time.
+    class Appender;
 
     // The whole document for a template text (as stored: the reading starts
     // at its fourth character). start is the topic on display with its chain
@@ -42,14 +47,14 @@ public:
     // layouts, in order). *cursor stands after the section's own markers.
     void GenerateSection(const TopicRecord& topic, const TopicRecord& enclosing,
                          const std::string& note, const std::string& enclosingNote,
-                         const ReportSection& section, wxXmlNode* output, char** cursor, bool leaf,
+                         const ReportSection& section, Appender& output, char** cursor, bool leaf,
                          int depth);
 
     // A part (generation form) with its field tokens filled for the topic:
     // its paragraph layouts, appended to output. A part that does not parse
     // writes nothing.
     void SubstituteFields(const wxString& part, const TopicRecord& topic, const std::string& note,
-                          wxXmlNode* output);
+                          Appender& output);
 
     // One entry per level of the walk; level 0 is the starting topic.
     std::vector<std::string> m_topicNames;
@@ -72,8 +77,13 @@ private:
     // of each section, with how many links it is about to read.
     void PlanReads(size_t links);
     int ReadLinked(int64_t topicId, TopicRecord* record, std::string* note);
+    // A part parsed once per generation; null when it does not parse.
+    const wxXmlNode* ParsedPart(const wxString& part);
 
     int64_t m_scopeFilter = 0;
+    // Each part is the same for every topic of its section: parsed once,
+    // copied for each.
+    std::map<wxString, std::shared_ptr<wxXmlDocument>> m_parsedParts;
     std::optional<WholeMap> m_map;
     bool m_mapTried = false;
     int64_t m_mapTopics = -1;  // the map's topics, once asked

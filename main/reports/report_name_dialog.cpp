@@ -42,20 +42,23 @@ EnterReportName::EnterReportName(wxWindow* parent, std::string* name)
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(panel, wxID_ANY, _("Report Name :")), 0, wxALL | wxALIGN_CENTER_VERTICAL, 10);
-    m_text = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(200, -1), 0,
-                            wxDefaultValidator, "text");
+    m_text = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(200, -1),
+                            wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
     row->Add(m_text, 0, wxALL, 10);
     row->Add(new wxStaticText(panel, wxID_ANY, ".VelmoraReport"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 10);
     panelSizer->Add(row, 0, wxEXPAND);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(panel, IdNameOk, _("OK")), 1, wxALL, 5);
+    auto* ok = new wxButton(panel, IdNameOk, _("OK"));
+    ok->SetDefault();
+    buttons->Add(ok, 1, wxALL, 5);
     buttons->Add(new wxButton(panel, wxID_CANCEL, _("Cancel")), 1, wxALL, 5);
     panelSizer->Add(buttons, 0, wxALIGN_CENTER);
     SetSizer(sizer);
 
     m_text->SetFocus();
     Bind(wxEVT_BUTTON, &EnterReportName::OnOk, this, IdNameOk);
+    m_text->Bind(wxEVT_TEXT_ENTER, &EnterReportName::OnOk, this);
     Centre();
     Fit();
     ShowModal();

@@ -13,6 +13,7 @@
 #include <wx/richtext/richtextxml.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -187,9 +188,10 @@ RichTextEditor::RichTextEditor(wxWindow* parent, int mode, ReportEditorView* fra
     m_toolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                               wxTB_HORIZONTAL | wxNO_BORDER, "toolbar");
     m_toolBar->SetToolBitmapSize(wxSize(16, 16));
+    // The helps are the menus' labels; a tool tip shows no mnemonic mark.
     for (const EditorTool& tool : kEditorTools) {
         m_toolBar->AddTool(tool.id, wxEmptyString, ProgramBitmap(tool.picture),
-                           wxGetTranslation(tool.help));
+                           wxStripMenuCodes(wxGetTranslation(tool.help), wxStrip_Mnemonics));
         if (tool.separatorAfter)
             m_toolBar->AddSeparator();
     }

@@ -17,6 +17,7 @@
 #include "main_window_fixture.h"
 #include "shell/globals.h"
 #include "shell/timestamp.h"
+#include "tool_tips.h"
 
 namespace testsupport {
 namespace {
@@ -493,6 +494,16 @@ protected:
     NotePanel* m_panel = nullptr;
     std::map<int, int> m_reached;
 };
+
+// The tools share the menus' labels; their tips show no mnemonic marks.
+TEST_F(NotePanelTest, ToolTipsShowNoMnemonicMarks)
+{
+    EXPECT_EQ(ToolTips(m_toolBar),
+              (std::vector<std::string>{"Cut", "Copy", "Paste", "Undo last action",
+                                        "Redo last action", "Bold", "Italic", "Underlined",
+                                        "Align Left", "Centre", "Align Right", "Unindent",
+                                        "Indent", "Font"}));
+}
 
 TEST_F(NotePanelTest, ACommandTheEditorDoesNotHandleReachesThePanelsParentOnce)
 {

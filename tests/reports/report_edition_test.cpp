@@ -302,6 +302,13 @@ protected:
 
     static std::string Role(int64_t role) { return TopicTitle(role); }
 
+    // The question a changed template asks before its frame closes.
+    static ExpectedMessage SaveQuestion(int answer)
+    {
+        return {"Save your modifications ?", "Saving report modifications", wxICON_QUESTION,
+                answer};
+    }
+
     std::unique_ptr<wxRichTextStyleSheet> m_sheet;
     std::unique_ptr<wxRichTextPrinting> m_printing;
 };
@@ -572,10 +579,8 @@ TEST_F(ReportEditionTest, ClosingAsksOnlyAfterAChangeAndLeavesTheList)
 {
     const Planets p = BuildPlanets();
     Show(p.planet);
-    const ExpectedMessage question{"Save your modifications ?", "Saving report modifications",
-                                   wxICON_QUESTION, wxID_NO};
-    ExpectedMessage yes = question;
-    yes.answer = wxID_YES;
+    const ExpectedMessage question = SaveQuestion(wxID_NO);
+    const ExpectedMessage yes = SaveQuestion(wxID_YES);
 
     // No change: "Cancel" closes at once.
     ReportEdition* editor = CreateReport();
@@ -621,6 +626,66 @@ TEST_F(ReportEditionTest, ClosingAsksOnlyAfterAChangeAndLeavesTheList)
     EXPECT_TRUE(fs::exists(TmpFile("Kept.VelmoraReport")));
     WaitForUploads();
     EXPECT_EQ(LinkedTitles(p.planet), Labels{"Kept.VelmoraReport"});
+}
+
+// The keys of the frame and of its name dialog: Escape is "Cancel" in
+// both, Return in the name is "OK".
+TEST_F(ReportEditionTest, EscapeCancelsAndReturnConfirmsTheName)
+{
+    const Planets p = BuildPlanets();
+    Show(p.planet);
+    const ExpectedMessage question = SaveQuestion(wxID_NO);
+    const ExpectedMessage yes = SaveQuestion(wxID_YES);
+    const auto nameDialog = [](wxDialog* d) { return dynamic_cast<EnterReportName*>(d) != nullptr; };
+
+    // No change: Escape in the part editor closes at once.
+    ReportEdition* editor = CreateReport();
+    ASSERT_NE(editor, nullptr);
+    WithMessages({}, [&] { PressKey(editor->m_editor->m_control, WXK_ESCAPE); });
+    HandlePendingEvents();
+    EXPECT_TRUE(g_ReportEditors.empty());
+
+    // A change: Escape asks first; Yes, then Escape in the name: nothing
+    // written, the frame stays; Yes, then Return in the name: saved, closed.
+    editor = CreateReport();
+    ASSERT_NE(editor, nullptr);
+    Type(*editor, "x");
+    // The key reaches the name as a real one does: the dialog's hook first,
+    // then the field.
+    const auto closeWithName = [&](const char* name, int key) {
+        WithMessages({yes}, [&] {
+            WithDialog<EnterReportName>(
+                [&] { PressKey(editor->m_tree, WXK_ESCAPE); },
+                [&](EnterReportName& dialog) {
+                    dialog.m_text->SetValue(name);
+                    PressKey(dialog.m_text, key);
+                    if (dialog.IsModal()) {
+                        wxKeyEvent typed(wxEVT_CHAR);
+                        typed.m_keyCode = key;
+                        typed.SetEventObject(dialog.m_text);
+                        dialog.m_text->ProcessWindowEvent(typed);
+                    }
+                });
+        }, nameDialog);
+        HandlePendingEvents();
+    };
+    closeWithName("Dropped", WXK_ESCAPE);
+    ASSERT_EQ(g_ReportEditors, std::vector<ReportEdition*>{editor});
+    EXPECT_EQ(editor->m_documentName, "");
+    EXPECT_FALSE(fs::exists(TmpFile("Dropped.VelmoraReport")));
+    closeWithName("Typed", WXK_RETURN);
+    EXPECT_TRUE(g_ReportEditors.empty());
+    EXPECT_TRUE(fs::exists(TmpFile("Typed.VelmoraReport")));
+    WaitForUploads();
+    EXPECT_EQ(LinkedTitles(p.planet), Labels{"Typed.VelmoraReport"});
+
+    // After a change answered No, Escape closes without saving.
+    editor = CreateReport();
+    ASSERT_NE(editor, nullptr);
+    Type(*editor, "y");
+    WithMessages({question}, [&] { PressKey(editor->m_editor->m_control, WXK_ESCAPE); });
+    HandlePendingEvents();
+    EXPECT_TRUE(g_ReportEditors.empty());
 }
 
 TEST_F(ReportEditionTest, BadNamesAndAnUnwritableFolderWriteAndQueueNothing)

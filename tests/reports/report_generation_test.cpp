@@ -15,6 +15,7 @@
 #include "reports/rich_text_editor.h"
 #include "rich_text_fixture.h"
 #include "shell/rich_text_services.h"
+#include "tool_tips.h"
 
 namespace testsupport {
 namespace {
@@ -298,6 +299,30 @@ TEST_F(ReportGenerationTest, MenusAndToolbarEditTheReport)
     // Demote without a selection does nothing.
     Menu(window, 16);
     EXPECT_EQ(style(2).GetLeftIndent(), 100);
+}
+
+// The tools' tips read as words: the menu labels they share lose their
+// mnemonic marks.
+TEST_F(ReportGenerationTest, ToolTipsShowNoMnemonicMarks)
+{
+    ReportGeneration* window = OpenZoo();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ToolTips(window->m_editor->m_toolBar),
+              (std::vector<std::string>{"Cut", "Copy", "Paste", "Undo last action",
+                                        "Redo last action", "Bold", "Italic", "Underlined",
+                                        "Align Left", "Centre", "Align Right", "Indent",
+                                        "Unindent", "Font", "Page Break"}));
+}
+
+// Escape closes the window wherever the focus is, as its close box does.
+TEST_F(ReportGenerationTest, EscapeClosesTheWindow)
+{
+    ReportGeneration* window = OpenZoo();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(wxWindow::FindFocus(), window->m_editor->m_control);
+    PressKey(window->m_editor->m_control, WXK_ESCAPE);
+    HandlePendingEvents();
+    EXPECT_TRUE(g_ReportWindows.empty());
 }
 
 }  // namespace

@@ -382,6 +382,85 @@ TEST_F(ReportGeneratorTest, NotesGoInAtTheirToken)
     EXPECT_EQ(Report(tree, bare), (Lines{"Before   after"}));
 }
 
+// A part written by hand, so that the document holds only what the test
+// gives: paragraphs of runs, a run starting with '*' in bold.
+wxString HandPart(const std::vector<std::vector<std::string>>& paragraphs)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<richtext version=\"1.0.0.0\" xmlns=\"http://www.wxwidgets.org\">\n"
+                       "  <paragraphlayout>\n";
+    for (const auto& runs : paragraphs) {
+        text += "    <paragraph>\n";
+        for (const std::string& run : runs)
+            text += run[0] == '*' ? "      <text fontweight=\"700\">\"" + run.substr(1) + "\"</text>\n"
+                                  : "      <text>\"" + run + "\"</text>\n";
+        text += "    </paragraph>\n";
+    }
+    text += "  </paragraphlayout>\n</richtext>";
+    return wxString::FromUTF8(text);
+}
+
+// Every kind of piece a report is made of, nested three levels: the
+// document comes out in the same order, to the byte.
+TEST_F(ReportGeneratorTest, TheDocumentKeepsItsOrder)
+{
+    const int64_t fleet = Map().Topic("Fleet");
+    std::vector<int64_t> ships;
+    for (const char* name : {"Ship A", "Ship B", "Ship C"}) {
+        ships.push_back(Map().Topic(name));
+        Map().ClassLink(fleet, ships.back());
+        Map().Property(ships.back(), "Facts", "size", std::string(name).substr(5));
+    }
+    Map().ClassLink(ships[1], Map().Topic("Crew 1"));
+    Map().ClassLink(ships[1], Map().Topic("Crew 2"));
+    SetNote(ships[0], "<richtext><paragraphlayout><paragraph><text>First</text></paragraph>"
+                      "<paragraph><text>Second </text><text fontweight=\"700\">bold</text>"
+                      "</paragraph></paragraphlayout></richtext>");
+    SetNote(ships[2], "plain and simple");
+
+    ReportSectionNode root;
+    root.section.section_header = HandPart({{"Fleet report"}});
+    root.section.topic_header = HandPart({{"[Topic Name]:"}});
+    root.section.topic_footer = HandPart({{"end of [Topic Name]"}});
+    root.section.section_footer = HandPart({{"That was all"}});
+    ReportSectionNode ship;
+    ship.section.assoc_type_id = NodeIdClassLinkType;
+    ship.section.role_id = NodeIdInstanceRole;
+    ship.section.section_header = HandPart({{"Ships"}});
+    ship.section.topic_header =
+        HandPart({{"[Numbering (1, 2, 3)]. ", "*[Topic Name]"},
+                  {"Note: [Topic Notes] and", "* size [Property Cat: Facts /Prop: size]"}});
+    ship.section.topic_footer = HandPart({{"/[Topic Name]"}});
+    ship.section.section_footer = HandPart({{"Ships done under [Topic Name]"}});
+    ReportSectionNode crew = ship;
+    crew.section.section_header = HandPart({{"Crew"}});
+    crew.section.topic_header = HandPart({{"[Numbering (a, b, c)] [Topic Name (-1)]/[Topic Name]"}});
+    crew.section.topic_footer.clear();
+    crew.section.section_footer.clear();
+    ship.children.push_back(crew);
+    root.children.push_back(ship);
+
+    // Every piece in its place, to the byte.
+    const std::string expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\" xmlns=\"http://www.wxwidgets.org\">"
+        "<paragraphlayout><paragraph><text>\"Fleet report\"</text></paragraph></paragraphlayout>"
+        "<paragraphlayout><paragraph><text>\"Fleet:\"</text></paragraph></paragraphlayout>"
+        "<paragraphlayout><paragraph><text>\"Ships\"</text></paragraph></paragraphlayout>"
+        "<paragraphlayout><paragraph><text>\"1. \"</text><text fontweight=\"700\">\"Ship A\"</text></paragraph><paragraph><text>\"Note: \"</text></paragraph><paragraph><text>First</text></paragraph><paragraph><text>Second </text><text fontweight=\"700\">bold</text></paragraph><paragraph><text>\" and\"</text><text fontweight=\"700\">\" size A\"</text></paragraph></paragraphlayout>"
+        "<paragraphlayout><paragraph><text>\"/Ship A\"</text></paragraph></paragraphlayout>"
+        "<paragraphlayout><paragraph><text>\"2. \"</text><text fontweight=\"700\">\"Ship B\"</text></paragraph><paragraph><text>\"Note:   and\"</text><text fontweight=\"700\">\" size B\"</text></paragraph></paragraphlayout>"
+        "<paragraphlayout><paragraph><text>\"Crew\"</text></paragraph></paragraphlayout>"
+        "<paragraphlayout><paragraph><text>\"a Fleet/Crew 1\"</text></paragraph></paragraphlayout>"
+        "<paragraphlayout><paragraph><text>\"b Fleet/Crew 2\"</text></paragraph></paragraphlayout>"
+        "<paragraphlayout><paragraph><text>\"/Ship B\"</text></paragraph></paragraphlayout>"
+        "<paragraphlayout><paragraph><text>\"3. \"</text><text fontweight=\"700\">\"Ship C\"</text></paragraph><paragraph><text>\"Note: plain and simple and\"</text><text fontweight=\"700\">\" size C\"</text></paragraph></paragraphlayout>"
+        "<paragraphlayout><paragraph><text>\"/Ship C\"</text></paragraph></paragraphlayout>"
+        "<paragraphlayout><paragraph><text>\"Ships done under Fleet\"</text></paragraph></paragraphlayout>"
+        "<paragraphlayout><paragraph><text>\"end of Fleet\"</text></paragraph></paragraphlayout>"
+        "<paragraphlayout><paragraph><text>\"That was all\"</text></paragraph></paragraphlayout></richtext>\n";
+    EXPECT_EQ(Generate(root, fleet), expected);
+}
+
 TEST_F(ReportGeneratorTest, AnyMapAndTemplateEnds)
 {
     // Two classes that are instances of each other, under instance sections

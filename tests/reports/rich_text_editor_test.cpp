@@ -190,12 +190,12 @@ TEST_F(RichTextEditorTest, TheToolbarHoldsTheFifteenToolsWithTheirHelps)
 {
     RichTextEditor& editor = MakeEditor(0);
     const std::vector<std::pair<int, const char*>> tools = {
-        {wxID_CUT, "Cu&t"}, {wxID_COPY, "&Copy"}, {wxID_PASTE, "Paste"},
+        {wxID_CUT, "Cut"}, {wxID_COPY, "Copy"}, {wxID_PASTE, "Paste"},
         {wxID_UNDO, "Undo last action"}, {wxID_REDO, "Redo last action"}, {wxID_BOLD, "Bold"},
         {wxID_ITALIC, "Italic"}, {wxID_UNDERLINE, "Underlined"},
         {wxID_JUSTIFY_LEFT, "Align Left"}, {wxID_JUSTIFY_CENTER, "Centre"},
         {wxID_JUSTIFY_RIGHT, "Align Right"}, {wxID_INDENT, "Indent"},
-        {wxID_UNINDENT, "&Unindent"}, {1666, "Font"}, {25, "Page Break"}};
+        {wxID_UNINDENT, "Unindent"}, {1666, "Font"}, {25, "Page Break"}};
     std::vector<int> ids;
     for (size_t i = 0; i < editor.m_toolBar->GetToolsCount(); ++i) {
         const wxToolBarToolBase* tool = editor.m_toolBar->GetToolByPos(static_cast<int>(i));
