@@ -2,14 +2,20 @@
 // the toolkit's GUI (a display is needed: ctest runs under xvfb-run), else
 // only its base; with WX_TEST_MYAPP too, the application object is the
 // program's own, whose start-up the tests run. Failed toolkit assertions fail the test; log messages go to
-// stderr instead of message boxes.
+// stderr instead of message boxes; a modal dialog the test did not expect
+// fails it at once, and so does a check that fails in a death test's child.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+
+#include "wx_testing.h"
 
 #ifdef WX_TEST_MYAPP
 #include "app/app.h"
@@ -28,6 +34,31 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
         << "wxWidgets assertion " << cond << " failed in " << func << ": " << msg;
 }
 
+const pid_t g_MainProcess = getpid();
+
+// A death test's child: forked by the test (its process differs), or the
+// test program run again for one death test.
+bool InDeathTestChild()
+{
+    return getpid() != g_MainProcess || !GTEST_FLAG_GET(internal_run_death_test).empty();
+}
+
+// The parent of a death test sees only the child's exit code and its
+// error output: a check that fails in the child ends it there, with code 3
+// and the failure's text, so that the test fails with it.
+class ChildFailuresEndTheChild : public ::testing::EmptyTestEventListener {
+    void OnTestPartResult(const ::testing::TestPartResult& result) override
+    {
+        if (!result.failed() || !InDeathTestChild())
+            return;
+        std::fprintf(stderr, "%s:%d: a check failed in the child process:\n%s\n",
+                     result.file_name() ? result.file_name() : "?", result.line_number(),
+                     result.message());
+        std::fflush(stderr);
+        std::_Exit(3);
+    }
+};
+
 }  // namespace
 
 // Asked by LeakSanitizer at exit, when the test program runs under it.
@@ -38,6 +69,7 @@ void SkipLeakCheckAtExit() { g_SkipLeakCheck = 1; }
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ChildFailuresEndTheChild);
     // The build lists the tests without a display.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
@@ -61,6 +93,10 @@ int main(int argc, char** argv)
 #endif
     wxSetAssertHandler(FailOnAssert);
     delete wxLog::SetActiveTarget(new wxLogStderr);
+#ifdef WX_TEST_GUI
+    UnexpectedDialogHook unexpectedDialogs;
+    unexpectedDialogs.Register();
+#endif
     int result = RUN_ALL_TESTS();
 #ifdef WX_TEST_GUI
     wxTheApp->OnExit();
