@@ -35,7 +35,8 @@ TEST(UnexpectedDialog, ACheckFailedInADeathTestsChildFailsTheTest)
             EXPECT_EQ(1, 2) << "the child's own check";
             std::exit(0);
         },
-        ::testing::ExitedWithCode(3), "a check failed in the child process:(.|\n)*the child's own check");
+        ::testing::ExitedWithCode(3),
+        "a check failed in the child process:(.|\n)*the child's own check");
 }
 
 }  // namespace

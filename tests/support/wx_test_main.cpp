@@ -41,7 +41,10 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 // the test fails with it.
 class ChildFailuresEndTheChild : public ::testing::ScopedFakeTestPartResultReporter {
 public:
-    ChildFailuresEndTheChild() : ScopedFakeTestPartResultReporter(INTERCEPT_ALL_THREADS, &Unused()) {}
+    ChildFailuresEndTheChild()
+        : ScopedFakeTestPartResultReporter(INTERCEPT_ALL_THREADS, &Unused())
+    {
+    }
 
     void ReportTestPartResult(const ::testing::TestPartResult& result) override
     {

@@ -92,7 +92,10 @@ public:
 
     // Dialogs for which this says yes are shown for real (a test drives
     // them itself), whatever the expectations.
-    void ShowForReal(std::function<bool(wxDialog*)> which) { m_shownForReal.emplace(std::move(which)); }
+    void ShowForReal(std::function<bool(wxDialog*)> which)
+    {
+        m_shownForReal.emplace(std::move(which));
+    }
 
 protected:
     int Enter(wxDialog* dialog) override
