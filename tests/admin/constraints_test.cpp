@@ -241,6 +241,7 @@ TEST_F(ConstraintsTest, ADropThatAllowsSeveralRolesAsksForOne)
             Click(chooser, IdSelectRoleOk);
         });
         bool fromConstraints = false;
+        const ShownForReal chooserShown(IsA<DlgSelectRole>);
         EXPECT_EQ(CheckClassLink(alice, NodeIdDefaultAssocType, NodeIdDefaultRole,
                                  NodeIdDefaultRole, &fromConstraints, &frame),
                   c.result);

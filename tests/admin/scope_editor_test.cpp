@@ -144,6 +144,7 @@ void WithEditor(const std::function<void()>& open,
         if (editor->IsModal())
             editor->EndModal(StillOpen);
     });
+    const ShownForReal editorShown(IsA<ScopeditWindow>);
     open();
     EXPECT_TRUE(ran) << "the editor never ran its modal loop";
 }

@@ -311,6 +311,7 @@ TEST(MultiFileErrors, ListsTheNamesBelowTheWrappedMessageUntilClosed)
         EXPECT_LE(label->GetRect().GetBottom(), dialog->m_names->GetRect().GetTop());
         Click(dialog, wxID_CANCEL);
     });
+    const ShownForReal errorsShown(IsA<MultiFileErrors>);
     MultiFileErrors errors(nullptr, message, names);
     EXPECT_TRUE(seen);
     EXPECT_EQ(errors.GetReturnCode(), 0);

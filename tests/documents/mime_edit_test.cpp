@@ -205,6 +205,7 @@ TEST_F(MimeEditTest, TheMenuCommandOpensOneWindowAndAnotherAfterItClosed)
             ShowFileTypesWindow(nullptr);  // only raises the open one
             Click(g_MimeEditWindow, IdMimeCancel);
         });
+        const ShownForReal windowShown(IsA<MimeEdit>);
         ShowFileTypesWindow(nullptr);
         EXPECT_NE(seen, nullptr) << round;
         EXPECT_EQ(g_MimeEditWindow, nullptr) << round;

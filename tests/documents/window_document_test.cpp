@@ -11,9 +11,11 @@
 #include <wx/stattext.h>
 #include <wx/time.h>
 
+#include <chrono>
 #include <map>
 #include <set>
 
+#include "documents/note_loading.h"
 #include "documents/window_document.h"
 #include "main_window_fixture.h"
 #include "shell/globals.h"
@@ -304,11 +306,18 @@ TEST_F(WindowDocumentTest, ALongNoteArrivesInPiecesAndFinishingMakesItWhole)
     Show(shortTopic);
     EXPECT_FALSE(Window().NoteLoadingPending());
     EXPECT_EQ(Editor().GetValue(), "short note");
-    for (int i = 0; i < 20; ++i) {
+    // The dropped note's reading ends within about the time a reading of
+    // it takes here; what it hands over then finds itself dropped.
+    const auto readStart = std::chrono::steady_clock::now();
+    ReadNote(rich);
+    const auto settled = std::chrono::steady_clock::now() +
+                         2 * (std::chrono::steady_clock::now() - readStart) +
+                         std::chrono::milliseconds(100);
+    while (std::chrono::steady_clock::now() < settled) {
         wxTheApp->Yield(true);
         wxMilliSleep(5);
     }
-    EXPECT_EQ(Editor().GetValue(), "short note");
+    ASSERT_EQ(Editor().GetValue(), "short note") << "a piece of the dropped long note is shown";
 
     // Rich text, finished at once, even while it is still being read.
     Show(richTopic);

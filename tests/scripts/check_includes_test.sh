@@ -75,5 +75,13 @@ echo '#include "reports/edition.h"' >"$work/main/reports/tree.cpp"
 expect "two files of a subsystem in a circle" 1 \
   'files in an include circle: main/reports/edition includes reports/tree; main/reports/tree includes reports/edition'
 
+# The preprocessor takes spaces before and after the "#".
+for spelling in '  #include' '# include' ' #  include'; do
+  base
+  echo "$spelling \"browse/main_frame.h\"" >>"$work/main/documents/list.cpp"
+  expect "an include written as '$spelling'" 1 \
+    'main/documents/list.cpp: includes "browse/main_frame.h"'
+done
+
 [ "$failures" -eq 0 ] && echo "every case passed"
 exit $((failures > 0))

@@ -28,6 +28,7 @@ inline constexpr int StillOpen = -99;
 template <typename Dialog>
 int RunModal(Dialog* dialog, const std::function<void(Dialog&)>& actions)
 {
+    const ShownForReal real([dialog](wxDialog* shown) { return shown == dialog; });
     dialog->CallAfter([dialog, actions] {
         actions(*dialog);
         if (dialog->IsModal())
@@ -57,6 +58,7 @@ void WithDialog(const std::function<void()>& open, const std::function<void(Dial
             dialog->EndModal(wxID_CANCEL);
         }
     });
+    const ShownForReal real(IsA<Dialog>);
     open();
     EXPECT_TRUE(ran);
 }

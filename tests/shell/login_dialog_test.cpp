@@ -46,6 +46,13 @@ FakeStore& Fake(const char* file)
     return *reinterpret_cast<FakeStoreStateFn*>(dlsym(library, "FakeStoreState"))();
 }
 FakeStore& RemoteStore() { return Fake("FakeStore.so"); }
+
+// The program's own run of the login dialog, which the test drives.
+bool RunTheLoginDialog()
+{
+    const ShownForReal real(IsA<DlgLogin>);
+    return RunLoginDialog();
+}
 FakeStore& LocalStore() { return Fake("LodestoreFake.so"); }
 
 ConnectionSettings Connection(const wxString& name, const wxString& plugin, const wxString& database,
@@ -406,7 +413,7 @@ TEST_F(LoginDialogTest, ACancelledLoginEndsTheProgramWithCodeZero)
     wxTheApp->CallAfter([] { Click(g_LoginDialog, wxID_CANCEL); });
     int code = -1;
     try {
-        RunLoginDialog();
+        RunTheLoginDialog();
     } catch (const ProcessEnded& ended) {
         code = ended.code;
     }
@@ -418,7 +425,7 @@ TEST_F(LoginDialogTest, ACancelledLoginEndsTheProgramWithCodeZero)
 TEST_F(LoginDialogTest, ALoginReturnsToStartUp)
 {
     wxTheApp->CallAfter([] { Click(g_LoginDialog, DlgLogin::IdConnect); });
-    EXPECT_TRUE(RunLoginDialog());
+    EXPECT_TRUE(RunTheLoginDialog());
     EXPECT_EQ(g_Config, nullptr);
     EXPECT_EQ(g_CurrentUserId, 5);
     EXPECT_EQ(g_LoginDialog->GetTitle(), "Velmora Login");
@@ -434,7 +441,7 @@ TEST_F(LoginDialogTest, TheProcessReallyEndsWithCodeZero)
             SetProcessEndHandler(nullptr);
             SkipLeakCheckAtExit();
             wxTheApp->CallAfter([] { PressKey(g_LoginDialog, WXK_ESCAPE); });
-            RunLoginDialog();
+            RunTheLoginDialog();
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -680,7 +687,7 @@ TEST_F(LoginOnTheStoreTest, ANewSingleUserRepositoryInTheHomeFolder)
             Click(g_LoginDialog, DlgLogin::IdConnect);
         });
     });
-    ASSERT_TRUE(RunLoginDialog());
+    ASSERT_TRUE(RunTheLoginDialog());
     EXPECT_FALSE(g_LoginDialog->IsModal());
 
     EXPECT_TRUE(g_SingleUser);
@@ -724,7 +731,7 @@ TEST_F(LoginOnTheStoreTest, ADatabaseOpenInAnotherWindowIsSaidAtOnceAndOpensOnce
         EXPECT_EQ(other.Release(), 0);
         WithMessages({}, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });
     });
-    ASSERT_TRUE(RunLoginDialog());
+    ASSERT_TRUE(RunTheLoginDialog());
     EXPECT_FALSE(g_LoginDialog->IsModal());
     EXPECT_EQ(g_DatabaseName, "velmoradefault");
     EXPECT_EQ(g_CurrentUserId, 1);

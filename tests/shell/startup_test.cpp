@@ -101,6 +101,7 @@ bool Start(const std::vector<ExpectedMessage>& messages)
         g_BoundGetNode = store::GetNode;
         store::GetNode = CountedGetNode;
     });
+    const ShownForReal login(IsA<DlgLogin>);
     return wxGetApp().OnInit();
 }
 

@@ -162,6 +162,20 @@ TEST_F(DocumentsTest, SaveNoteCreatesThenUpdatesTheTopicsOneNote)
     EXPECT_EQ(Count("select count(*) from documents where doctype = 'note'"), 1);
 }
 
+TEST_F(DocumentsTest, ASaveNoteWhoseFlagIsRefusedLeavesTheNoteAsItWas)
+{
+    const int64_t topic = Map().Topic("Noted");
+    ASSERT_GT(STORE(SaveNote)(1, 1, topic, {}, "<richtext>old</richtext>", "old", true, FixedNow),
+              0);
+    const Table before = DocumentRows();
+    // The texts are written first; the flag's write on the link fails.
+    RefuseWrites("update", "node_doc");
+    EXPECT_EQ(STORE(SaveNote)(1, 1, topic, {}, "<richtext>new</richtext>", "new", false, FixedNow),
+              0);
+    AllowWrites();
+    EXPECT_EQ(DocumentRows(), before);
+}
+
 TEST_F(DocumentsTest, DownloadReturnsTheStoredBytesOfABodyHoldingEveryByteValue)
 {
     std::string bytes;

@@ -1,8 +1,11 @@
 // The main of test programs that use wxWidgets. With WX_TEST_GUI it starts
 // the toolkit's GUI (a display is needed: ctest runs under xvfb-run), else
 // only its base; with WX_TEST_MYAPP too, the application object is the
-// program's own, whose start-up the tests run. Failed toolkit assertions fail the test; log messages go to
-// stderr instead of message boxes.
+// program's own, whose start-up the tests run. Failed toolkit assertions
+// fail the test; log messages go to stderr instead of message boxes; a
+// modal dialog the test did not expect fails it at once, and so does a
+// check that fails in a death test's child.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>
@@ -10,6 +13,10 @@
 #include <wx/log.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "wx_testing.h"
 
 #ifdef WX_TEST_MYAPP
 #include "app/app.h"
@@ -28,6 +35,36 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
         << "wxWidgets assertion " << cond << " failed in " << func << ": " << msg;
 }
 
+// The parent of a death test sees only the child's exit code and its error
+// output, and gtest forwards no result from the child: a check that fails
+// there ends the child at once, with code 3 and the failure's text, so that
+// the test fails with it.
+class ChildFailuresEndTheChild : public ::testing::ScopedFakeTestPartResultReporter {
+public:
+    ChildFailuresEndTheChild()
+        : ScopedFakeTestPartResultReporter(INTERCEPT_ALL_THREADS, &Unused())
+    {
+    }
+
+    void ReportTestPartResult(const ::testing::TestPartResult& result) override
+    {
+        if (!result.failed())
+            return;
+        std::fprintf(stderr, "%s:%d: a check failed in the child process:\n%s\n",
+                     result.file_name() ? result.file_name() : "?", result.line_number(),
+                     result.message());
+        std::fflush(stderr);
+        std::_Exit(3);
+    }
+
+private:
+    static ::testing::TestPartResultArray& Unused()
+    {
+        static ::testing::TestPartResultArray results;
+        return results;
+    }
+};
+
 }  // namespace
 
 // Asked by LeakSanitizer at exit, when the test program runs under it.
@@ -38,6 +75,12 @@ void SkipLeakCheckAtExit() { g_SkipLeakCheck = 1; }
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // A death test's child runs the test program again, never a fork of a
+    // process that runs the toolkit's threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::optional<ChildFailuresEndTheChild> childFailures;
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty())
+        childFailures.emplace();
     // The build lists the tests without a display.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
@@ -61,6 +104,10 @@ int main(int argc, char** argv)
 #endif
     wxSetAssertHandler(FailOnAssert);
     delete wxLog::SetActiveTarget(new wxLogStderr);
+#ifdef WX_TEST_GUI
+    UnexpectedDialogHook unexpectedDialogs;
+    unexpectedDialogs.Register();
+#endif
     int result = RUN_ALL_TESTS();
 #ifdef WX_TEST_GUI
     wxTheApp->OnExit();

@@ -99,6 +99,12 @@ $plural" 'msgid ""
 msgstr ""
 "Content-Type: text/plain; charset=UTF-8\n"
 '
+# A catalog msgmerge cannot read is refused with its complaint, not read
+# as a catalog of no messages.
+check_case "a catalog msgmerge cannot read" 'fr.po:' 'msgid "Open"
+msgstr "Ouvrir
+
+'"$plural"
 
 if [ $failures -ne 0 ]; then
   echo "$failures case(s) failed"

@@ -50,6 +50,7 @@ protected:
             if (dialog->IsModal())
                 dialog->EndModal(wxID_CANCEL);
         });
+        const ShownForReal dialogShown(IsA<XtmExportDlg>);
         // The menu command, as a click on "Export XTM file" sends it.
         Click(&Frame(), IdExportXtm, wxEVT_MENU);
         EXPECT_TRUE(ran);

@@ -100,6 +100,7 @@ protected:
             if (dialog->IsModal())
                 dialog->EndModal(wxID_CANCEL);
         });
+        const ShownForReal dialogShown(IsA<XtmImportDlg>);
         Click(&Frame(), IdImportXtm, wxEVT_MENU);
         EXPECT_TRUE(ran);
         EXPECT_EQ(g_XtmImportDialog, nullptr);
