@@ -463,7 +463,9 @@ void DlgCheckIn::OnCancel(wxCommandEvent&)
 void DlgCheckIn::OnChooseFile(wxCommandEvent&)
 {
     // "*.*" would hide the names without a dot on this system: every file is shown.
-    wxFileDialog chooser(this, _("Choose the file to check-in..."), wxPathOnly(m_filePath),
+    // The check-out folder until a file was chosen in this chooser.
+    wxFileDialog chooser(this, _("Choose the file to check-in..."),
+                         DialogStartFolder(g_CheckInFolder, wxPathOnly(m_filePath)),
                          wxFileNameFromPath(m_filePath), "*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (chooser.ShowModal() != wxID_OK)
         return;
@@ -472,6 +474,7 @@ void DlgCheckIn::OnChooseFile(wxCommandEvent&)
     const wxString name = wxFileNameFromPath(path);
     if (name.empty())
         return;
+    g_CheckInFolder = wxPathOnly(path);
     if (name != m_documentTitle &&
         wxMessageBox(_("Are you sure you want to overwrite \"") + m_documentTitle +
                          _("\" with the contents of \"") + name + "\" ?",
