@@ -247,6 +247,7 @@ TEST(CheckOutFolderTest, TheServerAddressMakesOnePlainFolderName)
         {"velmora", "/etc", "velmora._etc"},
         {"velmora", "host name\\x", "velmora.host_name_x"},
         {"", ".", "__"},
+        {"", "", "_"},
     };
     for (const auto& c : cases) {
         g_DatabaseName = c.database;
