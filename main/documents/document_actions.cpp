@@ -495,6 +495,8 @@ void DocumentsList::OnProperties(wxCommandEvent&)
 
 void DocumentsList::OnBeginDrag(wxListEvent&)
 {
+    // A drag, not a double click: nothing opens when it ends.
+    m_openOnRelease = 0;
     // The topic's own documents are not dragged.
     if (m_mode == DocumentsListMyTopic)
         return;
