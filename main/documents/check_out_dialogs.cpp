@@ -433,6 +433,7 @@ DlgCheckIn::DlgCheckIn(wxString title, int64_t documentId, wxString lockDescript
     Bind(wxEVT_BUTTON, &DlgCheckIn::OnChooseFile, this, IdCheckInChooseFile);
     Bind(wxEVT_BUTTON, &DlgCheckIn::CheckInDocument, this, IdCheckOk);
     Bind(wxEVT_BUTTON, &DlgCheckIn::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_CHAR_HOOK, &DlgCheckIn::OnReturn, this);
     m_escapeKey.Register();
 }
 
@@ -443,7 +444,25 @@ DlgCheckIn::~DlgCheckIn()
 
 void DlgCheckIn::OnEscapeHotKey(wxKeyEvent&)
 {
-    // Held while the dialog is open, and bound to nothing.
+    Finish(wxID_CANCEL);
+}
+
+void DlgCheckIn::OnReturn(wxKeyEvent& event)
+{
+    // Return confirms from anywhere in the dialog but a focused button,
+    // which it presses; with a modifier it reaches the reason field as a
+    // line break.
+    const int key = event.GetKeyCode();
+    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers() ||
+        dynamic_cast<wxButton*>(wxWindow::FindFocus())) {
+        event.Skip();
+        return;
+    }
+    if (!m_okButton->IsEnabled())
+        return;
+    wxCommandEvent ok(wxEVT_BUTTON, IdCheckOk);
+    ok.SetEventObject(m_okButton);
+    m_okButton->ProcessWindowEvent(ok);
 }
 
 void DlgCheckIn::Finish(int code)
@@ -463,7 +482,9 @@ void DlgCheckIn::OnCancel(wxCommandEvent&)
 void DlgCheckIn::OnChooseFile(wxCommandEvent&)
 {
     // "*.*" would hide the names without a dot on this system: every file is shown.
-    wxFileDialog chooser(this, _("Choose the file to check-in..."), wxPathOnly(m_filePath),
+    // The check-out folder until a file was chosen in this chooser.
+    wxFileDialog chooser(this, _("Choose the file to check-in..."),
+                         DialogStartFolder(g_CheckInFolder, wxPathOnly(m_filePath)),
                          wxFileNameFromPath(m_filePath), "*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (chooser.ShowModal() != wxID_OK)
         return;
@@ -472,6 +493,7 @@ void DlgCheckIn::OnChooseFile(wxCommandEvent&)
     const wxString name = wxFileNameFromPath(path);
     if (name.empty())
         return;
+    g_CheckInFolder = wxPathOnly(path);
     if (name != m_documentTitle &&
         wxMessageBox(_("Are you sure you want to overwrite \"") + m_documentTitle +
                          _("\" with the contents of \"") + name + "\" ?",

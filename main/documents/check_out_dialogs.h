@@ -66,6 +66,7 @@ public:
 private:
     void OnCancel(wxCommandEvent& event);
     void OnEscapeHotKey(wxKeyEvent& event);
+    void OnReturn(wxKeyEvent& event);
     // Ends the modal run (or hides a dialog not shown modally) and gives the
     // Escape key back.
     void Finish(int code);

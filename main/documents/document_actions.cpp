@@ -395,11 +395,13 @@ void DocumentsList::OnOpen(wxCommandEvent&)
 
 void DocumentsList::OnSaveInto(wxCommandEvent&)
 {
-    wxDirDialog chooser(MainWindowParent(), _("Save file(s) into.."), wxEmptyString,
+    wxDirDialog chooser(MainWindowParent(), _("Save file(s) into.."),
+                        DialogStartFolder(g_SaveIntoFolder),
                         wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST, wxDefaultPosition,
                         wxDefaultSize, "wxDirCtrl");
     if (chooser.ShowModal() != wxID_OK)
         return;
+    g_SaveIntoFolder = chooser.GetPath();
     const wxString folder = chooser.GetPath() + "/";
     for (const DocumentRecord& row : SelectedRowCopies(*this)) {
         FetchedDocument document;
@@ -494,6 +496,8 @@ void DocumentsList::OnProperties(wxCommandEvent&)
 
 void DocumentsList::OnBeginDrag(wxListEvent&)
 {
+    // A drag, not a double click: nothing opens when it ends.
+    m_openOnRelease = 0;
     // The topic's own documents are not dragged.
     if (m_mode == DocumentsListMyTopic)
         return;

@@ -6,10 +6,12 @@
 #include <wx/dcclient.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "shell/globals.h"
@@ -89,6 +91,7 @@ DocumentsList::DocumentsList(int mode, wxWindow* parent, int id, const wxPoint& 
     Bind(wxEVT_LIST_ITEM_SELECTED, &DocumentsList::OnItemSelected, this, IdDocumentsList);
     Bind(wxEVT_LIST_BEGIN_DRAG, &DocumentsList::OnBeginDrag, this);
     Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &DocumentsList::OnItemRightClick, this);
+    Bind(wxEVT_LEFT_UP, &DocumentsList::OnLeftUp, this);
 }
 
 DocumentsList::~DocumentsList() = default;
@@ -256,9 +259,32 @@ void DocumentsList::OnItemActivated(wxListEvent& event)
     const long item = event.GetIndex();
     if (item < 0 || static_cast<size_t>(item) >= m_records.size())
         return;
+    // The second press of a double click may be the start of a drag of the
+    // row the first one selected: the row opens when the button comes up,
+    // unless a drag began meanwhile.
+    if (wxGetMouseState().LeftIsDown()) {
+        m_openOnRelease = m_records[static_cast<size_t>(item)].id;
+        return;
+    }
     m_selection.assign(1, item);
     wxCommandEvent open;
     OnOpen(open);
+}
+
+void DocumentsList::OnLeftUp(wxMouseEvent& event)
+{
+    event.Skip();
+    const int64_t id = std::exchange(m_openOnRelease, 0);
+    if (id == 0)
+        return;
+    for (size_t row = 0; row < m_records.size(); ++row) {
+        if (m_records[row].id != id)
+            continue;
+        m_selection.assign(1, static_cast<int64_t>(row));
+        wxCommandEvent open;
+        OnOpen(open);
+        return;
+    }
 }
 
 void DocumentsList::OnItemSelected(wxListEvent&)

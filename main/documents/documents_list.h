@@ -47,6 +47,7 @@ public:
     // Opens the activated row (the one double-clicked), whatever else is
     // selected.
     void OnItemActivated(wxListEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
     void OnItemSelected(wxListEvent& event);
     // Starts renaming the focused row in place, when the user may write it
     // and it is the topic's own.
@@ -96,6 +97,7 @@ public:
     bool m_renaming = false;
     int64_t m_renamedId = 0;  // the document being renamed
     bool m_renameAsked = false;  // the Rename command is starting the edit
+    int64_t m_openOnRelease = 0;  // document a double click opens when the button comes up
     int m_sortColumn = 0;
     bool m_allInheritable = false;
 

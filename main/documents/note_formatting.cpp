@@ -18,7 +18,9 @@
 #include "documents/document_opening.h"
 #include "documents/note_formatting.h"
 #include "documents/window_document.h"
+#include "shell/globals.h"
 #include "shell/main_window_seam.h"
+#include "shell/platform/folders.h"
 #include "shell/rich_text_services.h"
 
 namespace {
@@ -354,12 +356,13 @@ void WindowDocument::InsertImage()
 {
     if (!m_noteEditor->IsEditable())
         return;
-    wxFileDialog dialog(this, _("Open"), wxEmptyString, wxEmptyString, "*.*", wxFD_OPEN,
-                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog dialog(this, _("Open"), DialogStartFolder(g_ImageFolder), wxEmptyString, "*.*",
+                        wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
     if (dialog.ShowModal() != wxID_OK)
         return;
     // A path typed into the chooser may lie outside the folder it reports.
     const wxString path = dialog.GetPath();
+    g_ImageFolder = wxPathOnly(path);
     if (!WriteImageFile(path))
         wxMessageBox(_("This file is not an image that can be inserted:") + "\n" + path,
                      _("Image from file"), wxOK | wxICON_ERROR, this);

@@ -363,7 +363,8 @@ void WindowDocument::QueueUpload(std::string path, std::string title, int64_t to
 
 void WindowDocument::OnUpload(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, _("Select the file to link to the topic"), g_UploadFolder,
+    wxFileDialog dialog(this, _("Select the file to link to the topic"),
+                        DialogStartFolder(g_UploadFolder),
                         wxEmptyString, wxFileSelectorDefaultWildcardStr,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     if (dialog.ShowModal() == wxID_CANCEL)

@@ -1,6 +1,7 @@
 #include "documents/upload_results.h"
 
 #include <wx/button.h>
+#include <wx/filename.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -30,7 +31,11 @@ constexpr std::array<int64_t, 5> kGroupOrder = {UploadAlreadyExists, UploadTooBi
 wxString GroupTitle(int64_t code)
 {
     switch (code) {
-    case UploadTooBig: return _("File(s) too big");
+    case UploadTooBig:
+        return wxString::Format(
+            _("File(s) too big: the limit is %s"),
+            wxFileName::GetHumanReadableSize(wxULongLong(static_cast<uint64_t>(g_MaxAllowedPacket)),
+                                             wxEmptyString, 1, wxSIZE_CONV_IEC));
     case UploadAlreadyExists: return _("File(s) already existing");
     case UploadNotOpened: return _("File(s) not found");
     case UploadNoMemory: return _("Not enough memory");

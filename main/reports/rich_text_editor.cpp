@@ -18,7 +18,9 @@
 #include <algorithm>
 
 #include "reports/report_fields.h"
+#include "shell/globals.h"
 #include "shell/main_window_seam.h"
+#include "shell/platform/folders.h"
 #include "shell/program_images.h"
 #include "shell/rich_text_services.h"
 #include "shell/shown_text.h"
@@ -485,14 +487,15 @@ void RichTextEditor::OnSymbol(wxCommandEvent&)
 
 void RichTextEditor::OnImage(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, _("Open"), wxEmptyString, wxEmptyString, "*.*", wxFD_OPEN,
-                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog dialog(this, _("Open"), DialogStartFolder(g_ReportImageFolder), wxEmptyString,
+                        "*.*", wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
     // After a cancel the chooser still holds whatever was picked in it.
     if (dialog.ShowModal() != wxID_OK)
         return;
     const wxString path = dialog.GetPath();
     if (path.empty())
         return;
+    g_ReportImageFolder = wxPathOnly(path);
     wxImage image;
     {
         // A file that is not a picture inserts nothing.

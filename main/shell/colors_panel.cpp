@@ -13,6 +13,7 @@
 
 #include "shell/configuration.h"
 #include "shell/globals.h"
+#include "shell/platform/folders.h"
 
 namespace {
 
@@ -169,9 +170,9 @@ void ColorsPanel::OnChooseBackground(wxCommandEvent& event)
         return;
     if (k != LabelsFamily && IsSelected(m_colorBitmapRadio)) {
         wxStaticText* label = m_bitmapLabels[k];
-        wxString folder = wxFileName(label->GetLabelText()).GetPath(wxPATH_GET_VOLUME);
-        if (folder.empty())
-            folder = g_LastBitmapFolder;
+        // The folder of the image shown, unless it is one of the program's own.
+        const wxString folder = DialogStartFolder(
+            wxFileName(label->GetLabelText()).GetPath(wxPATH_GET_VOLUME), g_LastBitmapFolder);
         wxFileDialog chooser(this, _("Choose a background bitmap"), folder, wxEmptyString,
                              "PNG files (*.png)|*.png|BMP files (*.bmp)|*.bmp|GIF files (*.gif)|*.gif",
                              wxFD_OPEN | wxFD_FILE_MUST_EXIST);

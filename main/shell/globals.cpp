@@ -120,6 +120,10 @@ wxString g_LastBitmapFolder;
 wxString g_UploadFolder = L".";
 wxString g_XtmImportFolder = L".";
 wxString g_XtmExportFolder = L".";
+wxString g_ImageFolder;
+wxString g_ReportImageFolder;
+wxString g_SaveIntoFolder;
+wxString g_CheckInFolder;
 
 // Made as g_TmpFilesCleanupMutex is.
 std::mutex g_UploadMutex;

@@ -219,6 +219,11 @@ extern wxString g_LastBitmapFolder;
 extern wxString g_UploadFolder;
 extern wxString g_XtmImportFolder;
 extern wxString g_XtmExportFolder;
+// The last folders of the other choosers; empty until one is chosen.
+extern wxString g_ImageFolder;
+extern wxString g_ReportImageFolder;
+extern wxString g_SaveIntoFolder;
+extern wxString g_CheckInFolder;
 
 // ---------------------------------------------------------------------------
 // Upload queue and results, all guarded by g_UploadMutex.

@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include "shell/globals.h"
+#include "shell/platform/folders.h"
 #include "xtm/xtm_writer.h"
 
 XtmExportDlg* g_XtmExportDialog = nullptr;
@@ -65,12 +66,14 @@ XtmExportDlg::~XtmExportDlg()
 void XtmExportDlg::OnChooseFile(wxCommandEvent&)
 {
     m_startButton->Disable();
-    wxFileDialog chooser(this, _("Select an XTM file to export"), g_XtmExportFolder, wxEmptyString,
-                         "*.xtm", wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog chooser(this, _("Select an XTM file to export"),
+                         DialogStartFolder(g_XtmExportFolder), wxEmptyString, "*.xtm", wxFD_SAVE,
+                         wxDefaultPosition, wxDefaultSize, "filedlg");
     const bool chosen = chooser.ShowModal() == wxID_OK;
     m_filePath = chosen ? chooser.GetPath() : wxString();
     if (m_filePath.empty())
         return;
+    g_XtmExportFolder = wxPathOnly(m_filePath);
     // A file already there is written over only when the user says so;
     // "No" leaves no file chosen.
     if (wxFileExists(m_filePath) &&

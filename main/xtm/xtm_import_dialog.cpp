@@ -11,6 +11,7 @@
 #include "admin/scope_editor.h"
 #include "admin/security_dialogs.h"
 #include "shell/globals.h"
+#include "shell/platform/folders.h"
 #include "xtm/xtm_import.h"
 #include "xtm/xtm_import_file.h"
 
@@ -86,9 +87,9 @@ void XtmImportDlg::ResetLog()
 void XtmImportDlg::OnChooseFile(wxCommandEvent&)
 {
     m_startButton->Disable();
-    wxFileDialog chooser(this, _("Select an XTM file to import"), g_XtmImportFolder,
-                         wxEmptyString, "*.xtm", wxFD_OPEN, wxDefaultPosition, wxDefaultSize,
-                         "filedlg");
+    wxFileDialog chooser(this, _("Select an XTM file to import"),
+                         DialogStartFolder(g_XtmImportFolder), wxEmptyString, "*.xtm", wxFD_OPEN,
+                         wxDefaultPosition, wxDefaultSize, "filedlg");
     // The chooser's path, not its folder: a path typed into it may lie
     // elsewhere.
     const wxString path = chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString();

@@ -108,6 +108,7 @@ protected:
         };
         g_MimeTypes = {"txt"};
         g_MimeApplications = {"/usr/bin/editor"};
+        g_CheckInFolder.clear();
         SetClock(TestClock);
         // Start-up makes it; the check-in posts copies of it.
         if (!g_RefreshTopicEvent)
@@ -246,6 +247,7 @@ TEST(CheckOutFolderTest, TheServerAddressMakesOnePlainFolderName)
         {"velmora", "/etc", "velmora._etc"},
         {"velmora", "host name\\x", "velmora.host_name_x"},
         {"", ".", "__"},
+        {"", "", "_"},
     };
     for (const auto& c : cases) {
         g_DatabaseName = c.database;
@@ -642,9 +644,6 @@ TEST_F(CheckOutTest, TheCheckInDialogKnowsTheLocalCopyAndAsksBeforeAnotherFile)
     EXPECT_EQ(dialog.m_fileLabel->GetLabelText(), "plan.txt");
     EXPECT_TRUE(dialog.m_okButton->IsEnabled());
     SaveScreenshot(&dialog, "check_in_dialog");
-    // Escape is held by the dialog and does nothing.
-    PressKey(&dialog, WXK_ESCAPE);
-    EXPECT_TRUE(dialog.IsShown());
 
     const fs::path other = fs::path(Home()) / "elsewhere.txt";
     std::ofstream(other) << "other";
@@ -657,7 +656,9 @@ TEST_F(CheckOutTest, TheCheckInDialogKnowsTheLocalCopyAndAsksBeforeAnotherFile)
     EXPECT_EQ(dialog.m_fileLabel->GetLabelText(), "plan.txt");
     EXPECT_EQ(dialog.m_folder, folder);
 
-    ExpectFile pickAgain(folder, wxString::FromUTF8(other.string()));
+    // The chooser opens where a file was last chosen in it.
+    const wxString home = wxString::FromUTF8(Home());
+    ExpectFile pickAgain(home, wxString::FromUTF8(other.string()));
     ExpectMessageBox yes("Are you sure you want to overwrite \"plan.txt\" with the contents of "
                          "\"elsewhere.txt\" ?",
                          "Confirm overwriting", wxID_YES);
@@ -667,6 +668,56 @@ TEST_F(CheckOutTest, TheCheckInDialogKnowsTheLocalCopyAndAsksBeforeAnotherFile)
     CheckIn(dialog, "from elsewhere", false);
     EXPECT_EQ(Body(id), "other");
     EXPECT_TRUE(fs::exists(other));
+
+    // So does it in the next check-in dialog, for any document.
+    DlgCheckIn next("plan.txt", id, "");
+    ExpectFile fromHome(home, wxEmptyString);
+    Expecting({&fromHome}, [&] { Click(&next, IdCheckInChooseFile); });
+}
+
+// Escape cancels the dialog; Return confirms it from the reason field, and
+// does nothing while no file is known.
+TEST_F(CheckOutTest, EscapeCancelsTheCheckInAndReturnConfirmsIt)
+{
+    const int64_t id = ShowTopicWith({{"plan.txt", "stored"}}).at(0);
+    ExpectMessageBox downloaded(DownloadedMessage(), "Checking-out a file");
+    CheckOut({0}, "editing", false, {&downloaded});
+    std::ofstream(Local("plan.txt"), std::ios::trunc) << "changed";
+    const std::string locked = Stored(id);
+
+    // The dialog as the command runs it: modal, ended by the key.
+    auto run = [](DlgCheckIn& dialog, std::function<void()> keys) {
+        wxTheApp->CallAfter([&dialog, keys] {
+            keys();
+            // A key that ends nothing leaves the dialog open.
+            if (dialog.IsModal())
+                dialog.CallAfter([&dialog] { dialog.EndModal(wxID_NONE); });
+        });
+        return dialog.ShowModal();
+    };
+    {
+        DlgCheckIn dialog("plan.txt", id, "reason");
+        EXPECT_EQ(run(dialog, [&] { PressKey(dialog.m_reasonText, WXK_ESCAPE); }), wxID_CANCEL);
+        EXPECT_FALSE(dialog.IsShown());
+        EXPECT_EQ(Stored(id), locked) << "Escape stores nothing";
+    }
+    {
+        DlgCheckIn dialog("absent.txt", id, "reason");
+        ASSERT_FALSE(dialog.m_okButton->IsEnabled());
+        EXPECT_EQ(run(dialog, [&] { PressKey(dialog.m_reasonText, WXK_RETURN); }), wxID_NONE)
+            << "no file known: Return confirms nothing";
+        EXPECT_EQ(Stored(id), locked);
+    }
+    DlgCheckIn dialog("plan.txt", id, "reason");
+    EXPECT_EQ(run(dialog,
+                  [&] {
+                      dialog.m_reasonText->SetFocus();
+                      dialog.m_reasonText->SetValue("done");
+                      PressKey(dialog.m_reasonText, WXK_RETURN);
+                  }),
+              wxID_OK);
+    EXPECT_EQ(Body(id), "changed");
+    EXPECT_EQ(Stored(id).substr(0, 7), "0|done|");
 }
 
 }  // namespace

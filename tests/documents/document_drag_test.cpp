@@ -5,9 +5,13 @@
 #include <wx/log.h>
 #include <wx/scrolwin.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "document_actions_fixture.h"
+#include "browse/search_window.h"
 #include "documents/document_drag.h"
+#include "documents/document_opening.h"
 
 namespace testsupport {
 namespace {
@@ -266,6 +270,102 @@ TEST_F(DocumentDragTest, TheOrphansHolderAndAReadOnlyTopicTakeNoDrops)
     EXPECT_TRUE(g_StoreCalls.links.empty());
     EXPECT_TRUE(LinkedTitles(readOnly).empty());
     EXPECT_TRUE(m_log.errors.empty());
+}
+
+// Runs the steps in order, each from a timer of its own, so that the later
+// ones go on while an earlier one holds the program in the toolkit's drag
+// loop; false when they did not all run within the time limit.
+bool RunSteps(const std::vector<std::function<void()>>& steps, int intervalMs = 60)
+{
+    size_t ran = 0;
+    std::vector<std::unique_ptr<wxTimer>> timers;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        timers.push_back(std::make_unique<wxTimer>());
+        timers.back()->Bind(wxEVT_TIMER, [&, i](wxTimerEvent&) {
+            ++ran;
+            steps[i]();
+        });
+        timers.back()->StartOnce(static_cast<int>(i + 1) * intervalMs);
+    }
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
+    while (ran < steps.size() && wxGetLocalTimeMillis() < deadline) {
+        wxYield();
+        wxMilliSleep(5);
+    }
+    for (int i = 0; i < 20; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    return ran == steps.size();
+}
+
+// The user's own mouse, through the X server, on the real search window:
+// a click selects a hit, and a press on it soon after, within the double
+// click time, drags it onto the topic's list.
+TEST_F(DocumentDragTest, AHitClickedThenDraggedAtOnceIsLinkedAndNotOpened)
+{
+    const std::vector<int64_t> ids = SeedHits();
+    const int64_t topic = Map().Topic("Budget");
+    Show(topic);
+    CurrentOccurenceDragRunner() = m_savedRunner;
+    const DocumentLauncher savedLauncher = CurrentDocumentLauncher();
+    std::vector<wxString> opened;
+    CurrentDocumentLauncher().defaultApplication = [](const wxString&) { return wxString(); };
+    CurrentDocumentLauncher().openWithDefault = [&](const wxString& path) {
+        opened.push_back(wxFileNameFromPath(path));
+        return true;
+    };
+    g_MimeTypes.clear();
+    g_MimeApplications.clear();
+
+    wxCommandEvent find(wxEVT_MENU, wxID_FIND);
+    Frame().ProcessWindowEvent(find);
+    ASSERT_FALSE(g_SearchWindows.empty());
+    SearchDlgClass& w = *g_SearchWindows.back();
+    w.m_topicTitles->SetValue(false);
+    w.m_documentNames->SetValue(true);
+    w.m_text->SetValue("quarterly");
+    WithMessages({}, [&] { Click(&w, IdSearchRun); });
+    w.m_notebook->SetSelection(1);
+    DocumentsList& hits = *w.m_documentsList;
+    ASSERT_EQ(hits.GetItemCount(), 3);
+    // Beside the topic's list, not over it.
+    const wxRect frame = Frame().GetScreenRect();
+    w.Move(frame.GetRight() - w.GetSize().x, frame.GetTop());
+    w.Raise();
+    for (int i = 0; i < 20; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    wxRect row;
+    ASSERT_TRUE(hits.GetItemRect(0, row));
+    const wxPoint from = hits.ClientToScreen(wxPoint(row.x + 20, row.y + row.height / 2));
+    const wxRect target = List().GetScreenRect();
+    const wxPoint to(target.x + target.width / 4, target.y + target.height / 2);
+    ASSERT_FALSE(w.GetScreenRect().Contains(to));
+
+    wxUIActionSimulator mouse;
+    // A click, and the press of the drag soon after it.
+    std::vector<std::function<void()>> steps{[&] { mouse.MouseMove(from); },
+                                             [&] { mouse.MouseClick(); },
+                                             [&] { mouse.MouseDown(); }};
+    for (int d = 4; d <= 40; d += 4)
+        steps.push_back([&, d] { mouse.MouseMove(from + wxPoint(d, d / 4)); });
+    for (int k = 1; k <= 8; ++k)
+        steps.push_back([&, k] { mouse.MouseMove(from + (to - from) * k / 8); });
+    steps.push_back([&] { mouse.MouseUp(); });
+    // A drag that began late still waits for a release: it gets one, so that
+    // the test fails rather than waits.
+    for (int i = 0; i < 10; ++i)
+        steps.push_back([] {});
+    steps.push_back([&] { mouse.MouseUp(); });
+    g_StoreCalls = StoreCalls();
+    ASSERT_TRUE(RunSteps(steps));
+    EXPECT_EQ(g_StoreCalls.links, (std::vector<std::pair<int64_t, int64_t>>{{topic, ids[0]}}));
+    EXPECT_TRUE(opened.empty()) << "a drag opens nothing";
+    EXPECT_TRUE(m_log.errors.empty());
+
+    CurrentDocumentLauncher() = savedLauncher;
 }
 
 TEST(MultiFileErrors, ListsTheNamesBelowTheWrappedMessageUntilClosed)

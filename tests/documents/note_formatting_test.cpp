@@ -16,6 +16,8 @@
 #include "documents/note_formatting.h"
 #include "edit_cycle_fixture.h"
 #include "rich_text_fixture.h"
+#include "shell/globals.h"
+#include "shell/platform/folders.h"
 #include "shell/rich_text_services.h"
 
 namespace testsupport {
@@ -41,18 +43,26 @@ private:
 
 class PickFile : public wxExpectModalBase<wxFileDialog, PickFile> {
 public:
-    explicit PickFile(const wxString& path) : m_path(path) {}
+    // Checks the folder the chooser opens on, unless it is empty.
+    explicit PickFile(const wxString& path, const wxString& folder = wxString())
+        : m_path(path), m_folder(folder)
+    {
+    }
 
 protected:
     int OnInvoked(wxFileDialog* dialog) const override
     {
         EXPECT_TRUE(dialog->HasFlag(wxFD_OPEN));
+        if (!m_folder.empty()) {
+            EXPECT_EQ(dialog->GetDirectory(), m_folder) << "the folder the chooser opens on";
+        }
         return ChooseFile(dialog, m_path);
     }
     wxString GetDefaultDescription() const override { return "the image file chooser"; }
 
 private:
     wxString m_path;
+    wxString m_folder;
 };
 
 class NoteFormattingTest : public EditCycleTest {
@@ -60,6 +70,7 @@ protected:
     void SetUp() override
     {
         EditCycleTest::SetUp();
+        g_ImageFolder.clear();
         // What the application object owns: its list styles, its printing.
         InstallRichTextServices(m_sheet, m_printing);
     }
@@ -271,23 +282,33 @@ TEST_F(NoteFormattingTest, AnImageFromAFileLandsAtTheCaretAndAnythingElseIsRefus
 {
     EditSmallNote("Pictures");
     namespace fs = std::filesystem;
-    const wxString picture = wxString::FromUTF8((fs::path(Home()) / "dot.png").string());
+    // The chooser opens on the home folder first, then where a file was
+    // last chosen in it.
+    const wxString home = wxString::FromUTF8(Home());
+    OverrideHomeFolder(home);
+    fs::create_directories(fs::path(Home()) / "pictures");
+    const wxString picture = wxString::FromUTF8((fs::path(Home()) / "pictures" / "dot.png").string());
     const wxString text = wxString::FromUTF8((fs::path(Home()) / "words.png").string());
     ASSERT_TRUE(wxImage(4, 3).SaveFile(picture, wxBITMAP_TYPE_PNG));
     std::ofstream(text.utf8_string()) << "no picture here";
 
     const long length = Editor().GetLastPosition();
     Editor().SetInsertionPoint(5);
-    wxTEST_DIALOG(Command(5), PickFile(text),
+    wxTEST_DIALOG(Command(5), PickFile(text, home),
                   ExpectMessageBox("This file is not an image that can be inserted:\n" + text,
                                    "Image from file"));
     EXPECT_EQ(Editor().GetLastPosition(), length) << "nothing inserted";
 
     Editor().SetInsertionPoint(5);
     {
-        PickFile pick(picture);
+        PickFile pick(picture, home);
         wxTEST_DIALOG(Command(5), pick);
     }
+    {
+        PickFile again(wxEmptyString, wxPathOnly(picture));
+        wxTEST_DIALOG(Command(5), again);
+    }
+    OverrideHomeFolder("");
     EXPECT_EQ(Editor().GetLastPosition(), length + 1);
     auto* image = dynamic_cast<wxRichTextImage*>(Editor().GetFocusObject()->GetLeafObjectAtPosition(5));
     ASSERT_NE(image, nullptr) << "the picture is at the caret";

@@ -32,6 +32,7 @@
 #include "documents/window_document.h"
 #include "main_window_fixture.h"
 #include "shell/globals.h"
+#include "shell/platform/folders.h"
 #include "shell/plugin_binding.h"
 #include "shell/sql_text.h"
 #include "temp_dir.h"
@@ -380,9 +381,10 @@ TEST_F(UploadTest, ACancelledChooserQueuesNothing)
 {
     const int64_t topic = Map().Topic("Papers");
     Start(topic);
+    // A folder gone since it was chosen leaves the chooser at home.
     g_UploadFolder = "/nowhere";
     wxTEST_DIALOG(Click(Frame().m_documentWindow->m_uploadButton, IdUploadButton),
-                  ExpectUploadChoice("/nowhere", ""));
+                  ExpectUploadChoice(HomeFolder(), ""));
     UploadLock lock;
     EXPECT_TRUE(g_UploadPaths.empty());
     EXPECT_FALSE(g_UploadRunning);
@@ -426,6 +428,8 @@ TEST_F(UploadTest, EachKindOfFileHasItsOutcomeAndTheRunEndsInOneWindow)
         {"dangling link", dangling, false, ""},
         {"a dot in the folder only", File("v1.2/README", "read me"), true, ""},
         {"every byte", File("bytes.bin", EveryByte(4)), true, "bin"},
+        {"between half the limit and the limit", File("most.bin", std::string(60000, 'm')), true,
+         "bin"},
         // Within the limit, but not with the rest of the statement.
         {"at the packet limit", File("limit.bin", std::string(100000, 'l')), false, ""},
     };
@@ -456,7 +460,7 @@ TEST_F(UploadTest, EachKindOfFileHasItsOutcomeAndTheRunEndsInOneWindow)
     ASSERT_EQ(hook.m_windows.size(), 1u);
     EXPECT_EQ(hook.m_windows[0],
               (ErrorWindow{{"File(s) already existing", {"taken.txt"}},
-                           {"File(s) too big",
+                           {"File(s) too big: the limit is 97.7 KiB",
                             {"big.bin   (" + std::to_string(kTebibyte) + " bytes)",
                              "limit.bin   (100000 bytes)"}},
                            {"File(s) not found", {"R&D_missing.txt", "a folder.txt", "dangling.txt"}}}));

@@ -55,6 +55,39 @@ std::filesystem::perms PermissionsOf(const std::filesystem::path& folder)
     return std::filesystem::status(folder).permissions() & std::filesystem::perms::all;
 }
 
+// A chooser opens where the user last chose, else on the folder given for
+// the first time, else at home; never in the program's own folders.
+TEST_F(FoldersTest, AChooserStartsOutsideTheInstallation)
+{
+    TempDir place;
+    const auto root = place.path() / "velmora";
+    const auto chosen = place.path() / "papers";
+    const auto first = place.path() / "first";
+    for (const auto& folder : {root / "bin", root / "bitmaps", chosen, first})
+        std::filesystem::create_directories(folder);
+    OverrideExecutablePath(PathText(root / "bin" / "velmora"));
+    OverrideHomeFolder("/home/ada");
+    const wxString none;
+    const struct {
+        wxString last, first, start;
+    } cases[] = {
+        {PathText(chosen), PathText(first), PathText(chosen)},
+        {none, PathText(first), PathText(first)},
+        {none, none, "/home/ada"},
+        {".", none, "/home/ada"},
+        {"papers", PathText(first), PathText(first)},
+        {PathText(place.path() / "gone"), none, "/home/ada"},
+        {PathText(root / "bin"), none, "/home/ada"},
+        {PathText(root / "bitmaps"), PathText(first), PathText(first)},
+        {PathText(root), none, "/home/ada"},
+        {PathText(root / "bin" / ".." / ".." / "papers"), none,
+         PathText(root / "bin" / ".." / ".." / "papers")},
+        {PathText(root / "bitmaps" / ".."), none, "/home/ada"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DialogStartFolder(c.last, c.first), c.start) << c.last << " | " << c.first;
+}
+
 TEST(PrivateFolders, AreMadeForTheUserAlone)
 {
     TempDir home;

@@ -150,7 +150,6 @@ TEST_F(XtmExportDialogTest, OpensOnAnyScopeWithStartDisabledAndHoldsEscape)
 
 TEST_F(XtmExportDialogTest, ChoosingAFileEnablesStartAndACancelledChoiceDisablesIt)
 {
-    const wxString folder = g_XtmExportFolder;
     WithDialog([&](XtmExportDlg& d) {
         // Typed into the chooser, in a folder other than the one it shows;
         // the name is shown as it is, "&" and "_" included.
@@ -173,7 +172,7 @@ TEST_F(XtmExportDialogTest, ChoosingAFileEnablesStartAndACancelledChoiceDisables
         EXPECT_EQ(d.m_fileLabel->GetLabelText(), "bare");
         EXPECT_TRUE(d.m_startButton->IsEnabled());
     });
-    EXPECT_EQ(g_XtmExportFolder, folder) << "the chooser's folder is not remembered";
+    EXPECT_EQ(g_XtmExportFolder, wxString::FromUTF8(Home())) << "the chooser opens there next";
 }
 
 TEST_F(XtmExportDialogTest, AnExistingFileIsWrittenOverOnlyAfterYes)

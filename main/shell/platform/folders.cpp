@@ -42,6 +42,26 @@ wxString InstallationRoot()
 
 wxString HomeFolder() { return g_homeOverride.empty() ? wxGetHomeDir() : g_homeOverride; }
 
+wxString DialogStartFolder(const wxString& last, const wxString& first)
+{
+    const wxString root = InstallationRoot();
+    auto usable = [&root](const wxString& folder) {
+        if (folder.empty() || !wxFileName::DirExists(folder))
+            return false;
+        wxFileName name = wxFileName::DirName(folder);
+        if (!name.IsAbsolute())
+            return false;
+        name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
+        const wxString path = name.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+        return root.empty() || !path.StartsWith(root);
+    };
+    if (usable(last))
+        return last;
+    if (usable(first))
+        return first;
+    return HomeFolder();
+}
+
 void OverrideExecutablePath(const wxString& path) { g_executableOverride = path; }
 
 void OverrideHomeFolder(const wxString& path) { g_homeOverride = path; }

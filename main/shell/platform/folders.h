@@ -15,6 +15,13 @@ wxString InstallationRoot();
 // The user's home folder.
 wxString HomeFolder();
 
+// The folder a file or folder chooser opens on: last, the folder the user
+// last chose in that chooser, else first (the home folder when empty). A
+// folder is passed over when it is relative (it would follow the working
+// directory), missing, or inside the installation root. Each chooser keeps
+// its own last folder, for the life of the process.
+wxString DialogStartFolder(const wxString& last, const wxString& first = wxString());
+
 // Tests put other places in; an empty text restores the real one.
 void OverrideExecutablePath(const wxString& path);
 void OverrideHomeFolder(const wxString& path);
