@@ -686,6 +686,7 @@ TEST_F(CheckOutTest, EscapeCancelsTheCheckInAndReturnConfirmsIt)
     const std::string locked = Stored(id);
 
     // The dialog as the command runs it: modal, ended by the key.
+    const ShownForReal checkInShown(IsA<DlgCheckIn>);
     auto run = [](DlgCheckIn& dialog, std::function<void()> keys) {
         wxTheApp->CallAfter([&dialog, keys] {
             keys();
