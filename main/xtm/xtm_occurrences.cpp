@@ -19,6 +19,7 @@
 #include "xtm/xtm_feeders.h"
 #include "xtm/xtm_references.h"
 #include "xtm/xtm_scanner.h"
+#include "xtm/xtm_text.h"
 
 namespace {
 
@@ -350,7 +351,8 @@ bool FeedOccurrence(XtmImport& import, size_t topicIndex, const XtmOccurrenceRec
             return false;
         }
         const int64_t docId =
-            FeedDocument(import, topicId, occurrence, address, " ", std::string(), true);
+            FeedDocument(import, topicId, occurrence, address, std::string(kXtmAddressBody),
+                         std::string(), true);
         if (docId != 0)
             import.address_documents.emplace(address, docId);
         return docId != 0;

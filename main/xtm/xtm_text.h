@@ -10,6 +10,11 @@
 #include <string>
 #include <string_view>
 
+// The content of the document an import stores for an outside address (the
+// store takes no empty body); the export knows such a document by it and
+// writes the address back as a reference.
+inline constexpr std::string_view kXtmAddressBody = " ";
+
 // True when the bytes are UTF-8 whose every character XML 1.0 allows: no
 // malformed sequence, no control character other than tab, LF and CR, no
 // NUL, no U+FFFE or U+FFFF.

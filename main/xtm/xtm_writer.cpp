@@ -126,9 +126,6 @@ bool IsScheme(std::string_view text)
            });
 }
 
-// The body the import gives the document it stores for an address.
-constexpr std::string_view kAddressBody = " ";
-
 // A document that stands for an outside resource: a title that is a scheme
 // (a letter, then letters, digits, "+", "-" or ".") followed by "://"; or,
 // for an address without "//" ("mailto:", "urn:"), a title of a scheme and
@@ -142,7 +139,7 @@ bool IsAddress(std::string_view title, std::string_view content)
         return false;
     if (title.substr(colon).starts_with("://"))
         return true;
-    return content == kAddressBody && colon >= 2 && colon + 1 < title.size() &&
+    return content == kXtmAddressBody && colon >= 2 && colon + 1 < title.size() &&
            std::none_of(title.begin(), title.end(),
                         [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
