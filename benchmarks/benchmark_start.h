@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <fstream>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,17 @@ using BenchmarkClock = std::chrono::steady_clock;
 inline double MillisecondsSince(BenchmarkClock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(BenchmarkClock::now() - start).count();
+}
+
+// The resident memory of this process in KiB, or -1 when it cannot be read.
+inline double ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6));
+    return -1;
 }
 
 inline bool StartBenchmarkProgram(int* argc, char** argv, bool* smallest)

@@ -9,6 +9,10 @@
 //   showing the topic as after a restart (the note read from the store):
 //     the longest hold and the time until the note is whole; the bare
 //     control loading the same XML and laying it out.
+// Then notes of 40,000 to 262,144 lines (262,144 lines: 20 MiB of text),
+// stored as the editor writes them, are shown as after a restart: the time
+// until "Edit" can be pressed, the longest hold, and the process's resident
+// memory before, once the note is whole and after another topic is shown.
 //
 //   xvfb-run -a build/benchmarks/long_note_benchmark [--smallest]
 #include <benchmark/benchmark.h>
@@ -22,6 +26,7 @@
 #include <wx/richtext/richtextxml.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -32,7 +37,9 @@
 #include "documents/window_document.h"
 #include "main_window_fixture.h"
 #include "shell/globals.h"
+#include "shell/plugin_binding.h"
 #include "shell/rich_text_services.h"
+#include "shell/timestamp.h"
 #include "window_benchmark_main.h"
 
 using namespace testsupport;
@@ -48,25 +55,64 @@ std::vector<int> Sizes()
     return {1000, 4000, 16000, 40000};
 }
 
+std::vector<int> StoredSizes()
+{
+    if (g_Smallest)
+        return {400};
+    return {40000, 100000, 262144};
+}
+
 constexpr int kLineLength = 79;  // and its line end: 3.2 MB in 40,000 lines
 constexpr double kGiveUpMs = 600000;
 
 using Clock = BenchmarkClock;
+
+wxString NoteLine(int i)
+{
+    wxString line = wxString::Format("Line %d:", i);
+    while (line.length() < kLineLength)
+        line += " lorem ipsum dolor sit amet";
+    line.Truncate(kLineLength);
+    return line;
+}
 
 wxString NoteText(int lines)
 {
     wxString text;
     text.reserve(static_cast<size_t>(lines) * (kLineLength + 1));
     for (int i = 0; i < lines; ++i) {
-        wxString line = wxString::Format("Line %d:", i);
-        while (line.length() < kLineLength)
-            line += " lorem ipsum dolor sit amet";
-        line.Truncate(kLineLength);
         if (i)
             text += '\n';
-        text += line;
+        text += NoteLine(i);
     }
     return text;
+}
+
+// The note of that many lines as the editor stores it: the toolkit's XML of
+// one paragraph, its paragraph element repeated for each line (a buffer
+// of a quarter of a million paragraphs would take long to build).
+std::string NoteXml(int lines)
+{
+    const char* marker = "MARKER-LINE";
+    wxRichTextBuffer one;
+    one.AddParagraph(marker);
+    const std::string xml = RichTextXml(one);
+    const size_t text = xml.find(marker);
+    size_t start = xml.rfind("<paragraph>", text);
+    if (start == std::string::npos)
+        start = xml.rfind("<paragraph ", text);
+    const size_t end = xml.find("</paragraph>", text);
+    if (text == std::string::npos || start == std::string::npos || end == std::string::npos)
+        return {};
+    const size_t tail = xml.find('<', end + 1);
+    const std::string before = xml.substr(start, text - start);
+    const std::string after = xml.substr(text + std::strlen(marker), tail - text - std::strlen(marker));
+    std::string note = xml.substr(0, start);
+    note.reserve(static_cast<size_t>(lines) * (before.size() + kLineLength + after.size()) +
+                 xml.size());
+    for (int i = 0; i < lines; ++i)
+        note += before + NoteLine(i).ToStdString() + after;
+    return note + xml.substr(tail);
 }
 
 bool PutOnClipboard(const wxString& text)
@@ -98,6 +144,9 @@ public:
             m_other = Map().Topic("Other");
             for (int lines : Sizes())
                 m_topics[lines] = Map().Topic("Long note of " + std::to_string(lines) + " lines");
+            for (int lines : StoredSizes())
+                m_stored[lines] =
+                    Map().Topic("Stored note of " + std::to_string(lines) + " lines");
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             return false;
@@ -130,6 +179,7 @@ public:
     NoteEditor& Editor() { return *Window().m_noteEditor; }
     wxRichTextCtrl& Bare() { return *m_bare; }
     int64_t TopicOf(int lines) { return m_topics.at(lines); }
+    int64_t StoredTopicOf(int lines) { return m_stored.at(lines); }
     int64_t Other() const { return m_other; }
 
     struct Steps {
@@ -259,6 +309,7 @@ public:
 private:
     int64_t m_other = 0;
     std::map<int, int64_t> m_topics;
+    std::map<int, int64_t> m_stored;
     wxFrame* m_bareFrame = nullptr;
     wxRichTextCtrl* m_bare = nullptr;
 };
@@ -325,6 +376,42 @@ void BM_LongNote(benchmark::State& state)
     }
 }
 
+// A long note stored whole, as the editor writes it, shown as after a
+// restart: until "Edit" can be pressed, and the memory it leaves behind.
+void BM_StoredNote(benchmark::State& state)
+{
+    const int lines = static_cast<int>(state.range(0));
+    LongNoteBench& bench = *g_Bench;
+    const int64_t topic = bench.StoredTopicOf(lines);
+    const std::string xml = NoteXml(lines);
+    if (xml.empty() ||
+        store::SaveNote(1, 1, topic, {}, xml.c_str(), "plain", false, MakeTimestamp) == 0) {
+        state.SkipWithError("the note was not stored");
+        return;
+    }
+    for (auto _ : state) {
+        bench.Show(bench.Other());
+        const double rssBefore = ResidentKiB();
+        const LongNoteBench::Steps show = bench.Show(topic);
+        const double rssWhole = ResidentKiB();
+        const bool editable = show.whole && bench.Window().m_editButton->IsEnabled() &&
+                              bench.Editor().GetBuffer().GetChildCount() ==
+                                  static_cast<size_t>(lines);
+        bench.Show(bench.Other());
+        state.SetIterationTime(show.wholeMs / 1000);
+        state.counters["note_xml_MiB"] = static_cast<double>(xml.size()) / (1 << 20);
+        state.counters["editable_ms"] = editable ? show.wholeMs : -1;
+        state.counters["hold_ms"] = show.longestMs;
+        state.counters["rss_before_MiB"] = rssBefore / 1024;
+        state.counters["rss_whole_MiB"] = rssWhole / 1024;
+        state.counters["rss_after_MiB"] = ResidentKiB() / 1024;
+        // Printed at once: a run that gives up still says how long it waited.
+        std::fprintf(stderr, "%d lines: editable %s after %.0f ms, RSS %.0f / %.0f / %.0f MiB\n",
+                     lines, editable ? "" : "NOT", show.wholeMs, rssBefore / 1024,
+                     rssWhole / 1024, ResidentKiB() / 1024);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -340,5 +427,9 @@ int main(int argc, char** argv)
     for (int lines : Sizes())
         bench->Arg(lines);
     bench->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+    auto* stored = benchmark::RegisterBenchmark("BM_StoredNote", BM_StoredNote);
+    for (int lines : StoredSizes())
+        stored->Arg(lines);
+    stored->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
     return RunBenchmarksOnWindow(g_Bench);
 }

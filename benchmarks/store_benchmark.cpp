@@ -2,7 +2,8 @@
 // 10,000 associated topics, each with a few documents and properties, beside
 // the one statement that reads those links, sent as it stands on a
 // connection of the benchmark's own; GetNode and the whole-map read before
-// and after a document of 100 MiB joins the topic; Search over 100,000
+// and after a document of 100 MiB joins the topic, and that document's
+// rename, lock and unlock beside a small one's; Search over 100,000
 // topics with a note and three properties each; and the upload of a 10 MiB
 // file. All through the real plug-in loaded with dlopen, on a repository in
 // a temporary folder.
@@ -219,6 +220,12 @@ void BM_GetNode(benchmark::State& state)
         state.SetComplexityN(n);
 }
 
+double Median(std::vector<double> times)
+{
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
 // The median time of runs calls of read, in milliseconds, after one call
 // that brings the pages it reads back into the server's cache; negative
 // when a call failed.
@@ -234,14 +241,48 @@ double MedianMs(int runs, Read read)
             return -1;
         times.push_back(MillisecondsSince(start));
     }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[runs / 2];
+    return Median(std::move(times));
+}
+
+// The medians of renaming, taking the lock of and releasing one document,
+// in milliseconds, after one round that warms the server's cache; negative
+// when a call failed.
+struct DocumentWrites {
+    double rename = -1, lock = -1, unlock = -1;
+};
+
+DocumentWrites TimeDocumentWrites(int64_t doc, int runs)
+{
+    auto* rename = reinterpret_cast<RenameDocumentFn*>(FindExport("RenameDocument"));
+    auto* lock = reinterpret_cast<lock_documentFn*>(FindExport("lock_document"));
+    std::vector<double> renames, locks, unlocks;
+    for (int i = 0; i <= runs; ++i) {
+        std::string date;
+        auto start = BenchmarkClock::now();
+        if (rename(doc, "renamed " + std::to_string(i) + ".bin", &date, FixedNow) != 0)
+            return {};
+        renames.push_back(MillisecondsSince(start));
+        start = BenchmarkClock::now();
+        if (lock(true, doc, &date, false, "writes", TopicRecord{}, 1, 1, FixedNow) != 0)
+            return {};
+        locks.push_back(MillisecondsSince(start));
+        start = BenchmarkClock::now();
+        if (lock(true, doc, &date, true, "", TopicRecord{}, 1, 1, FixedNow) != 0)
+            return {};
+        unlocks.push_back(MillisecondsSince(start));
+    }
+    // The first round warmed the cache.
+    for (auto* times : {&renames, &locks, &unlocks})
+        times->erase(times->begin());
+    return {Median(renames), Median(locks), Median(unlocks)};
 }
 
 // GetNode of a topic with a note, documents, properties and links, and the
 // whole-map read without bodies, before and after a document of 100 MiB
 // (1 MiB in the smallest run) is uploaded to that topic: the anchor of each
-// is the same read before the upload, in the same run.
+// is the same read before the upload, in the same run. Then the document
+// is renamed, locked and unlocked, beside the same on a small document of
+// the topic.
 void BM_LargeDocument(benchmark::State& state)
 {
     const size_t size = g_Smallest ? 1 << 20 : 100 << 20;
@@ -251,8 +292,11 @@ void BM_LargeDocument(benchmark::State& state)
     const int64_t topic = map.Topic("Large document holder");
     map.LinkDoc(topic,
                 map.Document(std::to_string(topic), "<richtext>note</richtext>", "note", "www"));
-    for (int i = 0; i < kDocumentsPerTopic; ++i)
-        map.LinkDoc(topic, map.Document("holder document " + std::to_string(i) + ".pdf"));
+    int64_t small = 0;
+    for (int i = 0; i < kDocumentsPerTopic; ++i) {
+        small = map.Document("holder document " + std::to_string(i) + ".pdf");
+        map.LinkDoc(topic, small);
+    }
     for (int i = 0; i < kPropertiesPerTopic; ++i)
         map.Property(topic, "General", "property " + std::to_string(i), "value");
     for (int i = 0; i < 10; ++i)
@@ -303,10 +347,17 @@ void BM_LargeDocument(benchmark::State& state)
         }
         const double topic_after = MedianMs(runs, read_topic);
         const double map_after = MedianMs(map_runs, read_map);
+        const DocumentWrites large_writes = TimeDocumentWrites(id, map_runs);
+        const DocumentWrites small_writes = TimeDocumentWrites(small, runs);
         map.Exec("delete from node_doc where id_doc = " + std::to_string(id));
         map.Exec("delete from documents where id = " + std::to_string(id));
         if (topic_before <= 0 || topic_after <= 0 || map_before <= 0 || map_after <= 0) {
             state.SkipWithError("a read failed");
+            break;
+        }
+        if (large_writes.rename < 0 || large_writes.lock < 0 || large_writes.unlock < 0 ||
+            small_writes.rename < 0 || small_writes.lock < 0 || small_writes.unlock < 0) {
+            state.SkipWithError("a rename or a lock failed");
             break;
         }
         state.counters["body_mib"] = static_cast<double>(size >> 20);
@@ -316,6 +367,12 @@ void BM_LargeDocument(benchmark::State& state)
         state.counters["whole_map_before_ms"] = map_before;
         state.counters["whole_map_ms"] = map_after;
         state.counters["whole_map_ratio"] = map_after / map_before;
+        state.counters["rename_ms"] = large_writes.rename;
+        state.counters["rename_small_ms"] = small_writes.rename;
+        state.counters["lock_ms"] = large_writes.lock;
+        state.counters["lock_small_ms"] = small_writes.lock;
+        state.counters["unlock_ms"] = large_writes.unlock;
+        state.counters["unlock_small_ms"] = small_writes.unlock;
     }
 }
 

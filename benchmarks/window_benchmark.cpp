@@ -19,7 +19,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,17 +74,6 @@ public:
         return wxString::Format("Topic %08lx", static_cast<unsigned long>(item) * 2654435761u);
     }
 };
-
-// The resident memory of this process in KiB, or -1 when it cannot be read.
-double ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6));
-    return -1;
-}
 
 // The window tests' main window on a repository that holds, for each count,
 // a topic linked to the root and to that many topics of its own.

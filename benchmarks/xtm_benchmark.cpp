@@ -1,7 +1,8 @@
 // Measures the XTM export of a repository of 10,000 topics (each with a
 // class, a note, two properties and one document, half of them in a scope)
 // and 5,000 associations, next to the store reads that the export makes
-// alone, and GetNode on one small topic. After the export xmllint checks
+// alone, and GetNode on one small topic. The export runs again with a
+// document of 100 MiB on one topic. After the export xmllint checks
 // the written file; its time, its result and the export's time over it are
 // counters of the export. Beside the store reads, SELECT * of the nine
 // tables of the map. Both run once with the map read whole and once object
@@ -28,10 +29,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "benchmark_start.h"
+#include "body_text.h"
 #include "main_window_fixture.h"
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
@@ -96,6 +99,7 @@ public:
     // the time the inserts took, in seconds (reading the rows not counted).
     bool CopyRows(const std::string& from, const std::string& to, size_t* rows, double* seconds);
     MYSQL* Connection() { return Db(); }
+    void Exec(const std::string& sql) { Map().Exec(sql); }
     int64_t m_smallTopic = 0;
 
 private:
@@ -242,6 +246,62 @@ void BM_ExportWholeMap(benchmark::State& state)
         state.counters["xmllint_ms"] > 0 ? exportMs / state.counters["xmllint_ms"] : 0;
     if (status != 0)
         state.SkipWithError("xmllint finds the file invalid");
+}
+
+// The whole-map export after a document of 100 MiB (1 MiB in the smallest
+// run) of random bytes joins one topic, beside the same export
+// before the upload, in the same run; the document is deleted after.
+void BM_ExportWithLargeDocument(benchmark::State& state)
+{
+    const size_t size = g_Smallest ? 1 << 20 : 100 << 20;
+    std::string body;
+    {
+        std::mt19937_64 rng(7);
+        std::string bytes(size, '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(rng());
+        body = EscapeSqlText(bytes);
+    }
+    const std::string path = g_Repository->OutputPath();
+    auto exportMs = [&] {
+        long associations = 0, topics = 0, documents = 0, properties = 0;
+        const auto begin = BenchmarkClock::now();
+        const bool written = WriteXtmFile(wxString::FromUTF8(path), NoLog, 0, true, &associations,
+                                          &topics, &documents, &properties);
+        return written ? MillisecondsSince(begin) : -1;
+    };
+    for (auto _ : state) {
+        const double without = exportMs();
+        const double fileWithout = static_cast<double>(std::filesystem::file_size(path));
+        // The row an upload writes, on the benchmark's own connection.
+        MYSQL* db = g_Repository->Connection();
+        const std::string insert =
+            "insert into documents (user, group_id, rights, doctype, data, title, size,"
+            " date_last_modif, date_cre) values (1, 1, 'wr-', 'bin', '" + body +
+            "', 'large.bin', " + std::to_string(size) + ", '20260101000000', '20260101000000')";
+        if (mysql_real_query(db, insert.data(), insert.size()) != 0) {
+            state.SkipWithError(mysql_error(db));
+            break;
+        }
+        const int64_t id = static_cast<int64_t>(mysql_insert_id(db));
+        g_Repository->Exec("insert into node_doc (id_node, id_doc, inheritable) values (" +
+                           std::to_string(g_Repository->m_smallTopic) + ", " +
+                           std::to_string(id) + ", 0)");
+        const double with = exportMs();
+        const double fileWith = static_cast<double>(std::filesystem::file_size(path));
+        g_Repository->Exec("delete from node_doc where id_doc = " + std::to_string(id));
+        g_Repository->Exec("delete from documents where id = " + std::to_string(id));
+        if (without < 0 || with < 0) {
+            state.SkipWithError("the export failed");
+            break;
+        }
+        state.counters["export_ms"] = with;
+        state.counters["export_without_ms"] = without;
+        state.counters["ratio"] = with / without;
+        state.counters["file_MiB"] = fileWith / (1024.0 * 1024.0);
+        state.counters["file_without_MiB"] = fileWithout / (1024.0 * 1024.0);
+        state.counters["rss_MiB"] = ResidentKiB() / 1024;
+    }
 }
 
 // The store reads of a whole-map export, with nothing written: the lists,
@@ -590,6 +650,10 @@ void RegisterBenchmarks()
     // One pass over 10,000 topics takes minutes; one is enough.
     const int iterations = 1;
     benchmark::RegisterBenchmark("BM_ExportWholeMap", BM_ExportWholeMap)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(iterations);
+    benchmark::RegisterBenchmark("BM_ExportWithLargeDocument", BM_ExportWithLargeDocument)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(iterations);
