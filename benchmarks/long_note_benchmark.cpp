@@ -9,10 +9,12 @@
 //   showing the topic as after a restart (the note read from the store):
 //     the longest hold and the time until the note is whole; the bare
 //     control loading the same XML and laying it out.
-// Then notes of 40,000 to 262,144 lines (262,144 lines: 20 MiB of text),
-// stored as the editor writes them, are shown as after a restart: the time
-// until "Edit" can be pressed, the longest hold, and the process's resident
-// memory before, once the note is whole and after another topic is shown.
+// Then notes of 40,000 to 262,144 lines (163,840 lines: 20 MiB as stored;
+// 262,144 lines: 20 MiB of text), stored as the editor writes them, are
+// shown as after a restart: the time until "Edit" can be pressed, the
+// longest hold, and the process's resident memory before, once the note is
+// whole and after another topic is shown; beside it, the toolkit's own
+// load of the same XML into a buffer, without a window.
 //
 //   xvfb-run -a build/benchmarks/long_note_benchmark [--smallest]
 #include <benchmark/benchmark.h>
@@ -59,7 +61,7 @@ std::vector<int> StoredSizes()
 {
     if (g_Smallest)
         return {400};
-    return {40000, 100000, 262144};
+    return {40000, 100000, 163840, 262144};
 }
 
 constexpr int kLineLength = 79;  // and its line end: 3.2 MB in 40,000 lines
@@ -105,8 +107,9 @@ std::string NoteXml(int lines)
     if (text == std::string::npos || start == std::string::npos || end == std::string::npos)
         return {};
     const size_t tail = xml.find('<', end + 1);
+    const size_t textEnd = text + std::strlen(marker);
     const std::string before = xml.substr(start, text - start);
-    const std::string after = xml.substr(text + std::strlen(marker), tail - text - std::strlen(marker));
+    const std::string after = xml.substr(textEnd, tail - textEnd);
     std::string note = xml.substr(0, start);
     note.reserve(static_cast<size_t>(lines) * (before.size() + kLineLength + after.size()) +
                  xml.size());
@@ -390,6 +393,17 @@ void BM_StoredNote(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
+        // The anchor: the toolkit's own load of the same XML into a buffer,
+        // without a window or a layout.
+        double loadMs = -1;
+        {
+            wxRichTextBuffer buffer;
+            wxRichTextXMLHandler handler;
+            wxMemoryInputStream in(xml.data(), xml.size());
+            const auto start = Clock::now();
+            if (handler.LoadFile(&buffer, in))
+                loadMs = MillisecondsSince(start);
+        }
         bench.Show(bench.Other());
         const double rssBefore = ResidentKiB();
         const LongNoteBench::Steps show = bench.Show(topic);
@@ -402,12 +416,17 @@ void BM_StoredNote(benchmark::State& state)
         state.counters["note_xml_MiB"] = static_cast<double>(xml.size()) / (1 << 20);
         state.counters["editable_ms"] = editable ? show.wholeMs : -1;
         state.counters["hold_ms"] = show.longestMs;
+        state.counters["bare_load_ms"] = loadMs;
+        state.counters["editable_to_bare_load"] =
+            editable && loadMs > 0 ? show.wholeMs / loadMs : -1;
         state.counters["rss_before_MiB"] = rssBefore / 1024;
         state.counters["rss_whole_MiB"] = rssWhole / 1024;
         state.counters["rss_after_MiB"] = ResidentKiB() / 1024;
         // Printed at once: a run that gives up still says how long it waited.
-        std::fprintf(stderr, "%d lines: editable %s after %.0f ms, RSS %.0f / %.0f / %.0f MiB\n",
-                     lines, editable ? "" : "NOT", show.wholeMs, rssBefore / 1024,
+        std::fprintf(stderr,
+                     "%d lines: editable %s after %.0f ms (bare load %.0f ms), RSS %.0f / %.0f / "
+                     "%.0f MiB\n",
+                     lines, editable ? "" : "NOT", show.wholeMs, loadMs, rssBefore / 1024,
                      rssWhole / 1024, ResidentKiB() / 1024);
     }
 }
