@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/config.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -36,6 +37,27 @@ namespace {
 bool IsConnection(int index)
 {
     return index >= 0 && static_cast<size_t>(index) < g_ConnectionNames.size();
+}
+
+// The full disk, and how much to free: rounded up to what the figure shows
+// (whole MiB, or tenths of a GiB), so that freeing that much is enough.
+wxString DiskFullMessage(uint64_t roomToFree)
+{
+    const wxString full = _("The disk holding the repository is full");
+    if (roomToFree == 0)
+        return full;
+    constexpr uint64_t MiB = 1 << 20, GiB = 1 << 30;
+    uint64_t shown = (roomToFree + MiB - 1) / MiB * MiB;
+    int precision = 0;
+    if (shown >= GiB) {
+        const uint64_t tenths = (roomToFree * 10 + GiB - 1) / GiB;
+        shown = (tenths * GiB + 9) / 10;
+        precision = 1;
+    }
+    return full + "\n\n" +
+           wxString::Format(_("Free at least %s on it, then try again."),
+                            wxFileName::GetHumanReadableSize(wxULongLong(shown), wxEmptyString,
+                                                             precision, wxSIZE_CONV_IEC));
 }
 
 wxBitmap PencilBitmap()
@@ -202,6 +224,9 @@ void DlgLogin::OnConnect(wxCommandEvent&)
                                      "database."),
                                    result.folder),
                   _("Database connection error"));
+        return;
+    case LoginOutcome::DiskFull:
+        ShowError(DiskFullMessage(result.roomToFree), _("Database connection error"));
         return;
     case LoginOutcome::OpenElsewhere:
         ShowError(_("The database is already open in another Velmora window.\nClose that "

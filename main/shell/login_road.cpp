@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -41,11 +42,26 @@ std::optional<std::vector<long>> VersionParts(const std::string& version)
 
 LoginResult Failed(LoginOutcome outcome, const std::string& foundVersion = {})
 {
+    LoginResult failed;
+    failed.outcome = outcome;
+    failed.foundVersion = foundVersion;
     if (g_SingleUser)
-        return {outcome, foundVersion, {}, {}};
+        return failed;
     UnloadDatabasePlugin();
     g_BoundPluginPath.clear();
-    return {outcome, foundVersion, {}, {}};
+    return failed;
+}
+
+// Result 6 of a test: the plug-in's further text holds the bytes to free.
+LoginResult DiskFull(const std::string& further)
+{
+    LoginResult refused = Failed(LoginOutcome::DiskFull);
+    const char* const last = further.data() + further.size();
+    uint64_t bytes = 0;
+    const auto [end, error] = std::from_chars(further.data(), last, bytes);
+    if (error == std::errc() && end == last)
+        refused.roomToFree = bytes;
+    return refused;
 }
 
 // What a database of the wrong version shows: the version found, or "?"
@@ -162,6 +178,7 @@ LoginResult RunLoginRoad(int connection, LoginCredentials* credentials,
     switch (TestStoreConnection(store::TestConnection, request, &version, &further)) {
     case 1: return Failed(LoginOutcome::CannotConnect);
     case 5: return Failed(LoginOutcome::OpenElsewhere);
+    case 6: return DiskFull(further);
     case 2: {
         if (!confirmCreate())
             return Failed(LoginOutcome::Declined);
@@ -173,6 +190,7 @@ LoginResult RunLoginRoad(int connection, LoginCredentials* credentials,
                 return *refused;
             break;
         case 4: return Failed(LoginOutcome::ScriptMissing);
+        case 6: return DiskFull(further);
         default: return Failed(LoginOutcome::CannotConnect);
         }
         break;
@@ -197,6 +215,7 @@ LoginResult RunLoginRoad(int connection, LoginCredentials* credentials,
     case 2: return Failed(LoginOutcome::WrongPassword);
     case 3: return Failed(LoginOutcome::WrongVersion, ShownVersion(version));
     case 4: return Failed(LoginOutcome::ScriptMissing);
+    case 6: return DiskFull(further);
     default: return Failed(LoginOutcome::Unexplained);
     }
 

@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ enum class LoginOutcome {
     WrongPassword,
     FolderNotWritable,  // LoginResult::folder names the folder
     OpenElsewhere,  // another process of the program has the repository open
+    DiskFull,  // the repository's disk lacks LoginResult::roomToFree bytes (0: unknown)
     Unexplained,  // the plug-in gave an answer the road does not know
 };
 
@@ -31,6 +33,7 @@ struct LoginResult {
     LoginOutcome outcome = LoginOutcome::LoggedIn;
     std::string foundVersion;  // "?" when the database holds no version
     wxString folder;
+    uint64_t roomToFree = 0;
     // Users the opening of the repository renamed, to be told once.
     std::vector<std::pair<std::string, std::string>> renamedUsers;
 };

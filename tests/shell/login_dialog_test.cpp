@@ -215,6 +215,42 @@ TEST_F(LoginDialogTest, EachConnectionTestResultGivesItsMessage)
     }
 }
 
+// The room to free is rounded up to what the message shows, so that
+// freeing that much is enough; a figure the dialog cannot read is left out.
+TEST_F(LoginDialogTest, ADiskWithoutRoomIsSaidWithTheRoomToFree)
+{
+    const wxString full = "The disk holding the repository is full";
+    auto toFree = [&full](const wxString& room) {
+        return ExpectedMessage{full + "\n\nFree at least " + room + " on it, then try again.",
+                               "Database connection error"};
+    };
+    struct Case {
+        std::vector<int> results;  // first, [creating,] final
+        std::string further;
+        std::vector<ExpectedMessage> messages;
+    };
+    const Case cases[] = {
+        {{6}, "20971520", {toFree("20 MiB")}},
+        {{6}, "20971521", {toFree("21 MiB")}},
+        {{6}, "1", {toFree("1 MiB")}},
+        {{2, 6}, "5000000", {CreateQuestion(wxID_OK), toFree("5 MiB")}},
+        {{0, 6}, "1181116007", {toFree("1.2 GiB")}},
+        {{0, 6}, "not a size", {{full, "Database connection error"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.further);
+        LocalStore() = FakeStore{};
+        LocalStore().testResults = c.results;
+        LocalStore().further = c.further;
+        EXPECT_EQ(Connect(Local, c.messages), StillOpen);
+        EXPECT_EQ(LocalStore().tests.size(), c.results.size());
+        EXPECT_TRUE(LocalStore().logins.empty());
+        m_dialog->Destroy();
+        m_dialog = nullptr;
+        UnloadDatabasePlugin();
+    }
+}
+
 TEST_F(LoginDialogTest, AFailedLoginIsAFailedAttempt)
 {
     RemoteStore().loginResult = 1;

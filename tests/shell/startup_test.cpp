@@ -293,6 +293,20 @@ void LanguageRoad(const std::filesystem::path& home)
     Quit();
 }
 
+// Writes to path until the disk holding it is full; false when the file
+// cannot be made.
+bool FillDisk(const std::filesystem::path& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file)
+        return false;
+    const std::string block(1 << 16, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), file) == block.size()) {
+    }
+    std::fclose(file);
+    return true;
+}
+
 // A repository on a disk that fills up: a rename the store refuses is
 // worded by the window as ever, then the program says why, once; when
 // space returns the rename is stored and nothing more is said.
@@ -308,14 +322,7 @@ void FullDiskRoad(const std::filesystem::path& home)
     Require(topic.made, "a topic is made while there is room");
     g_MainFrame->ShowTopic(topic.id);
     const std::filesystem::path filler = home / "filler";
-    {
-        std::FILE* file = std::fopen(filler.c_str(), "wb");
-        Require(file != nullptr, "the filler is made");
-        const std::string block(1 << 16, 'f');
-        while (std::fwrite(block.data(), 1, block.size(), file) == block.size()) {
-        }
-        std::fclose(file);
-    }
+    Require(FillDisk(filler), "the filler is made");
     const ExpectedMessage refused{"The title could not be stored.", "Rename"};
     const ExpectedMessage full{"The disk holding the repository is full", "Error"};
     NodeTitle& title = *g_MainFrame->m_headerPane->m_title;
@@ -345,6 +352,46 @@ void FullDiskRoad(const std::filesystem::path& home)
     Require(!::testing::Test::HasFailure(), "nothing said once there is room");
     Require(g_MainFrame->m_currentTopic.name == "Room again", "the title is stored with room");
     std::fprintf(stderr, "full disk: ok\n");
+    Quit();
+}
+
+void MakeRepository(const std::filesystem::path& home)
+{
+    PrepareStart(home);
+    const ExpectedMessage create{"This database doesn't exist. Create it ?", "Connection Error",
+                                 wxICON_NONE, wxID_OK};
+    Require(Start({create}), "start-up returned false");
+    std::fprintf(stderr, "repository made: ok\n");
+    Quit();
+}
+
+// A start on a disk left full: the login dialog says so and how much room
+// to free; once that is freed, OK starts the program, which writes again.
+void StartOnAFullDisk(const std::filesystem::path& home)
+{
+    PrepareStart(home);
+    const std::filesystem::path filler = home / "filler";
+    constexpr uintmax_t Freed = 20 << 20;  // what the message says, and no more
+    const ExpectedMessage full{
+        "The disk holding the repository is full\n\nFree at least 20 MiB on it, then try again.",
+        "Database connection error"};
+    wxTheApp->CallAfter([&] {
+        WithMessages({full}, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });
+        Require(!::testing::Test::HasFailure(), "the full disk and the room to free are said");
+        Require(g_LoginDialog->IsModal(), "the login dialog stays open");
+        const uintmax_t filled = std::filesystem::file_size(filler);
+        Require(filled >= Freed, "the filler holds the room to free");
+        std::filesystem::resize_file(filler, filled - Freed);
+        WithMessages({}, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });
+        Require(!::testing::Test::HasFailure(), "nothing said once there is room");
+    });
+    const ShownForReal login(IsA<DlgLogin>);
+    Require(wxGetApp().OnInit(), "start-up returned false");
+    const CreatedTopic topic = CreateTopicNamed(EscapedTopicName("After"), false, g_CurrentUserId,
+                                                g_MainGroupId, "wr-", 0, 0, {});
+    Require(topic.made, "a topic is made once room is freed");
+    Require(store::WasDiskFull() == 0, "no write found the disk full");
+    std::fprintf(stderr, "start on a full disk: ok\n");
     Quit();
 }
 
@@ -441,6 +488,23 @@ TEST(StartUp, AFullDiskIsSaidOnceAndTheProgramGoesOnWhenSpaceReturns)
         return;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(FullDiskRoad(shared.path()), ::testing::ExitedWithCode(0), "full disk: ok");
+    if (shared.Own())
+        umount2(shared.path().c_str(), MNT_DETACH);
+}
+
+TEST(StartUp, AStartOnAFullDiskSaysHowMuchRoomToFreeAndGoesOnOnceItIsFreed)
+{
+    const SharedHome shared;
+    if (shared.Own() && !testsupport::MountSmallDisk(shared.path(), "size=48m,mode=0700"))
+        return;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(MakeRepository(shared.path()), ::testing::ExitedWithCode(0),
+                "repository made: ok");
+    if (shared.Own()) {
+        EXPECT_TRUE(FillDisk(shared.path() / "filler"));
+    }
+    EXPECT_EXIT(StartOnAFullDisk(shared.path()), ::testing::ExitedWithCode(0),
+                "start on a full disk: ok");
     if (shared.Own())
         umount2(shared.path().c_str(), MNT_DETACH);
 }

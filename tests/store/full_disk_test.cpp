@@ -139,6 +139,41 @@ TEST_F(FullDiskTest, WritesFailAtOnceAndWorkAgainWhenSpaceReturns)
               1);
 }
 
+// A disk too full for the server to start: the start is not tried, the
+// call says how much to free, and once that much is freed the same process
+// starts the server and writes. A repository that cannot be made for lack
+// of room says the same, not that the store cannot be reached.
+TEST_F(FullDiskTest, AStartWithoutRoomSaysHowMuchToFreeAndStartsOnceItIsFreed)
+{
+    // TestConnection's result and its further text.
+    auto test = [this](const char* database, bool test_only, bool create) {
+        std::string version = kSchemaVersion, further, prefix;
+        const std::string user = test_only ? "quandrilpox" : kSingleUserAccount;
+        const int result = STORE(TestConnection)(database, "", user.c_str(), user.c_str(),
+                                                 &version, &further, test_only, &prefix, "/",
+                                                 Home(), create, PluginDir());
+        return std::pair(result, further);
+    };
+    FillDisk();
+    const auto [refused, room] = test(kDatabase, true, false);
+    ASSERT_EQ(refused, 6) << room;
+    const uint64_t to_free = std::stoull(room);
+    EXPECT_LE(to_free, uint64_t{64} << 20) << "more than the disk holds";
+
+    const auto filled = std::filesystem::file_size(Filler());
+    ASSERT_GE(filled, to_free);
+    std::filesystem::resize_file(Filler(), filled - to_free);
+    EXPECT_EQ(test(kDatabase, true, false).first, 0);
+    EXPECT_EQ(test(kDatabase, false, false).first, 0);
+    EXPECT_GT(STORE(SaveNote)(1, 1, NodeIdRoot, {}, "written again", "plain", false, FixedNow), 0);
+    EXPECT_EQ(STORE(WasDiskFull)(), 0);
+
+    FillDisk();
+    const auto [unmade, more_room] = test("velmora_new", true, true);
+    EXPECT_EQ(unmade, 6);
+    EXPECT_GT(std::stoull(more_room), 0u);
+}
+
 // Another program fills the disk while a large body is being stored, in
 // twenty rounds: a 10 MiB upload and an 8 MiB note by turns, the filler
 // starting later from round to round over the time the write takes with

@@ -366,8 +366,11 @@ TEST_F(SearchTest, OperatorCharactersAreKeptWhereTheyApplyAndDroppedElsewhere)
     Topic("River mouth");
     Topic("Lake shore");
     Topic("Mountain lake");
+    Topic("Riverside");
     const List rivers = {"T River delta", "T River mouth"};
     const List lakes = {"T Lake shore", "T Mountain lake"};
+    // What "river*" finds, and "river" alone does not.
+    const List prefixed = {"T River delta", "T River mouth", "T Riverside"};
     const std::string deep = std::string(40, '(') + "river" + std::string(40, ')');
     std::string long_phrase = "river \"";
     for (int i = 0; i < 200; ++i)
@@ -406,7 +409,7 @@ TEST_F(SearchTest, OperatorCharactersAreKeptWhereTheyApplyAndDroppedElsewhere)
         {"river%", rivers},
         {"+ river", rivers},
         {"river \"\"", rivers},
-        {"river**", rivers},
+        {"river**", prefixed},
         // Deeper brackets and longer phrases than the server takes.
         {deep, rivers},
         {long_phrase, rivers},
@@ -414,10 +417,15 @@ TEST_F(SearchTest, OperatorCharactersAreKeptWhereTheyApplyAndDroppedElsewhere)
         {"+river -delta", {"T River mouth"}},
         {"-+river", rivers},
         {"+-river", {}},
-        {"riv*", rivers},
-        {"+riv* -mouth", {"T River delta"}},
+        {"riv*", prefixed},
+        {"+riv* -mouth", {"T River delta", "T Riverside"}},
         {"+river -(delta lake)", {"T River mouth"}},
         {"+lake +(shore", {"T Lake shore"}},
+        // Brackets left open close at the end; what follows them counts.
+        {"((river", rivers},
+        {"((river -delta", {"T River mouth"}},
+        {"+lake +((shore", {"T Lake shore"}},
+        {"lake ((river", {"T Lake shore", "T Mountain lake", "T River delta", "T River mouth"}},
         {"((river))", rivers},
         {"lake ~shore", lakes},
         {"<river >lake", {"T Lake shore", "T Mountain lake", "T River delta", "T River mouth"}},

@@ -293,6 +293,7 @@ void EndServerThread()
 
 ServerState CurrentServerState() { return g_ServerState.load(); }
 bool TakeDiskFull() { return g_DiskFull.exchange(false); }
+uint64_t RoomKeptForWrites() { return kReserveBytes + kRollbackRoom; }
 
 void SetDataFolder(std::string folder)
 {

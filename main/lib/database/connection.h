@@ -223,6 +223,10 @@ void EndServerThread();
 // full since the last call.
 bool TakeDiskFull();
 
+// The free room a write may need on the disk beyond its own size: the
+// reserve it leaves and the room the system file keeps for taking it back.
+uint64_t RoomKeptForWrites();
+
 // The folder the server writes its files to. A write is refused, as on a
 // full disk, while that disk has less room than the write plus a reserve,
 // or cannot give the server's system file room ahead for the write and for

@@ -322,6 +322,11 @@ using IsMemberOfGroupFn = int(int64_t group_id);
 //     failed; the half-made database is dropped again
 //   5 another process has the repository (the data folder under home_folder)
 //     open; nothing was started, and a later call succeeds once it is free
+//   6 the disk holding the data folder has too little room for the server to
+//     start, or for a write that making, bringing up to date or opening the
+//     repository needed: *further is the room to free, in bytes, in decimal,
+//     for the server to start and take writes. A server not started for
+//     lack of room starts on a later call once that room is freed.
 // and, without test_only, 1 no such user and 2 wrong password (the
 // connection is then closed).
 using TestConnectionFn = int(const char* database, const char* server, const char* user,

@@ -10,7 +10,10 @@
 #include <thread>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <vector>
+
+#include <sys/statvfs.h>
 
 #include "exports.h"
 #include "password.h"
@@ -29,7 +32,38 @@ const char* g_ServerGroups[] = {"embedded", nullptr};
 // Guards the two stores, the start itself and the repository lock.
 std::mutex g_ServerStartMutex;
 
-enum class ServerStart { Running, InUse, Failed };
+enum class ServerStart { Running, InUse, NoRoom, Failed };
+
+// The room the server takes on the data folder's disk to start: its
+// temporary tablespace and recovery files (3 MiB measured), and in a new
+// data folder its system file and redo log too, with a repository made in
+// them (27 MiB measured).
+constexpr uint64_t kStartRoom = 4 << 20;
+constexpr uint64_t kNewFolderRoom = 32 << 20;
+
+std::string DataFolder(const std::string& home_folder)
+{
+    return home_folder + "/velmora.docs/datafiles";
+}
+
+// The free room on the disk holding folder; nothing when it cannot be read.
+std::optional<uint64_t> FreeRoom(const std::string& folder)
+{
+    struct statvfs disk{};
+    if (statvfs(folder.c_str(), &disk) != 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+}
+
+// What must be freed on the disk holding folder before a start that takes
+// start_room is followed by writes that go through; 0 when it has that room
+// or its room cannot be read.
+uint64_t RoomToFree(const std::string& folder, uint64_t start_room)
+{
+    const uint64_t needed = start_room + RoomKeptForWrites();
+    const std::optional<uint64_t> free_room = FreeRoom(folder);
+    return free_room && *free_room < needed ? needed - *free_room : 0;
+}
 
 MYSQL* ConnectEmbeddedHere();
 
@@ -63,7 +97,9 @@ void FlushNewDataFolder()
     });
 }
 
-ServerStart StartServer(const std::string& home_folder, const std::string& base_folder)
+// On NoRoom, *room_to_free tells what the disk lacks.
+ServerStart StartServer(const std::string& home_folder, const std::string& base_folder,
+                        uint64_t* room_to_free)
 {
     std::lock_guard lock(g_ServerStartMutex);
     switch (CurrentServerState()) {
@@ -71,11 +107,21 @@ ServerStart StartServer(const std::string& home_folder, const std::string& base_
     case ServerState::Ended: return ServerStart::Failed;  // a second start after the end crashes
     case ServerState::NotStarted: break;
     }
-    const std::string data_folder = home_folder + "/velmora.docs/datafiles";
+    const std::string data_folder = DataFolder(home_folder);
     switch (LockRepository(data_folder)) {
     case RepositoryLock::Held: break;
     case RepositoryLock::InUse: return ServerStart::InUse;
     case RepositoryLock::Failed: return ServerStart::Failed;
+    }
+    const bool fresh = !std::filesystem::exists(data_folder + "/ibdata1");
+    const uint64_t start_room = fresh ? kNewFolderRoom : kStartRoom;
+    // A start that fails cannot be tried again in this process; on a disk
+    // that has not the room for it the start is not tried, and a later
+    // attempt starts once room is freed.
+    if (const std::optional<uint64_t> free_room = FreeRoom(data_folder);
+        free_room && *free_room < start_room) {
+        *room_to_free = RoomToFree(data_folder, start_room);
+        return ServerStart::NoRoom;
     }
     auto& args = g_ServerArgumentStore.emplace_back(std::vector<std::string>{
         "embedded",
@@ -87,10 +133,11 @@ ServerStart StartServer(const std::string& home_folder, const std::string& base_
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    const bool fresh = !std::filesystem::exists(data_folder + "/ibdata1");
     if (mysql_library_init(static_cast<int>(args.size()), argv.data(),
-                           const_cast<char**>(g_ServerGroups)) != 0)
-        return ServerStart::Failed;
+                           const_cast<char**>(g_ServerGroups)) != 0) {
+        *room_to_free = RoomToFree(data_folder, start_room);
+        return *room_to_free > 0 ? ServerStart::NoRoom : ServerStart::Failed;
+    }
     SetServerState(ServerState::Running);
     SetDataFolder(data_folder);
     if (fresh)
@@ -274,17 +321,33 @@ LODESTORE_EXPORT int TestConnection(const char* database, const char*, const cha
     const std::string name = database ? database : "";
     if (!IsSafeDatabaseName(name) || !expected_version)
         return 1;
-    switch (StartServer(home_folder, base_folder)) {
+    uint64_t room_to_free = 0;
+    const auto no_room = [further, &room_to_free] {
+        if (further)
+            *further = std::to_string(room_to_free);
+        return 6;
+    };
+    switch (StartServer(home_folder, base_folder, &room_to_free)) {
     case ServerStart::Running: break;
     case ServerStart::InUse: return 5;
+    case ServerStart::NoRoom: return no_room();
     case ServerStart::Failed: return 1;
     }
 
     // The server starts on the calling thread; the rest is one hand-over.
-    return OnServer([&] {
+    const int result = OnServer([&] {
         return OpenRepository(name, user, password, expected_version, further, test_only,
                               password_prefix, create_if_missing, base_folder);
     });
+    // A repository that could not be made, brought up to date or opened
+    // because a write found the disk full.
+    if (result != 0 && result != 2 && TakeDiskFull()) {
+        room_to_free = RoomToFree(DataFolder(home_folder),
+                                  create_if_missing ? kNewFolderRoom : kStartRoom);
+        if (room_to_free > 0)
+            return no_room();
+    }
+    return result;
 }
 
 LODESTORE_EXPORT void ShutdownEmbeddedServer()
