@@ -1,5 +1,6 @@
 #include "shell/platform/escape_key.h"
 
+#include <wx/menu.h>
 #include <wx/window.h>
 
 EscapeKey::EscapeKey(wxWindow* window, Handler handler)
@@ -17,7 +18,10 @@ void EscapeKey::Unregister() { m_registered = false; }
 
 void EscapeKey::OnCharHook(wxKeyEvent& event)
 {
-    if (!m_registered || event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers()) {
+    // An open menu of the menu bar gets its keys through the bar: Escape
+    // there closes that menu only.
+    if (!m_registered || event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers() ||
+        dynamic_cast<wxMenuBar*>(event.GetEventObject())) {
         event.Skip();
         return;
     }

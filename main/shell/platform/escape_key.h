@@ -1,8 +1,9 @@
 // The Escape key that a dialog holds while it is open. Desktops on Linux
 // have no system hot keys, so the dialog's own key hook stands in: while
-// registered, Escape pressed anywhere in the dialog (no modifier) goes to
-// the dialog's handler for EscapeHotKeyId and nowhere else; while not, the
-// key takes its usual way (the dialog's Cancel). GUI thread.
+// registered, Escape pressed anywhere in the window (no modifier), but in
+// an open menu of its menu bar, goes to the handler for EscapeHotKeyId and
+// nowhere else; while not, the key takes its usual way (the dialog's
+// Cancel). GUI thread.
 #pragma once
 
 #include <wx/event.h>
