@@ -16,6 +16,12 @@ void EscapeKey::Register() { m_registered = true; }
 
 void EscapeKey::Unregister() { m_registered = false; }
 
+void EscapeKey::PassOn(wxKeyEvent& event)
+{
+    Unregister();
+    event.Skip();
+}
+
 void EscapeKey::OnCharHook(wxKeyEvent& event)
 {
     // An open menu of the menu bar gets its keys through the bar: Escape
@@ -28,4 +34,6 @@ void EscapeKey::OnCharHook(wxKeyEvent& event)
     wxKeyEvent hotKey(event);
     hotKey.SetId(EscapeHotKeyId);
     m_handler(hotKey);
+    if (hotKey.GetSkipped())
+        event.Skip();
 }
