@@ -516,4 +516,4 @@ void DlgNew::OnScope(wxCommandEvent&)
     }
 }
 
-void DlgNew::OnEscapeHotKey(wxKeyEvent&) { m_escape.Unregister(); }
+void DlgNew::OnEscapeHotKey(wxKeyEvent& event) { m_escape.PassOn(event); }

@@ -435,7 +435,7 @@ ScopeditWindow::Store TellingRefusal(std::function<bool(const ScopeChoice&)> sto
     };
 }
 
-void ScopeditWindow::OnHotKey(wxKeyEvent&) { m_escapeKey.Unregister(); }
+void ScopeditWindow::OnHotKey(wxKeyEvent& event) { m_escapeKey.PassOn(event); }
 
 // The editors.
 

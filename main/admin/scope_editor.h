@@ -144,7 +144,7 @@ public:
     void OnOK(wxCommandEvent& event);
     // "New Scope": creates a scope and assigns it.
     void OnNewScope(wxCommandEvent& event);
-    // The Escape key while held: releases it, nothing else.
+    // The Escape key while held: releases it and cancels the editor.
     void OnHotKey(wxKeyEvent& event);
 
     wxBitmapButton* m_forwardButton = nullptr;

@@ -101,7 +101,7 @@ DlgSecurity::DlgSecurity(wxWindow* parent, const wxPoint& pos)
 
 DlgSecurity::~DlgSecurity() { m_escapeKey.Unregister(); }
 
-void DlgSecurity::OnHotKey(wxKeyEvent&) { m_escapeKey.Unregister(); }
+void DlgSecurity::OnHotKey(wxKeyEvent& event) { m_escapeKey.PassOn(event); }
 
 void DlgSecurity::OnCancel(wxCommandEvent& event)
 {

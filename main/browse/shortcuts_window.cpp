@@ -416,7 +416,7 @@ ModifShortcutScope::ModifShortcutScope(wxWindow* parent, const wxString& title,
                                        const wxString& scopeName)
     : wxDialog(parent, wxID_ANY, title, position, size,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX),
-      m_escapeKey(this, [](wxKeyEvent&) {})
+      m_escapeKey(this, [this](wxKeyEvent& event) { m_escapeKey.PassOn(event); })
 {
     m_background = NewDefaultBackgroundPanel(this);
 

@@ -190,7 +190,7 @@ private:
 };
 
 // "Modify Scope": a modal choice among "Any scope" and the cached scopes.
-// Escape is held while it runs and does nothing; Cancel changes nothing.
+// Escape is held while it runs and cancels it; Cancel changes nothing.
 class ModifShortcutScope : public wxDialog {
 public:
     ModifShortcutScope(wxWindow* parent, const wxString& title, const wxPoint& position,

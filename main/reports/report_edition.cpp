@@ -499,10 +499,14 @@ bool ReportEdition::MayClose()
 {
     if (IsSaved())
         return true;
+    // Cancel, which Escape and the box's close button also answer, keeps
+    // the frame open with its changes.
     const int answer = wxMessageBox(_("Save your modifications ?"),
                                     _("Saving report modifications"),
-                                    wxYES_NO | wxICON_QUESTION, this);
-    return answer != wxYES || SaveLayout();
+                                    wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+    if (answer == wxYES)
+        return SaveLayout();
+    return answer == wxNO;
 }
 
 void ReportEdition::CloseEditor()

@@ -71,7 +71,8 @@ public:
     // a failed write or store), the changes then still marked.
     bool SaveLayoutAs();
     bool SaveLayout();
-    // Asks to save a changed template; false when the frame must stay open.
+    // Asks to save a changed template (Yes, No or Cancel); false when the
+    // frame must stay open.
     bool MayClose();
     // Learns the id of the document "Save layout as .." queued once it is
     // stored, or that its upload was refused.

@@ -187,11 +187,7 @@ void DlgPrefs::BuildTmpFilesPage()
     m_notebook->AddPage(m_tmpFilesPage, _("Temporary Files"));
 }
 
-void DlgPrefs::OnEscapeHotKey(wxKeyEvent&)
-{
-    // The first Escape only releases the key; the next one cancels.
-    m_escapeKey.Unregister();
-}
+void DlgPrefs::OnEscapeHotKey(wxKeyEvent& event) { m_escapeKey.PassOn(event); }
 
 void DlgPrefs::OnCleanupCheck(wxCommandEvent&)
 {

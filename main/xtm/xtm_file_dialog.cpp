@@ -61,7 +61,7 @@ int XtmFileDialog::ShowModal()
     return code;
 }
 
-void XtmFileDialog::OnEscapeHotKey(wxKeyEvent&) { m_escapeKey.Unregister(); }
+void XtmFileDialog::OnEscapeHotKey(wxKeyEvent& event) { m_escapeKey.PassOn(event); }
 
 void XtmFileDialog::AppendLog(std::string line)
 {

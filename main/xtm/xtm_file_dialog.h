@@ -1,8 +1,8 @@
 // The frame the XTM import and export dialogs share: a background panel
 // holding a row with "Choose file.." and the chosen file's name, what each
 // dialog puts between, a log, and a row with its start button and "Cancel".
-// The dialog holds the Escape key while it is open: the first Escape only
-// releases it. GUI thread only.
+// The dialog holds the Escape key while it is open: Escape releases it and
+// cancels the dialog. GUI thread only.
 #pragma once
 
 #include <wx/dialog.h>

@@ -91,8 +91,6 @@ TEST_F(NewTopicDialogTest, BothFormsWriteWhatOkAllowsAndRefuseWhatIsMissing)
             d.m_nameText->SetValue(wxString::FromUTF8("Cat \"x\" é"));
             EXPECT_TRUE(d.m_okButton->IsEnabled());
             SaveScreenshot(&d, "new_topic_bare_form");
-            PressKey(d.m_nameText, WXK_ESCAPE);
-            EXPECT_TRUE(d.IsModal()) << "one Escape leaves it open";
             Click(&d, IdNewTopicOk);
         });
         EXPECT_EQ(result, 0);

@@ -397,7 +397,8 @@ TEST_F(ScopeEditorTest, EachEditorShowsItsObjectsScopesAndCancelKeepsThem)
 }
 
 // The arrows and activation move the selected rows and leave a row selected
-// where the user goes on; Escape first only releases the key, then closes.
+// where the user goes on; one Escape, or Escape typed in a list, closes the
+// editor and stores nothing.
 TEST_F(ScopeEditorTest, ArrowsAndActivationMoveTheSelectedRows)
 {
     const Scopes s = BuildScopes();
@@ -449,8 +450,6 @@ TEST_F(ScopeEditorTest, ArrowsAndActivationMoveTheSelectedRows)
         Activate(available, 1);
         EXPECT_EQ(RowNames(available), Names{"Spring"});
 
-        PressKey(&editor, WXK_ESCAPE);
-        EXPECT_TRUE(editor.IsModal()) << "the first Escape only releases the key";
         Click(&editor, ScopeOkId);
         EXPECT_FALSE(editor.IsModal());
         EXPECT_EQ(editor.GetReturnCode(), 0);
@@ -459,9 +458,15 @@ TEST_F(ScopeEditorTest, ArrowsAndActivationMoveTheSelectedRows)
     EXPECT_EQ(ids, chosen);
     EXPECT_EQ(names, (Names{"Summer", "Zenith", "Metadata", "Winter", "Autumn"}));
 
-    // Escape typed in a list once the key is released closes the editor.
     WithEditor(open, [&](ScopeditWindow& editor) {
-        PressKey(&editor, WXK_ESCAPE);
+        SelectOnly(*editor.m_availableList, {0});
+        Activate(*editor.m_availableList, 0);
+        PressKey(editor.m_assignedList, WXK_ESCAPE);
+        EXPECT_FALSE(editor.IsModal());
+        EXPECT_EQ(editor.GetReturnCode(), wxID_CANCEL);
+    });
+    EXPECT_EQ(ids, chosen) << "Escape stores nothing";
+    WithEditor(open, [&](ScopeditWindow& editor) {
         wxKeyEvent key(wxEVT_CHAR);
         key.m_keyCode = WXK_ESCAPE;
         key.SetEventObject(editor.m_assignedList);

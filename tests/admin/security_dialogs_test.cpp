@@ -677,15 +677,13 @@ TEST_F(SecurityDialogsTest, AChoiceIsStoredAndAppliedWithoutADialog)
     EXPECT_EQ(Values(owner, group, rights), Values(p.milo, 1, "wrr"));
 }
 
-TEST_F(SecurityDialogsTest, EscapeFirstReleasesTheKeyThenCancels)
+TEST_F(SecurityDialogsTest, OneEscapeCancels)
 {
     MakePeople();
     LogInAs("olga");
     DlgImportSecurity dialog(&Frame(), wxPoint(40, 40), RightsChoice{1, 1, "wr-"});
     const int result = RunModal<DlgImportSecurity>(&dialog, [&](DlgImportSecurity& d) {
         d.m_othersRightsChoice->SetSelection(2);
-        PressKey(&d, WXK_ESCAPE);
-        EXPECT_TRUE(d.IsModal()) << "the first press only gives the key back";
         PressKey(&d, WXK_ESCAPE);
     });
     EXPECT_EQ(result, wxID_CANCEL);

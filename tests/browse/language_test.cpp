@@ -40,18 +40,12 @@ protected:
         MainWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        OverrideConfigFolders(wxString::FromUTF8(Home() + "/config"),
-                              wxString::FromUTF8(Home() + "/etc"));
+        PrepareForPreferences();
         g_LocaleFolder = VELMORA_STAGED_LOCALE_DIR;
         wxLocale::AddCatalogLookupPathPrefix(g_LocaleFolder);
         g_AppLocale = &m_locale;
         g_LanguageChangedEvent = &m_languageChanged;
         m_realStatistics = store::GetStatistics;
-        // The preferences paint and store the connection's colours.
-        g_ConnectionIndex = 0;
-        SetDefaultConnectionColours(255);
-        g_ConnectionCustomColors = {false};
-        g_ConnectionColorBitmap = {false};
     }
 
     void TearDown() override

@@ -12,7 +12,9 @@
 
 #include "browse/command_ids.h"
 #include "browse/link_panes.h"
+#include "shell/configuration.h"
 #include "shell/globals.h"
+#include "shell/platform/config_store.h"
 #include "shell/plugin_binding.h"
 #include "shell/rights.h"
 #include "shell/timestamp.h"
@@ -123,6 +125,16 @@ MyFrame& MainWindowTest::OpenMainWindow()
     g_StartingUp = false;
     m_frame->ShowTopic(g_CurrentTopicId);
     return *m_frame;
+}
+
+void MainWindowTest::PrepareForPreferences()
+{
+    OverrideConfigFolders(wxString::FromUTF8(Home() + "/config"),
+                          wxString::FromUTF8(Home() + "/etc"));
+    g_ConnectionIndex = 0;
+    SetDefaultConnectionColours(255);
+    g_ConnectionCustomColors = {false};
+    g_ConnectionColorBitmap = {false};
 }
 
 void MainWindowTest::HandlePendingEvents()

@@ -33,6 +33,9 @@ protected:
     // Builds the main window as start-up does and shows the topic at the
     // history cursor.
     MyFrame& OpenMainWindow();
+    // Settings files in the home folder and the connection's plain colours,
+    // which the preferences read and paint.
+    void PrepareForPreferences();
     // Handles the events waiting in the queue.
     void HandlePendingEvents();
 

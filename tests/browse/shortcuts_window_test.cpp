@@ -255,7 +255,7 @@ TEST_F(ShortcutsWindowTest, ModifyScopeMovesTheShortcutAndCancelKeepsIt)
     EXPECT_EQ(Button("Hub")->m_scopeId, map.summer);
 }
 
-TEST_F(ShortcutsWindowTest, TheScopeDialogHoldsEscapeAndOffersEveryScope)
+TEST_F(ShortcutsWindowTest, TheScopeDialogOffersEveryScopeAndOneEscapeCancelsIt)
 {
     BuildSeasonalMap();
     Start({});
@@ -270,9 +270,8 @@ TEST_F(ShortcutsWindowTest, TheScopeDialogHoldsEscapeAndOffersEveryScope)
     EXPECT_EQ(dialog.m_scopeChoice->GetValue(), "Summer");
     EXPECT_TRUE(dialog.m_scopeChoice->HasFlag(wxCB_READONLY));
     const int result = RunModal<ModifShortcutScope>(&dialog, [](ModifShortcutScope& d) {
+        d.m_scopeChoice->SetValue("Winter");
         PressKey(d.m_scopeChoice, WXK_ESCAPE);
-        EXPECT_TRUE(d.IsModal()) << "Escape is held";
-        Click(&d, wxID_CANCEL);
     });
     EXPECT_EQ(result, wxID_CANCEL);
 }

@@ -676,7 +676,8 @@ TEST_F(CheckOutTest, TheCheckInDialogKnowsTheLocalCopyAndAsksBeforeAnotherFile)
 }
 
 // Escape cancels the dialog; Return confirms it from the reason field, and
-// does nothing while no file is known.
+// does nothing while no file is known; on a focused Cancel, Return presses
+// Cancel.
 TEST_F(CheckOutTest, EscapeCancelsTheCheckInAndReturnConfirmsIt)
 {
     const int64_t id = ShowTopicWith({{"plan.txt", "stored"}}).at(0);
@@ -708,6 +709,21 @@ TEST_F(CheckOutTest, EscapeCancelsTheCheckInAndReturnConfirmsIt)
         EXPECT_EQ(run(dialog, [&] { PressKey(dialog.m_reasonText, WXK_RETURN); }), wxID_NONE)
             << "no file known: Return confirms nothing";
         EXPECT_EQ(Stored(id), locked);
+    }
+    {
+        // A real key: GTK presses the focused button.
+        DlgCheckIn dialog("plan.txt", id, "reason");
+        ASSERT_TRUE(dialog.m_okButton->IsEnabled());
+        EXPECT_EQ(run(dialog,
+                      [&] {
+                          dialog.FindWindow(wxID_CANCEL)->SetFocus();
+                          TakeKeyboard(&dialog);
+                          PressKeyForReal(WXK_RETURN);
+                          WaitFor([&] { return !dialog.IsModal(); }, 2000);
+                      }),
+                  wxID_CANCEL);
+        EXPECT_EQ(Stored(id), locked) << "nothing checked in, the lock kept";
+        EXPECT_EQ(Body(id), "stored");
     }
     DlgCheckIn dialog("plan.txt", id, "reason");
     EXPECT_EQ(run(dialog,

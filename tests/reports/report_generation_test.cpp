@@ -325,5 +325,25 @@ TEST_F(ReportGenerationTest, EscapeClosesTheWindow)
     EXPECT_TRUE(g_ReportWindows.empty());
 }
 
+// Escape in an open menu of its menu bar closes that menu only, by GTK's
+// own road: a real click opens it, a real key closes it.
+TEST_F(ReportGenerationTest, EscapeInAnOpenMenuClosesOnlyTheMenu)
+{
+    ReportGeneration* window = OpenZoo();
+    ASSERT_NE(window, nullptr);
+    int menusClosed = 0;
+    window->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+        ++menusClosed;
+        event.Skip();
+    });
+    TakeKeyboard(window);
+    ASSERT_TRUE(OpenMenuForReal(window, 0));
+    PressKeyForReal(WXK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return menusClosed > 0; })) << "the menu closes";
+    WaitFor([] { return false; }, 300);
+    HandlePendingEvents();
+    EXPECT_EQ(g_ReportWindows, std::vector<ReportGeneration*>{window}) << "the window stays";
+}
+
 }  // namespace
 }  // namespace testsupport

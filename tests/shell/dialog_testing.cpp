@@ -14,6 +14,10 @@
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/time.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -79,6 +83,69 @@ void PressKey(wxWindow* window, int keyCode, int modifiers)
     event.SetShiftDown(modifiers & wxMOD_SHIFT);
     event.SetEventObject(window);
     window->ProcessWindowEvent(event);
+}
+
+void TakeKeyboard(wxWindow* window)
+{
+    auto* top = static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+    top->Raise();
+    // Without a window manager the keys go where the pointer is.
+    wxUIActionSimulator().MouseMove(top->GetScreenRect().GetTopLeft() + wxPoint(4, 4));
+    WaitFor([top] { return top->IsShownOnScreen() && top->IsActive(); }, 2000);
+}
+
+void PressKeyForReal(int keyCode, int modifiers)
+{
+    wxUIActionSimulator keys;
+    keys.Char(keyCode, modifiers);
+    // The key travels through the server: let it arrive.
+    for (int i = 0; i < 10; ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
+}
+
+bool OpenMenuForReal(wxFrame* frame, size_t menu)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    if (!bar || menu >= bar->GetMenuCount())
+        return false;
+    // The title is the menu's item in GTK's bar.
+    struct Allocation {
+        int x, y, width, height;
+    } title{};
+    using GetAllocation = void(void* widget, Allocation* allocation);
+    auto* getAllocation =
+        reinterpret_cast<GetAllocation*>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+    if (!getAllocation || !bar->GetMenu(menu)->m_owner)
+        return false;
+    getAllocation(bar->GetMenu(menu)->m_owner, &title);
+    int opened = 0;
+    const auto count = [&opened](wxMenuEvent& event) {
+        ++opened;
+        event.Skip();
+    };
+    frame->Bind(wxEVT_MENU_OPEN, count);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(bar->GetScreenPosition() +
+                    wxPoint(title.x + title.width / 2, title.y + title.height / 2));
+    WaitFor([] { return false; }, 50);
+    mouse.MouseClick();
+    const bool shown = WaitFor([&opened] { return opened > 0; });
+    frame->Unbind(wxEVT_MENU_OPEN, count);
+    return shown;
+}
+
+bool WaitFor(const std::function<bool()>& done, int milliseconds)
+{
+    const wxLongLong deadline = wxGetLocalTimeMillis() + milliseconds;
+    while (!done()) {
+        if (wxGetLocalTimeMillis() > deadline)
+            return false;
+        wxYield();
+        wxMilliSleep(5);
+    }
+    return true;
 }
 
 void WithMessages(const std::vector<ExpectedMessage>& messages, const std::function<void()>& code,

@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/colour.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/menuitem.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -69,6 +70,19 @@ void Click(wxWindow* window, int id, wxEventType type = wxEVT_BUTTON);
 void Choose(wxWindow* window, int id, int entry);
 // A key pressed while the window has the focus.
 void PressKey(wxWindow* window, int keyCode, int modifiers = wxMOD_NONE);
+// Raises the window's top-level window and gives it the keyboard, as a
+// click on it would, and waits until it is shown.
+void TakeKeyboard(wxWindow* window);
+// A key pressed and released for real, through the display server: it
+// reaches what holds the keyboard (an open menu, else the focused control
+// of the window that has the keyboard) by the toolkit's own road.
+void PressKeyForReal(int keyCode, int modifiers = wxMOD_NONE);
+// Opens that menu of the frame's menu bar by a real click on its title;
+// whether it opened.
+bool OpenMenuForReal(wxFrame* frame, size_t menu);
+// Handles events until done() holds or the milliseconds have passed;
+// whether it held.
+bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000);
 
 // The text the toolkit shows in a static text's label or a menu item, as
 // the user reads it: GTK's own text, mnemonics taken out. Empty when the

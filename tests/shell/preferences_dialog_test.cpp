@@ -453,14 +453,12 @@ TEST_F(PreferencesTest, ColoursAreStoredUnderTheConnectionsKeysAndRepainted)
               wxColour(0, 128, 255));
 }
 
-TEST_F(PreferencesTest, EscapeFirstReleasesItselfThenCancels)
+TEST_F(PreferencesTest, OneEscapeCancels)
 {
     const int code = Run([&](DlgPrefs& d) {
         d.m_cleanupLimit->ChangeValue("45");
         PressEscape(&d);
-        EXPECT_TRUE(d.IsModal()) << "the first Escape only releases the key";
-        PressEscape(&d);
-        EXPECT_FALSE(d.IsModal()) << "the second cancels";
+        EXPECT_FALSE(d.IsModal());
     });
     EXPECT_EQ(code, wxID_CANCEL);
     EXPECT_EQ(g_TmpFilesCleanupLimits[TmpFilesCleanupByAge], 30);

@@ -142,9 +142,10 @@ TEST_F(XtmExportDialogTest, OpensOnAnyScopeWithStartDisabledAndHoldsEscape)
         EXPECT_EQ(d.m_cancelButton->GetId(), wxID_CANCEL);
         EXPECT_TRUE(SaveScreenshot(&d, "xtm_export_dialog"));
 
-        // The first Escape only gives the key back; the dialog stays.
+        // One Escape cancels.
         PressKey(&d, WXK_ESCAPE);
-        EXPECT_TRUE(d.IsModal());
+        EXPECT_FALSE(d.IsModal());
+        EXPECT_EQ(d.GetReturnCode(), wxID_CANCEL);
     });
 }
 

@@ -197,9 +197,10 @@ TEST_F(XtmImportDialogTest, OpensEmptyAndASingleUserImportTakesTheLoginsOwnerAnd
         EXPECT_EQ(g_Handed.rights, "wr-");
         EXPECT_EQ(g_Handed.scopes, Ids{});
 
-        // The first Escape only gives the key back; the dialog stays.
+        // One Escape cancels.
         PressKey(&d, WXK_ESCAPE);
-        EXPECT_TRUE(d.IsModal());
+        EXPECT_FALSE(d.IsModal());
+        EXPECT_EQ(d.GetReturnCode(), wxID_CANCEL);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "shell/platform/escape_key.h"
 
+#include <wx/menu.h>
 #include <wx/window.h>
 
 EscapeKey::EscapeKey(wxWindow* window, Handler handler)
@@ -15,13 +16,24 @@ void EscapeKey::Register() { m_registered = true; }
 
 void EscapeKey::Unregister() { m_registered = false; }
 
+void EscapeKey::PassOn(wxKeyEvent& event)
+{
+    Unregister();
+    event.Skip();
+}
+
 void EscapeKey::OnCharHook(wxKeyEvent& event)
 {
-    if (!m_registered || event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers()) {
+    // An open menu of the menu bar gets its keys through the bar: Escape
+    // there closes that menu only.
+    if (!m_registered || event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers() ||
+        dynamic_cast<wxMenuBar*>(event.GetEventObject())) {
         event.Skip();
         return;
     }
     wxKeyEvent hotKey(event);
     hotKey.SetId(EscapeHotKeyId);
     m_handler(hotKey);
+    if (hotKey.GetSkipped())
+        event.Skip();
 }
