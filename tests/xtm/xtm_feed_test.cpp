@@ -275,6 +275,15 @@ TEST_F(XtmFeedTest, AnExportedMapImportedIntoAFreshRepositoryIsTheSameMap)
     Map().LinkDoc(greek, tiny);
     Map().LinkDoc(planet, manual, true);
     Map().DocScope(big, season);
+    // A title that is an address: the user's own document keeps its
+    // content (its type the one its title gives, as for every document);
+    // the one the import stored for an address stays an address.
+    const int64_t report =
+        Map().Document("http://example.org/user-report", "x", "org/user-report");
+    SetDocumentBody(report, "The report the user wrote, under an address.");
+    Map().LinkDoc(mars, report);
+    Map().LinkDoc(greek,
+                  Map().Document("http://example.org/site", std::string(kXtmAddressBody), ""));
 
     const Export written = RunExport(0, true);
     ASSERT_TRUE(written.written);
@@ -287,7 +296,7 @@ TEST_F(XtmFeedTest, AnExportedMapImportedIntoAFreshRepositoryIsTheSameMap)
     const Lines log = Import(written.text);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
-    EXPECT_TRUE(HasLine(log, "    4 documents,")) << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "    6 documents,")) << testing::PrintToString(log);
     EXPECT_TRUE(HasLine(log, "    3 properties.")) << testing::PrintToString(log);
     const Lines imported = CanonicalDump("velmora_fresh");
     Lines lost, added;
