@@ -820,7 +820,9 @@ TEST_F(XtmFeedTest, SmallMapsKeepWhatTheyHoldAndLogWhatTheyCannot)
                "</instanceOf><subjectIdentity><subjectIndicatorRef "
                "xlink:href=\"other.xtm#composed-by\"/></subjectIdentity><baseName><scope>"
                "<topicRef xlink:href=\"other.xtm#composed-by\"/></scope><baseNameString>A"
-               "</baseNameString></baseName></topic>"
+               "</baseNameString></baseName><occurrence><scope><topicRef "
+               "xlink:href=\"other.xtm#season\"/></scope><resourceRef "
+               "xlink:href=\"http://example.org/a\"/></occurrence></topic>"
                "<topic id=\"b\"><instanceOf><topicRef xlink:href=\"other.xtm#composer\"/>"
                "</instanceOf><baseName><baseNameString>B</baseNameString></baseName></topic>"
                "<association><instanceOf><topicRef xlink:href=\"other.xtm#composed-by\"/>"
@@ -834,6 +836,7 @@ TEST_F(XtmFeedTest, SmallMapsKeepWhatTheyHoldAndLogWhatTheyCannot)
           "Reference \"other.xtm#composed-by\" outside the file not kept: 1 use as an "
           "association type, 1 use as a role, 2 uses as a scope, 1 use as a subject indicator",
           "Reference \"other.xtm#composer\" outside the file not kept: 2 uses as a class",
+          "Reference \"other.xtm#season\" outside the file not kept: 1 use as a scope",
           "Reference \"other.xtm#work\" outside the file not kept: 1 use as a role"},
          {"    2 topics,", "    1 associations,"}},
         {"an occurrence that refers to a topic",
