@@ -366,7 +366,10 @@ bool NextInXtmBatch(XtmImport& import)
     if (XtmImportStopped(import))
         return false;
     if (import.batch_open && import.batch_fed >= import.batch_size) {
-        if (!CommitXtmBatch(import))
+        // The properties that wait to be stored together belong to topics
+        // of this batch: a batch ends only after every write of its topics.
+        FlushXtmProperties(import);
+        if (XtmImportStopped(import) || !CommitXtmBatch(import))
             return false;
         OpenXtmBatch(import);
     }
@@ -476,6 +479,9 @@ void FeedXtmTopics(XtmImport& import)
                     progress = true;
                 if (!topic.base_names.empty() && !XtmImportStopped(import))
                     FeedXtmTopicScopes(import, topic.db_id, topic.base_names);
+                // What the turn collected is stored with the topic's other
+                // writes, not when the record leaves in a later pass.
+                StoreXtmProperties(import, topic);
             }
             // A write refused for lack of room stops the feed at once.
             if (XtmImportStopped(import))

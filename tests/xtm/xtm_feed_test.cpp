@@ -1078,9 +1078,14 @@ TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
         plugin(false);
         return 1;
     };
+    // Each plain topic holds a property; the first fed waits for its class,
+    // which is made after it.
     std::string more;
     for (int i = 0; i < 6; ++i)
-        more += Named("t" + std::to_string(i), "Plain " + std::to_string(i));
+        more += Named("t" + std::to_string(i), "Plain " + std::to_string(i),
+                      (i == 5 ? "<instanceOf>" + Ref("s") + "</instanceOf>" : "") +
+                          "<occurrence id=\"Facts\\\\size\"><resourceData>" +
+                          std::to_string(i) + "</resourceData></occurrence>");
     const std::string text = MapOf(
         Named("s", "Season") +
         Named("a", "Alpha", "<occurrence><resourceData>a note</resourceData></occurrence>") +
@@ -1131,6 +1136,15 @@ TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
         EXPECT_EQ(Select("SELECT name FROM " + db + ".node WHERE name LIKE 'Plain %' OR name IN "
                          "('Season', 'Alpha', 'Beta') ORDER BY name"),
                   (Table{{"Plain 2"}, {"Plain 3"}, {"Plain 4"}, {"Plain 5"}}));
+        // A batch ends after the writes of its topics: each kept topic
+        // holds its property.
+        EXPECT_EQ(Select("SELECT n.name, p.category, p.name, p.value FROM " + db +
+                         ".node n LEFT JOIN " + db + ".properties p ON p.node_id = n.node_id "
+                         "WHERE n.name LIKE 'Plain %' ORDER BY n.name"),
+                  (Table{{"Plain 2", "Facts", "size", "2"},
+                         {"Plain 3", "Facts", "size", "3"},
+                         {"Plain 4", "Facts", "size", "4"},
+                         {"Plain 5", "Facts", "size", "5"}}));
     }
     store::EndWriteBatch = plugin;
 }
