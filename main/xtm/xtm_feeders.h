@@ -84,6 +84,11 @@ void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic);
 // before the associations are fed.
 void FlushXtmProperties(XtmImport& import);
 
+// After the import stopped for a full disk, with what it stored kept: a
+// line for each topic it stored whose properties, or one of whose
+// occurrences, it did not store. Empties what waited to be stored.
+void LogXtmWritesLeft(XtmImport& import);
+
 // An inheritable document the file gives to a class and to its heirs
 // stays linked to the topics that have no class among them, inheritable,
 // and is left to pass down to the others. Once the class links are made.

@@ -1212,53 +1212,161 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
     const std::string stopped =
         "The import stopped: the disk holding the repository is full; what is counted above "
         "stays stored";
-    const std::string body(200 * 1024, 'b');
+    // The plug-in's own exports; the disk gets its room back once the
+    // import has heard it was full, so that a write after the stop would
+    // be stored and seen.
+    static EndWriteBatchFn* pluginCommit = store::EndWriteBatch;
+    static WasDiskFullFn* pluginWasFull = store::WasDiskFull;
+    static decltype(this) self = nullptr;
+    static int commits = 0, fillAfter = 0;
+    ASSERT_NE(pluginCommit, nullptr);
+    ASSERT_NE(pluginWasFull, nullptr);
+    self = this;
+    constexpr uint64_t kPlenty = ~uint64_t{0};
     const struct {
         const char* what;
-        uint64_t room;
+        uint64_t room;  // left before the import
+        int fillAfter;  // the disk fills after this commit of a batch of ten
+        bool refusedBefore;  // a write refused before the import, its notice untaken
+        size_t body;
         std::string prefix;  // of the names of the file's topics and documents
-        bool anyStored;
+        bool stops;
     } cases[] = {
         // The store keeps a reserve of 8 MiB; room for a few documents more.
-        {"room for some", (8u << 20) + (3u << 20), "Roomy", true},
-        {"no room", 0, "Full", false},
+        {"room for some", (8u << 20) + (3u << 20), 0, false, 200 * 1024, "Roomy", true},
+        {"no room", 0, 0, false, 200 * 1024, "Full", true},
+        // Sixty-one topics, then associations from the seventh commit on.
+        {"room gone among the associations", kPlenty, 7, false, 100, "Late", true},
+        {"a write refused before", kPlenty, 0, true, 100, "After", false},
     };
+    constexpr int kTopics = 60;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string topics;
-        for (int i = 0; i < 60; ++i) {
+        const std::string link = c.prefix + " link";
+        std::string elements = Named("k", link);
+        // Occurrences are fed from the last: where the document's write is
+        // refused, the property before it is collected or is still to come.
+        for (int i = 0; i < kTopics; ++i) {
             const std::string n = c.prefix + " " + std::to_string(i);
-            topics += Named("p" + std::to_string(i), n,
-                            "<occurrence id=\"" + n + ".txt\"><resourceData>" + body +
-                                "</resourceData></occurrence>");
+            const std::string document = "<occurrence id=\"" + n + ".txt\"><resourceData>" +
+                                         std::string(c.body, 'b') + "</resourceData></occurrence>";
+            const std::string property = "<occurrence id=\"Facts\\\\size\"><resourceData>" +
+                                         std::to_string(i) + "</resourceData></occurrence>";
+            elements += Named("p" + std::to_string(i), n,
+                              i % 2 == 0 ? document + property : property + document);
+        }
+        for (int i = 0; i + 1 < kTopics; ++i)
+            elements += "<association><instanceOf>" + Ref("k") + "</instanceOf><member>" +
+                        Ref("p" + std::to_string(i)) + "</member><member>" +
+                        Ref("p" + std::to_string(i + 1)) + "</member></association>\n";
+
+        if (c.refusedBefore) {
+            const int64_t topic = Map().Topic("Before " + c.prefix);
+            std::vector<PropertyCategory> categories(1);
+            categories[0].category = "Default";
+            categories[0].names = {"kept"};
+            categories[0].values = {"no"};
+            categories[0].inheritable = {false};
+            categories[0].inheritable_loaded = {false};
+            LeaveRoom(0);
+            EXPECT_NE(store::SaveProps(topic, &categories), 0);
+            std::filesystem::remove(Filler());
         }
         const Table before = MapRows();
-        LeaveRoom(c.room);
-        const Lines log = Import(MapOf(topics));
+        const int64_t associationsBefore = Count("SELECT COUNT(*) FROM association");
+        if (c.room != kPlenty)
+            LeaveRoom(c.room);
+        commits = 0;
+        fillAfter = c.fillAfter;
+        store::EndWriteBatch = [](bool keep) {
+            const int result = pluginCommit(keep);
+            if (++commits == fillAfter)
+                self->LeaveRoom(0);
+            return result;
+        };
+        store::WasDiskFull = [] {
+            const int full = pluginWasFull();
+            if (full == 1)
+                std::filesystem::remove(self->Filler());
+            return full;
+        };
+        const Lines log = ImportInBatchesOf(10, MapOf(elements));
+        store::EndWriteBatch = pluginCommit;
+        store::WasDiskFull = pluginWasFull;
         std::filesystem::remove(Filler());
 
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.back(), stopped) << testing::PrintToString(log);
-        EXPECT_FALSE(HasLine(log, "XTM Import successfully completed"));
-        // Stopped at the first refused write, which alone is told.
-        EXPECT_LE(std::count_if(log.begin(), log.end(),
-                                [](const std::string& line) {
-                                    return line.find(" could not be ") != std::string::npos ||
-                                           line.find(" not stored: ") != std::string::npos;
-                                }),
-                  1)
-            << testing::PrintToString(log);
-        // What the log counts is what the repository holds.
         const std::string like = " LIKE '" + c.prefix + " %'";
         const long topicsStored = Count("SELECT COUNT(*) FROM node WHERE name" + like);
+        if (!c.stops) {
+            EXPECT_EQ(log.back(), "XTM Import successfully completed")
+                << testing::PrintToString(log);
+            EXPECT_EQ(topicsStored, kTopics + 1);
+            // The associations and the link that makes their type one.
+            EXPECT_TRUE(HasLine(log, "    " + std::to_string(kTopics) + " associations,"))
+                << testing::PrintToString(log);
+            continue;
+        }
+        EXPECT_EQ(log.back(), stopped) << testing::PrintToString(log);
+        EXPECT_FALSE(HasLine(log, "XTM Import successfully completed"));
+
+        // What the log counts is what the repository holds.
         const long documentsStored = Count("SELECT COUNT(*) FROM documents WHERE title" + like);
+        const long propertiesStored = Count(
+            "SELECT COUNT(*) FROM properties p JOIN node n ON n.node_id = p.node_id WHERE n.name" +
+            like);
         EXPECT_EQ(Counted(log, "topics,"), topicsStored);
+        EXPECT_EQ(Counted(log, "associations,"),
+                  Count("SELECT COUNT(*) FROM association") - associationsBefore);
         EXPECT_EQ(Counted(log, "documents,"), documentsStored);
-        EXPECT_LT(topicsStored, 60);
-        if (c.anyStored)
-            EXPECT_GT(documentsStored, 0);
-        else
+        EXPECT_EQ(Counted(log, "properties."), propertiesStored);
+
+        // Every topic it stored without its document or its property is
+        // named.
+        auto logged = [&log](const std::string& text) {
+            return std::any_of(log.begin(), log.end(), [&text](const std::string& line) {
+                return line.find(text) != std::string::npos;
+            });
+        };
+        Lines unnamed;
+        for (const auto& row : Select("SELECT node_id, name FROM node WHERE name" + like)) {
+            if (row[1] == link)
+                continue;
+            if (Count("SELECT COUNT(*) FROM node_doc WHERE id_node = " + row[0]) == 0 &&
+                !logged("\"" + row[1] + ".txt\"") && !logged(" " + row[1] + ".txt "))
+                unnamed.push_back(row[1] + ": its document");
+            if (Count("SELECT COUNT(*) FROM properties WHERE node_id = " + row[0]) == 0 &&
+                !logged("The properties of topic " + row[0] + " could not be stored") &&
+                !logged("Topic " + row[1] + ": occurrence \"Facts\\\\size\" not kept"))
+                unnamed.push_back(row[1] + ": its property");
+        }
+        EXPECT_TRUE(unnamed.empty()) << testing::PrintToString(unnamed) << "\n"
+                                     << testing::PrintToString(log);
+
+        // Nothing is written after the stop: the associations of the file
+        // stored are the first ones, in file order, and none follows them
+        // although the disk has room again.
+        std::vector<int> firstMembers, prefix;
+        for (const auto& row :
+             Select("SELECT MIN(CAST(SUBSTRING_INDEX(n.name, ' ', -1) AS UNSIGNED)) FROM "
+                    "association a JOIN assoc_member m ON m.assoc_id = a.assoc_id JOIN node n ON "
+                    "n.node_id = m.member_id JOIN node t ON t.node_id = a.assoc_type WHERE "
+                    "t.name = " + Map().Quote(link) + " GROUP BY a.assoc_id ORDER BY 1"))
+            firstMembers.push_back(std::stoi(row[0]));
+        for (size_t i = 0; i < firstMembers.size(); ++i)
+            prefix.push_back(static_cast<int>(i));
+        EXPECT_EQ(firstMembers, prefix);
+        if (c.fillAfter != 0) {
+            EXPECT_EQ(topicsStored, kTopics + 1);
+            EXPECT_GT(firstMembers.size(), 0u);
+            EXPECT_LT(firstMembers.size(), static_cast<size_t>(kTopics - 1));
+        } else if (c.room == 0) {
             EXPECT_EQ(MapRows(), before);
+        } else {
+            EXPECT_LT(documentsStored, kTopics);
+            EXPECT_GT(documentsStored, 0);
+            EXPECT_TRUE(firstMembers.empty());
+        }
     }
 }
 
