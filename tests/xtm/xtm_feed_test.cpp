@@ -1217,8 +1217,10 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
     // be stored and seen.
     static EndWriteBatchFn* pluginCommit = store::EndWriteBatch;
     static WasDiskFullFn* pluginWasFull = store::WasDiskFull;
+    static UpdateAssociationFn* pluginRewrite = store::UpdateAssociation;
     static decltype(this) self = nullptr;
     static int commits = 0, fillAfter = 0;
+    static bool fillAtRewrite = false;
     ASSERT_NE(pluginCommit, nullptr);
     ASSERT_NE(pluginWasFull, nullptr);
     self = this;
@@ -1228,16 +1230,22 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
         uint64_t room;  // left before the import
         int fillAfter;  // the disk fills after this commit of a batch of ten
         bool refusedBefore;  // a write refused before the import, its notice untaken
+        // The file ends with an association of three whose first two members
+        // the first association links in the same roles: it is made under a
+        // stand-in type and then rewritten, and the disk fills at that
+        // rewrite.
+        bool standIn;
         size_t body;
         std::string prefix;  // of the names of the file's topics and documents
         bool stops;
     } cases[] = {
         // The store keeps a reserve of 8 MiB; room for a few documents more.
-        {"room for some", (8u << 20) + (3u << 20), 0, false, 200 * 1024, "Roomy", true},
-        {"no room", 0, 0, false, 200 * 1024, "Full", true},
+        {"room for some", (8u << 20) + (3u << 20), 0, false, false, 200 * 1024, "Roomy", true},
+        {"no room", 0, 0, false, false, 200 * 1024, "Full", true},
         // Sixty-one topics, then associations from the seventh commit on.
-        {"room gone among the associations", kPlenty, 7, false, 100, "Late", true},
-        {"a write refused before", kPlenty, 0, true, 100, "After", false},
+        {"room gone among the associations", kPlenty, 7, false, false, 100, "Late", true},
+        {"room gone at the rewrite of a stand-in", kPlenty, 0, false, true, 100, "Stand", true},
+        {"a write refused before", kPlenty, 0, true, false, 100, "After", false},
     };
     constexpr int kTopics = 60;
     for (const auto& c : cases) {
@@ -1259,6 +1267,10 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
             elements += "<association><instanceOf>" + Ref("k") + "</instanceOf><member>" +
                         Ref("p" + std::to_string(i)) + "</member><member>" +
                         Ref("p" + std::to_string(i + 1)) + "</member></association>\n";
+        if (c.standIn)
+            elements += "<association><instanceOf>" + Ref("k") + "</instanceOf><member>" +
+                        Ref("p0") + "</member><member>" + Ref("p1") + "</member><member>" +
+                        Ref("p2") + "</member></association>\n";
 
         if (c.refusedBefore) {
             const int64_t topic = Map().Topic("Before " + c.prefix);
@@ -1278,11 +1290,17 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
             LeaveRoom(c.room);
         commits = 0;
         fillAfter = c.fillAfter;
+        fillAtRewrite = c.standIn;
         store::EndWriteBatch = [](bool keep) {
             const int result = pluginCommit(keep);
             if (++commits == fillAfter)
                 self->LeaveRoom(0);
             return result;
+        };
+        store::UpdateAssociation = [](auto... args) {
+            if (fillAtRewrite)
+                self->LeaveRoom(0);
+            return pluginRewrite(args...);
         };
         store::WasDiskFull = [] {
             const int full = pluginWasFull();
@@ -1293,6 +1311,7 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
         const Lines log = ImportInBatchesOf(10, MapOf(elements));
         store::EndWriteBatch = pluginCommit;
         store::WasDiskFull = pluginWasFull;
+        store::UpdateAssociation = pluginRewrite;
         std::filesystem::remove(Filler());
 
         ASSERT_FALSE(log.empty());
@@ -1356,7 +1375,20 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
         for (size_t i = 0; i < firstMembers.size(); ++i)
             prefix.push_back(static_cast<int>(i));
         EXPECT_EQ(firstMembers, prefix);
-        if (c.fillAfter != 0) {
+        if (c.standIn) {
+            // The stand-in the store would not take back stays as it is,
+            // and is named.
+            EXPECT_EQ(topicsStored, kTopics + 1);
+            EXPECT_EQ(firstMembers.size(), static_cast<size_t>(kTopics - 1));
+            EXPECT_EQ(Count("SELECT COUNT(*) FROM association a JOIN node t ON t.node_id = "
+                            "a.assoc_type WHERE t.name = '" + c.prefix + " 0'"),
+                      1);
+            EXPECT_TRUE(HasLine(log, "Association " + std::to_string(kTopics) +
+                                         ": stored under the type " + c.prefix +
+                                         " 0 with two of its members; the store refused its own "
+                                         "type and members, and to take it back"))
+                << testing::PrintToString(log);
+        } else if (c.fillAfter != 0) {
             EXPECT_EQ(topicsStored, kTopics + 1);
             EXPECT_GT(firstMembers.size(), 0u);
             EXPECT_LT(firstMembers.size(), static_cast<size_t>(kTopics - 1));
