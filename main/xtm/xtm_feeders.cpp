@@ -314,19 +314,25 @@ void MakeXtmAssociation(XtmImport& import, const std::string& label, int64_t typ
             &g_AssocTypeNames, MakeTimestamp, &g_ClassLevels, &g_ClassIds, &g_ClassNames,
             &g_ClassNoteInheritable);
     }
-    if (rewritten == 0 || !standIn) {
-        ++import.association_count;
-        if (!scoped)
-            import.Log(label + ": its scopes could not be stored");
-        if (rewritten != 0)
-            import.Log(label + ": made with two of its members, the store refused the others");
+    // Under its stand-in type it is no association of the map: it is taken
+    // back. Where the store refuses that too (a full disk refuses every
+    // write) it stays as it is, and is counted and named.
+    if (rewritten != 0 && standIn &&
+        store::DelAssoc(id, members[second], TopicOnDisplay(), &g_RoleIds, &g_RoleNames,
+                        g_CurrentUserId, g_GroupsSql, g_IsAdmin, &g_ScopeIds, &g_ScopeNames,
+                        &g_AssocTypeIds, &g_AssocTypeNames) == 0) {
+        import.Log(label + " not made: the store refused its members");
         return;
     }
-    // Under its stand-in type it is no association of the map.
-    store::DelAssoc(id, members[second], TopicOnDisplay(), &g_RoleIds, &g_RoleNames,
-                    g_CurrentUserId, g_GroupsSql, g_IsAdmin, &g_ScopeIds, &g_ScopeNames,
-                    &g_AssocTypeIds, &g_AssocTypeNames);
-    import.Log(label + " not made: the store refused its members");
+    ++import.association_count;
+    if (!scoped)
+        import.Log(label + ": its scopes could not be stored");
+    if (rewritten != 0 && standIn)
+        import.Log(label + ": stored under the type " + XtmTopicLabel(import, members[0]) +
+                   " with two of its members; the store refused its own type and members, "
+                   "and to take it back");
+    else if (rewritten != 0)
+        import.Log(label + ": made with two of its members, the store refused the others");
 }
 
 // An occurrence links a topic to a document; one whose resourceRef names a
@@ -366,7 +372,10 @@ bool NextInXtmBatch(XtmImport& import)
     if (XtmImportStopped(import))
         return false;
     if (import.batch_open && import.batch_fed >= import.batch_size) {
-        if (!CommitXtmBatch(import))
+        // The properties that wait to be stored together belong to topics
+        // of this batch: a batch ends only after every write of its topics.
+        FlushXtmProperties(import);
+        if (XtmImportStopped(import) || !CommitXtmBatch(import))
             return false;
         OpenXtmBatch(import);
     }
@@ -476,6 +485,9 @@ void FeedXtmTopics(XtmImport& import)
                     progress = true;
                 if (!topic.base_names.empty() && !XtmImportStopped(import))
                     FeedXtmTopicScopes(import, topic.db_id, topic.base_names);
+                // What the turn collected is stored with the topic's other
+                // writes, not when the record leaves in a later pass.
+                StoreXtmProperties(import, topic);
             }
             // A write refused for lack of room stops the feed at once.
             if (XtmImportStopped(import))

@@ -13,8 +13,9 @@
 
 // Gives every topic its database id (a readable topic of the same name, or
 // a new one), binds it, makes the class links, feeds the occurrences and
-// scopes of the topics the user may write, stores their properties once
-// each, and last feeds the associations. Counts into the import.
+// scopes of the topics the user may write, stores the properties each turn
+// of a topic collected, and last feeds the associations. Counts into the
+// import.
 void FeedXtmTopics(XtmImport& import);
 
 // Opens the store's write batch for the feed, where the plug-in offers one
@@ -22,8 +23,9 @@ void FeedXtmTopics(XtmImport& import);
 void OpenXtmBatch(XtmImport& import);
 
 // Before each topic or association is fed: commits the open batch once it
-// holds batch_size of them and opens the next. False once the import is
-// stopped (XtmImportStopped): nothing more is fed.
+// holds batch_size of them (with the properties waiting to be stored, so
+// that no topic is committed without them) and opens the next. False once
+// the import is stopped (XtmImportStopped): nothing more is fed.
 bool NextInXtmBatch(XtmImport& import);
 
 // True once nothing more may be fed: a commit failed, or the store said
@@ -81,6 +83,11 @@ void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic);
 // properties or makes a class link (which a stored flag passes down), and
 // before the associations are fed.
 void FlushXtmProperties(XtmImport& import);
+
+// After the import stopped for a full disk, with what it stored kept: a
+// line for each topic it stored whose properties, or one of whose
+// occurrences, it did not store. Empties what waited to be stored.
+void LogXtmWritesLeft(XtmImport& import);
 
 // An inheritable document the file gives to a class and to its heirs
 // stays linked to the topics that have no class among them, inheritable,

@@ -47,6 +47,8 @@ void RunXtmImport(XtmImport& import, std::string_view text)
     // Also after a write refused for lack of room: what was stored before
     // it is kept.
     const bool kept = CommitXtmBatch(import);
+    if (kept && import.disk_full)
+        LogXtmWritesLeft(import);
     import.Log("Cleaning up memory");
     FreeXtmRecords(import);
 

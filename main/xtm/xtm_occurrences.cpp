@@ -506,14 +506,36 @@ void MergeXtmProperties(std::vector<PropertyCategory>& own, const std::vector<Xt
     }
 }
 
+void LogPropertiesNotStored(const XtmImport& import, int64_t topicId)
+{
+    import.Log("The properties of topic " + std::to_string(topicId) + " could not be stored");
+}
+
 void SaveXtmProperties(XtmImport& import, int64_t topicId, std::vector<PropertyCategory>& own,
                        size_t collected)
 {
     if (store::SaveProps(topicId, &own) != 0) {
-        import.Log("The properties of topic " + std::to_string(topicId) + " could not be stored");
+        LogPropertiesNotStored(import, topicId);
         return;
     }
     import.property_count += static_cast<long>(collected);
+}
+
+// An occurrence as the log names it: its document or property name, its
+// id, its address, the document it links, or the start of its text.
+std::string OccurrenceName(const XtmOccurrenceRecord& occurrence)
+{
+    if (occurrence.mark == XtmMark::Document || occurrence.mark == XtmMark::Property)
+        return occurrence.marked_name;
+    if (std::string id = XtmIdOf(occurrence); !id.empty())
+        return id;
+    if (occurrence.resource_ref_id != 0)
+        return "document " + std::to_string(occurrence.resource_ref_id);
+    if (!occurrence.resource_ref.empty())
+        return occurrence.resource_ref.starts_with("xlink:href=\"")
+                   ? occurrence.resource_ref.substr(12)
+                   : occurrence.resource_ref;
+    return NoteExcerpt(occurrence.resource_data.value_or(std::string()));
 }
 
 // Enough lists per statement that the commit is a small share of it.
@@ -567,12 +589,39 @@ void FlushXtmProperties(XtmImport& import)
         for (const auto& waiting : import.properties_waiting)
             import.property_count += static_cast<long>(waiting.second.size());
     } else {
-        // Stored one by one, each list succeeds or fails on its own.
-        for (size_t i = 0; i < lists.size() && !XtmImportStopped(import); ++i)
-            SaveXtmProperties(import, lists[i].topic_id, lists[i].categories,
-                              import.properties_waiting[i].second.size());
+        // Stored one by one, each list succeeds or fails on its own; after
+        // a stop none is tried, and each is named.
+        for (size_t i = 0; i < lists.size(); ++i)
+            if (XtmImportStopped(import))
+                LogPropertiesNotStored(import, lists[i].topic_id);
+            else
+                SaveXtmProperties(import, lists[i].topic_id, lists[i].categories,
+                                  import.properties_waiting[i].second.size());
     }
     import.properties_waiting.clear();
+}
+
+void LogXtmWritesLeft(XtmImport& import)
+{
+    for (const auto& waiting : import.properties_waiting)
+        LogPropertiesNotStored(import, waiting.first);
+    import.properties_waiting.clear();
+    std::vector<uint32_t> serials;
+    for (const auto& [serial, collected] : import.collected_properties)
+        if (!collected.empty())
+            serials.push_back(serial);
+    std::sort(serials.begin(), serials.end());
+    for (const uint32_t serial : serials)
+        if (const XtmTopicRecord* topic = FindXtmTopic(import, serial); topic && topic->db_id != 0)
+            LogPropertiesNotStored(import, topic->db_id);
+    import.collected_properties.clear();
+    for (const XtmTopicRecord& topic : import.topics) {
+        if (topic.db_id == 0 || topic.read_only)
+            continue;
+        for (const XtmOccurrenceRecord& occurrence : topic.occurrences)
+            import.Log("Topic " + XtmTopicLabel(import, topic.db_id) + ": occurrence \"" +
+                       OccurrenceName(occurrence) + "\" not kept, the import stopped");
+    }
 }
 
 void SettleXtmInheritableDocuments(XtmImport& import)

@@ -126,19 +126,20 @@ bool IsScheme(std::string_view text)
            });
 }
 
-// A document that stands for an outside resource: a title that is a scheme
-// (a letter, then letters, digits, "+", "-" or ".") followed by "://"; or,
-// for an address without "//" ("mailto:", "urn:"), a title of a scheme and
-// ":" with the import's body. There the scheme has two characters at least
-// (one letter is a drive, as in "C:"), and the title has no blank, as
-// addresses have none.
+// A document that the import stored for an outside resource: a title that
+// is a scheme (a letter, then letters, digits, "+", "-" or ".") followed by
+// "://", with the import's body or none; or, for an address without "//"
+// ("mailto:", "urn:"), a title of a scheme and ":" with the import's body.
+// There the scheme has two characters at least (one letter is a drive, as
+// in "C:"), and the title has no blank, as addresses have none. A document
+// with a content of its own is written with it, whatever its title.
 bool IsAddress(std::string_view title, std::string_view content)
 {
     const size_t colon = title.find(':');
     if (colon == std::string_view::npos || !IsScheme(title.substr(0, colon)))
         return false;
     if (title.substr(colon).starts_with("://"))
-        return true;
+        return content.empty() || content == kXtmAddressBody;
     return content == kXtmAddressBody && colon >= 2 && colon + 1 < title.size() &&
            std::none_of(title.begin(), title.end(),
                         [](char c) { return std::isspace(static_cast<unsigned char>(c)); });

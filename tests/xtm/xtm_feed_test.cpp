@@ -275,6 +275,15 @@ TEST_F(XtmFeedTest, AnExportedMapImportedIntoAFreshRepositoryIsTheSameMap)
     Map().LinkDoc(greek, tiny);
     Map().LinkDoc(planet, manual, true);
     Map().DocScope(big, season);
+    // A title that is an address: the user's own document keeps its
+    // content (its type the one its title gives, as for every document);
+    // the one the import stored for an address stays an address.
+    const int64_t report =
+        Map().Document("http://example.org/user-report", "x", "org/user-report");
+    SetDocumentBody(report, "The report the user wrote, under an address.");
+    Map().LinkDoc(mars, report);
+    Map().LinkDoc(greek,
+                  Map().Document("http://example.org/site", std::string(kXtmAddressBody), ""));
 
     const Export written = RunExport(0, true);
     ASSERT_TRUE(written.written);
@@ -287,7 +296,7 @@ TEST_F(XtmFeedTest, AnExportedMapImportedIntoAFreshRepositoryIsTheSameMap)
     const Lines log = Import(written.text);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
-    EXPECT_TRUE(HasLine(log, "    4 documents,")) << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "    6 documents,")) << testing::PrintToString(log);
     EXPECT_TRUE(HasLine(log, "    3 properties.")) << testing::PrintToString(log);
     const Lines imported = CanonicalDump("velmora_fresh");
     Lines lost, added;
@@ -811,7 +820,9 @@ TEST_F(XtmFeedTest, SmallMapsKeepWhatTheyHoldAndLogWhatTheyCannot)
                "</instanceOf><subjectIdentity><subjectIndicatorRef "
                "xlink:href=\"other.xtm#composed-by\"/></subjectIdentity><baseName><scope>"
                "<topicRef xlink:href=\"other.xtm#composed-by\"/></scope><baseNameString>A"
-               "</baseNameString></baseName></topic>"
+               "</baseNameString></baseName><occurrence><scope><topicRef "
+               "xlink:href=\"other.xtm#season\"/></scope><resourceRef "
+               "xlink:href=\"http://example.org/a\"/></occurrence></topic>"
                "<topic id=\"b\"><instanceOf><topicRef xlink:href=\"other.xtm#composer\"/>"
                "</instanceOf><baseName><baseNameString>B</baseNameString></baseName></topic>"
                "<association><instanceOf><topicRef xlink:href=\"other.xtm#composed-by\"/>"
@@ -825,6 +836,7 @@ TEST_F(XtmFeedTest, SmallMapsKeepWhatTheyHoldAndLogWhatTheyCannot)
           "Reference \"other.xtm#composed-by\" outside the file not kept: 1 use as an "
           "association type, 1 use as a role, 2 uses as a scope, 1 use as a subject indicator",
           "Reference \"other.xtm#composer\" outside the file not kept: 2 uses as a class",
+          "Reference \"other.xtm#season\" outside the file not kept: 1 use as a scope",
           "Reference \"other.xtm#work\" outside the file not kept: 1 use as a role"},
          {"    2 topics,", "    1 associations,"}},
         {"an occurrence that refers to a topic",
@@ -1066,9 +1078,14 @@ TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
         plugin(false);
         return 1;
     };
+    // Each plain topic holds a property; the first fed waits for its class,
+    // which is made after it.
     std::string more;
     for (int i = 0; i < 6; ++i)
-        more += Named("t" + std::to_string(i), "Plain " + std::to_string(i));
+        more += Named("t" + std::to_string(i), "Plain " + std::to_string(i),
+                      (i == 5 ? "<instanceOf>" + Ref("s") + "</instanceOf>" : "") +
+                          "<occurrence id=\"Facts\\\\size\"><resourceData>" +
+                          std::to_string(i) + "</resourceData></occurrence>");
     const std::string text = MapOf(
         Named("s", "Season") +
         Named("a", "Alpha", "<occurrence><resourceData>a note</resourceData></occurrence>") +
@@ -1119,6 +1136,15 @@ TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
         EXPECT_EQ(Select("SELECT name FROM " + db + ".node WHERE name LIKE 'Plain %' OR name IN "
                          "('Season', 'Alpha', 'Beta') ORDER BY name"),
                   (Table{{"Plain 2"}, {"Plain 3"}, {"Plain 4"}, {"Plain 5"}}));
+        // A batch ends after the writes of its topics: each kept topic
+        // holds its property.
+        EXPECT_EQ(Select("SELECT n.name, p.category, p.name, p.value FROM " + db +
+                         ".node n LEFT JOIN " + db + ".properties p ON p.node_id = n.node_id "
+                         "WHERE n.name LIKE 'Plain %' ORDER BY n.name"),
+                  (Table{{"Plain 2", "Facts", "size", "2"},
+                         {"Plain 3", "Facts", "size", "3"},
+                         {"Plain 4", "Facts", "size", "4"},
+                         {"Plain 5", "Facts", "size", "5"}}));
     }
     store::EndWriteBatch = plugin;
 }
@@ -1186,53 +1212,193 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
     const std::string stopped =
         "The import stopped: the disk holding the repository is full; what is counted above "
         "stays stored";
-    const std::string body(200 * 1024, 'b');
+    // The plug-in's own exports; the disk gets its room back once the
+    // import has heard it was full, so that a write after the stop would
+    // be stored and seen.
+    static EndWriteBatchFn* pluginCommit = store::EndWriteBatch;
+    static WasDiskFullFn* pluginWasFull = store::WasDiskFull;
+    static UpdateAssociationFn* pluginRewrite = store::UpdateAssociation;
+    static decltype(this) self = nullptr;
+    static int commits = 0, fillAfter = 0;
+    static bool fillAtRewrite = false;
+    ASSERT_NE(pluginCommit, nullptr);
+    ASSERT_NE(pluginWasFull, nullptr);
+    self = this;
+    constexpr uint64_t kPlenty = ~uint64_t{0};
     const struct {
         const char* what;
-        uint64_t room;
+        uint64_t room;  // left before the import
+        int fillAfter;  // the disk fills after this commit of a batch of ten
+        bool refusedBefore;  // a write refused before the import, its notice untaken
+        // The file ends with an association of three whose first two members
+        // the first association links in the same roles: it is made under a
+        // stand-in type and then rewritten, and the disk fills at that
+        // rewrite.
+        bool standIn;
+        size_t body;
         std::string prefix;  // of the names of the file's topics and documents
-        bool anyStored;
+        bool stops;
     } cases[] = {
         // The store keeps a reserve of 8 MiB; room for a few documents more.
-        {"room for some", (8u << 20) + (3u << 20), "Roomy", true},
-        {"no room", 0, "Full", false},
+        {"room for some", (8u << 20) + (3u << 20), 0, false, false, 200 * 1024, "Roomy", true},
+        {"no room", 0, 0, false, false, 200 * 1024, "Full", true},
+        // Sixty-one topics, then associations from the seventh commit on.
+        {"room gone among the associations", kPlenty, 7, false, false, 100, "Late", true},
+        {"room gone at the rewrite of a stand-in", kPlenty, 0, false, true, 100, "Stand", true},
+        {"a write refused before", kPlenty, 0, true, false, 100, "After", false},
     };
+    constexpr int kTopics = 60;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string topics;
-        for (int i = 0; i < 60; ++i) {
+        const std::string link = c.prefix + " link";
+        std::string elements = Named("k", link);
+        // Occurrences are fed from the last: where the document's write is
+        // refused, the property before it is collected or is still to come.
+        for (int i = 0; i < kTopics; ++i) {
             const std::string n = c.prefix + " " + std::to_string(i);
-            topics += Named("p" + std::to_string(i), n,
-                            "<occurrence id=\"" + n + ".txt\"><resourceData>" + body +
-                                "</resourceData></occurrence>");
+            const std::string document = "<occurrence id=\"" + n + ".txt\"><resourceData>" +
+                                         std::string(c.body, 'b') + "</resourceData></occurrence>";
+            const std::string property = "<occurrence id=\"Facts\\\\size\"><resourceData>" +
+                                         std::to_string(i) + "</resourceData></occurrence>";
+            elements += Named("p" + std::to_string(i), n,
+                              i % 2 == 0 ? document + property : property + document);
+        }
+        for (int i = 0; i + 1 < kTopics; ++i)
+            elements += "<association><instanceOf>" + Ref("k") + "</instanceOf><member>" +
+                        Ref("p" + std::to_string(i)) + "</member><member>" +
+                        Ref("p" + std::to_string(i + 1)) + "</member></association>\n";
+        if (c.standIn)
+            elements += "<association><instanceOf>" + Ref("k") + "</instanceOf><member>" +
+                        Ref("p0") + "</member><member>" + Ref("p1") + "</member><member>" +
+                        Ref("p2") + "</member></association>\n";
+
+        if (c.refusedBefore) {
+            const int64_t topic = Map().Topic("Before " + c.prefix);
+            std::vector<PropertyCategory> categories(1);
+            categories[0].category = "Default";
+            categories[0].names = {"kept"};
+            categories[0].values = {"no"};
+            categories[0].inheritable = {false};
+            categories[0].inheritable_loaded = {false};
+            LeaveRoom(0);
+            EXPECT_NE(store::SaveProps(topic, &categories), 0);
+            std::filesystem::remove(Filler());
         }
         const Table before = MapRows();
-        LeaveRoom(c.room);
-        const Lines log = Import(MapOf(topics));
+        const int64_t associationsBefore = Count("SELECT COUNT(*) FROM association");
+        if (c.room != kPlenty)
+            LeaveRoom(c.room);
+        commits = 0;
+        fillAfter = c.fillAfter;
+        fillAtRewrite = c.standIn;
+        store::EndWriteBatch = [](bool keep) {
+            const int result = pluginCommit(keep);
+            if (++commits == fillAfter)
+                self->LeaveRoom(0);
+            return result;
+        };
+        store::UpdateAssociation = [](auto... args) {
+            if (fillAtRewrite)
+                self->LeaveRoom(0);
+            return pluginRewrite(args...);
+        };
+        store::WasDiskFull = [] {
+            const int full = pluginWasFull();
+            if (full == 1)
+                std::filesystem::remove(self->Filler());
+            return full;
+        };
+        const Lines log = ImportInBatchesOf(10, MapOf(elements));
+        store::EndWriteBatch = pluginCommit;
+        store::WasDiskFull = pluginWasFull;
+        store::UpdateAssociation = pluginRewrite;
         std::filesystem::remove(Filler());
 
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.back(), stopped) << testing::PrintToString(log);
-        EXPECT_FALSE(HasLine(log, "XTM Import successfully completed"));
-        // Stopped at the first refused write, which alone is told.
-        EXPECT_LE(std::count_if(log.begin(), log.end(),
-                                [](const std::string& line) {
-                                    return line.find(" could not be ") != std::string::npos ||
-                                           line.find(" not stored: ") != std::string::npos;
-                                }),
-                  1)
-            << testing::PrintToString(log);
-        // What the log counts is what the repository holds.
         const std::string like = " LIKE '" + c.prefix + " %'";
         const long topicsStored = Count("SELECT COUNT(*) FROM node WHERE name" + like);
+        if (!c.stops) {
+            EXPECT_EQ(log.back(), "XTM Import successfully completed")
+                << testing::PrintToString(log);
+            EXPECT_EQ(topicsStored, kTopics + 1);
+            // The associations and the link that makes their type one.
+            EXPECT_TRUE(HasLine(log, "    " + std::to_string(kTopics) + " associations,"))
+                << testing::PrintToString(log);
+            continue;
+        }
+        EXPECT_EQ(log.back(), stopped) << testing::PrintToString(log);
+        EXPECT_FALSE(HasLine(log, "XTM Import successfully completed"));
+
+        // What the log counts is what the repository holds.
         const long documentsStored = Count("SELECT COUNT(*) FROM documents WHERE title" + like);
+        const long propertiesStored = Count(
+            "SELECT COUNT(*) FROM properties p JOIN node n ON n.node_id = p.node_id WHERE n.name" +
+            like);
         EXPECT_EQ(Counted(log, "topics,"), topicsStored);
+        EXPECT_EQ(Counted(log, "associations,"),
+                  Count("SELECT COUNT(*) FROM association") - associationsBefore);
         EXPECT_EQ(Counted(log, "documents,"), documentsStored);
-        EXPECT_LT(topicsStored, 60);
-        if (c.anyStored)
-            EXPECT_GT(documentsStored, 0);
-        else
+        EXPECT_EQ(Counted(log, "properties."), propertiesStored);
+
+        // Every topic it stored without its document or its property is
+        // named.
+        auto logged = [&log](const std::string& text) {
+            return std::any_of(log.begin(), log.end(), [&text](const std::string& line) {
+                return line.find(text) != std::string::npos;
+            });
+        };
+        Lines unnamed;
+        for (const auto& row : Select("SELECT node_id, name FROM node WHERE name" + like)) {
+            if (row[1] == link)
+                continue;
+            if (Count("SELECT COUNT(*) FROM node_doc WHERE id_node = " + row[0]) == 0 &&
+                !logged("\"" + row[1] + ".txt\"") && !logged(" " + row[1] + ".txt "))
+                unnamed.push_back(row[1] + ": its document");
+            if (Count("SELECT COUNT(*) FROM properties WHERE node_id = " + row[0]) == 0 &&
+                !logged("The properties of topic " + row[0] + " could not be stored") &&
+                !logged("Topic " + row[1] + ": occurrence \"Facts\\\\size\" not kept"))
+                unnamed.push_back(row[1] + ": its property");
+        }
+        EXPECT_TRUE(unnamed.empty()) << testing::PrintToString(unnamed) << "\n"
+                                     << testing::PrintToString(log);
+
+        // Nothing is written after the stop: the associations of the file
+        // stored are the first ones, in file order, and none follows them
+        // although the disk has room again.
+        std::vector<int> firstMembers, prefix;
+        for (const auto& row :
+             Select("SELECT MIN(CAST(SUBSTRING_INDEX(n.name, ' ', -1) AS UNSIGNED)) FROM "
+                    "association a JOIN assoc_member m ON m.assoc_id = a.assoc_id JOIN node n ON "
+                    "n.node_id = m.member_id JOIN node t ON t.node_id = a.assoc_type WHERE "
+                    "t.name = " + Map().Quote(link) + " GROUP BY a.assoc_id ORDER BY 1"))
+            firstMembers.push_back(std::stoi(row[0]));
+        for (size_t i = 0; i < firstMembers.size(); ++i)
+            prefix.push_back(static_cast<int>(i));
+        EXPECT_EQ(firstMembers, prefix);
+        if (c.standIn) {
+            // The stand-in the store would not take back stays as it is,
+            // and is named.
+            EXPECT_EQ(topicsStored, kTopics + 1);
+            EXPECT_EQ(firstMembers.size(), static_cast<size_t>(kTopics - 1));
+            EXPECT_EQ(Count("SELECT COUNT(*) FROM association a JOIN node t ON t.node_id = "
+                            "a.assoc_type WHERE t.name = '" + c.prefix + " 0'"),
+                      1);
+            EXPECT_TRUE(HasLine(log, "Association " + std::to_string(kTopics) +
+                                         ": stored under the type " + c.prefix +
+                                         " 0 with two of its members; the store refused its own "
+                                         "type and members, and to take it back"))
+                << testing::PrintToString(log);
+        } else if (c.fillAfter != 0) {
+            EXPECT_EQ(topicsStored, kTopics + 1);
+            EXPECT_GT(firstMembers.size(), 0u);
+            EXPECT_LT(firstMembers.size(), static_cast<size_t>(kTopics - 1));
+        } else if (c.room == 0) {
             EXPECT_EQ(MapRows(), before);
+        } else {
+            EXPECT_LT(documentsStored, kTopics);
+            EXPECT_GT(documentsStored, 0);
+            EXPECT_TRUE(firstMembers.empty());
+        }
     }
 }
 

@@ -175,18 +175,22 @@ TEST_F(XtmWriterTest, DocumentsAreWrittenOnceAndReferencedAfterwards)
         Map().LinkDoc(topic, shared);
     const int64_t untitled = Map().Document("", "untitled body");
     Map().LinkDoc(a, untitled);
-    const int64_t web = Map().Document("http://example.org/?a=1&b=2", "not written");
-    const int64_t local = Map().Document("file:///tmp/notes.txt", "not written");
+    // Documents as the import stores addresses: the one blank, or no body.
+    const std::string blank(kXtmAddressBody);
+    const int64_t web = Map().Document("http://example.org/?a=1&b=2", blank);
+    const int64_t local = Map().Document("file:///tmp/notes.txt", "");
     Map().LinkDoc(b, web);
     Map().LinkDoc(c, local);
     Map().LinkDoc(c, web);
-    // Any scheme is an address; a title that only looks like one is not.
-    const int64_t secure = Map().Document("https://example.org/a.html", "not written");
-    const int64_t ftp = Map().Document("ftp://example.org/pub/data.gz", "not written");
-    const int64_t svn = Map().Document("svn+ssh://host/repo", "not written");
+    // Any scheme is an address; a title that only looks like one is not,
+    // and a document with a body of its own is written with it.
+    const int64_t secure = Map().Document("https://example.org/a.html", blank);
+    const int64_t ftp = Map().Document("ftp://example.org/pub/data.gz", blank);
+    const int64_t svn = Map().Document("svn+ssh://host/repo", blank);
     const int64_t digit = Map().Document("3d://model", "written");
     const int64_t mail = Map().Document("mailto:someone@example.org", "written");
-    for (const int64_t doc : {secure, ftp, svn, digit, mail})
+    const int64_t report = Map().Document("http://example.org/user-report", "written");
+    for (const int64_t doc : {secure, ftp, svn, digit, mail, report})
         Map().LinkDoc(a, doc);
     const int64_t parent = Map().Topic("Parent");
     const int64_t child = Map().Topic("Child");
@@ -223,8 +227,11 @@ TEST_F(XtmWriterTest, DocumentsAreWrittenOnceAndReferencedAfterwards)
                                                address + "\"/>\r\n</occurrence>\r\n"),
                   1u)
             << address;
-    EXPECT_EQ(Occurrences(result.text, "not written"), 0u);
-    EXPECT_EQ(Occurrences(result.text, "<resourceData>written</resourceData>"), 2u);
+    EXPECT_EQ(Occurrences(result.text, "<resourceData> </resourceData>"), 0u);
+    EXPECT_EQ(Occurrences(result.text, "<resourceData>written</resourceData>"), 3u);
+    EXPECT_EQ(Occurrences(result.text, "<occurrence id=\"d" + std::to_string(report) +
+                                           "-http_3A_2F_2Fexample.org_2Fuser-report\">"),
+              1u);
 
     // The inheritable suffix, in the id and in the reference of the heir.
     const std::string handedId =
@@ -238,7 +245,7 @@ TEST_F(XtmWriterTest, DocumentsAreWrittenOnceAndReferencedAfterwards)
                                p + "2-Colours_5C_5Cred\"><resourceData>1</resourceData></occurrence>\r\n"),
               std::string::npos)
         << result.text;
-    EXPECT_EQ(result.documents, 3 + 1 + 3 + 2 + 5);
+    EXPECT_EQ(result.documents, 3 + 1 + 3 + 2 + 6);
     EXPECT_EQ(result.properties, 3);
 }
 
