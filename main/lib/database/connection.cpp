@@ -89,12 +89,32 @@ uint64_t FreeRoomInside(MYSQL* handle)
     return room;
 }
 
+// The system file of the folder, opened once and never closed: closing any
+// descriptor of a file drops every record lock the process holds on it, and
+// the server's lock on this one keeps a second server off the repository.
+// -1 when it cannot be opened. Called under g_KeptRoomMutex.
+int SystemFile(const std::string& folder)
+{
+    static std::string opened_for;
+    static int file = -1;
+    if (file >= 0 && opened_for == folder)
+        return file;
+    // The server starts once per process: another folder does not come,
+    // and an earlier descriptor would be left open all the same.
+    const int opened = open((folder + "/ibdata1").c_str(), O_WRONLY | O_CLOEXEC);
+    if (opened >= 0) {
+        file = opened;
+        opened_for = folder;
+    }
+    return opened;
+}
+
 // Makes sure the system file has room for a write of about bytes and for
 // taking it back; false when the disk cannot give it.
 bool KeepRoomInSystemFile(MYSQL* handle, const std::string& folder, uint64_t bytes)
 {
     std::lock_guard lock(g_KeptRoomMutex);
-    const int file = open((folder + "/ibdata1").c_str(), O_WRONLY | O_CLOEXEC);
+    const int file = SystemFile(folder);
     if (file < 0)
         return true;
     struct stat status{};
@@ -110,7 +130,6 @@ bool KeepRoomInSystemFile(MYSQL* handle, const std::string& folder, uint64_t byt
             // the check of the free room alone.
             kept = errno != ENOSPC && errno != EDQUOT;
     }
-    close(file);
     return kept;
 }
 
