@@ -371,9 +371,9 @@ void StartOnAFullDisk(const std::filesystem::path& home)
 {
     PrepareStart(home);
     const std::filesystem::path filler = home / "filler";
-    constexpr uintmax_t Freed = 20 << 20;  // what the message says, and no more
+    constexpr uintmax_t Freed = 28 << 20;  // what the message says, and no more
     const ExpectedMessage full{
-        "The disk holding the repository is full\n\nFree at least 20 MiB on it, then try again.",
+        "The disk holding the repository is full\n\nFree at least 28 MiB on it, then try again.",
         "Database connection error"};
     wxTheApp->CallAfter([&] {
         WithMessages({full}, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        m_mounted = MountSmallDisk(Home(), "size=128m,mode=0700");
+        m_mounted = MountSmallDisk(Home(), "size=256m,mode=0700");
         if (!m_mounted)
             return;
         // The copy of a made data folder is under the new disk now.
@@ -174,13 +175,14 @@ TEST_F(FullDiskTest, AStartWithoutRoomSaysHowMuchToFreeAndStartsOnceItIsFreed)
     EXPECT_GT(std::stoull(more_room), 0u);
 }
 
-// Another program fills the disk while a large body is being stored, in
-// twenty rounds: a 10 MiB upload and an 8 MiB note by turns, the filler
-// starting later from round to round over the time the write takes with
-// room, so that the disk fills at every stage of the write. Each write is
-// stored whole or refused at once. The rounds run in a child, which a
-// server that cannot take a write back would end; the test then opens the
-// repository.
+// Another program fills the disk while a large body is being stored: each
+// write is held at a chosen point after the plug-in has let it start, the
+// disk is filled whole, and the write goes on. Uploads of 48 and 20 MiB and
+// an 8 MiB note are held before their body reaches the table, where the
+// file must grow for the body, and an upload before its link, where the
+// body is in and must be taken back. Each write is stored whole or refused
+// at once. The rounds run in a child, which a server that cannot take a
+// write back would end; the test then opens the repository.
 TEST_F(FullDiskTest, ADiskThatFillsDuringALargeWriteNeverEndsTheProgram)
 {
     int pipe_ends[2];
@@ -201,48 +203,101 @@ TEST_F(FullDiskTest, ADiskThatFillsDuringALargeWriteNeverEndsTheProgram)
             say("the repository did not open");
             _exit(1);
         }
-        const std::string upload(10 << 20, 'u'), note(8 << 20, 'n');
-        // Stores the round's body; a stored upload is taken away again.
-        auto store = [&](int round) {
-            if (round % 2 == 1)
+        MYSQL* db = Db();
+        auto run = [&](const std::string& sql) {
+            if (!db || mysql_query(db, sql.c_str()) != 0) {
+                say(sql + ": " + (db ? mysql_error(db) : "no connection"));
+                return false;
+            }
+            if (MYSQL_RES* result = mysql_store_result(db))
+                mysql_free_result(result);
+            return true;
+        };
+        const std::string note(8 << 20, 'n');
+        // Stores a body of the size given (a note when 0); a stored upload
+        // of a round is taken away again.
+        auto store = [&](size_t upload, const std::string& title, bool keep) {
+            if (upload == 0)
                 return STORE(SaveNote)(1, 1, NodeIdRoot, {}, note.c_str(), "plain", false,
                                        FixedNow) > 0;
             int64_t id = 0;
-            if (Upload("race " + std::to_string(round) + ".txt", upload, &id) != 0)
+            if (Upload(title, std::string(upload, 'u'), &id) != 0)
                 return false;
-            std::filesystem::remove(Filler());
-            const std::string remove = "delete from documents where id = " + std::to_string(id);
-            MYSQL* db = Db();
-            if (!db || mysql_query(db, remove.c_str()) != 0)
-                say("the upload of round " + std::to_string(round) + " was not taken away");
+            if (!keep && !run("delete from documents where id = " + std::to_string(id)))
+                say(title + " was not taken away");
             return true;
         };
-        // The time each write takes with room, over which the filler's
-        // start is spread.
+        // The time each write takes with room. The bodies stay: one taken
+        // away frees its room inside the file only when the server gets to
+        // it, and the rounds must find the same file every time.
+        constexpr size_t kLarge = 48 << 20, kMiddle = 20 << 20;
         bool roomy[2] = {};
-        const std::chrono::milliseconds whole[] = {Timed([&] { roomy[0] = store(0); }),
-                                                   Timed([&] { roomy[1] = store(1); })};
+        const std::chrono::milliseconds whole[] = {
+            Timed([&] { roomy[0] = store(kLarge, "roomy.txt", true); }),
+            Timed([&] { roomy[1] = store(0, "", true); })};
         if (!roomy[0] || !roomy[1])
             say("a large write failed on a disk with room");
-        int stored = 0;
-        for (int round = 0; round < 20; ++round) {
+        // A few megabytes free inside the file, as a file in use has: the
+        // server starts a body there without growing the file, and grows it
+        // in the middle of the body.
+        if (!store(4 << 20, "spacer.txt", false) || !run("set global innodb_max_purge_lag_wait = 0"))
+            say("no room was made inside the file");
+
+        // A trigger holds the write at its row until this connection lets
+        // go of a lock it holds meanwhile.
+        const std::string hold =
+            " for each row set @held = get_lock('velmora_fill', 60) + release_lock('velmora_fill')";
+        struct Round {
+            const char* label;
+            size_t upload;  // 0 for a note
+            std::vector<std::string> triggers;
+        };
+        const Round rounds[] = {
+            {"a 48 MiB upload held before its body", kLarge, {"before insert on documents"}},
+            {"a 20 MiB upload held before its body", kMiddle, {"before insert on documents"}},
+            {"a note held before its body", 0,
+             {"before insert on documents", "before update on documents"}},
+            {"a 20 MiB upload held before its link", kMiddle, {"before insert on node_doc"}},
+        };
+        int stored = 0, n = 0;
+        for (const Round& round : rounds) {
+            const std::string label = round.label;
             std::filesystem::remove(Filler());
-            const auto delay = whole[round % 2] * (round / 2) / 10;
+            int t = 0;
+            for (const std::string& when : round.triggers)
+                run("create trigger held_" + std::to_string(t++) + " " + when + hold);
+            run("select get_lock('velmora_fill', 0)");
             bool ok = false;
-            std::thread filler([&] {
-                std::this_thread::sleep_for(delay);
-                FillDisk();
+            std::atomic<bool> done{false};
+            std::thread writer([&] {
+                ok = store(round.upload, "race " + std::to_string(n++) + ".txt", false);
+                done = true;
             });
-            const auto took = Timed([&] { ok = store(round); });
-            filler.join();
+            // Until the write waits at its row.
+            bool held = false;
+            while (!held && !done) {
+                held = Count("select count(*) from information_schema.processlist where "
+                             "state = 'User lock'") > 0;
+                if (!held)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            if (!held)
+                say(label + " ended before its row");
+            FillDisk();
+            const auto took = Timed([&] {
+                run("select release_lock('velmora_fill')");
+                writer.join();
+            });
+            for (int i = 0; i < t; ++i)
+                run("drop trigger held_" + std::to_string(i));
             stored += ok;
             // A refusal waits for nothing: it takes less than the write
             // would, give or take the usual time to answer.
-            if (!ok && took.count() >= whole[round % 2].count() + kAnswerMs)
-                say("round " + std::to_string(round) + " was refused after " +
-                    std::to_string(took.count()) + " ms");
+            const auto bound = whole[round.upload == 0].count() + kAnswerMs;
+            if (!ok && took.count() >= bound)
+                say(label + " was refused after " + std::to_string(took.count()) + " ms");
         }
-        std::fprintf(stderr, "%d of 20 large writes stored while the disk filled\n", stored);
+        std::fprintf(stderr, "%d of 4 large writes stored on a disk filled during them\n", stored);
         mysql_close(Db());
         STORE(ShutdownEmbeddedServer)();
         _exit(0);

@@ -26,29 +26,58 @@ std::atomic<ServerState> g_ServerState{ServerState::NotStarted};
 // Set when a statement failed because the disk was full; taken by the program.
 std::atomic<bool> g_DiskFull{false};
 
-bool IsDiskFullError(MYSQL* handle)
-{
-    constexpr unsigned kDiskFull = 1021, kTableFull = 1114;
-    const unsigned code = mysql_errno(handle);
-    return code == kDiskFull || code == kTableFull ||
-           std::strstr(mysql_error(handle), "errno: 28") != nullptr;
-}
-
 std::mutex g_DataFolderMutex;
 std::string g_DataFolder;  // guarded by g_DataFolderMutex
+
+std::string DataFolder()
+{
+    std::lock_guard lock(g_DataFolderMutex);
+    return g_DataFolder;
+}
 
 // What a write must leave free on the disk: room for the server to grow
 // its other files and write its temporary tables.
 constexpr uint64_t kReserveBytes = 8 << 20;
 
+// The free room of the disk that holds folder; nothing when it cannot be read.
+std::optional<uint64_t> FreeRoomOnDisk(const std::string& folder)
+{
+    struct statvfs disk{};
+    if (folder.empty() || statvfs(folder.c_str(), &disk) != 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+}
+
+// The free room on the disk that a write of about bytes asks for.
+uint64_t RoomOnDiskFor(uint64_t bytes) { return kReserveBytes + 2 * bytes; }
+
+// Whether the statement of about bytes failed for a full disk. The server
+// also calls a table full when its file cannot grow for reasons of its own,
+// so that counts only on a disk without room for the write.
+bool IsDiskFullError(MYSQL* handle, uint64_t bytes)
+{
+    constexpr unsigned kDiskFull = 1021, kTableFull = 1114;
+    const unsigned code = mysql_errno(handle);
+    if (code == kTableFull) {
+        const auto room = FreeRoomOnDisk(DataFolder());
+        return !room || *room < RoomOnDiskFor(bytes);
+    }
+    return code == kDiskFull || std::strstr(mysql_error(handle), "errno: 28") != nullptr;
+}
+
+// The server grows its files this much at a time (innodb_autoextend_increment
+// in my.ini); a growth that the room kept past the end of the file cannot
+// hold whole fails on a full disk.
+constexpr uint64_t kGrowthStep = 8 << 20;
 // The server cannot take a failed write back without room in its system
 // file: undoing a large body first sets aside one to three free megabyte
 // extents, and ends the process when the file cannot grow for them. A body
 // may take every free extent there is, and the server may take up to four
-// more ahead for it. So before a write this much beyond the write itself is
-// kept allocated past the file's end, where the server's growth takes it
-// without asking the disk.
-constexpr uint64_t kRollbackRoom = 8 << 20;
+// more ahead for it: one growth step holds both. So before a write this
+// much, beside the write itself and the step by which its last growth may
+// pass it, is kept allocated past the file's end, where the server's growth
+// takes it without asking the disk.
+constexpr uint64_t kRollbackRoom = kGrowthStep;
 // From this size on the free room inside the file counts too, which costs a
 // query: a large body then does not grow the file's kept room by its size.
 constexpr uint64_t kLargeWrite = 1 << 20;
@@ -89,12 +118,32 @@ uint64_t FreeRoomInside(MYSQL* handle)
     return room;
 }
 
+// The system file of the folder, opened once and never closed: closing any
+// descriptor of a file drops every record lock the process holds on it, and
+// the server's lock on this one keeps a second server off the repository.
+// -1 when it cannot be opened. Called under g_KeptRoomMutex.
+int SystemFile(const std::string& folder)
+{
+    static std::string opened_for;
+    static int file = -1;
+    if (file >= 0 && opened_for == folder)
+        return file;
+    // The server starts once per process: another folder does not come,
+    // and an earlier descriptor would be left open all the same.
+    const int opened = open((folder + "/ibdata1").c_str(), O_WRONLY | O_CLOEXEC);
+    if (opened >= 0) {
+        file = opened;
+        opened_for = folder;
+    }
+    return opened;
+}
+
 // Makes sure the system file has room for a write of about bytes and for
 // taking it back; false when the disk cannot give it.
 bool KeepRoomInSystemFile(MYSQL* handle, const std::string& folder, uint64_t bytes)
 {
     std::lock_guard lock(g_KeptRoomMutex);
-    const int file = open((folder + "/ibdata1").c_str(), O_WRONLY | O_CLOEXEC);
+    const int file = SystemFile(folder);
     if (file < 0)
         return true;
     struct stat status{};
@@ -103,14 +152,14 @@ bool KeepRoomInSystemFile(MYSQL* handle, const std::string& folder, uint64_t byt
         const uint64_t size = static_cast<uint64_t>(status.st_size);
         const uint64_t allocated = static_cast<uint64_t>(status.st_blocks) * 512;
         const uint64_t inside = bytes >= kLargeWrite ? FreeRoomInside(handle) : 0;
-        const uint64_t wanted = kRollbackRoom + (bytes > inside ? bytes - inside : 0);
+        const uint64_t wanted =
+            kRollbackRoom + kGrowthStep + (bytes > inside ? bytes - inside : 0);
         if (allocated < size + wanted &&
             fallocate(file, FALLOC_FL_KEEP_SIZE, status.st_size, static_cast<off_t>(wanted)) != 0)
             // A file system that cannot allocate ahead leaves the write to
             // the check of the free room alone.
             kept = errno != ENOSPC && errno != EDQUOT;
     }
-    close(file);
     return kept;
 }
 
@@ -120,17 +169,11 @@ bool HasRoomFor(MYSQL* handle, std::string_view sql, size_t bytes)
 {
     if (!IsWrite(sql))
         return true;
-    std::string folder;
-    {
-        std::lock_guard lock(g_DataFolderMutex);
-        folder = g_DataFolder;
-    }
-    struct statvfs disk{};
-    if (folder.empty() || statvfs(folder.c_str(), &disk) != 0)
+    const std::string folder = DataFolder();
+    const auto room = FreeRoomOnDisk(folder);
+    if (!room)
         return true;
-    const uint64_t free_bytes = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
-    if (free_bytes >= kReserveBytes + 2 * static_cast<uint64_t>(bytes) &&
-        KeepRoomInSystemFile(handle, folder, bytes))
+    if (*room >= RoomOnDiskFor(bytes) && KeepRoomInSystemFile(handle, folder, bytes))
         return true;
     g_DiskFull.store(true);
     std::string_view verb = sql.substr(0, sql.find_first_of(" \t("));
@@ -139,11 +182,11 @@ bool HasRoomFor(MYSQL* handle, std::string_view sql, size_t bytes)
     return false;
 }
 
-// Says which statement failed without echoing its values, which may hold
-// names or passwords.
-void ReportFailure(MYSQL* handle, std::string_view sql)
+// Says which statement (of about bytes) failed without echoing its values,
+// which may hold names or passwords.
+void ReportFailure(MYSQL* handle, std::string_view sql, uint64_t bytes)
 {
-    if (IsDiskFullError(handle))
+    if (IsDiskFullError(handle, bytes))
         g_DiskFull.store(true);
     std::string_view verb = sql.substr(0, sql.find_first_of(" \t(`"));
     std::fprintf(stderr, "Lodestore: %.*s failed (%u): %s\n", static_cast<int>(verb.size()),
@@ -293,7 +336,7 @@ void EndServerThread()
 
 ServerState CurrentServerState() { return g_ServerState.load(); }
 bool TakeDiskFull() { return g_DiskFull.exchange(false); }
-uint64_t RoomKeptForWrites() { return kReserveBytes + kRollbackRoom; }
+uint64_t RoomKeptForWrites() { return kReserveBytes + kRollbackRoom + kGrowthStep; }
 
 void SetDataFolder(std::string folder)
 {
@@ -398,7 +441,7 @@ bool Connection::SendLocked(std::string_view sql)
     if (!HasRoomFor(m_handle, sql, sql.size()))
         return false;
     if (mysql_real_query(m_handle, sql.data(), sql.size()) != 0) {
-        ReportFailure(m_handle, sql);
+        ReportFailure(m_handle, sql, sql.size());
         return false;
     }
     return true;
@@ -483,7 +526,7 @@ int64_t Connection::InsertWithBlobLocked(std::string_view sql, std::string_view 
     std::unique_ptr<MYSQL_STMT, Close> statement(mysql_stmt_init(m_handle));
     if (!statement || mysql_stmt_prepare(statement.get(), sql.data(), sql.size()) != 0 ||
         mysql_stmt_param_count(statement.get()) != 1) {
-        ReportFailure(m_handle, sql);
+        ReportFailure(m_handle, sql, sql.size() + blob.size());
         return 0;
     }
     MYSQL_BIND parameter{};
@@ -494,7 +537,7 @@ int64_t Connection::InsertWithBlobLocked(std::string_view sql, std::string_view 
     parameter.length = &length;
     if (mysql_stmt_bind_param(statement.get(), &parameter) != 0 ||
         mysql_stmt_execute(statement.get()) != 0) {
-        ReportFailure(m_handle, sql);
+        ReportFailure(m_handle, sql, sql.size() + blob.size());
         return 0;
     }
     return static_cast<int64_t>(mysql_stmt_insert_id(statement.get()));
@@ -515,7 +558,7 @@ std::optional<Rows> Connection::StoredRowsLocked(std::string_view sql)
 {
     MYSQL_RES* result = mysql_store_result(m_handle);
     if (!result && mysql_field_count(m_handle) != 0) {
-        ReportFailure(m_handle, sql);
+        ReportFailure(m_handle, sql, sql.size());
         return std::nullopt;
     }
     return Rows(result);

@@ -224,7 +224,8 @@ void EndServerThread();
 bool TakeDiskFull();
 
 // The free room a write may need on the disk beyond its own size: the
-// reserve it leaves and the room the system file keeps for taking it back.
+// reserve it leaves and the room the system file keeps for its next growth
+// and for taking the write back.
 uint64_t RoomKeptForWrites();
 
 // The folder the server writes its files to. A write is refused, as on a
