@@ -14,6 +14,7 @@
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/log.h>
+#include <wx/toolbar.h>
 
 namespace {
 
@@ -97,21 +98,80 @@ void WithMessages(const std::vector<ExpectedMessage>& messages, const std::funct
 
 namespace {
 
+// A GTK function of that name, looked up in the running program: the tests
+// include no GTK header.
+template <typename Function>
+Function* Gtk(const char* name)
+{
+    return reinterpret_cast<Function*>(dlsym(RTLD_DEFAULT, name));
+}
+
+bool IsGtk(void* instance, const char* typeGetter)
+{
+    using TypeOf = unsigned long();
+    using Check = int(void* instance, unsigned long type);
+    auto* type = Gtk<TypeOf>(typeGetter);
+    auto* check = Gtk<Check>("g_type_check_instance_is_a");
+    return instance && type && check && check(instance, type());
+}
+
 // The text of a GtkLabel widget; empty for any other widget.
 std::string GtkLabelText(void* widget)
 {
-    using LabelType = unsigned long();
-    using IsA = int(void* instance, unsigned long type);
     using GetText = const char*(void* label);
-    auto* labelType = reinterpret_cast<LabelType*>(dlsym(RTLD_DEFAULT, "gtk_label_get_type"));
-    auto* isA = reinterpret_cast<IsA*>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-    auto* getText = reinterpret_cast<GetText*>(dlsym(RTLD_DEFAULT, "gtk_label_get_text"));
-    if (!widget || !labelType || !isA || !getText || !isA(widget, labelType()))
+    auto* getText = Gtk<GetText>("gtk_label_get_text");
+    if (!getText || !IsGtk(widget, "gtk_label_get_type"))
         return {};
     return getText(widget);
 }
 
+// The tool tip GTK holds for the widget, or "" when it holds none.
+std::string GtkToolTip(void* widget)
+{
+    using GetTip = char*(void* widget);
+    using Free = void(void* memory);
+    auto* getTip = Gtk<GetTip>("gtk_widget_get_tooltip_text");
+    auto* release = Gtk<Free>("g_free");
+    char* tip = widget && getTip && release ? getTip(widget) : nullptr;
+    if (!tip)
+        return {};
+    std::string text = tip;
+    release(tip);
+    return text;
+}
+
 }  // namespace
+
+std::string ShownToolTip(wxWindow* window)
+{
+    return GtkToolTip(window ? window->GetConnectWidget() : nullptr);
+}
+
+std::vector<std::string> ToolTips(const wxToolBar* bar)
+{
+    using Count = int(void* toolbar);
+    using Nth = void*(void* toolbar, int n);
+    using GetChild = void*(void* bin);
+    auto* count = Gtk<Count>("gtk_toolbar_get_n_items");
+    auto* nth = Gtk<Nth>("gtk_toolbar_get_nth_item");
+    auto* child = Gtk<GetChild>("gtk_bin_get_child");
+    void* toolbar = bar ? bar->GetHandle() : nullptr;
+    // The tool bar may sit in a box of its own.
+    if (child && IsGtk(toolbar, "gtk_bin_get_type"))
+        toolbar = child(toolbar);
+    if (!count || !nth || !child || !IsGtk(toolbar, "gtk_toolbar_get_type"))
+        return {"no GTK tool bar"};
+    std::vector<std::string> tips;
+    for (int i = 0; i < count(toolbar); ++i) {
+        void* item = nth(toolbar, i);
+        if (IsGtk(item, "gtk_separator_tool_item_get_type"))
+            continue;
+        // A tool item keeps its tip on the button inside it.
+        void* button = child(item);
+        tips.push_back(GtkToolTip(button ? button : item));
+    }
+    return tips;
+}
 
 std::string ShownText(wxWindow* label)
 {
@@ -121,7 +181,7 @@ std::string ShownText(wxWindow* label)
 std::string ShownText(wxMenuItem* item)
 {
     using GetChild = void*(void* bin);
-    auto* getChild = reinterpret_cast<GetChild*>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+    auto* getChild = Gtk<GetChild>("gtk_bin_get_child");
     if (!item || !item->GetMenuItem() || !getChild)
         return {};
     return GtkLabelText(getChild(item->GetMenuItem()));

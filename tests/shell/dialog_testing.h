@@ -19,6 +19,8 @@
 
 #include "wx_testing.h"
 
+class wxToolBar;
+
 // The result RunModal gives when the actions left the dialog open.
 inline constexpr int StillOpen = -99;
 
@@ -75,6 +77,12 @@ void PressKey(wxWindow* window, int keyCode, int modifiers = wxMOD_NONE);
 // widget holds no label.
 std::string ShownText(wxWindow* label);
 std::string ShownText(wxMenuItem* item);
+// The tool tip the toolkit holds for the window, as it shows it; empty when
+// it holds none.
+std::string ShownToolTip(wxWindow* window);
+// The tips the toolkit holds for a tool bar's tools, in its order;
+// separators, which have none, are left out.
+std::vector<std::string> ToolTips(const wxToolBar* bar);
 
 // Saves what the window shows on screen as a PNG in the build's test output
 // folder, for a person to look at. False when it could not be captured.
