@@ -175,7 +175,29 @@ std::vector<std::string> ToolTips(const wxToolBar* bar)
 
 std::string ShownText(wxWindow* label)
 {
-    return GtkLabelText(label ? label->GetHandle() : nullptr);
+    void* widget = label ? label->GetHandle() : nullptr;
+    std::string text = GtkLabelText(widget);
+    using Allocated = int(void* widget);
+    using Preferred = void(void* widget, int* minimum, int* natural);
+    using PreferredFor = void(void* widget, int width, int* minimum, int* natural);
+    auto* width = Gtk<Allocated>("gtk_widget_get_allocated_width");
+    auto* height = Gtk<Allocated>("gtk_widget_get_allocated_height");
+    auto* neededWidth = Gtk<Preferred>("gtk_widget_get_preferred_width");
+    auto* neededHeight = Gtk<PreferredFor>("gtk_widget_get_preferred_height_for_width");
+    if (text.empty() || !width || !height || !neededWidth || !neededHeight)
+        return text;
+    // A label given less room than its text needs shows the text cut off at
+    // its edges: a "_" below the line, the ends of a long name.
+    const wxSize room(width(widget), height(widget));
+    wxSize needed;
+    int natural = 0;
+    neededWidth(widget, &needed.x, &natural);
+    neededHeight(widget, room.x, &needed.y, &natural);
+    if (room.x < needed.x || room.y < needed.y)
+        text += wxString::Format(" [cut off: %dx%d for %dx%d]", room.x, room.y, needed.x,
+                                 needed.y)
+                    .utf8_string();
+    return text;
 }
 
 std::string ShownText(wxMenuItem* item)

@@ -74,7 +74,8 @@ void PressKey(wxWindow* window, int keyCode, int modifiers = wxMOD_NONE);
 
 // The text the toolkit shows in a static text's label or a menu item, as
 // the user reads it: GTK's own text, mnemonics taken out. Empty when the
-// widget holds no label.
+// widget holds no label. A label given less room than its text needs adds
+// " [cut off: <room> for <needed>]", both in pixels.
 std::string ShownText(wxWindow* label);
 std::string ShownText(wxMenuItem* item);
 // The tool tip the toolkit holds for the window, as it shows it; empty when
