@@ -27,6 +27,7 @@
 #include "shell/program_images.h"
 #include "shell/rich_text_services.h"
 #include "shell/rights.h"
+#include "shell/shown_text.h"
 
 wxBEGIN_EVENT_TABLE(WindowDocument, wxPanel)
     EVT_UPDATE_UI(2, WindowDocument::OnUpdateFormattingUI)
@@ -96,12 +97,12 @@ WindowDocument::WindowDocument(wxWindow* parent)
     m_noteToolBar = new wxToolBar(m_notePanel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxTB_HORIZONTAL | wxNO_BORDER, "toolbar");
     m_noteToolBar->SetToolBitmapSize(wxSize(16, 16));
-    // The helps are the menus' labels; a tool tip shows no mnemonic mark.
+    // The helps are the menus' labels.
     for (const NoteTool& tool : kNoteTools) {
         if (tool.separatorBefore)
             m_noteToolBar->AddSeparator();
         m_noteToolBar->AddTool(tool.id, wxEmptyString, ProgramBitmap(tool.picture),
-                               wxStripMenuCodes(wxGetTranslation(tool.help), wxStrip_Mnemonics));
+                               ToolTipOfLabel(tool.help));
     }
     m_noteToolBar->Realize();
     noteSizer->Add(m_noteToolBar, 0, 0, 0);
@@ -196,6 +197,8 @@ void WindowDocument::ApplyLabels()
     m_okButton->SetLabel(_("OK"));
     m_cancelButton->SetLabel(_("Cancel"));
     m_unlockButton->SetLabel(_("Unlock"));
+    for (const NoteTool& tool : kNoteTools)
+        m_noteToolBar->SetToolShortHelp(tool.id, ToolTipOfLabel(tool.help));
     m_notebook->SetPageText(0, _("Notes"));
     m_documentsList->CaptionHostPage();
     m_notebook->SetPageText(2, _("Properties"));

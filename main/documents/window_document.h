@@ -61,8 +61,8 @@ public:
     bool EndEditing();
     // The main window's "&Edit", "F&ormat", "&Lists" and "&Insert" menus.
     void EnableEditMenus(bool enable);
-    // The buttons' and pages' texts and the documents list's column titles,
-    // in the current language.
+    // The buttons' and pages' texts, the note tools' tips and the documents
+    // list's column titles, in the current language.
     void ApplyLabels();
     // Rebuilds the properties grid from m_currentTopic.
     void FillProperties();

@@ -572,6 +572,7 @@ void ReportEdition::ApplyLabels()
         button->InvalidateBestSize();
         button->SetSize(button->GetBestSize());
     }
+    m_editor->ApplyToolTips();
     SetTitle(_("Report Edition"));
     // The menus follow the language as the main window's do.
     wxMenuBar* old = m_menuBar;

@@ -36,7 +36,7 @@ public:
                   int64_t documentId);
     ~ReportEdition() override;
 
-    // The texts and menus in the current language.
+    // The texts, the tools' tips and the menus in the current language.
     void ApplyLabels();
     // Builds and installs the menu bar; nothing once it exists.
     void BuildMenuBar();

@@ -152,6 +152,7 @@ void ReportGeneration::BuildMenuBar()
 void ReportGeneration::ApplyLabels()
 {
     m_closeButton->SetLabel(_("Close"));
+    m_editor->ApplyToolTips();
     SetTitle(WindowTitle());
     // The menus follow the language as the main window's do.
     wxMenuBar* old = m_menuBar;

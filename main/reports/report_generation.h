@@ -24,7 +24,8 @@ public:
     ReportGeneration(wxWindow* parent, std::string reportName, const std::string& templateText);
     ~ReportGeneration() override;
 
-    // The title, the button and the menus in the current language.
+    // The title, the button, the tools' tips and the menus in the current
+    // language.
     void ApplyLabels();
     // Builds and installs the menu bar; nothing once it exists.
     void BuildMenuBar();

@@ -190,10 +190,10 @@ RichTextEditor::RichTextEditor(wxWindow* parent, int mode, ReportEditorView* fra
     m_toolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                               wxTB_HORIZONTAL | wxNO_BORDER, "toolbar");
     m_toolBar->SetToolBitmapSize(wxSize(16, 16));
-    // The helps are the menus' labels; a tool tip shows no mnemonic mark.
+    // The helps are the menus' labels.
     for (const EditorTool& tool : kEditorTools) {
         m_toolBar->AddTool(tool.id, wxEmptyString, ProgramBitmap(tool.picture),
-                           wxStripMenuCodes(wxGetTranslation(tool.help), wxStrip_Mnemonics));
+                           ToolTipOfLabel(tool.help));
         if (tool.separatorAfter)
             m_toolBar->AddSeparator();
     }
@@ -226,6 +226,12 @@ RichTextEditor::RichTextEditor(wxWindow* parent, int mode, ReportEditorView* fra
 }
 
 RichTextEditor::~RichTextEditor() = default;
+
+void RichTextEditor::ApplyToolTips()
+{
+    for (const EditorTool& tool : kEditorTools)
+        m_toolBar->SetToolShortHelp(tool.id, ToolTipOfLabel(tool.help));
+}
 
 wxRichTextRange RichTextEditor::ParagraphRange() const
 {

@@ -87,6 +87,9 @@ public:
     RichTextEditor(wxWindow* parent, int mode, ReportEditorView* frame = nullptr);
     ~RichTextEditor() override;
 
+    // The tools' tips in the current language.
+    void ApplyToolTips();
+
     // Titles the printed pages: the section and part being edited (mode 1)
     // or the topic on display (mode 0).
     void SetPrintTitle();

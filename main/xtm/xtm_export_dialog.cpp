@@ -25,8 +25,10 @@ void XtmExportLogCallback(std::string line)
 }
 
 XtmExportDlg::XtmExportDlg(wxWindow* parent, const wxPoint& pos, const wxString& scopeFilterName)
+    // The file's label is a line of text high: any lower, and GTK cuts off
+    // what hangs below the line, a "_" first.
     : XtmFileDialog(parent, _("XTM File Export"), pos, wxSize(380, 300), IdXtmChooseFile,
-                    wxPoint(120, 5), wxSize(200, 15))
+                    wxPoint(120, 5), wxSize(200, -1))
 {
     g_XtmExportDialog = this;
 

@@ -1,6 +1,7 @@
 // The language chosen in the preferences, through the main window and the
-// program's own staged catalogs: the windows open during the change, the
-// scope filter at a start, the preferences' language list and the About box.
+// program's own staged catalogs: the windows open during the change, their
+// tool tips included, the scope filter at a start, the preferences' language
+// list and the About box.
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -17,8 +18,13 @@
 
 #include "browse/history_start.h"
 #include "browse/search_window.h"
+#include "browse/security_button.h"
 #include "browse/shortcuts_window.h"
+#include "documents/window_document.h"
 #include "main_window_fixture.h"
+#include "reports/report_edition.h"
+#include "reports/report_generation.h"
+#include "reports/rich_text_editor.h"
 #include "shell/about_window.h"
 #include "shell/configuration.h"
 #include "shell/globals.h"
@@ -52,9 +58,12 @@ protected:
     {
         store::GetStatistics = m_realStatistics;
         for (wxWindow* window : wxTopLevelWindows)
-            if (dynamic_cast<SearchDlgClass*>(window) || dynamic_cast<AboutWindow*>(window))
+            if (dynamic_cast<SearchDlgClass*>(window) || dynamic_cast<AboutWindow*>(window) ||
+                dynamic_cast<ReportEdition*>(window) || dynamic_cast<ReportGeneration*>(window))
                 window->Destroy();
         HandlePendingEvents();
+        g_ReportEditors.clear();
+        g_ReportWindows.clear();
         delete g_ShortcutsWindow;
         MainWindowTest::TearDown();
         g_SearchWindows.clear();
@@ -73,9 +82,9 @@ protected:
 
     // The user's language at the login, and the main window opened in it,
     // as start-up does after the login.
-    MyFrame& StartIn(const std::string& language)
+    MyFrame& StartIn(const std::string& language, bool multiUser = false)
     {
-        LogIn();
+        LogIn(multiUser);
         if (!language.empty()) {
             g_UserLanguage = language;
             SwitchLanguage(wxString::FromUTF8(language));
@@ -149,6 +158,55 @@ protected:
         }
     }
 
+    // Started in that language on a multi-user connection, with a report
+    // editor and a report window open, the languages chosen in turn: every
+    // tool tip the change reaches, as GTK holds it, in the language of the
+    // step.
+    void ExpectToolTipsFollow(const std::string& start, const std::vector<const char*>& steps)
+    {
+        MyFrame& frame = StartIn(start, true);
+        ASSERT_NE(frame.m_securityButton, nullptr);
+        Command(IdCreateReport);
+        ASSERT_EQ(g_ReportEditors.size(), 1u);
+        ReportGeneration* report = OpenReportWindow(&frame, "short.VelmoraReport", "ab");
+        for (const char* language : steps) {
+            ChooseLanguage(language);
+            const ToolTipTexts& tips = TipsIn(language);
+            EXPECT_EQ(ShownToolTip(frame.m_securityButton), tips.security) << language;
+            EXPECT_EQ(ToolTips(frame.m_documentWindow->m_noteToolBar), tips.note) << language;
+            EXPECT_EQ(ToolTips(g_ReportEditors[0]->m_editor->m_toolBar), tips.editor)
+                << language << ", report editor";
+            EXPECT_EQ(ToolTips(report->m_editor->m_toolBar), tips.editor)
+                << language << ", report window";
+        }
+    }
+
+    struct ToolTipTexts {
+        std::string security;
+        std::vector<std::string> note, editor;
+    };
+    static const ToolTipTexts& TipsIn(const std::string& language)
+    {
+        static const ToolTipTexts english{
+            "Access Rights",
+            {"Cut", "Copy", "Paste", "Undo last action", "Redo last action", "Bold", "Italic",
+             "Underlined", "Align Left", "Centre", "Align Right", "Unindent", "Indent", "Font"},
+            {"Cut", "Copy", "Paste", "Undo last action", "Redo last action", "Bold", "Italic",
+             "Underlined", "Align Left", "Centre", "Align Right", "Indent", "Unindent", "Font",
+             "Page Break"}};
+        static const ToolTipTexts french{
+            "Droits d'accès",
+            {"Couper", "Copier", "Coller", "Annuler la dernière action",
+             "Rétablir la dernière action", "Gras", "Italique", "Souligné", "Aligner à gauche",
+             "Centrer", "Aligner à droite", "Réduire le retrait", "Augmenter le retrait",
+             "Police"},
+            {"Couper", "Copier", "Coller", "Annuler la dernière action",
+             "Rétablir la dernière action", "Gras", "Italique", "Souligné", "Aligner à gauche",
+             "Centrer", "Aligner à droite", "Augmenter le retrait", "Réduire le retrait",
+             "Police", "Saut de page"}};
+        return language == "fr" ? french : english;
+    }
+
     SearchDlgClass* OpenSearch()
     {
         Command(wxID_FIND);
@@ -208,6 +266,16 @@ TEST_F(LanguageTest, TheNewButtonsOfTheThreePanesFollowTheLanguageFromEnglish)
 TEST_F(LanguageTest, TheNewButtonsOfTheThreePanesFollowTheLanguageFromFrench)
 {
     ExpectNewButtonsFollow("fr", {{"en", "New"}, {"fr", "Nouveau"}});
+}
+
+TEST_F(LanguageTest, ToolTipsFollowTheLanguageFromEnglish)
+{
+    ExpectToolTipsFollow("", {"fr", "en"});
+}
+
+TEST_F(LanguageTest, ToolTipsFollowTheLanguageFromFrench)
+{
+    ExpectToolTipsFollow("fr", {"en", "fr"});
 }
 
 TEST_F(LanguageTest, AnOpenSearchWindowWidensToItsNewTexts)

@@ -10,14 +10,15 @@
 #include <map>
 
 #include "browse/topic_header.h"
+#include "dialog_testing.h"
 #include "documents/document_opening.h"
 #include "documents/documents_list.h"
 #include "documents/note_panel.h"
 #include "documents/window_document.h"
 #include "main_window_fixture.h"
 #include "shell/globals.h"
+#include "shell/preferences.h"
 #include "shell/timestamp.h"
-#include "tool_tips.h"
 
 namespace testsupport {
 namespace {
@@ -495,14 +496,49 @@ protected:
     std::map<int, int> m_reached;
 };
 
-// The tools share the menus' labels; their tips show no mnemonic marks.
-TEST_F(NotePanelTest, ToolTipsShowNoMnemonicMarks)
+// The main window built in the language of the program's catalog.
+class NoteToolBarTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        wxLocale::AddCatalogLookupPathPrefix(VELMORA_STAGED_LOCALE_DIR);
+        g_AppLocale = &m_locale;
+        LogIn();
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        g_AppLocale = nullptr;
+        delete m_locale;
+    }
+    wxLocale* m_locale = nullptr;
+};
+
+// The tools share the menus' labels: their tips are in the language the
+// window is built in and show no mnemonic marks ("Co&uper" shows "Couper").
+TEST_F(NoteToolBarTest, ToolTipsAreTranslatedAndShowNoMnemonicMarks)
 {
-    EXPECT_EQ(ToolTips(m_toolBar),
-              (std::vector<std::string>{"Cut", "Copy", "Paste", "Undo last action",
-                                        "Redo last action", "Bold", "Italic", "Underlined",
-                                        "Align Left", "Centre", "Align Right", "Unindent",
-                                        "Indent", "Font"}));
+    const struct {
+        const char* language;
+        Texts tips;
+    } cases[] = {
+        {"en",
+         {"Cut", "Copy", "Paste", "Undo last action", "Redo last action", "Bold", "Italic",
+          "Underlined", "Align Left", "Centre", "Align Right", "Unindent", "Indent", "Font"}},
+        {"fr",
+         {"Couper", "Copier", "Coller", "Annuler la dernière action",
+          "Rétablir la dernière action", "Gras", "Italique", "Souligné", "Aligner à gauche",
+          "Centrer", "Aligner à droite", "Réduire le retrait", "Augmenter le retrait",
+          "Police"}},
+    };
+    for (const auto& c : cases) {
+        SwitchLanguage(c.language);
+        OpenMainWindow();
+        EXPECT_EQ(ToolTips(Frame().m_documentWindow->m_noteToolBar), c.tips) << c.language;
+        delete m_frame;
+        m_frame = nullptr;
+    }
 }
 
 TEST_F(NotePanelTest, ACommandTheEditorDoesNotHandleReachesThePanelsParentOnce)

@@ -9,13 +9,13 @@
 #include <wx/richtext/richtextxml.h>
 
 #include "browse/command_ids.h"
+#include "dialog_testing.h"
 #include "document_actions_fixture.h"
 #include "reports/report_generation.h"
 #include "reports/report_template.h"
 #include "reports/rich_text_editor.h"
 #include "rich_text_fixture.h"
 #include "shell/rich_text_services.h"
-#include "tool_tips.h"
 
 namespace testsupport {
 namespace {

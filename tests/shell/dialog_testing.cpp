@@ -16,6 +16,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/time.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -164,31 +165,112 @@ void WithMessages(const std::vector<ExpectedMessage>& messages, const std::funct
 
 namespace {
 
+// A GTK function of that name, looked up in the running program: the tests
+// include no GTK header.
+template <typename Function>
+Function* Gtk(const char* name)
+{
+    return reinterpret_cast<Function*>(dlsym(RTLD_DEFAULT, name));
+}
+
+bool IsGtk(void* instance, const char* typeGetter)
+{
+    using TypeOf = unsigned long();
+    using Check = int(void* instance, unsigned long type);
+    auto* type = Gtk<TypeOf>(typeGetter);
+    auto* check = Gtk<Check>("g_type_check_instance_is_a");
+    return instance && type && check && check(instance, type());
+}
+
 // The text of a GtkLabel widget; empty for any other widget.
 std::string GtkLabelText(void* widget)
 {
-    using LabelType = unsigned long();
-    using IsA = int(void* instance, unsigned long type);
     using GetText = const char*(void* label);
-    auto* labelType = reinterpret_cast<LabelType*>(dlsym(RTLD_DEFAULT, "gtk_label_get_type"));
-    auto* isA = reinterpret_cast<IsA*>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-    auto* getText = reinterpret_cast<GetText*>(dlsym(RTLD_DEFAULT, "gtk_label_get_text"));
-    if (!widget || !labelType || !isA || !getText || !isA(widget, labelType()))
+    auto* getText = Gtk<GetText>("gtk_label_get_text");
+    if (!getText || !IsGtk(widget, "gtk_label_get_type"))
         return {};
     return getText(widget);
 }
 
+// The tool tip GTK holds for the widget, or "" when it holds none.
+std::string GtkToolTip(void* widget)
+{
+    using GetTip = char*(void* widget);
+    using Free = void(void* memory);
+    auto* getTip = Gtk<GetTip>("gtk_widget_get_tooltip_text");
+    auto* release = Gtk<Free>("g_free");
+    char* tip = widget && getTip && release ? getTip(widget) : nullptr;
+    if (!tip)
+        return {};
+    std::string text = tip;
+    release(tip);
+    return text;
+}
+
 }  // namespace
+
+std::string ShownToolTip(wxWindow* window)
+{
+    return GtkToolTip(window ? window->GetConnectWidget() : nullptr);
+}
+
+std::vector<std::string> ToolTips(const wxToolBar* bar)
+{
+    using Count = int(void* toolbar);
+    using Nth = void*(void* toolbar, int n);
+    using GetChild = void*(void* bin);
+    auto* count = Gtk<Count>("gtk_toolbar_get_n_items");
+    auto* nth = Gtk<Nth>("gtk_toolbar_get_nth_item");
+    auto* child = Gtk<GetChild>("gtk_bin_get_child");
+    void* toolbar = bar ? bar->GetHandle() : nullptr;
+    // The tool bar may sit in a box of its own.
+    if (child && IsGtk(toolbar, "gtk_bin_get_type"))
+        toolbar = child(toolbar);
+    if (!count || !nth || !child || !IsGtk(toolbar, "gtk_toolbar_get_type"))
+        return {"no GTK tool bar"};
+    std::vector<std::string> tips;
+    for (int i = 0; i < count(toolbar); ++i) {
+        void* item = nth(toolbar, i);
+        if (IsGtk(item, "gtk_separator_tool_item_get_type"))
+            continue;
+        // A tool item keeps its tip on the button inside it.
+        void* button = child(item);
+        tips.push_back(GtkToolTip(button ? button : item));
+    }
+    return tips;
+}
 
 std::string ShownText(wxWindow* label)
 {
-    return GtkLabelText(label ? label->GetHandle() : nullptr);
+    void* widget = label ? label->GetHandle() : nullptr;
+    std::string text = GtkLabelText(widget);
+    using Allocated = int(void* widget);
+    using Preferred = void(void* widget, int* minimum, int* natural);
+    using PreferredFor = void(void* widget, int width, int* minimum, int* natural);
+    auto* width = Gtk<Allocated>("gtk_widget_get_allocated_width");
+    auto* height = Gtk<Allocated>("gtk_widget_get_allocated_height");
+    auto* neededWidth = Gtk<Preferred>("gtk_widget_get_preferred_width");
+    auto* neededHeight = Gtk<PreferredFor>("gtk_widget_get_preferred_height_for_width");
+    if (text.empty() || !width || !height || !neededWidth || !neededHeight)
+        return text;
+    // A label given less room than its text needs shows the text cut off at
+    // its edges: a "_" below the line, the ends of a long name.
+    const wxSize room(width(widget), height(widget));
+    wxSize needed;
+    int natural = 0;
+    neededWidth(widget, &needed.x, &natural);
+    neededHeight(widget, room.x, &needed.y, &natural);
+    if (room.x < needed.x || room.y < needed.y)
+        text += wxString::Format(" [cut off: %dx%d for %dx%d]", room.x, room.y, needed.x,
+                                 needed.y)
+                    .utf8_string();
+    return text;
 }
 
 std::string ShownText(wxMenuItem* item)
 {
     using GetChild = void*(void* bin);
-    auto* getChild = reinterpret_cast<GetChild*>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+    auto* getChild = Gtk<GetChild>("gtk_bin_get_child");
     if (!item || !item->GetMenuItem() || !getChild)
         return {};
     return GtkLabelText(getChild(item->GetMenuItem()));

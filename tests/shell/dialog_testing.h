@@ -20,6 +20,8 @@
 
 #include "wx_testing.h"
 
+class wxToolBar;
+
 // The result RunModal gives when the actions left the dialog open.
 inline constexpr int StillOpen = -99;
 
@@ -86,9 +88,16 @@ bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000);
 
 // The text the toolkit shows in a static text's label or a menu item, as
 // the user reads it: GTK's own text, mnemonics taken out. Empty when the
-// widget holds no label.
+// widget holds no label. A label given less room than its text needs adds
+// " [cut off: <room> for <needed>]", both in pixels.
 std::string ShownText(wxWindow* label);
 std::string ShownText(wxMenuItem* item);
+// The tool tip the toolkit holds for the window, as it shows it; empty when
+// it holds none.
+std::string ShownToolTip(wxWindow* window);
+// The tips the toolkit holds for a tool bar's tools, in its order;
+// separators, which have none, are left out.
+std::vector<std::string> ToolTips(const wxToolBar* bar);
 
 // Saves what the window shows on screen as a PNG in the build's test output
 // folder, for a person to look at. False when it could not be captured.

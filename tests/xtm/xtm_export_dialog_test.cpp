@@ -170,7 +170,7 @@ TEST_F(XtmExportDialogTest, ChoosingAFileEnablesStartAndACancelledChoiceDisables
         EXPECT_EQ(ShownText(d.m_fileLabel), shown) << "the old name stays";
 
         PickFile(d, PathInHome("bare"));
-        EXPECT_EQ(d.m_fileLabel->GetLabelText(), "bare");
+        EXPECT_EQ(ShownText(d.m_fileLabel), "bare");
         EXPECT_TRUE(d.m_startButton->IsEnabled());
     });
     EXPECT_EQ(g_XtmExportFolder, wxString::FromUTF8(Home())) << "the chooser opens there next";
@@ -178,20 +178,24 @@ TEST_F(XtmExportDialogTest, ChoosingAFileEnablesStartAndACancelledChoiceDisables
 
 TEST_F(XtmExportDialogTest, AnExistingFileIsWrittenOverOnlyAfterYes)
 {
-    const std::string path = PathInHome("kept.xtm");
+    // Its name shown whole before and after the export, "_" included.
+    const std::string name = "small map_1 & co.xtm";
+    const std::string path = PathInHome(name);
     std::ofstream(path) << "earlier work";
     WithDialog([&](XtmExportDlg& d) {
         PickExistingFile(d, path, wxID_NO);
         EXPECT_TRUE(d.m_filePath.empty());
         EXPECT_FALSE(d.m_startButton->IsEnabled());
-        EXPECT_EQ(d.m_fileLabel->GetLabelText(), "--");
+        EXPECT_EQ(ShownText(d.m_fileLabel), "--");
         EXPECT_EQ(ReadFile(path), "earlier work");
 
         PickExistingFile(d, path, wxID_YES);
         ASSERT_TRUE(d.m_startButton->IsEnabled());
-        EXPECT_EQ(d.m_fileLabel->GetLabelText(), "kept.xtm");
+        EXPECT_EQ(ShownText(d.m_fileLabel), name);
         Click(&d, IdXtmStartExport);
         EXPECT_EQ(DtdErrors(path), "");
+        EXPECT_EQ(ShownText(d.m_fileLabel), name) << "after the export";
+        EXPECT_TRUE(SaveScreenshot(&d, "xtm_export_dialog_after_export"));
     });
 }
 
