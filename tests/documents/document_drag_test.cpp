@@ -8,6 +8,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <cmath>
 #include <optional>
 
 #include "document_actions_fixture.h"
@@ -414,6 +415,22 @@ TEST_F(HitDragTest, AHitClickedThenDraggedAtOnceIsLinkedAndNotOpened)
     for (int k = 1; k <= 8; ++k)
         path.push_back(from + (m_to - from) * k / 8);
     DragFirstHitOntoTopic(from, path, 60);
+}
+
+// Taken by the start of its name and moved straight from the press to the
+// topic's list, 10 pixels every 20 ms: the pointer leaves the search list at
+// the first move, before the toolkit would begin a drag.
+TEST_F(HitDragTest, AHitClickedThenDraggedStraightAwayIsLinkedAndNotOpened)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSearchBeside());
+    const wxPoint from(m_hit.x + 4, m_hit.y + m_hit.height / 2);
+    ASSERT_LT(m_to.x, from.x) << "the topic's list is on the left of the hit";
+    const wxPoint way = m_to - from;
+    const int steps = static_cast<int>(std::hypot(way.x, way.y) / 10) + 1;
+    std::vector<wxPoint> path;
+    for (int k = 1; k <= steps; ++k)
+        path.push_back(from + way * k / steps);
+    DragFirstHitOntoTopic(from, path, 20);
 }
 
 TEST(MultiFileErrors, ListsTheNamesBelowTheWrappedMessageUntilClosed)
