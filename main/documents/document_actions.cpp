@@ -496,8 +496,10 @@ void DocumentsList::OnProperties(wxCommandEvent&)
 
 void DocumentsList::OnBeginDrag(wxListEvent&)
 {
-    // A drag, not a double click: nothing opens when it ends.
+    // A drag, not a double click: nothing opens when it ends, and the press
+    // begins no other drag.
     m_openOnRelease = 0;
+    m_pressOnRow.reset();
     // The topic's own documents are not dragged.
     if (m_mode == DocumentsListMyTopic)
         return;

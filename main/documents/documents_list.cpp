@@ -5,10 +5,12 @@
 #include <wx/bookctrl.h>
 #include <wx/dcclient.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -92,6 +94,9 @@ DocumentsList::DocumentsList(int mode, wxWindow* parent, int id, const wxPoint& 
     Bind(wxEVT_LIST_BEGIN_DRAG, &DocumentsList::OnBeginDrag, this);
     Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &DocumentsList::OnItemRightClick, this);
     Bind(wxEVT_LEFT_UP, &DocumentsList::OnLeftUp, this);
+    Bind(wxEVT_LEFT_DOWN, &DocumentsList::OnLeftPress, this);
+    Bind(wxEVT_LEFT_DCLICK, &DocumentsList::OnLeftPress, this);
+    Bind(wxEVT_MOTION, &DocumentsList::OnMotion, this);
 }
 
 DocumentsList::~DocumentsList() = default;
@@ -274,6 +279,7 @@ void DocumentsList::OnItemActivated(wxListEvent& event)
 void DocumentsList::OnLeftUp(wxMouseEvent& event)
 {
     event.Skip();
+    m_pressOnRow.reset();
     const int64_t id = std::exchange(m_openOnRelease, 0);
     if (id == 0)
         return;
@@ -285,6 +291,38 @@ void DocumentsList::OnLeftUp(wxMouseEvent& event)
         OnOpen(open);
         return;
     }
+}
+
+void DocumentsList::OnLeftPress(wxMouseEvent& event)
+{
+    event.Skip();
+    m_pressOnRow.reset();
+    // The rows' window hands its mouse events on in its own coordinates,
+    // those HitTest takes.
+    int flags = 0;
+    if (HitTest(event.GetPosition(), flags) != wxNOT_FOUND)
+        m_pressOnRow = event.GetPosition();
+}
+
+void DocumentsList::OnMotion(wxMouseEvent& event)
+{
+    // The toolkit begins a drag at the third move only if the pointer is
+    // still on a row then: a quick move out of the row, most of all after
+    // the press of a double click, would drag nothing and, once released,
+    // open the row instead.
+    if (!m_pressOnRow || !event.LeftIsDown()) {
+        event.Skip();
+        return;
+    }
+    const wxPoint moved = event.GetPosition() - *m_pressOnRow;
+    if (std::abs(moved.x) <= wxSystemSettings::GetMetric(wxSYS_DRAG_X, this) &&
+        std::abs(moved.y) <= wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this)) {
+        event.Skip();
+        return;
+    }
+    wxListEvent drag(wxEVT_LIST_BEGIN_DRAG, GetId());
+    drag.SetEventObject(this);
+    ProcessWindowEvent(drag);
 }
 
 void DocumentsList::OnItemSelected(wxListEvent&)

@@ -8,6 +8,9 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <cmath>
+#include <optional>
+
 #include "document_actions_fixture.h"
 #include "browse/search_window.h"
 #include "documents/document_drag.h"
@@ -299,73 +302,135 @@ bool RunSteps(const std::vector<std::function<void()>>& steps, int intervalMs = 
     return ran == steps.size();
 }
 
-// The user's own mouse, through the X server, on the real search window:
-// a click selects a hit, and a press on it soon after, within the double
-// click time, drags it onto the topic's list.
-TEST_F(DocumentDragTest, AHitClickedThenDraggedAtOnceIsLinkedAndNotOpened)
-{
-    const std::vector<int64_t> ids = SeedHits();
-    const int64_t topic = Map().Topic("Budget");
-    Show(topic);
-    CurrentOccurenceDragRunner() = m_savedRunner;
-    const DocumentLauncher savedLauncher = CurrentDocumentLauncher();
-    std::vector<wxString> opened;
-    CurrentDocumentLauncher().defaultApplication = [](const wxString&) { return wxString(); };
-    CurrentDocumentLauncher().openWithDefault = [&](const wxString& path) {
-        opened.push_back(wxFileNameFromPath(path));
-        return true;
-    };
-    g_MimeTypes.clear();
-    g_MimeApplications.clear();
-
-    wxCommandEvent find(wxEVT_MENU, wxID_FIND);
-    Frame().ProcessWindowEvent(find);
-    ASSERT_FALSE(g_SearchWindows.empty());
-    SearchDlgClass& w = *g_SearchWindows.back();
-    w.m_topicTitles->SetValue(false);
-    w.m_documentNames->SetValue(true);
-    w.m_text->SetValue("quarterly");
-    WithMessages({}, [&] { Click(&w, IdSearchRun); });
-    w.m_notebook->SetSelection(1);
-    DocumentsList& hits = *w.m_documentsList;
-    ASSERT_EQ(hits.GetItemCount(), 3);
-    // Beside the topic's list, not over it.
-    const wxRect frame = Frame().GetScreenRect();
-    w.Move(frame.GetRight() - w.GetSize().x, frame.GetTop());
-    w.Raise();
-    for (int i = 0; i < 20; ++i) {
-        wxYield();
-        wxMilliSleep(10);
+// Records the programs an open would start: the file type of the hits has
+// one, so that an open cannot pass unseen.
+class RecordingLauncher {
+public:
+    RecordingLauncher()
+        : m_saved(CurrentDocumentLauncher()), m_savedTypes(g_MimeTypes),
+          m_savedApplications(g_MimeApplications)
+    {
+        g_MimeTypes = {"txt"};
+        g_MimeApplications = {"/usr/bin/viewer"};
+        CurrentDocumentLauncher().startProcess = [this](const std::vector<wxString>& argv) {
+            started.push_back(argv);
+            return true;
+        };
     }
-    wxRect row;
-    ASSERT_TRUE(hits.GetItemRect(0, row));
-    const wxPoint from = hits.ClientToScreen(wxPoint(row.x + 20, row.y + row.height / 2));
-    const wxRect target = List().GetScreenRect();
-    const wxPoint to(target.x + target.width / 4, target.y + target.height / 2);
-    ASSERT_FALSE(w.GetScreenRect().Contains(to));
+    ~RecordingLauncher()
+    {
+        CurrentDocumentLauncher() = m_saved;
+        g_MimeTypes = m_savedTypes;
+        g_MimeApplications = m_savedApplications;
+    }
 
-    wxUIActionSimulator mouse;
-    // A click, and the press of the drag soon after it.
-    std::vector<std::function<void()>> steps{[&] { mouse.MouseMove(from); },
-                                             [&] { mouse.MouseClick(); },
-                                             [&] { mouse.MouseDown(); }};
+    std::vector<std::vector<wxString>> started;
+
+private:
+    DocumentLauncher m_saved;
+    std::vector<wxString> m_savedTypes, m_savedApplications;
+};
+
+class HitDragTest : public DocumentDragTest {
+protected:
+    // The three hits in the real search window of the main window, on its
+    // documents page, moved beside the topic Budget's list so that a drop
+    // there is free; m_hit is the first hit's row, m_to a point inside the
+    // topic's list, both on the screen.
+    void OpenSearchBeside()
+    {
+        m_ids = SeedHits();
+        m_topic = Map().Topic("Budget");
+        m_launcher.emplace();
+        Show(m_topic);
+        CurrentOccurenceDragRunner() = m_savedRunner;
+        wxCommandEvent find(wxEVT_MENU, wxID_FIND);
+        Frame().ProcessWindowEvent(find);
+        ASSERT_FALSE(g_SearchWindows.empty());
+        SearchDlgClass& w = *g_SearchWindows.back();
+        w.m_topicTitles->SetValue(false);
+        w.m_documentNames->SetValue(true);
+        w.m_text->SetValue("quarterly");
+        WithMessages({}, [&] { Click(&w, IdSearchRun); });
+        w.m_notebook->SetSelection(1);
+        DocumentsList& hits = *w.m_documentsList;
+        ASSERT_EQ(hits.GetItemCount(), 3);
+        const wxRect frame = Frame().GetScreenRect();
+        w.Move(frame.GetRight() - w.GetSize().x, frame.GetTop());
+        w.Raise();
+        for (int i = 0; i < 20; ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+        wxRect row;
+        ASSERT_TRUE(hits.GetItemRect(0, row));
+        m_hit = wxRect(hits.ClientToScreen(row.GetPosition()), row.GetSize());
+        const wxRect target = List().GetScreenRect();
+        m_to = wxPoint(target.x + target.width / 4, target.y + target.height / 2);
+        ASSERT_FALSE(w.GetScreenRect().Contains(m_to));
+    }
+
+    // The user's own mouse, through the X server: a click on the first hit
+    // at from, the press of a drag soon after it (within the double click
+    // time), the pointer through the path and the release, one step every
+    // intervalMs; then the hit is linked to the topic, and nothing opened.
+    void DragFirstHitOntoTopic(const wxPoint& from, const std::vector<wxPoint>& path,
+                               int intervalMs)
+    {
+        std::vector<std::function<void()>> steps{[&] { m_mouse.MouseMove(from); },
+                                                 [&] { m_mouse.MouseClick(); },
+                                                 [&] { m_mouse.MouseDown(); }};
+        for (const wxPoint& at : path)
+            steps.push_back([&, at] { m_mouse.MouseMove(at); });
+        steps.push_back([&] { m_mouse.MouseUp(); });
+        // A drag that began late still waits for a release: it gets one, so
+        // that the test fails rather than waits.
+        for (int i = 0; i < 10; ++i)
+            steps.push_back([] {});
+        steps.push_back([&] { m_mouse.MouseUp(); });
+        g_StoreCalls = StoreCalls();
+        ASSERT_TRUE(RunSteps(steps, intervalMs));
+        EXPECT_EQ(g_StoreCalls.links,
+                  (std::vector<std::pair<int64_t, int64_t>>{{m_topic, m_ids[0]}}));
+        EXPECT_TRUE(m_launcher->started.empty()) << "a drag opens nothing";
+        EXPECT_TRUE(m_log.errors.empty());
+    }
+
+    std::vector<int64_t> m_ids;
+    int64_t m_topic = 0;
+    std::optional<RecordingLauncher> m_launcher;
+    wxUIActionSimulator m_mouse;
+    wxRect m_hit;
+    wxPoint m_to;
+};
+
+// A short way along the row first, then on to the topic's list.
+TEST_F(HitDragTest, AHitClickedThenDraggedAtOnceIsLinkedAndNotOpened)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSearchBeside());
+    const wxPoint from(m_hit.x + 20, m_hit.y + m_hit.height / 2);
+    std::vector<wxPoint> path;
     for (int d = 4; d <= 40; d += 4)
-        steps.push_back([&, d] { mouse.MouseMove(from + wxPoint(d, d / 4)); });
+        path.push_back(from + wxPoint(d, d / 4));
     for (int k = 1; k <= 8; ++k)
-        steps.push_back([&, k] { mouse.MouseMove(from + (to - from) * k / 8); });
-    steps.push_back([&] { mouse.MouseUp(); });
-    // A drag that began late still waits for a release: it gets one, so that
-    // the test fails rather than waits.
-    for (int i = 0; i < 10; ++i)
-        steps.push_back([] {});
-    steps.push_back([&] { mouse.MouseUp(); });
-    g_StoreCalls = StoreCalls();
-    ASSERT_TRUE(RunSteps(steps));
-    EXPECT_EQ(g_StoreCalls.links, (std::vector<std::pair<int64_t, int64_t>>{{topic, ids[0]}}));
-    EXPECT_TRUE(opened.empty()) << "a drag opens nothing";
-    EXPECT_TRUE(m_log.errors.empty());
+        path.push_back(from + (m_to - from) * k / 8);
+    DragFirstHitOntoTopic(from, path, 60);
+}
 
-    CurrentDocumentLauncher() = savedLauncher;
+// Taken by the start of its name and moved straight from the press to the
+// topic's list, 10 pixels every 20 ms: the pointer leaves the search list at
+// the first move, before the toolkit would begin a drag.
+TEST_F(HitDragTest, AHitClickedThenDraggedStraightAwayIsLinkedAndNotOpened)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSearchBeside());
+    const wxPoint from(m_hit.x + 4, m_hit.y + m_hit.height / 2);
+    ASSERT_LT(m_to.x, from.x) << "the topic's list is on the left of the hit";
+    const wxPoint way = m_to - from;
+    const int steps = static_cast<int>(std::hypot(way.x, way.y) / 10) + 1;
+    std::vector<wxPoint> path;
+    for (int k = 1; k <= steps; ++k)
+        path.push_back(from + way * k / steps);
+    DragFirstHitOntoTopic(from, path, 20);
 }
 
 TEST(MultiFileErrors, ListsTheNamesBelowTheWrappedMessageUntilClosed)

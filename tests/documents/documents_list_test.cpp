@@ -4,6 +4,7 @@
 #include <wx/notebook.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include <cstring>
 #include <functional>
@@ -143,6 +144,34 @@ protected:
             rows->ProcessWindowEvent(mouse);
         }
     }
+    // A double click on the row's name by the user's own mouse, through the
+    // X server, its second press held for holdMs before the button comes up.
+    void DoubleClickRowHeld(long item, int holdMs)
+    {
+        wxRect rect;
+        ASSERT_TRUE(List().GetItemRect(item, rect, wxLIST_RECT_LABEL));
+        const wxPoint at = List().ClientToScreen(rect.GetPosition() + wxPoint(5, rect.height / 2));
+        const auto handleFor = [](int ms) {
+            const wxLongLong end = wxGetLocalTimeMillis() + ms;
+            while (wxGetLocalTimeMillis() < end) {
+                wxYield();
+                wxMilliSleep(5);
+            }
+        };
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(at);
+        handleFor(100);
+        // All three at once, so that a loaded machine cannot part them past
+        // the double click time; the program then handles them while the
+        // button is held.
+        mouse.MouseDown();
+        mouse.MouseUp();
+        mouse.MouseDown();
+        handleFor(holdMs);
+        mouse.MouseUp();
+        handleFor(100);
+    }
+
     static std::string Shown(const std::string& timestamp)
     {
         wxString text;
@@ -218,6 +247,12 @@ TEST_F(DocumentsListTest, ADoubleClickOpensTheRowClickedOnly)
     Show(topic);
     const std::vector<wxString> opened = OpenedBy([&] { ClickRow(2, true); });
     EXPECT_EQ(opened, std::vector<wxString>{g_DocsFolder + "/tmp/notes.txt"});
+
+    // The user's own double click whose second press stays down a while,
+    // without moving: the row opens when the button comes up.
+    Show(topic);
+    const std::vector<wxString> held = OpenedBy([&] { DoubleClickRowHeld(1, 400); });
+    EXPECT_EQ(held, std::vector<wxString>{g_DocsFolder + "/tmp/README"});
 }
 
 TEST_F(DocumentsListTest, RefillKeepsFormattedTextsAndSizesOnlyColumnsWithValues)
