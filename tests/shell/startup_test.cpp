@@ -371,9 +371,9 @@ void StartOnAFullDisk(const std::filesystem::path& home)
 {
     PrepareStart(home);
     const std::filesystem::path filler = home / "filler";
-    constexpr uintmax_t Freed = 28 << 20;  // what the message says, and no more
+    constexpr uintmax_t Freed = 36 << 20;  // what the message says, and no more
     const ExpectedMessage full{
-        "The disk holding the repository is full\n\nFree at least 28 MiB on it, then try again.",
+        "The disk holding the repository is full\n\nFree at least 36 MiB on it, then try again.",
         "Database connection error"};
     wxTheApp->CallAfter([&] {
         WithMessages({full}, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });
@@ -484,7 +484,7 @@ TEST(StartUp, AFullDiskIsSaidOnceAndTheProgramGoesOnWhenSpaceReturns)
     const SharedHome shared;
     // Only the test's own process mounts; its child runs the test again and
     // finds the disk already there.
-    if (shared.Own() && !testsupport::MountSmallDisk(shared.path(), "size=48m,mode=0700"))
+    if (shared.Own() && !testsupport::MountSmallDisk(shared.path(), "size=96m,mode=0700"))
         return;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(FullDiskRoad(shared.path()), ::testing::ExitedWithCode(0), "full disk: ok");
@@ -495,7 +495,7 @@ TEST(StartUp, AFullDiskIsSaidOnceAndTheProgramGoesOnWhenSpaceReturns)
 TEST(StartUp, AStartOnAFullDiskSaysHowMuchRoomToFreeAndGoesOnOnceItIsFreed)
 {
     const SharedHome shared;
-    if (shared.Own() && !testsupport::MountSmallDisk(shared.path(), "size=48m,mode=0700"))
+    if (shared.Own() && !testsupport::MountSmallDisk(shared.path(), "size=96m,mode=0700"))
         return;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(MakeRepository(shared.path()), ::testing::ExitedWithCode(0),

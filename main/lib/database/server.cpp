@@ -35,10 +35,10 @@ std::mutex g_ServerStartMutex;
 enum class ServerStart { Running, InUse, NoRoom, Failed };
 
 // The room the server takes on the data folder's disk to start: its
-// temporary tablespace and recovery files (3 MiB measured), and in a new
-// data folder its system file and redo log too, with a repository made in
-// them (27 MiB measured).
-constexpr uint64_t kStartRoom = 4 << 20;
+// temporary tablespace, which grows by one step at the start, and recovery
+// files (10 MiB measured), and in a new data folder its system file and
+// redo log too, with a repository made in them (31 MiB measured).
+constexpr uint64_t kStartRoom = 12 << 20;
 constexpr uint64_t kNewFolderRoom = 32 << 20;
 
 std::string DataFolder(const std::string& home_folder)
