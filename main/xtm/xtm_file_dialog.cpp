@@ -80,6 +80,9 @@ void XtmFileDialog::ShowChosenFile(const wxString& path)
 
 void XtmFileDialog::ShowRunEnded()
 {
+    // The start button that was clicked holds the keyboard; disabled, it
+    // would leave the dialog deaf to Escape and Return.
+    m_cancelButton->SetFocus();
     m_startButton->Disable();
     m_cancelButton->SetLabel(_("Close"));
 }

@@ -7,6 +7,7 @@
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/tooltip.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -226,6 +227,27 @@ TEST_F(XtmExportDialogTest, AnExportLogsItsCountsAndTheCheckBoxWinsOverTheCombo)
         SetWholeDatabase(d, false);
         EXPECT_TRUE(d.m_scopeCombo->IsEnabled());
         EXPECT_EQ(d.m_scopeCombo->GetValue(), "Summer");
+    });
+}
+
+// The button a click starts the export with is disabled when it ends,
+// and held the keyboard: one Escape still closes the dialog.
+TEST_F(XtmExportDialogTest, AfterAnExportStartedByAClickOneEscapeClosesTheDialog)
+{
+    WithDialog([&](XtmExportDlg& d) {
+        PickFile(d, PathInHome("clicked.xtm"));
+        TakeKeyboard(&d);
+        wxUIActionSimulator pointer;
+        pointer.MouseMove(d.m_startButton->GetScreenRect().GetPosition() +
+                          d.m_startButton->GetSize() / 2);
+        pointer.MouseClick();
+        ASSERT_TRUE(WaitFor([&] { return d.m_logList->GetItemCount() > 0; }))
+            << "the click started no export";
+        EXPECT_EQ(LogLines(d).front(), "XTM Export successfully completed\n");
+        ASSERT_FALSE(d.m_startButton->IsEnabled());
+        PressKeyForReal(WXK_ESCAPE);
+        EXPECT_TRUE(WaitFor([&] { return !d.IsModal(); }, 2000)) << "Escape left it open";
+        EXPECT_EQ(d.GetReturnCode(), wxID_CANCEL);
     });
 }
 
