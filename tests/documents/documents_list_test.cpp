@@ -151,25 +151,18 @@ protected:
         wxRect rect;
         ASSERT_TRUE(List().GetItemRect(item, rect, wxLIST_RECT_LABEL));
         const wxPoint at = List().ClientToScreen(rect.GetPosition() + wxPoint(5, rect.height / 2));
-        const auto handleFor = [](int ms) {
-            const wxLongLong end = wxGetLocalTimeMillis() + ms;
-            while (wxGetLocalTimeMillis() < end) {
-                wxYield();
-                wxMilliSleep(5);
-            }
-        };
         wxUIActionSimulator mouse;
         mouse.MouseMove(at);
-        handleFor(100);
+        HandleEventsFor(100);
         // All three at once, so that a loaded machine cannot part them past
         // the double click time; the program then handles them while the
         // button is held.
         mouse.MouseDown();
         mouse.MouseUp();
         mouse.MouseDown();
-        handleFor(holdMs);
+        HandleEventsFor(holdMs);
         mouse.MouseUp();
-        handleFor(100);
+        HandleEventsFor(100);
     }
 
     static std::string Shown(const std::string& timestamp)

@@ -100,10 +100,7 @@ void PressKeyForReal(int keyCode, int modifiers)
     wxUIActionSimulator keys;
     keys.Char(keyCode, modifiers);
     // The key travels through the server: let it arrive.
-    for (int i = 0; i < 10; ++i) {
-        wxYield();
-        wxMilliSleep(5);
-    }
+    HandleEventsFor(50);
 }
 
 bool OpenMenuForReal(wxFrame* frame, size_t menu)
@@ -130,7 +127,7 @@ bool OpenMenuForReal(wxFrame* frame, size_t menu)
     wxUIActionSimulator mouse;
     mouse.MouseMove(bar->GetScreenPosition() +
                     wxPoint(title.x + title.width / 2, title.y + title.height / 2));
-    WaitFor([] { return false; }, 50);
+    HandleEventsFor(50);
     mouse.MouseClick();
     const bool shown = WaitFor([&opened] { return opened > 0; });
     frame->Unbind(wxEVT_MENU_OPEN, count);
@@ -148,6 +145,8 @@ bool WaitFor(const std::function<bool()>& done, int milliseconds)
     }
     return true;
 }
+
+void HandleEventsFor(int milliseconds) { WaitFor([] { return false; }, milliseconds); }
 
 void WithMessages(const std::vector<ExpectedMessage>& messages, const std::function<void()>& code,
                   const std::function<bool(wxDialog*)>& shownForReal)

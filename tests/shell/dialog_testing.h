@@ -85,6 +85,8 @@ bool OpenMenuForReal(wxFrame* frame, size_t menu);
 // Handles events until done() holds or the milliseconds have passed;
 // whether it held.
 bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000);
+// Handles events for the milliseconds, whatever comes.
+void HandleEventsFor(int milliseconds);
 
 // The text the toolkit shows in a static text's label or a menu item, as
 // the user reads it: GTK's own text, mnemonics taken out. Empty when the

@@ -62,21 +62,6 @@ protected:
         close(file);
     }
 
-    int Upload(const std::string& title, const std::string& body, int64_t* stored = nullptr)
-    {
-        std::string rights, date;
-        int status = -1;
-        int64_t id = 0, group = 0, size = 0, limit = 0;
-        STORE(Threaded_Upload)(kDatabase, "", kSingleUserAccount, "", "", "/", Home(), 1, 1, "wr-",
-                               64 << 20, NodeIdRoot, body.c_str(),
-                               static_cast<int64_t>(body.size()), "txt", title,
-                               static_cast<int64_t>(body.size()), &status, false, 0, TopicRecord{},
-                               FixedNow, "(1) ", false, &rights, &id, &group, &size, &date, &limit);
-        if (stored)
-            *stored = status == 0 ? id : 0;
-        return status;
-    }
-
     // The call's time, which must stay under kAnswerMs.
     static std::chrono::milliseconds Timed(const std::function<void()>& call)
     {
@@ -104,7 +89,8 @@ TEST_F(FullDiskTest, WritesFailAtOnceAndWorkAgainWhenSpaceReturns)
     int refused = 0;
     for (int i = 0; i < 40; ++i) {
         int status = -1;
-        const auto took = Timed([&] { status = Upload("big " + std::to_string(i) + ".txt", mebibyte); });
+        const auto took =
+            Timed([&] { status = UploadToRoot("big " + std::to_string(i) + ".txt", mebibyte); });
         EXPECT_LT(took.count(), kAnswerMs) << "upload " << i;
         refused += status != 0;
     }
@@ -132,7 +118,7 @@ TEST_F(FullDiskTest, WritesFailAtOnceAndWorkAgainWhenSpaceReturns)
     EXPECT_GT(Count("select count(*) from node"), 0) << "reads go on while the disk is full";
 
     std::filesystem::remove(Filler());
-    EXPECT_EQ(Upload("after.txt", mebibyte), 0);
+    EXPECT_EQ(UploadToRoot("after.txt", mebibyte), 0);
     EXPECT_GT(STORE(SaveNote)(1, 1, NodeIdRoot, {}, mebibyte.c_str(), "plain", false, FixedNow), 0);
     EXPECT_EQ(STORE(SaveProps)(NodeIdRoot, &categories), 0);
     EXPECT_EQ(Count("select count(*) from documents where title = 'after.txt' and length(data) = " +
@@ -221,7 +207,7 @@ TEST_F(FullDiskTest, ADiskThatFillsDuringALargeWriteNeverEndsTheProgram)
                 return STORE(SaveNote)(1, 1, NodeIdRoot, {}, note.c_str(), "plain", false,
                                        FixedNow) > 0;
             int64_t id = 0;
-            if (Upload(title, std::string(upload, 'u'), &id) != 0)
+            if (UploadToRoot(title, std::string(upload, 'u'), &id) != 0)
                 return false;
             if (!keep && !run("delete from documents where id = " + std::to_string(id)))
                 say(title + " was not taken away");

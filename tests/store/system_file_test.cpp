@@ -24,21 +24,6 @@ protected:
         return Home() + "/velmora.docs/datafiles/" + name;
     }
 
-    // 0 and the new id when stored, else the upload's status.
-    int Upload(const std::string& title, const std::string& body, int64_t* id)
-    {
-        std::string rights, date;
-        int status = -1;
-        int64_t group = 0, size = 0, limit = 0;
-        *id = 0;
-        STORE(Threaded_Upload)(kDatabase, "", kSingleUserAccount, "", "", "/", Home(), 1, 1, "wr-",
-                               256 << 20, NodeIdRoot, body.c_str(),
-                               static_cast<int64_t>(body.size()), "bin", title,
-                               static_cast<int64_t>(body.size()), &status, false, 0, TopicRecord{},
-                               FixedNow, "(1) ", false, &rights, id, &group, &size, &date, &limit);
-        return status;
-    }
-
     // Whether the stored body of the document is body, by length and check sum.
     bool StoredBodyIs(int64_t id, const std::string& body)
     {
@@ -124,7 +109,7 @@ TEST_F(SystemFileTest, UploadsThatGrowTheFileFarAreStoredWhole)
         SCOPED_TRACE("upload " + std::to_string(n) + " of " + std::to_string(size / mib) + " MiB");
         const std::string body = Body(size, n);
         int64_t id = 0;
-        EXPECT_EQ(Upload("large " + std::to_string(n) + ".bin", body, &id), 0);
+        EXPECT_EQ(UploadToRoot("large " + std::to_string(n) + ".bin", body, &id), 0);
         EXPECT_TRUE(id > 0 && StoredBodyIs(id, body));
         EXPECT_EQ(STORE(WasDiskFull)(), 0);
         ++n;
@@ -141,7 +126,7 @@ TEST_F(SystemFileTest, ATableFullOnADiskWithRoomIsNoFullDisk)
     Exec("create trigger table_full before insert on documents for each row signal sqlstate "
          "'HY000' set mysql_errno = 1114, message_text = 'The table ''documents'' is full'");
     int64_t id = 0;
-    EXPECT_EQ(Upload("refused.bin", Body(2 << 20, 0), &id), 2);
+    EXPECT_EQ(UploadToRoot("refused.bin", Body(2 << 20, 0), &id), 2);
     EXPECT_EQ(STORE(WasDiskFull)(), 0) << "upload";
     EXPECT_EQ(STORE(SaveNote)(1, 1, NodeIdRoot, {}, "a note", "plain", false, FixedNow), 0);
     EXPECT_EQ(STORE(WasDiskFull)(), 0) << "note";
@@ -155,8 +140,8 @@ TEST_F(SystemFileTest, TheServersLockOnItsFilesHoldsAfterWrites)
     OpenRepository();
     EXPECT_EQ(WriteLockHolder(DataFile("ibdata1")), getpid()) << "after the login";
     int64_t id = 0;
-    ASSERT_EQ(Upload("small.txt", "a small body", &id), 0);
-    ASSERT_EQ(Upload("large.bin", Body(2 << 20, 0), &id), 0);
+    ASSERT_EQ(UploadToRoot("small.txt", "a small body", &id), 0);
+    ASSERT_EQ(UploadToRoot("large.bin", Body(2 << 20, 0), &id), 0);
     EXPECT_GT(STORE(SaveNote)(1, 1, NodeIdRoot, {}, "a note", "plain", false, FixedNow), 0);
     EXPECT_EQ(WriteLockHolder(DataFile("ibdata1")), getpid()) << "after writes";
 }

@@ -176,6 +176,21 @@ void StoreTest::RefuseWrites(const std::string& write, const std::string& table,
 
 void StoreTest::AllowWrites() { Exec("drop trigger if exists refuse_writes"); }
 
+int StoreTest::UploadToRoot(const std::string& title, const std::string& body, int64_t* stored)
+{
+    std::string rights, date;
+    int status = -1;
+    int64_t id = 0, group = 0, size = 0, limit = 0;
+    STORE(Threaded_Upload)(kDatabase, "", kSingleUserAccount, "", "", "/", Home(), 1, 1, "wr-",
+                           256 << 20, NodeIdRoot, body.c_str(), static_cast<int64_t>(body.size()),
+                           "txt", title, static_cast<int64_t>(body.size()), &status, false, 0,
+                           TopicRecord{}, FixedNow, "(1) ", false, &rights, &id, &group, &size,
+                           &date, &limit);
+    if (stored)
+        *stored = status == 0 ? id : 0;
+    return status;
+}
+
 Table StoreTest::MapRows()
 {
     const std::pair<const char*, const char*> tables[] = {

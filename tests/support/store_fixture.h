@@ -81,6 +81,11 @@ protected:
     void RefuseWrites(const std::string& write, const std::string& table,
                       const std::string& condition = {});
     void AllowWrites();
+    // Uploads body to the root topic as the program's background upload
+    // does: the upload's status (0 stored), and the new document's id in
+    // *stored, 0 when it was not stored.
+    int UploadToRoot(const std::string& title, const std::string& body,
+                     int64_t* stored = nullptr);
     // Every row of the topic map's tables and the users' shortcuts, each
     // named by its table, in a fixed order: what a failed call must leave as
     // it found it.

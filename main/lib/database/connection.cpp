@@ -39,15 +39,6 @@ std::string DataFolder()
 // its other files and write its temporary tables.
 constexpr uint64_t kReserveBytes = 8 << 20;
 
-// The free room of the disk that holds folder; nothing when it cannot be read.
-std::optional<uint64_t> FreeRoomOnDisk(const std::string& folder)
-{
-    struct statvfs disk{};
-    if (folder.empty() || statvfs(folder.c_str(), &disk) != 0)
-        return std::nullopt;
-    return static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
-}
-
 // The free room on the disk that a write of about bytes asks for.
 uint64_t RoomOnDiskFor(uint64_t bytes) { return kReserveBytes + 2 * bytes; }
 
@@ -337,6 +328,14 @@ void EndServerThread()
 ServerState CurrentServerState() { return g_ServerState.load(); }
 bool TakeDiskFull() { return g_DiskFull.exchange(false); }
 uint64_t RoomKeptForWrites() { return kReserveBytes + kRollbackRoom + kGrowthStep; }
+
+std::optional<uint64_t> FreeRoomOnDisk(const std::string& folder)
+{
+    struct statvfs disk{};
+    if (folder.empty() || statvfs(folder.c_str(), &disk) != 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+}
 
 void SetDataFolder(std::string folder)
 {

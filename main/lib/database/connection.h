@@ -228,6 +228,9 @@ bool TakeDiskFull();
 // and for taking the write back.
 uint64_t RoomKeptForWrites();
 
+// The free room of the disk that holds folder; nothing when it cannot be read.
+std::optional<uint64_t> FreeRoomOnDisk(const std::string& folder);
+
 // The folder the server writes its files to. A write is refused, as on a
 // full disk, while that disk has less room than the write plus a reserve,
 // or cannot give the server's system file room ahead for the write and for

@@ -13,8 +13,6 @@
 #include <optional>
 #include <vector>
 
-#include <sys/statvfs.h>
-
 #include "exports.h"
 #include "password.h"
 #include "repository_lock.h"
@@ -46,22 +44,13 @@ std::string DataFolder(const std::string& home_folder)
     return home_folder + "/velmora.docs/datafiles";
 }
 
-// The free room on the disk holding folder; nothing when it cannot be read.
-std::optional<uint64_t> FreeRoom(const std::string& folder)
-{
-    struct statvfs disk{};
-    if (statvfs(folder.c_str(), &disk) != 0)
-        return std::nullopt;
-    return static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
-}
-
 // What must be freed on the disk holding folder before a start that takes
 // start_room is followed by writes that go through; 0 when it has that room
 // or its room cannot be read.
 uint64_t RoomToFree(const std::string& folder, uint64_t start_room)
 {
     const uint64_t needed = start_room + RoomKeptForWrites();
-    const std::optional<uint64_t> free_room = FreeRoom(folder);
+    const std::optional<uint64_t> free_room = FreeRoomOnDisk(folder);
     return free_room && *free_room < needed ? needed - *free_room : 0;
 }
 
@@ -118,7 +107,7 @@ ServerStart StartServer(const std::string& home_folder, const std::string& base_
     // A start that fails cannot be tried again in this process; on a disk
     // that has not the room for it the start is not tried, and a later
     // attempt starts once room is freed.
-    if (const std::optional<uint64_t> free_room = FreeRoom(data_folder);
+    if (const std::optional<uint64_t> free_room = FreeRoomOnDisk(data_folder);
         free_room && *free_room < start_room) {
         *room_to_free = RoomToFree(data_folder, start_room);
         return ServerStart::NoRoom;
