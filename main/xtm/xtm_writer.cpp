@@ -1,5 +1,7 @@
 #include "xtm/xtm_writer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <string_view>
 
 #include "shell/globals.h"
+#include "shell/platform/files.h"
 #include "shell/plugin_binding.h"
 #include "shell/rights.h"
 #include "shell/sql_text.h"
@@ -143,6 +146,17 @@ bool IsAddress(std::string_view title, std::string_view content)
     return content == kXtmAddressBody && colon >= 2 && colon + 1 < title.size() &&
            std::none_of(title.begin(), title.end(),
                         [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+}
+
+// The file an export to path writes: the file a link there points to, as
+// an export always wrote through links; path itself otherwise.
+std::string ExportTarget(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error))
+        return path;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+    return error ? path : target.string();
 }
 
 }  // namespace
@@ -396,8 +410,14 @@ bool WriteXtmFile(wxString path, XtmLogCallback log, int64_t scopeId, bool whole
     g_XtmExportError.clear();
     g_XtmExportBuffer.clear();
     g_XtmExportPath = path.utf8_string();
+    ReplacingFile replacing;
+    const std::string target = ExportTarget(g_XtmExportPath);
+    struct stat existing;
     errno = 0;
-    g_XtmExportStream = std::fopen(g_XtmExportPath.c_str(), "wb");
+    if (stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        g_XtmExportStream = std::fopen(target.c_str(), "wb");
+    else if (replacing.Open(target, 0666, true))
+        g_XtmExportStream = replacing.Stream();
     if (!g_XtmExportStream) {
         FailWithErrno("cannot create");
         log("XTM Export failed: " + g_XtmExportError + "\n");
@@ -464,17 +484,20 @@ bool WriteXtmFile(wxString path, XtmLogCallback log, int64_t scopeId, bool whole
     Line("</topicMap>");
     FlushBuffer();
     errno = 0;
-    if (std::fclose(g_XtmExportStream) != 0)
+    if (replacing.Stream()) {
+        // A failed export leaves the file it was to replace as it was.
+        if (!g_XtmExportError.empty())
+            replacing.Discard();
+        else if (!replacing.Commit())
+            FailWithErrno("cannot write");
+    } else if (std::fclose(g_XtmExportStream) != 0) {
         FailWithErrno("cannot write");
+    }
     g_XtmExportStream = nullptr;
     g_XtmExportBuffer.clear();
     g_XtmExportBuffer.shrink_to_fit();
 
     if (!g_XtmExportError.empty()) {
-        // What was written is no XTM file; a device such as /dev/full stays.
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(g_XtmExportPath, ignored))
-            std::filesystem::remove(g_XtmExportPath, ignored);
         log("XTM Export failed: " + g_XtmExportError + "\n");
         return false;
     }
