@@ -230,8 +230,6 @@ void WriteXtmDocument(int64_t docId, long* documents)
 
     if (title.empty())
         title = std::to_string(docId);
-    if (inheritable)
-        title += "\\\\\\\\INHERITABLE";
 
     // Bodies are stored escaped; the file holds the document's own bytes.
     std::unique_ptr<char, decltype(&std::free)> body(nullptr, &std::free);
@@ -248,9 +246,12 @@ void WriteXtmDocument(int64_t docId, long* documents)
 
     const bool address = IsAddress(title, content) && IsXmlText(title);
     const bool base64 = !address && !IsXmlText(content);
-    std::string name = address ? title
-                               : std::string(1, base64 ? xtmid::Base64Document : xtmid::Document) +
-                                     std::to_string(docId) + "-" + EncodeXtmName(title);
+    // An inheritable document says so in its id, an address too: the
+    // address itself is written as it is.
+    const std::string markedId =
+        std::string(1, base64 ? xtmid::Base64Document : xtmid::Document) + std::to_string(docId) +
+        "-" + EncodeXtmName(inheritable ? title + std::string(kXtmInheritableSuffix) : title);
+    std::string name = address ? title : markedId;
     if (FindWrittenDocument(g_XtmWrittenDocIds, docId, &name) == 1) {
         Line("<occurrence>");
         Out().append("<resourceRef xlink:href=\"");
@@ -265,7 +266,7 @@ void WriteXtmDocument(int64_t docId, long* documents)
     }
 
     if (address) {
-        Line("<occurrence>");
+        Line(inheritable ? "<occurrence id=\"" + markedId + "\">" : std::string("<occurrence>"));
         ScopeLines("\t", "\t", scopes);
         Out().append("<resourceRef xlink:href=\"");
         AppendXmlAttribute(Out(), title);

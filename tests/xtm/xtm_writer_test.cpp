@@ -198,6 +198,8 @@ TEST_F(XtmWriterTest, DocumentsAreWrittenOnceAndReferencedAfterwards)
     Map().ClassLink(parent, child);
     const int64_t handed = Map().Document("Template", "handed down");
     Map().LinkDoc(parent, handed, true);
+    const int64_t handedAddress = Map().Document("http://example.org/imported-inh", blank);
+    Map().LinkDoc(parent, handedAddress, true);
     const int64_t props = Map().Topic("Props");
     Map().Property(props, "Colours", "red", "1");
     Map().Property(props, "Colours", "green", "2", true);
@@ -239,6 +241,15 @@ TEST_F(XtmWriterTest, DocumentsAreWrittenOnceAndReferencedAfterwards)
         "d" + std::to_string(handed) + "-Template_5C_5C_5C_5CINHERITABLE";
     EXPECT_EQ(Occurrences(result.text, "<occurrence id=\"" + handedId + "\">"), 1u);
     EXPECT_EQ(Occurrences(result.text, "xlink:href=\"#" + handedId + "\""), 1u);
+    // An inheritable address keeps the address as it is; the id says it.
+    const std::string handedAddressRef =
+        "<resourceRef xlink:href=\"http://example.org/imported-inh\"/>\r\n</occurrence>\r\n";
+    EXPECT_EQ(Occurrences(result.text,
+                          "<occurrence id=\"d" + std::to_string(handedAddress) +
+                              "-http_3A_2F_2Fexample.org_2Fimported-inh_5C_5C_5C_5CINHERITABLE\">\r\n" +
+                              handedAddressRef),
+              1u);
+    EXPECT_EQ(Occurrences(result.text, "<occurrence>\r\n" + handedAddressRef), 1u);
 
     const std::string p = "<occurrence id=\"p" + std::to_string(props) + ".0.";
     EXPECT_NE(result.text.find(p + "0-Colours_5C_5Cblue\"><resourceData>3</resourceData></occurrence>\r\n" +
@@ -246,7 +257,7 @@ TEST_F(XtmWriterTest, DocumentsAreWrittenOnceAndReferencedAfterwards)
                                p + "2-Colours_5C_5Cred\"><resourceData>1</resourceData></occurrence>\r\n"),
               std::string::npos)
         << result.text;
-    EXPECT_EQ(result.documents, 3 + 1 + 3 + 2 + 6);
+    EXPECT_EQ(result.documents, 3 + 1 + 3 + 2 + 6 + 2);
     EXPECT_EQ(result.properties, 3);
 }
 
