@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "documents/file_types.h"
 #include "shell/globals.h"
 #include "shell/main_window_seam.h"
+#include "shell/platform/files.h"
 #include "shell/platform/process.h"
 
 extern char** environ;
@@ -141,26 +143,14 @@ wxString DocumentFilePath(const wxString& folder, const wxString& title)
 
 bool WriteDocumentFile(const wxString& path, const char* data, size_t size)
 {
-    const std::string file = path.utf8_string();
-    // Whatever lies at the path is replaced, not written through: unlink
-    // takes a link away and leaves its target alone, and O_EXCL with
-    // O_NOFOLLOW refuses anything planted again in between.
-    if (unlink(file.c_str()) != 0 && errno != ENOENT)
+    // Renamed over the path only once whole: a failed write keeps the file
+    // the user had, and a link at the path is replaced, its target left alone.
+    ReplacingFile file;
+    if (!file.Open(path.utf8_string(), 0600, false))
         return false;
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (size > 0 && std::fwrite(data, 1, size, file.Stream()) != size)
         return false;
-    size_t written = 0;
-    while (written < size) {
-        const ssize_t n = write(fd, data + written, size - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
-    }
-    const bool closed = close(fd) == 0;
-    return written == size && closed;
+    return file.Commit();
 }
 
 void OpenDocumentWithApplication(char* data, wxString name, int size, wxString folder, bool open)

@@ -41,9 +41,10 @@ bool IsWebAddress(const wxString& name);
 // a NUL).
 wxString DocumentFilePath(const wxString& folder, const wxString& title);
 
-// Writes size bytes to path, mode 0600. A link or file already at path is
-// removed first, never followed. False when the file could not be written
-// whole.
+// Writes size bytes to path, mode 0600, through a file beside it renamed
+// over path once whole: a link or file already at path is replaced, never
+// followed, and stays as it was when the write fails. False when the file
+// could not be written whole.
 bool WriteDocumentFile(const wxString& path, const char* data, size_t size);
 
 // Writes the document (data: size bytes from malloc, which this function

@@ -23,9 +23,6 @@
 
 namespace {
 
-// What the export appends to the name of a document whose link is
-// inheritable.
-constexpr std::string_view kInheritableSuffix = "\\\\\\\\INHERITABLE";
 constexpr std::string_view kHeritableSuffix = "\\\\heritable";
 constexpr std::string_view kPropertySeparator = "\\\\";
 // A fed occurrence waits for nothing; this marks it for removal.
@@ -54,9 +51,9 @@ std::string TextAfterLastDot(const std::string& text)
 // Cuts the inheritable suffix off a document name; true when it had one.
 bool CutInheritableSuffix(std::string& name)
 {
-    if (name.size() <= kInheritableSuffix.size() || !name.ends_with(kInheritableSuffix))
+    if (name.size() <= kXtmInheritableSuffix.size() || !name.ends_with(kXtmInheritableSuffix))
         return false;
-    name.resize(name.size() - kInheritableSuffix.size());
+    name.resize(name.size() - kXtmInheritableSuffix.size());
     return true;
 }
 
@@ -182,6 +179,28 @@ int64_t FeedDocument(XtmImport& import, int64_t topicId, const XtmOccurrenceReco
     AddXtmDocumentScopes(import, docId, occurrence.scope_ids);
     BindDocument(import, bindId, docId);
     return docId;
+}
+
+// The topic is one more holder of the document, when the file made that
+// document inheritable.
+void AddInheritableHolder(XtmImport& import, int64_t docId, int64_t topicId)
+{
+    const auto holders = import.inheritable_holders.find(docId);
+    if (holders != import.inheritable_holders.end())
+        holders->second.push_back(topicId);
+}
+
+// The file gives an address document inheritable to the topic: the topics
+// that linked it before are holders too, whose class may hold it.
+void MakeAddressInheritable(XtmImport& import, int64_t topicId, int64_t docId,
+                            const std::string& address)
+{
+    if (store::InheritDoc(topicId, docId, true) != 0)
+        import.Log("Document " + address + " could not be made inheritable");
+    std::vector<int64_t>& holders = import.inheritable_holders[docId];
+    const std::vector<int64_t>& linked = import.address_topics[docId];
+    holders.insert(holders.end(), linked.begin(), linked.end());
+    holders.push_back(topicId);
 }
 
 // Links a document stored before to the topic.
@@ -334,9 +353,7 @@ bool FeedOccurrence(XtmImport& import, size_t topicIndex, const XtmOccurrenceRec
     const int64_t topicId = topic.db_id;
     if (occurrence.resource_ref_id != 0) {
         LinkDocument(import, topicId, occurrence.resource_ref_id);
-        const auto holders = import.inheritable_holders.find(occurrence.resource_ref_id);
-        if (holders != import.inheritable_holders.end())
-            holders->second.push_back(topicId);
+        AddInheritableHolder(import, occurrence.resource_ref_id, topicId);
         return false;
     }
     if (!occurrence.resource_data) {
@@ -345,17 +362,28 @@ bool FeedOccurrence(XtmImport& import, size_t topicIndex, const XtmOccurrenceRec
             address.erase(0, 12);
         // One document per address, however many topics point at it.
         const auto known = import.address_documents.find(address);
-        if (known != import.address_documents.end()) {
-            LinkDocument(import, topicId, known->second);
-            AddXtmDocumentScopes(import, known->second, occurrence.scope_ids);
-            return false;
-        }
-        const int64_t docId =
-            FeedDocument(import, topicId, occurrence, address, std::string(kXtmAddressBody),
-                         std::string(), true);
-        if (docId != 0)
+        const bool made = known == import.address_documents.end();
+        int64_t docId = 0;
+        if (!made) {
+            docId = known->second;
+            LinkDocument(import, topicId, docId);
+            AddXtmDocumentScopes(import, docId, occurrence.scope_ids);
+        } else {
+            docId = FeedDocument(import, topicId, occurrence, address,
+                                 std::string(kXtmAddressBody), std::string(), true);
+            if (docId == 0)
+                return false;
             import.address_documents.emplace(address, docId);
-        return docId != 0;
+        }
+        // The export marks an inheritable address in the occurrence's id.
+        std::string marked =
+            occurrence.mark == XtmMark::Document ? occurrence.marked_name : std::string();
+        if (CutInheritableSuffix(marked))
+            MakeAddressInheritable(import, topicId, docId, address);
+        else
+            AddInheritableHolder(import, docId, topicId);
+        import.address_topics[docId].push_back(topicId);
+        return made;
     }
 
     const std::string& data = *occurrence.resource_data;

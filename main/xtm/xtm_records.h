@@ -199,6 +199,9 @@ struct XtmImport {
     // Documents stored for a web address: a second occurrence of the
     // address links the same document.
     std::unordered_map<std::string, int64_t> address_documents;
+    // The topics each of those documents was linked to, in feed order: an
+    // occurrence marked inheritable may come after the heirs' own.
+    std::unordered_map<int64_t, std::vector<int64_t>> address_topics;
     // The start of the note this import gave each topic: a second one
     // replaces it, and the log says which.
     std::unordered_map<int64_t, std::string> notes_given;

@@ -15,6 +15,10 @@
 // writes the address back as a reference.
 inline constexpr std::string_view kXtmAddressBody = " ";
 
+// What a document occurrence's id adds to the document's title when the
+// document is inheritable.
+inline constexpr std::string_view kXtmInheritableSuffix = "\\\\\\\\INHERITABLE";
+
 // True when the bytes are UTF-8 whose every character XML 1.0 allows: no
 // malformed sequence, no control character other than tab, LF and CR, no
 // NUL, no U+FFFE or U+FFFF.

@@ -1,5 +1,7 @@
 #include "xtm/xtm_writer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <string_view>
 
 #include "shell/globals.h"
+#include "shell/platform/files.h"
 #include "shell/plugin_binding.h"
 #include "shell/rights.h"
 #include "shell/sql_text.h"
@@ -145,6 +148,17 @@ bool IsAddress(std::string_view title, std::string_view content)
                         [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
 
+// The file an export to path writes: the file a link there points to, as
+// an export always wrote through links; path itself otherwise.
+std::string ExportTarget(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error))
+        return path;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+    return error ? path : target.string();
+}
+
 }  // namespace
 
 void AddReferencedTopics(std::vector<int64_t>& scopes)
@@ -216,8 +230,6 @@ void WriteXtmDocument(int64_t docId, long* documents)
 
     if (title.empty())
         title = std::to_string(docId);
-    if (inheritable)
-        title += "\\\\\\\\INHERITABLE";
 
     // Bodies are stored escaped; the file holds the document's own bytes.
     std::unique_ptr<char, decltype(&std::free)> body(nullptr, &std::free);
@@ -234,9 +246,12 @@ void WriteXtmDocument(int64_t docId, long* documents)
 
     const bool address = IsAddress(title, content) && IsXmlText(title);
     const bool base64 = !address && !IsXmlText(content);
-    std::string name = address ? title
-                               : std::string(1, base64 ? xtmid::Base64Document : xtmid::Document) +
-                                     std::to_string(docId) + "-" + EncodeXtmName(title);
+    // An inheritable document says so in its id, an address too: the
+    // address itself is written as it is.
+    const std::string markedId =
+        std::string(1, base64 ? xtmid::Base64Document : xtmid::Document) + std::to_string(docId) +
+        "-" + EncodeXtmName(inheritable ? title + std::string(kXtmInheritableSuffix) : title);
+    std::string name = address ? title : markedId;
     if (FindWrittenDocument(g_XtmWrittenDocIds, docId, &name) == 1) {
         Line("<occurrence>");
         Out().append("<resourceRef xlink:href=\"");
@@ -251,7 +266,7 @@ void WriteXtmDocument(int64_t docId, long* documents)
     }
 
     if (address) {
-        Line("<occurrence>");
+        Line(inheritable ? "<occurrence id=\"" + markedId + "\">" : std::string("<occurrence>"));
         ScopeLines("\t", "\t", scopes);
         Out().append("<resourceRef xlink:href=\"");
         AppendXmlAttribute(Out(), title);
@@ -396,8 +411,14 @@ bool WriteXtmFile(wxString path, XtmLogCallback log, int64_t scopeId, bool whole
     g_XtmExportError.clear();
     g_XtmExportBuffer.clear();
     g_XtmExportPath = path.utf8_string();
+    ReplacingFile replacing;
+    const std::string target = ExportTarget(g_XtmExportPath);
+    struct stat existing;
     errno = 0;
-    g_XtmExportStream = std::fopen(g_XtmExportPath.c_str(), "wb");
+    if (stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        g_XtmExportStream = std::fopen(target.c_str(), "wb");
+    else if (replacing.Open(target, 0666, true))
+        g_XtmExportStream = replacing.Stream();
     if (!g_XtmExportStream) {
         FailWithErrno("cannot create");
         log("XTM Export failed: " + g_XtmExportError + "\n");
@@ -464,17 +485,20 @@ bool WriteXtmFile(wxString path, XtmLogCallback log, int64_t scopeId, bool whole
     Line("</topicMap>");
     FlushBuffer();
     errno = 0;
-    if (std::fclose(g_XtmExportStream) != 0)
+    if (replacing.Stream()) {
+        // A failed export leaves the file it was to replace as it was.
+        if (!g_XtmExportError.empty())
+            replacing.Discard();
+        else if (!replacing.Commit())
+            FailWithErrno("cannot write");
+    } else if (std::fclose(g_XtmExportStream) != 0) {
         FailWithErrno("cannot write");
+    }
     g_XtmExportStream = nullptr;
     g_XtmExportBuffer.clear();
     g_XtmExportBuffer.shrink_to_fit();
 
     if (!g_XtmExportError.empty()) {
-        // What was written is no XTM file; a device such as /dev/full stays.
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(g_XtmExportPath, ignored))
-            std::filesystem::remove(g_XtmExportPath, ignored);
         log("XTM Export failed: " + g_XtmExportError + "\n");
         return false;
     }

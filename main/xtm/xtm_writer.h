@@ -40,7 +40,10 @@ extern std::FILE* g_XtmExportStream;  // open only while an export runs
 // it only increments. wholeMap exports every readable topic whatever
 // scopeId holds. Opening, every write and closing are checked: on a
 // failure the log gets one line saying what failed, never the success line,
-// a partly written regular file is removed, and the result is false.
+// and the result is false. A regular file (or one a link at path names) is
+// written beside and renamed over only once whole and on disk, so a failed
+// export leaves the earlier file as it was and no file of its own; a device
+// or pipe at path is written to directly.
 bool WriteXtmFile(wxString path, XtmLogCallback log, int64_t scopeId, bool wholeMap,
                   long* associations, long* topics, long* documents, long* properties);
 

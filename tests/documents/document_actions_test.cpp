@@ -1,6 +1,7 @@
 // The document commands of the documents lists, in the real main window
 // against the real plug-in: the menu a right click builds, and what its
 // commands leave in the store and on disk.
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "document_actions_fixture.h"
 #include "documents/document_opening.h"
 #include "documents/window_document.h"
+#include "small_disk.h"
 
 namespace testsupport {
 namespace {
@@ -348,6 +350,32 @@ TEST_F(SaveIntoTest, AsksBeforeReplacingAndNeverWritesThroughAFolderOrALink)
     EXPECT_FALSE(fs::is_symlink(m_folder / "dangling.txt"));
     EXPECT_EQ(ReadWhole(m_folder / "dangling.txt"), "through a link");
     EXPECT_FALSE(fs::exists(m_folder / "elsewhere.txt"));
+}
+
+TEST_F(SaveIntoTest, AReplacementThatFillsTheDiskKeepsTheEarlierFile)
+{
+    const fs::path small = fs::path(Home()) / "small";
+    fs::create_directories(small);
+    if (!testsupport::MountSmallDisk(small, "size=64k"))
+        return;
+    Link("large.bin", std::string(200000, 'l'));
+    const std::string earlier(20000, 'e');
+    std::ofstream(small / "large.bin", std::ios::binary) << earlier;
+    Show(m_topic);
+    const wxString path = wxString::FromUTF8((small / "large.bin").string());
+    SaveInto({"large.bin"}, small,
+             {ExpectMessageBox(wxString::Format("The file %s exists already.\nDo you want to "
+                                                "replace it ?",
+                                                path),
+                               "Save File", wxID_YES),
+              ExpectMessageBox("The document could not be written to the file:\n" + path,
+                               "Save File")});
+    EXPECT_EQ(ReadWhole(small / "large.bin"), earlier);
+    Texts left;
+    for (const auto& entry : fs::directory_iterator(small))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, Texts{"large.bin"}) << "no temporary file left";
+    umount2(small.c_str(), MNT_DETACH);
 }
 
 TEST_F(DocumentActionsTest, OpenWritesIntoThePrivateTmpFolderAndStartsTheProgram)

@@ -2,6 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
 #include "shell/platform/files.h"
 #include "test_files.h"
 
@@ -27,6 +31,56 @@ TEST(IsReadableFile, OnlyExistingReadableRegularFiles)
         chmod((folder.path() / "image.png").c_str(), 0);
         EXPECT_EQ(IsReadableFile(PathText(folder.path() / "image.png")), 0);
     }
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ReplacingFile, TheEarlierFileStaysUntilCommitAndNoTemporaryOutlivesTheObject)
+{
+    TempDir folder;
+    const std::string path = (folder.path() / "map.xtm").string();
+    WriteWholeFile(path, "earlier");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    {
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open(path, 0600, true));
+        std::fputs("never committed", file.Stream());
+        std::fflush(file.Stream());
+        EXPECT_EQ(ReadWholeFile(path), "earlier");
+        EXPECT_EQ(NamesIn(folder.path()).size(), 2u) << "the temporary file beside it";
+    }
+    EXPECT_EQ(ReadWholeFile(path), "earlier");
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"map.xtm"});
+
+    ReplacingFile file;
+    ASSERT_TRUE(file.Open(path, 0600, true));
+    std::fputs("new", file.Stream());
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(file.Stream(), nullptr);
+    EXPECT_EQ(ReadWholeFile(path), "new");
+    EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"map.xtm"});
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << "the earlier file's permissions kept";
+
+    // A folder at the name is never replaced; nothing is left beside it.
+    std::filesystem::create_directory(folder.path() / "folder");
+    ASSERT_TRUE(file.Open((folder.path() / "folder").string(), 0600, false));
+    std::fputs("x", file.Stream());
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"folder", "map.xtm"}));
+
+    errno = 0;
+    EXPECT_FALSE(file.Open((folder.path() / "missing" / "map.xtm").string(), 0600, false));
+    EXPECT_EQ(errno, ENOENT);
 }
 
 }  // namespace

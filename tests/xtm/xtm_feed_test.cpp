@@ -284,6 +284,11 @@ TEST_F(XtmFeedTest, AnExportedMapImportedIntoAFreshRepositoryIsTheSameMap)
     Map().LinkDoc(mars, report);
     Map().LinkDoc(greek,
                   Map().Document("http://example.org/site", std::string(kXtmAddressBody), ""));
+    // An address the import made, then marked inheritable by the user: the
+    // class holds it, its instances inherit it.
+    Map().LinkDoc(planet, Map().Document("http://example.org/imported-inh",
+                                         std::string(kXtmAddressBody), ""),
+                  true);
 
     const Export written = RunExport(0, true);
     ASSERT_TRUE(written.written);
@@ -296,7 +301,7 @@ TEST_F(XtmFeedTest, AnExportedMapImportedIntoAFreshRepositoryIsTheSameMap)
     const Lines log = Import(written.text);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
-    EXPECT_TRUE(HasLine(log, "    6 documents,")) << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "    7 documents,")) << testing::PrintToString(log);
     EXPECT_TRUE(HasLine(log, "    3 properties.")) << testing::PrintToString(log);
     const Lines imported = CanonicalDump("velmora_fresh");
     Lines lost, added;

@@ -2,6 +2,7 @@
 // every file is valid against the XTM 1.0 DTD, and that what it holds reads
 // back as the repository held it.
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -197,6 +198,8 @@ TEST_F(XtmWriterTest, DocumentsAreWrittenOnceAndReferencedAfterwards)
     Map().ClassLink(parent, child);
     const int64_t handed = Map().Document("Template", "handed down");
     Map().LinkDoc(parent, handed, true);
+    const int64_t handedAddress = Map().Document("http://example.org/imported-inh", blank);
+    Map().LinkDoc(parent, handedAddress, true);
     const int64_t props = Map().Topic("Props");
     Map().Property(props, "Colours", "red", "1");
     Map().Property(props, "Colours", "green", "2", true);
@@ -238,6 +241,15 @@ TEST_F(XtmWriterTest, DocumentsAreWrittenOnceAndReferencedAfterwards)
         "d" + std::to_string(handed) + "-Template_5C_5C_5C_5CINHERITABLE";
     EXPECT_EQ(Occurrences(result.text, "<occurrence id=\"" + handedId + "\">"), 1u);
     EXPECT_EQ(Occurrences(result.text, "xlink:href=\"#" + handedId + "\""), 1u);
+    // An inheritable address keeps the address as it is; the id says it.
+    const std::string handedAddressRef =
+        "<resourceRef xlink:href=\"http://example.org/imported-inh\"/>\r\n</occurrence>\r\n";
+    EXPECT_EQ(Occurrences(result.text,
+                          "<occurrence id=\"d" + std::to_string(handedAddress) +
+                              "-http_3A_2F_2Fexample.org_2Fimported-inh_5C_5C_5C_5CINHERITABLE\">\r\n" +
+                              handedAddressRef),
+              1u);
+    EXPECT_EQ(Occurrences(result.text, "<occurrence>\r\n" + handedAddressRef), 1u);
 
     const std::string p = "<occurrence id=\"p" + std::to_string(props) + ".0.";
     EXPECT_NE(result.text.find(p + "0-Colours_5C_5Cblue\"><resourceData>3</resourceData></occurrence>\r\n" +
@@ -245,7 +257,7 @@ TEST_F(XtmWriterTest, DocumentsAreWrittenOnceAndReferencedAfterwards)
                                p + "2-Colours_5C_5Cred\"><resourceData>1</resourceData></occurrence>\r\n"),
               std::string::npos)
         << result.text;
-    EXPECT_EQ(result.documents, 3 + 1 + 3 + 2 + 6);
+    EXPECT_EQ(result.documents, 3 + 1 + 3 + 2 + 6 + 2);
     EXPECT_EQ(result.properties, 3);
 }
 
@@ -482,20 +494,57 @@ TEST_F(XtmWriterTest, FailuresAreReportedAndLeaveNoHalfWrittenFile)
     }
     EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "a device is never removed";
 
-    // A file that fills its disk halfway is removed. The disk is a small
-    // tmpfs of its own (a limit on the process's file sizes would stop the
-    // server's own writes too); only root may mount one.
+    // An export that fills its disk halfway leaves no file of its own, and
+    // the file it was to replace as it was. The disk is a small tmpfs of its
+    // own (a limit on the process's file sizes would stop the server's own
+    // writes too); only root may mount one.
     const std::string small = PathInHome("small");
     std::filesystem::create_directory(small);
     if (!MountSmallDisk(small, "size=64k"))
         return;
+    std::string earlier;
+    for (int i = 0; earlier.size() < 20000; ++i)
+        earlier += "<topic id=\"t" + std::to_string(i) + "\"/>\r\n";
+    std::ofstream(small + "/earlier.xtm", std::ios::binary) << earlier;
     Map().LinkDoc(Map().Topic("Large"), Map().Document("large.txt", std::string(200000, 'l')));
-    const Export cut = RunExport(0, true, small + "/cut.xtm");
-    EXPECT_FALSE(cut.written);
-    ASSERT_EQ(cut.log.size(), 1u);
-    EXPECT_TRUE(cut.log[0].starts_with("XTM Export failed: cannot write ")) << cut.log[0];
-    EXPECT_FALSE(std::filesystem::exists(small + "/cut.xtm"));
+    for (const std::string name : {"cut.xtm", "earlier.xtm"}) {
+        SCOPED_TRACE(name);
+        const Export cut = RunExport(0, true, small + "/" + name);
+        EXPECT_FALSE(cut.written);
+        ASSERT_EQ(cut.log.size(), 1u);
+        EXPECT_EQ(cut.log[0].rfind("XTM Export failed: cannot write " + small + "/" + name + ": ",
+                                   0),
+                  0u)
+            << cut.log[0];
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(small))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"earlier.xtm"});
+        EXPECT_EQ(ReadFile(small + "/earlier.xtm"), earlier);
+    }
     umount2(small.c_str(), MNT_DETACH);
+}
+
+TEST_F(XtmWriterTest, AnExportOverAnEarlierFileReplacesItWholeAndKeepsItsPermissions)
+{
+    Map().Topic("Only");
+    const std::string path = PathInHome("earlier.xtm");
+    std::ofstream(path) << "an earlier map, longer than the export will be" << std::string(4096, '.');
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const std::string linked = PathInHome("through-link.xtm");
+    std::filesystem::create_symlink(path, linked);
+
+    const Export result = RunExport(0, true, linked);
+    ASSERT_TRUE(result.written) << testing::PrintToString(result.log);
+    EXPECT_EQ(ReadFile(path), result.text) << "written through the link, whole and nothing more";
+    EXPECT_TRUE(std::filesystem::is_symlink(linked));
+    EXPECT_EQ(Occurrences(result.text, "<baseNameString>Only</baseNameString>"), 1u);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    for (const auto& entry : std::filesystem::directory_iterator(Home()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".earlier.xtm"))
+            << entry.path();
 }
 
 TEST_F(XtmWriterTest, AStoreReadThatFailsFailsTheExport)
