@@ -365,25 +365,28 @@ void MakeRepository(const std::filesystem::path& home)
     Quit();
 }
 
-// A start on a disk left full: the login dialog says so and how much room
-// to free; once that is freed, OK starts the program, which writes again.
-void StartOnAFullDisk(const std::filesystem::path& home)
+// A start on a disk without the room it needs: the login dialog says so
+// and how much room to free (freedMiB); once exactly that is freed, OK goes
+// on with the messages given (none for a repository that exists) and starts
+// the program, which writes.
+void StartOnAFullDisk(const std::filesystem::path& home, uintmax_t freedMiB,
+                      const std::vector<ExpectedMessage>& onceFreed)
 {
     PrepareStart(home);
     const std::filesystem::path filler = home / "filler";
-    constexpr uintmax_t Freed = 36 << 20;  // what the message says, and no more
-    const ExpectedMessage full{
-        "The disk holding the repository is full\n\nFree at least 36 MiB on it, then try again.",
-        "Database connection error"};
+    const uintmax_t freed = freedMiB << 20;  // what the message says, and no more
+    const ExpectedMessage full{"The disk holding the repository is full\n\nFree at least " +
+                                   std::to_string(freedMiB) + " MiB on it, then try again.",
+                               "Database connection error"};
     wxTheApp->CallAfter([&] {
         WithMessages({full}, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });
         Require(!::testing::Test::HasFailure(), "the full disk and the room to free are said");
         Require(g_LoginDialog->IsModal(), "the login dialog stays open");
         const uintmax_t filled = std::filesystem::file_size(filler);
-        Require(filled >= Freed, "the filler holds the room to free");
-        std::filesystem::resize_file(filler, filled - Freed);
-        WithMessages({}, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });
-        Require(!::testing::Test::HasFailure(), "nothing said once there is room");
+        Require(filled >= freed, "the filler holds the room to free");
+        std::filesystem::resize_file(filler, filled - freed);
+        WithMessages(onceFreed, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });
+        Require(!::testing::Test::HasFailure(), "only the expected messages once there is room");
     });
     const ShownForReal login(IsA<DlgLogin>);
     Require(wxGetApp().OnInit(), "start-up returned false");
@@ -503,7 +506,31 @@ TEST(StartUp, AStartOnAFullDiskSaysHowMuchRoomToFreeAndGoesOnOnceItIsFreed)
     if (shared.Own()) {
         EXPECT_TRUE(FillDisk(shared.path() / "filler"));
     }
-    EXPECT_EXIT(StartOnAFullDisk(shared.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(StartOnAFullDisk(shared.path(), 36, {}), ::testing::ExitedWithCode(0),
+                "start on a full disk: ok");
+    if (shared.Own())
+        umount2(shared.path().c_str(), MNT_DETACH);
+}
+
+// The first start, on a disk with 50 MiB free: enough for the server to
+// start on a new data folder, not for the repository's creation after it.
+// The start is not tried; the room to free is said, and once it is freed
+// the repository is made and the program starts on it.
+TEST(StartUp, ANewRepositoryOnANearlyFullDiskSaysHowMuchRoomToFreeAndIsMadeOnceItIsFreed)
+{
+    const SharedHome shared;
+    if (shared.Own()) {
+        if (!testsupport::MountSmallDisk(shared.path(), "size=96m,mode=0700"))
+            return;
+        EXPECT_TRUE(testsupport::LeaveRoom(shared.path() / "filler", uint64_t{50} << 20));
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ExpectedMessage create{"This database doesn't exist. Create it ?", "Connection Error",
+                                 wxICON_NONE, wxID_OK};
+    // 56 MiB to make the data folder and the repository with room for
+    // writes, less the 50 free and the few blocks the program's first
+    // steps take, in whole MiB.
+    EXPECT_EXIT(StartOnAFullDisk(shared.path(), 7, {create}), ::testing::ExitedWithCode(0),
                 "start on a full disk: ok");
     if (shared.Own())
         umount2(shared.path().c_str(), MNT_DETACH);

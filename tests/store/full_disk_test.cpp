@@ -1,8 +1,8 @@
 // A full disk is an error, not a wait: every write answers its failure
 // value within a second, the plug-in says the disk was full, and writes
-// work again once space returns; a disk that fills while a write runs never
-// ends the program. The home folder is a small tmpfs, which only root can
-// mount.
+// work again once space returns; a deletion is done all the same; a disk
+// that fills while a write runs never ends the program. The home folder is
+// a small tmpfs, which only root can mount.
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -32,6 +32,12 @@ constexpr long kAnswerMs = 1000;
 
 class FullDiskTest : public StoreTest {
 protected:
+    // With newDataFolder the data folder on the small disk starts empty.
+    explicit FullDiskTest(bool newDataFolder = false)
+        : StoreTest(newDataFolder), m_newDataFolder(newDataFolder)
+    {
+    }
+
     void SetUp() override
     {
         StoreTest::SetUp();
@@ -39,9 +45,10 @@ protected:
         if (!m_mounted)
             return;
         // The copy of a made data folder is under the new disk now.
-        const auto data = std::filesystem::path(Home()) / "velmora.docs" / "datafiles";
-        std::filesystem::create_directories(data);
-        std::filesystem::copy(DATA_FOLDER_TEMPLATE, data, std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(DataFolder());
+        if (!m_newDataFolder)
+            std::filesystem::copy(DATA_FOLDER_TEMPLATE, DataFolder(),
+                                  std::filesystem::copy_options::recursive);
     }
     void TearDown() override
     {
@@ -50,6 +57,7 @@ protected:
             umount2(Home().c_str(), MNT_DETACH);
     }
 
+    std::string DataFolder() const { return Home() + "/velmora.docs/datafiles"; }
     std::string Filler() const { return Home() + "/filler"; }
     // Writes until the file system refuses.
     void FillDisk()
@@ -62,6 +70,40 @@ protected:
         close(file);
     }
 
+    // TestConnection's result and its further text, for the test account
+    // with test_only, else for the single-user account.
+    std::pair<int, std::string> Connect(const char* database, bool test_only, bool create)
+    {
+        std::string version = kSchemaVersion, further, prefix;
+        const std::string user = test_only ? "quandrilpox" : kSingleUserAccount;
+        const int result = STORE(TestConnection)(database, "", user.c_str(), user.c_str(),
+                                                 &version, &further, test_only, &prefix, "/",
+                                                 Home(), create, PluginDir());
+        return {result, further};
+    }
+    // Frees exactly the room a result 6 asked for, from the filler.
+    void FreeRoomAskedFor(const std::string& further)
+    {
+        const uint64_t to_free = std::stoull(further);
+        EXPECT_LE(to_free, uint64_t{64} << 20) << "more than the disk holds";
+        const auto filled = std::filesystem::file_size(Filler());
+        ASSERT_GE(filled, to_free);
+        std::filesystem::resize_file(Filler(), filled - to_free);
+    }
+
+    // Waits until a write waits at its row for a lock this test holds;
+    // false when it ended (done) first.
+    bool WaitUntilHeld(const std::atomic<bool>& done)
+    {
+        while (!done) {
+            if (Count("select count(*) from information_schema.processlist where "
+                      "state = 'User lock'") > 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
     // The call's time, which must stay under kAnswerMs.
     static std::chrono::milliseconds Timed(const std::function<void()>& call)
     {
@@ -72,6 +114,7 @@ protected:
     }
 
 private:
+    bool m_newDataFolder;
     bool m_mounted = false;
 };
 
@@ -79,6 +122,9 @@ TEST_F(FullDiskTest, WritesFailAtOnceAndWorkAgainWhenSpaceReturns)
 {
     OpenRepository();
     const std::string mebibyte(1 << 20, 'm');
+    int64_t orphan = 0;
+    ASSERT_EQ(UploadToRoot("orphan.txt", "left alone", &orphan), 0);
+    ASSERT_EQ(STORE(UnlinkDoc)(NodeIdRoot, orphan), 0);
     FillDisk();
 
     // Writes are refused before the server meets the full disk: it could
@@ -97,6 +143,10 @@ TEST_F(FullDiskTest, WritesFailAtOnceAndWorkAgainWhenSpaceReturns)
     EXPECT_EQ(refused, 40) << "a full disk took a mebibyte";
     EXPECT_EQ(STORE(WasDiskFull)(), 1);
     EXPECT_EQ(STORE(WasDiskFull)(), 0) << "said once";
+    // A deletion gives room back: it is done.
+    EXPECT_EQ(STORE(UnlinkDoc)(NodeIdOrphans, orphan), 0);
+    EXPECT_EQ(Count("select count(*) from documents where id = " + std::to_string(orphan)), 0);
+    EXPECT_EQ(STORE(WasDiskFull)(), 0) << "a deletion";
 
     int64_t note = -1;
     EXPECT_LT(Timed([&] {
@@ -132,34 +182,87 @@ TEST_F(FullDiskTest, WritesFailAtOnceAndWorkAgainWhenSpaceReturns)
 // of room says the same, not that the store cannot be reached.
 TEST_F(FullDiskTest, AStartWithoutRoomSaysHowMuchToFreeAndStartsOnceItIsFreed)
 {
-    // TestConnection's result and its further text.
-    auto test = [this](const char* database, bool test_only, bool create) {
-        std::string version = kSchemaVersion, further, prefix;
-        const std::string user = test_only ? "quandrilpox" : kSingleUserAccount;
-        const int result = STORE(TestConnection)(database, "", user.c_str(), user.c_str(),
-                                                 &version, &further, test_only, &prefix, "/",
-                                                 Home(), create, PluginDir());
-        return std::pair(result, further);
-    };
     FillDisk();
-    const auto [refused, room] = test(kDatabase, true, false);
+    const auto [refused, room] = Connect(kDatabase, true, false);
     ASSERT_EQ(refused, 6) << room;
-    const uint64_t to_free = std::stoull(room);
-    EXPECT_LE(to_free, uint64_t{64} << 20) << "more than the disk holds";
-
-    const auto filled = std::filesystem::file_size(Filler());
-    ASSERT_GE(filled, to_free);
-    std::filesystem::resize_file(Filler(), filled - to_free);
-    EXPECT_EQ(test(kDatabase, true, false).first, 0);
-    EXPECT_EQ(test(kDatabase, false, false).first, 0);
+    FreeRoomAskedFor(room);
+    EXPECT_EQ(Connect(kDatabase, true, false).first, 0);
+    EXPECT_EQ(Connect(kDatabase, false, false).first, 0);
     EXPECT_GT(STORE(SaveNote)(1, 1, NodeIdRoot, {}, "written again", "plain", false, FixedNow), 0);
     EXPECT_EQ(STORE(WasDiskFull)(), 0);
 
     FillDisk();
-    const auto [unmade, more_room] = test("velmora_new", true, true);
+    const auto [unmade, more_room] = Connect("velmora_new", true, true);
     EXPECT_EQ(unmade, 6);
     EXPECT_GT(std::stoull(more_room), 0u);
 }
+
+// The server calls a table full when its file cannot grow: on a disk that
+// filled while the write waited at its row, that is a full disk, told as
+// one, for an upload and a note alike.
+TEST_F(FullDiskTest, ATableFullOnADiskThatFilledDuringTheWriteIsAFullDisk)
+{
+    OpenRepository();
+    Exec("create trigger table_full before insert on documents for each row begin "
+         "set @held = get_lock('velmora_fill', 60) + release_lock('velmora_fill'); "
+         "signal sqlstate 'HY000' set mysql_errno = 1114, "
+         "message_text = 'The table ''documents'' is full'; end");
+    const std::pair<const char*, std::function<bool()>> writes[] = {
+        {"upload", [this] { return UploadToRoot("refused.bin", std::string(2 << 20, 'u')) == 0; }},
+        {"note", [] {
+             return STORE(SaveNote)(1, 1, NodeIdRoot, {}, "a note", "plain", false, FixedNow) > 0;
+         }},
+    };
+    for (const auto& [what, write] : writes) {
+        SCOPED_TRACE(what);
+        Exec("select get_lock('velmora_fill', 0)");
+        std::atomic<bool> done{false};
+        bool stored = true;
+        std::thread writer([&, &write = write] {
+            stored = write();
+            done = true;
+        });
+        const bool held = WaitUntilHeld(done);
+        FillDisk();
+        Exec("select release_lock('velmora_fill')");
+        writer.join();
+        EXPECT_TRUE(held) << "the write ended before its row";
+        EXPECT_FALSE(stored);
+        EXPECT_EQ(STORE(WasDiskFull)(), 1);
+        std::filesystem::remove(Filler());
+    }
+    EXPECT_EQ(Count("select count(*) from documents"), 0);
+}
+
+// A new repository in a new data folder on a disk without the room to make
+// it: the server is not started, the call says how much to free, and once
+// exactly that much is freed the same process makes the repository and
+// logs in. With 16 or 24 MiB free the server's own start would fail and
+// could not be tried again; with 50 MiB it would start, and the creation's
+// writes would be refused half-way.
+class NewRepositoryOnAFullDiskTest : public FullDiskTest,
+                                     public ::testing::WithParamInterface<int> {
+protected:
+    NewRepositoryOnAFullDiskTest() : FullDiskTest(true) {}
+};
+
+TEST_P(NewRepositoryOnAFullDiskTest, SaysHowMuchToFreeAndIsMadeOnceItIsFreed)
+{
+    ASSERT_TRUE(LeaveRoom(Filler(), uint64_t(GetParam()) << 20));
+    const auto [refused, room] = Connect(kDatabase, true, false);
+    ASSERT_EQ(refused, 6) << room;
+    EXPECT_FALSE(std::filesystem::exists(DataFolder() + "/ibdata1")) << "the start was tried";
+    FreeRoomAskedFor(room);
+    EXPECT_EQ(Connect(kDatabase, true, false).first, 2);
+    EXPECT_EQ(Connect(kDatabase, true, true).first, 0);
+    EXPECT_EQ(Connect(kDatabase, false, false).first, 0);
+    EXPECT_GT(STORE(SaveNote)(1, 1, NodeIdRoot, {}, "in a new repository", "plain", false,
+                              FixedNow),
+              0);
+    EXPECT_EQ(STORE(WasDiskFull)(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MiBFree, NewRepositoryOnAFullDiskTest, ::testing::Values(16, 24, 50));
 
 // Another program fills the disk while a large body is being stored: each
 // write is held at a chosen point after the plug-in has let it start, the
@@ -259,15 +362,7 @@ TEST_F(FullDiskTest, ADiskThatFillsDuringALargeWriteNeverEndsTheProgram)
                 ok = store(round.upload, "race " + std::to_string(n++) + ".txt", false);
                 done = true;
             });
-            // Until the write waits at its row.
-            bool held = false;
-            while (!held && !done) {
-                held = Count("select count(*) from information_schema.processlist where "
-                             "state = 'User lock'") > 0;
-                if (!held)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            if (!held)
+            if (!WaitUntilHeld(done))
                 say(label + " ended before its row");
             FillDisk();
             const auto took = Timed([&] {

@@ -317,3 +317,28 @@ TEST_F(ServerTest, TheCopiedDataFolderHoldsWhatANewOneDoes)
     ASSERT_TRUE(fs::is_directory(DATA_FOLDER_TEMPLATE));
     EXPECT_EQ(files(DATA_FOLDER_TEMPLATE), made);
 }
+
+// A creation cut short at its first table (a full disk refused it, and the
+// clean-up too, or the program was killed) leaves a database without a
+// version table. At the next start it is no repository of another version:
+// it is missing, and made again when the user agrees; the repository
+// beside it stays as it was.
+namespace {
+class NextStartTest : public StoreTest {};
+}  // namespace
+
+TEST_F(NextStartTest, ADatabaseLeftWithoutAVersionTableIsMadeAgain)
+{
+    const auto half = std::filesystem::path(Home()) / "velmora.docs" / "datafiles" / "velmora_half";
+    ASSERT_TRUE(std::filesystem::create_directory(half));
+    std::ofstream(half / "db.opt") << "default-character-set=utf8mb4\n"
+                                      "default-collation=utf8mb4_uca1400_ai_ci\n";
+    std::string version = kSchemaVersion;
+    EXPECT_EQ(Test("velmora_half", true, false, &version), 2);
+    EXPECT_EQ(version, kSchemaVersion);
+    EXPECT_EQ(Test("velmora_half", true, true, &version), 0);
+    EXPECT_EQ(Test("velmora_half", false, false, &version), 0);
+    EXPECT_EQ(Select("select versnum from velmora_half.version"), (Table{{kSchemaVersion}}));
+    EXPECT_EQ(Select("select name from velmora_half.node where node_id = 1"), (Table{{"Root"}}));
+    EXPECT_EQ(Test(kDatabase, true, false, &version), 0);
+}

@@ -7,9 +7,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "store_fixture.h"
 
@@ -63,6 +67,37 @@ protected:
         if (child > 0)
             waitpid(child, nullptr, 0);
         return holder;
+    }
+
+    // This process's descriptors of the file, and whether each is open for
+    // writing.
+    std::vector<bool> DescriptorsOf(const std::string& path)
+    {
+        const auto file = std::filesystem::canonical(path);
+        std::vector<bool> writable;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code failed;
+            if (std::filesystem::read_symlink(entry.path(), failed) != file)
+                continue;
+            const int flags = fcntl(std::stoi(entry.path().filename()), F_GETFL);
+            writable.push_back(flags >= 0 && (flags & O_ACCMODE) != O_RDONLY);
+        }
+        return writable;
+    }
+
+    // The descriptors of the file that a program this process starts holds,
+    // as the program itself lists them.
+    int InheritedDescriptorsOf(const std::string& path)
+    {
+        const std::string file = std::filesystem::canonical(path).string();
+        FILE* listing = popen("ls -l /proc/self/fd/", "r");
+        if (!listing)
+            return -1;
+        int found = 0;
+        char line[4096];
+        while (std::fgets(line, sizeof line, listing))
+            found += std::string_view(line).find(" -> " + file + "\n") != std::string_view::npos;
+        return pclose(listing) == 0 ? found : -1;
     }
 };
 
@@ -134,7 +169,9 @@ TEST_F(SystemFileTest, ATableFullOnADiskWithRoomIsNoFullDisk)
 }
 
 // Only the running server has its files locked against a second server:
-// this process, after the login and after writes that need room kept.
+// this process, after the login and after writes that need room kept. The
+// descriptor the plug-in keeps of the system file for those writes is not
+// handed to the programs the user opens documents with.
 TEST_F(SystemFileTest, TheServersLockOnItsFilesHoldsAfterWrites)
 {
     OpenRepository();
@@ -144,4 +181,8 @@ TEST_F(SystemFileTest, TheServersLockOnItsFilesHoldsAfterWrites)
     ASSERT_EQ(UploadToRoot("large.bin", Body(2 << 20, 0), &id), 0);
     EXPECT_GT(STORE(SaveNote)(1, 1, NodeIdRoot, {}, "a note", "plain", false, FixedNow), 0);
     EXPECT_EQ(WriteLockHolder(DataFile("ibdata1")), getpid()) << "after writes";
+    const std::vector<bool> writable = DescriptorsOf(DataFile("ibdata1"));
+    EXPECT_GE(std::count(writable.begin(), writable.end(), true), 2)
+        << "the server's and the plug-in's";
+    EXPECT_EQ(InheritedDescriptorsOf(DataFile("ibdata1")), 0);
 }

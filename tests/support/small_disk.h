@@ -2,10 +2,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -27,6 +31,31 @@ inline bool MountSmallDisk(const std::filesystem::path& folder, const std::strin
     else
         [&] { GTEST_SKIP() << why << "; the test needs root"; }();
     return false;
+}
+
+// Appends to filler until the disk holding it has room bytes free; false
+// when the disk cannot be read, the file cannot be written, or it had less.
+inline bool LeaveRoom(const std::filesystem::path& filler, uint64_t room)
+{
+    struct statvfs disk {};
+    if (statvfs(filler.parent_path().c_str(), &disk) != 0)
+        return false;
+    const uint64_t available = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+    if (available < room)
+        return false;
+    const int file = open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    const std::string block(1 << 16, 'f');
+    uint64_t left = available - room;
+    while (left > 0) {
+        const ssize_t written = write(file, block.data(), std::min<uint64_t>(left, block.size()));
+        if (written <= 0)
+            break;
+        left -= static_cast<uint64_t>(written);
+    }
+    close(file);
+    return left == 0;
 }
 
 }  // namespace testsupport

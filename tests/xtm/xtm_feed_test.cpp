@@ -1381,17 +1381,16 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
             prefix.push_back(static_cast<int>(i));
         EXPECT_EQ(firstMembers, prefix);
         if (c.standIn) {
-            // The stand-in the store would not take back stays as it is,
-            // and is named.
+            // A full disk does not keep the store from taking the stand-in
+            // back, which only deletes: it is gone, and the association is
+            // named as not made.
             EXPECT_EQ(topicsStored, kTopics + 1);
             EXPECT_EQ(firstMembers.size(), static_cast<size_t>(kTopics - 1));
             EXPECT_EQ(Count("SELECT COUNT(*) FROM association a JOIN node t ON t.node_id = "
                             "a.assoc_type WHERE t.name = '" + c.prefix + " 0'"),
-                      1);
+                      0);
             EXPECT_TRUE(HasLine(log, "Association " + std::to_string(kTopics) +
-                                         ": stored under the type " + c.prefix +
-                                         " 0 with two of its members; the store refused its own "
-                                         "type and members, and to take it back"))
+                                         " not made: the store refused its members"))
                 << testing::PrintToString(log);
         } else if (c.fillAfter != 0) {
             EXPECT_EQ(topicsStored, kTopics + 1);

@@ -75,19 +75,28 @@ constexpr uint64_t kLargeWrite = 1 << 20;
 // One write at a time looks at and adds to the kept room.
 std::mutex g_KeptRoomMutex;
 
-bool IsWrite(std::string_view sql)
+// The statement's first word in lower case.
+std::string Verb(std::string_view sql)
 {
     const auto start = sql.find_first_not_of(" \t\r\n(");
     if (start == std::string_view::npos)
-        return false;
+        return {};
     std::string verb;
     for (char c : sql.substr(start, 8)) {
         if (!std::isalpha(static_cast<unsigned char>(c)))
             break;
         verb += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    for (const char* write : {"insert", "update", "delete", "replace", "create", "alter", "drop",
-                              "truncate", "rename"})
+    return verb;
+}
+
+// Whether the statement writes and may take room: a statement that only
+// gives rows or tables back is let through on a full disk, where it is
+// what makes room again (the clean-up of a half-made repository among them).
+bool TakesRoom(std::string_view sql)
+{
+    const std::string verb = Verb(sql);
+    for (const char* write : {"insert", "update", "replace", "create", "alter", "rename"})
         if (verb == write)
             return true;
     return false;
@@ -158,7 +167,7 @@ bool KeepRoomInSystemFile(MYSQL* handle, const std::string& folder, uint64_t byt
 // room for a write of about bytes.
 bool HasRoomFor(MYSQL* handle, std::string_view sql, size_t bytes)
 {
-    if (!IsWrite(sql))
+    if (!TakesRoom(sql))
         return true;
     const std::string folder = DataFolder();
     const auto room = FreeRoomOnDisk(folder);

@@ -235,6 +235,8 @@ std::optional<uint64_t> FreeRoomOnDisk(const std::string& folder);
 // full disk, while that disk has less room than the write plus a reserve,
 // or cannot give the server's system file room ahead for the write and for
 // taking it back: the server dies when it cannot take a failed write back.
+// Statements that delete rows or drop tables or databases are never refused
+// so: they give room back.
 void SetDataFolder(std::string folder);
 
 // The embedded server's life: it can start once and stop once per process.

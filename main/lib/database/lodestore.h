@@ -314,7 +314,9 @@ using IsMemberOfGroupFn = int(int64_t group_id);
 // Results:
 //   0 open and current (closed again when test_only)
 //   1 the server cannot be started, or the name is not a safe identifier
-//   2 the database does not exist and create_if_missing is false
+//   2 the database does not exist and create_if_missing is false; so too a
+//     database without a version table, left by a creation cut short,
+//     which create_if_missing drops and makes again
 //   3 the version table does not hold exactly one row (connection closed,
 //     *expected_version unchanged), or holds another version (connection
 //     left open for UpgradeDb, *expected_version = the version found)

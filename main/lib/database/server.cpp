@@ -106,9 +106,12 @@ ServerStart StartServer(const std::string& home_folder, const std::string& base_
     const uint64_t start_room = fresh ? kNewFolderRoom : kStartRoom;
     // A start that fails cannot be tried again in this process; on a disk
     // that has not the room for it the start is not tried, and a later
-    // attempt starts once room is freed.
+    // attempt starts once room is freed. A new data folder is followed at
+    // once by the repository's creation, whose writes need their room kept
+    // too: without it the creation would be refused half-way.
+    const uint64_t gate = fresh ? start_room + RoomKeptForWrites() : start_room;
     if (const std::optional<uint64_t> free_room = FreeRoomOnDisk(data_folder);
-        free_room && *free_room < start_room) {
+        free_room && *free_room < gate) {
         *room_to_free = RoomToFree(data_folder, start_room);
         return ServerStart::NoRoom;
     }
@@ -174,6 +177,21 @@ std::optional<bool> DatabaseExists(Connection& connection, const std::string& na
 
 std::string Backquoted(const std::string& name) { return "`" + name + "`"; }
 
+// Whether the database holds a version table, which a repository's
+// creation makes first; nothing when that cannot be read.
+std::optional<bool> HoldsVersionTable(Connection& connection, const std::string& name)
+{
+    // Names that differ in case are different databases: the second
+    // comparison is byte for byte.
+    const std::string schema = Quoted(connection, name);
+    const auto tables = connection.QueryInt(
+        "select count(*) from information_schema.tables where table_schema = " + schema +
+        " and binary table_schema = " + schema + " and table_name = 'version'");
+    if (!tables)
+        return std::nullopt;
+    return *tables > 0;
+}
+
 // Runs the creation script one line at a time. Blank lines and comment lines
 // are skipped; any other line that fails ends the run.
 enum class ScriptOutcome { Done, Missing, Failed };
@@ -214,10 +232,23 @@ int OpenRepository(const std::string& name, const char* user, const char* passwo
         connection.Close();
         return 1;
     }
-    if (!*exists) {
+    // A creation cut short before its first table (a full disk, a kill)
+    // leaves a database without a version table: no repository, which is
+    // made again like a missing one.
+    bool half_made = false;
+    if (*exists) {
+        const auto made = HoldsVersionTable(connection, name);
+        if (!made) {
+            connection.Close();
+            return 1;
+        }
+        half_made = !*made;
+    }
+    if (!*exists || half_made) {
         if (!create_if_missing)
             return 2;
-        if (!connection.Run("create database " + Backquoted(name) +
+        if ((half_made && !connection.Run("drop database " + Backquoted(name) + ";")) ||
+            !connection.Run("create database " + Backquoted(name) +
                             " character set utf8mb4 collate " + kCollation + ";") ||
             !connection.Run("use " + Backquoted(name) + ";")) {
             connection.Close();
