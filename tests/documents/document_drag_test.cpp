@@ -5,7 +5,6 @@
 #include <wx/log.h>
 #include <wx/scrolwin.h>
 #include <wx/stattext.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <cmath>
@@ -273,33 +272,6 @@ TEST_F(DocumentDragTest, TheOrphansHolderAndAReadOnlyTopicTakeNoDrops)
     EXPECT_TRUE(g_StoreCalls.links.empty());
     EXPECT_TRUE(LinkedTitles(readOnly).empty());
     EXPECT_TRUE(m_log.errors.empty());
-}
-
-// Runs the steps in order, each from a timer of its own, so that the later
-// ones go on while an earlier one holds the program in the toolkit's drag
-// loop; false when they did not all run within the time limit.
-bool RunSteps(const std::vector<std::function<void()>>& steps, int intervalMs = 60)
-{
-    size_t ran = 0;
-    std::vector<std::unique_ptr<wxTimer>> timers;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        timers.push_back(std::make_unique<wxTimer>());
-        timers.back()->Bind(wxEVT_TIMER, [&, i](wxTimerEvent&) {
-            ++ran;
-            steps[i]();
-        });
-        timers.back()->StartOnce(static_cast<int>(i + 1) * intervalMs);
-    }
-    const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
-    while (ran < steps.size() && wxGetLocalTimeMillis() < deadline) {
-        wxYield();
-        wxMilliSleep(5);
-    }
-    for (int i = 0; i < 20; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    return ran == steps.size();
 }
 
 // Records the programs an open would start: the file type of the hits has
