@@ -184,6 +184,7 @@ void TopicsList::OnItemSelected(wxListEvent& event)
 
 void TopicsList::OnBeginDrag(wxListEvent&)
 {
+    m_rowDrag.Forget();
     CollectSelection();
     if (m_selection.size() != 1)
         return;
@@ -223,11 +224,21 @@ void TopicsList::OnItemActivated(wxListEvent& event)
     const long item = event.GetIndex();
     if (!g_MainFrame || item < 0 || static_cast<size_t>(item) >= m_items.size())
         return;
+    // The second press of a double click may be the start of a drag: the
+    // topic opens when the button comes up, unless a drag began meanwhile.
     const int64_t topic = m_items[static_cast<size_t>(item)].id;
-    if (topic == g_CurrentTopicId)
+    if (!m_rowDrag.HoldOpenUntilRelease([this, topic] { ShowFoundTopic(topic); }))
+        ShowFoundTopic(topic);
+}
+
+void TopicsList::ShowFoundTopic(int64_t topicId)
+{
+    if (!g_MainFrame)
+        return;
+    if (topicId == g_CurrentTopicId)
         g_MainFrame->Raise();
     else
-        OpenTopic(topic);
+        OpenTopic(topicId);
 }
 
 std::unique_ptr<wxMenu> TopicsList::BuildContextMenu()

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "browse/search_results.h"
+#include "shell/row_drag_start.h"
 #include "shell/topic_drag.h"
 
 class wxMenu;
@@ -64,6 +65,9 @@ public:
 
     std::vector<long> m_selection;
     TopicRef m_dragTopic;
+    // Begins the drag of the selected row from a press on a row, and holds
+    // the open of a double click until the button comes up.
+    RowDragStart m_rowDrag{this};
     // Mutable: a row's dates are formatted when it is first drawn.
     mutable std::vector<SearchResultItem> m_items;
 
@@ -71,6 +75,9 @@ private:
     // Shows the topic in the main window and records the visit of the topic
     // actually shown.
     void OpenTopic(int64_t topicId);
+    // The found topic in the main window: raised when it is the one on
+    // display, else opened.
+    void ShowFoundTopic(int64_t topicId);
     // Links every selected topic to the topic on display, then shows it again.
     void LinkSelected(int64_t assocType, int64_t currentRole, int64_t foundRole);
     void FitColumn(int column);

@@ -498,8 +498,7 @@ void DocumentsList::OnBeginDrag(wxListEvent&)
 {
     // A drag, not a double click: nothing opens when it ends, and the press
     // begins no other drag.
-    m_openOnRelease = 0;
-    m_pressOnRow.reset();
+    m_rowDrag.Forget();
     // The topic's own documents are not dragged.
     if (m_mode == DocumentsListMyTopic)
         return;

@@ -5,12 +5,9 @@
 #include <wx/bookctrl.h>
 #include <wx/dcclient.h>
 #include <wx/msgdlg.h>
-#include <wx/settings.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -93,10 +90,6 @@ DocumentsList::DocumentsList(int mode, wxWindow* parent, int id, const wxPoint& 
     Bind(wxEVT_LIST_ITEM_SELECTED, &DocumentsList::OnItemSelected, this, IdDocumentsList);
     Bind(wxEVT_LIST_BEGIN_DRAG, &DocumentsList::OnBeginDrag, this);
     Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &DocumentsList::OnItemRightClick, this);
-    Bind(wxEVT_LEFT_UP, &DocumentsList::OnLeftUp, this);
-    Bind(wxEVT_LEFT_DOWN, &DocumentsList::OnLeftPress, this);
-    Bind(wxEVT_LEFT_DCLICK, &DocumentsList::OnLeftPress, this);
-    Bind(wxEVT_MOTION, &DocumentsList::OnMotion, this);
 }
 
 DocumentsList::~DocumentsList() = default;
@@ -266,63 +259,21 @@ void DocumentsList::OnItemActivated(wxListEvent& event)
         return;
     // The second press of a double click may be the start of a drag of the
     // row the first one selected: the row opens when the button comes up,
-    // unless a drag began meanwhile.
-    if (wxGetMouseState().LeftIsDown()) {
-        m_openOnRelease = m_records[static_cast<size_t>(item)].id;
-        return;
-    }
-    m_selection.assign(1, item);
-    wxCommandEvent open;
-    OnOpen(open);
-}
-
-void DocumentsList::OnLeftUp(wxMouseEvent& event)
-{
-    event.Skip();
-    m_pressOnRow.reset();
-    const int64_t id = std::exchange(m_openOnRelease, 0);
-    if (id == 0)
-        return;
-    for (size_t row = 0; row < m_records.size(); ++row) {
-        if (m_records[row].id != id)
-            continue;
-        m_selection.assign(1, static_cast<int64_t>(row));
-        wxCommandEvent open;
-        OnOpen(open);
-        return;
-    }
-}
-
-void DocumentsList::OnLeftPress(wxMouseEvent& event)
-{
-    event.Skip();
-    m_pressOnRow.reset();
-    // The rows' window hands its mouse events on in its own coordinates,
-    // those HitTest takes.
-    int flags = 0;
-    if (HitTest(event.GetPosition(), flags) != wxNOT_FOUND)
-        m_pressOnRow = event.GetPosition();
-}
-
-void DocumentsList::OnMotion(wxMouseEvent& event)
-{
-    // The toolkit begins a drag at the third move only if the pointer is
-    // still on a row then: a quick move out of the row, most of all after
-    // the press of a double click, would drag nothing and, once released,
-    // open the row instead.
-    if (!m_pressOnRow || !event.LeftIsDown()) {
-        event.Skip();
-        return;
-    }
-    const wxPoint moved = event.GetPosition() - *m_pressOnRow;
-    if (std::abs(moved.x) <= wxSystemSettings::GetMetric(wxSYS_DRAG_X, this) &&
-        std::abs(moved.y) <= wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this)) {
-        event.Skip();
-        return;
-    }
-    wxListEvent drag(wxEVT_LIST_BEGIN_DRAG, GetId());
-    drag.SetEventObject(this);
-    ProcessWindowEvent(drag);
+    // unless a drag began meanwhile. Found again by its id then: the list
+    // may have changed.
+    const int64_t id = m_records[static_cast<size_t>(item)].id;
+    const auto open = [this, id] {
+        for (size_t row = 0; row < m_records.size(); ++row) {
+            if (m_records[row].id != id)
+                continue;
+            m_selection.assign(1, static_cast<int64_t>(row));
+            wxCommandEvent command;
+            OnOpen(command);
+            return;
+        }
+    };
+    if (!m_rowDrag.HoldOpenUntilRelease(open))
+        open();
 }
 
 void DocumentsList::OnItemSelected(wxListEvent&)

@@ -9,10 +9,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "documents/document_rows.h"
+#include "shell/row_drag_start.h"
 
 class wxMenu;
 
@@ -48,12 +48,6 @@ public:
     // Opens the activated row (the one double-clicked), whatever else is
     // selected.
     void OnItemActivated(wxListEvent& event);
-    void OnLeftUp(wxMouseEvent& event);
-    // A press on a row, and the pointer moving away from it with the button
-    // down: the drag of the selected rows begins once the pointer is past
-    // the toolkit's drag threshold, wherever it has gone meanwhile.
-    void OnLeftPress(wxMouseEvent& event);
-    void OnMotion(wxMouseEvent& event);
     void OnItemSelected(wxListEvent& event);
     // Starts renaming the focused row in place, when the user may write it
     // and it is the topic's own.
@@ -103,8 +97,9 @@ public:
     bool m_renaming = false;
     int64_t m_renamedId = 0;  // the document being renamed
     bool m_renameAsked = false;  // the Rename command is starting the edit
-    int64_t m_openOnRelease = 0;  // document a double click opens when the button comes up
-    std::optional<wxPoint> m_pressOnRow;  // where the button went down on a row, until a drag or release
+    // Begins the drag of the selected rows from a press on a row, and holds
+    // the open of a double click until the button comes up.
+    RowDragStart m_rowDrag{this};
     int m_sortColumn = 0;
     bool m_allInheritable = false;
 

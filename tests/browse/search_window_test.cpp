@@ -5,8 +5,10 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/thread.h>
+#include <wx/uiaction.h>
 
 #include <clocale>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -571,6 +573,68 @@ TEST_F(SearchWindowTest, LinkCommandsLeaveTheRightAssociationAndShowTheTopicAgai
             for (const std::string& label : PaneLabels(kind))
                 linked = linked || label == "Nebula cloud";
         EXPECT_TRUE(linked) << c.command;
+    }
+}
+
+// The user's own mouse, through the X server: a found topic taken by the
+// start of its name and moved straight onto the main window's links pane,
+// 10 pixels every 20 ms, so that the pointer leaves the search list before
+// the toolkit would begin a drag; once after a click on the row (the press
+// of the drag then makes a double click), once at the first press.
+TEST_F(SearchWindowTest, AFoundTopicDraggedAtOnceOntoTheLinksPaneIsLinked)
+{
+    const int64_t hub = Map().Topic("Hub");
+    const Ids found{Map().Topic("Comet one"), Map().Topic("Comet two")};
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    WithMessages({}, [&] { frame.ShowTopic(hub); });
+    SetTopicDragRunner(nullptr);
+    SearchDlgClass& w = Find();
+    Search(w, "comet");
+    ASSERT_EQ(TopicRows(w), found);
+    const wxRect pane = Pane(LinkPaneLinks).GetScreenRect();
+    const wxPoint to(pane.x + pane.width / 2, pane.y + pane.height / 2);
+    // Beside the pane, so that the drop falls on it.
+    w.Move(pane.GetRight() + 40, frame.GetScreenRect().GetTop());
+    w.Raise();
+    HandleEventsFor(200);
+    ASSERT_FALSE(w.GetScreenRect().Contains(to));
+
+    struct Case {
+        const char* what;
+        long row;
+        bool clickFirst;
+    };
+    for (const Case& c : {Case{"clicked, then dragged", 0, true},
+                          Case{"dragged at the first press", 1, false}}) {
+        WithMessages({}, [&] { frame.ShowTopic(hub); });
+        wxRect row;
+        ASSERT_TRUE(w.m_topicsList->GetItemRect(c.row, row)) << c.what;
+        const wxPoint from = w.m_topicsList->ClientToScreen(
+            wxPoint(row.x + 4, row.y + row.height / 2));
+        const wxPoint way = to - from;
+        const int moves = static_cast<int>(std::hypot(way.x, way.y) / 10) + 1;
+        wxUIActionSimulator mouse;
+        std::vector<std::function<void()>> steps{[&] { mouse.MouseMove(from); }};
+        if (c.clickFirst)
+            steps.push_back([&] { mouse.MouseClick(); });
+        steps.push_back([&] { mouse.MouseDown(); });
+        for (int k = 1; k <= moves; ++k)
+            steps.push_back([&, k] { mouse.MouseMove(from + way * k / moves); });
+        steps.push_back([&] { mouse.MouseUp(); });
+        // A drag that began late still waits for a release: it gets one, so
+        // that the test fails rather than waits.
+        for (int i = 0; i < 10; ++i)
+            steps.push_back([] {});
+        steps.push_back([&] { mouse.MouseUp(); });
+        ASSERT_TRUE(RunSteps(steps, 20)) << c.what;
+        HandleEventsFor(200);
+        EXPECT_EQ(g_CurrentTopicId, hub) << c.what << ": nothing opened";
+        const int64_t dragged = found[static_cast<size_t>(c.row)];
+        EXPECT_EQ(LinksBetween(hub, dragged),
+                  (std::vector<std::string>{
+                      Link(NodeIdDefaultAssocType, NodeIdDefaultRole, NodeIdDefaultRole)}))
+            << c.what;
     }
 }
 

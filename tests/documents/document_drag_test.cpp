@@ -5,7 +5,6 @@
 #include <wx/log.h>
 #include <wx/scrolwin.h>
 #include <wx/stattext.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <cmath>
@@ -275,33 +274,6 @@ TEST_F(DocumentDragTest, TheOrphansHolderAndAReadOnlyTopicTakeNoDrops)
     EXPECT_TRUE(m_log.errors.empty());
 }
 
-// Runs the steps in order, each from a timer of its own, so that the later
-// ones go on while an earlier one holds the program in the toolkit's drag
-// loop; false when they did not all run within the time limit.
-bool RunSteps(const std::vector<std::function<void()>>& steps, int intervalMs = 60)
-{
-    size_t ran = 0;
-    std::vector<std::unique_ptr<wxTimer>> timers;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        timers.push_back(std::make_unique<wxTimer>());
-        timers.back()->Bind(wxEVT_TIMER, [&, i](wxTimerEvent&) {
-            ++ran;
-            steps[i]();
-        });
-        timers.back()->StartOnce(static_cast<int>(i + 1) * intervalMs);
-    }
-    const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
-    while (ran < steps.size() && wxGetLocalTimeMillis() < deadline) {
-        wxYield();
-        wxMilliSleep(5);
-    }
-    for (int i = 0; i < 20; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    return ran == steps.size();
-}
-
 // Records the programs an open would start: the file type of the hits has
 // one, so that an open cannot pass unseen.
 class RecordingLauncher {
@@ -331,13 +303,23 @@ private:
     std::vector<wxString> m_savedTypes, m_savedApplications;
 };
 
+// The pointer's way from one point straight to another, 10 pixels a move,
+// the last one on the end.
+std::vector<wxPoint> StraightPath(const wxPoint& from, const wxPoint& to)
+{
+    const wxPoint way = to - from;
+    const int moves = static_cast<int>(std::hypot(way.x, way.y) / 10) + 1;
+    std::vector<wxPoint> path;
+    for (int k = 1; k <= moves; ++k)
+        path.push_back(from + way * k / moves);
+    return path;
+}
+
 class HitDragTest : public DocumentDragTest {
 protected:
     // The three hits in the real search window of the main window, on its
-    // documents page, moved beside the topic Budget's list so that a drop
-    // there is free; m_hit is the first hit's row, m_to a point inside the
-    // topic's list, both on the screen.
-    void OpenSearchBeside()
+    // documents page, in front of the topic Budget.
+    void OpenSearch()
     {
         m_ids = SeedHits();
         m_topic = Map().Topic("Budget");
@@ -347,28 +329,44 @@ protected:
         wxCommandEvent find(wxEVT_MENU, wxID_FIND);
         Frame().ProcessWindowEvent(find);
         ASSERT_FALSE(g_SearchWindows.empty());
-        SearchDlgClass& w = *g_SearchWindows.back();
-        w.m_topicTitles->SetValue(false);
-        w.m_documentNames->SetValue(true);
-        w.m_text->SetValue("quarterly");
-        WithMessages({}, [&] { Click(&w, IdSearchRun); });
-        w.m_notebook->SetSelection(1);
-        DocumentsList& hits = *w.m_documentsList;
-        ASSERT_EQ(hits.GetItemCount(), 3);
-        const wxRect frame = Frame().GetScreenRect();
-        w.Move(frame.GetRight() - w.GetSize().x, frame.GetTop());
-        w.Raise();
-        for (int i = 0; i < 20; ++i) {
-            wxYield();
-            wxMilliSleep(10);
-        }
+        m_search = g_SearchWindows.back();
+        m_search->m_topicTitles->SetValue(false);
+        m_search->m_documentNames->SetValue(true);
+        m_search->m_text->SetValue("quarterly");
+        WithMessages({}, [&] { Click(m_search, IdSearchRun); });
+        m_search->m_notebook->SetSelection(1);
+        ASSERT_EQ(m_search->m_documentsList->GetItemCount(), 3);
+    }
+
+    // The search window's top left corner moved there, in front; m_hit is
+    // the first hit's row on the screen.
+    void PlaceSearch(const wxPoint& corner)
+    {
+        m_search->Move(corner);
+        m_search->Raise();
+        HandleEventsFor(200);
+        DocumentsList& hits = *m_search->m_documentsList;
         wxRect row;
         ASSERT_TRUE(hits.GetItemRect(0, row));
         m_hit = wxRect(hits.ClientToScreen(row.GetPosition()), row.GetSize());
+    }
+
+    // The search opened at the top right of the main window, beside the
+    // topic's list, so that a drop there is free; m_to a point inside the
+    // topic's list.
+    void OpenSearchBeside()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenSearch());
+        const wxRect frame = Frame().GetScreenRect();
+        ASSERT_NO_FATAL_FAILURE(
+            PlaceSearch(wxPoint(frame.GetRight() - m_search->GetSize().x, frame.GetTop())));
         const wxRect target = List().GetScreenRect();
         m_to = wxPoint(target.x + target.width / 4, target.y + target.height / 2);
-        ASSERT_FALSE(w.GetScreenRect().Contains(m_to));
+        ASSERT_FALSE(m_search->GetScreenRect().Contains(m_to));
     }
+
+    // Where a press takes the first hit: the start of its name.
+    wxPoint HitGrip() const { return wxPoint(m_hit.x + 4, m_hit.y + m_hit.height / 2); }
 
     // The user's own mouse, through the X server: a click on the first hit
     // at from, the press of a drag soon after it (within the double click
@@ -399,6 +397,7 @@ protected:
     std::vector<int64_t> m_ids;
     int64_t m_topic = 0;
     std::optional<RecordingLauncher> m_launcher;
+    SearchDlgClass* m_search = nullptr;
     wxUIActionSimulator m_mouse;
     wxRect m_hit;
     wxPoint m_to;
@@ -423,14 +422,39 @@ TEST_F(HitDragTest, AHitClickedThenDraggedAtOnceIsLinkedAndNotOpened)
 TEST_F(HitDragTest, AHitClickedThenDraggedStraightAwayIsLinkedAndNotOpened)
 {
     ASSERT_NO_FATAL_FAILURE(OpenSearchBeside());
-    const wxPoint from(m_hit.x + 4, m_hit.y + m_hit.height / 2);
+    const wxPoint from = HitGrip();
     ASSERT_LT(m_to.x, from.x) << "the topic's list is on the left of the hit";
-    const wxPoint way = m_to - from;
-    const int steps = static_cast<int>(std::hypot(way.x, way.y) / 10) + 1;
-    std::vector<wxPoint> path;
-    for (int k = 1; k <= steps; ++k)
-        path.push_back(from + way * k / steps);
-    DragFirstHitOntoTopic(from, path, 20);
+    DragFirstHitOntoTopic(from, StraightPath(from, m_to), 20);
+}
+
+// Moved along one axis only, straight from the press onto the topic's list,
+// 10 pixels every 20 ms: past the drag distance on that axis alone, the drag
+// begins. Level and leftwards, the search window beside the list; upwards,
+// the window below it. Either way the pointer leaves the search list before
+// the toolkit would begin a drag.
+TEST_F(HitDragTest, AHitDraggedAlongOneAxisIsLinkedAndNotOpened)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSearch());
+    ASSERT_NO_FATAL_FAILURE(PlaceSearch(wxPoint(0, 0)));
+    // The press, from the window's corner.
+    const wxPoint grip = HitGrip() - m_search->GetScreenPosition();
+    const wxRect list = List().GetScreenRect();
+    const wxPoint level(list.x + list.width / 4, list.y + list.height / 2);
+    const wxPoint upward(list.x + list.width / 2, list.y + list.height / 4);
+    struct Case {
+        const char* what;
+        wxPoint to;
+        wxPoint corner;  // of the search window
+    };
+    for (const Case& c : {Case{"level", level, wxPoint(list.x + list.width / 2, level.y - grip.y)},
+                          Case{"vertical", upward, wxPoint(upward.x - grip.x, upward.y + 40)}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(PlaceSearch(c.corner));
+        const wxPoint from = HitGrip();
+        ASSERT_TRUE(from.x == c.to.x || from.y == c.to.y) << "one axis only";
+        ASSERT_FALSE(m_search->GetScreenRect().Contains(c.to));
+        DragFirstHitOntoTopic(from, StraightPath(from, c.to), 20);
+    }
 }
 
 TEST(MultiFileErrors, ListsTheNamesBelowTheWrappedMessageUntilClosed)

@@ -16,6 +16,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/time.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -148,6 +149,23 @@ bool WaitFor(const std::function<bool()>& done, int milliseconds)
 }
 
 void HandleEventsFor(int milliseconds) { WaitFor([] { return false; }, milliseconds); }
+
+bool RunSteps(const std::vector<std::function<void()>>& steps, int intervalMs)
+{
+    size_t ran = 0;
+    std::vector<std::unique_ptr<wxTimer>> timers;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        timers.push_back(std::make_unique<wxTimer>());
+        timers.back()->Bind(wxEVT_TIMER, [&, i](wxTimerEvent&) {
+            ++ran;
+            steps[i]();
+        });
+        timers.back()->StartOnce(static_cast<int>(i + 1) * intervalMs);
+    }
+    const bool all = WaitFor([&] { return ran == steps.size(); }, 30000);
+    HandleEventsFor(200);
+    return all;
+}
 
 void WithMessages(const std::vector<ExpectedMessage>& messages, const std::function<void()>& code,
                   const std::function<bool(wxDialog*)>& shownForReal)

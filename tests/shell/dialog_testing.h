@@ -87,6 +87,11 @@ bool OpenMenuForReal(wxFrame* frame, size_t menu);
 bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000);
 // Handles events for the milliseconds, whatever comes.
 void HandleEventsFor(int milliseconds);
+// Runs the steps in order, one every intervalMs, each from a timer of its
+// own, so that the later ones go on while an earlier one holds the program
+// in the toolkit's drag loop; then handles events a little longer. False
+// when they did not all run within 30 s.
+bool RunSteps(const std::vector<std::function<void()>>& steps, int intervalMs = 60);
 
 // The text the toolkit shows in a static text's label or a menu item, as
 // the user reads it: GTK's own text, mnemonics taken out. Empty when the
