@@ -350,6 +350,18 @@ void LogTopicResources(const XtmImport& import, const std::unordered_set<std::st
     }
 }
 
+// Gives the record its database id and binds it into every record that
+// refers to it; false when the store made none.
+bool GiveXtmTopicId(XtmImport& import, XtmTopicRecord& topic)
+{
+    if (!GiveTopicId(import, topic))
+        return false;
+    if (topic.serial == 0 && !import.first_topic_linked)
+        LinkFirstTopic(import, topic.db_id);
+    BindXtmTopicId(import, XtmIdOf(topic.attr_names, topic.attr_values), topic.db_id);
+    return true;
+}
+
 void ReleaseTopic(XtmImport& import, XtmTopicRecord& topic)
 {
     StoreXtmProperties(import, topic);
@@ -367,11 +379,11 @@ void OpenXtmBatch(XtmImport& import)
                         store::EndWriteBatch && store::BeginWriteBatch() == 0;
 }
 
-bool NextInXtmBatch(XtmImport& import)
+bool NextInXtmBatch(XtmImport& import, bool mayCommit)
 {
     if (XtmImportStopped(import))
         return false;
-    if (import.batch_open && import.batch_fed >= import.batch_size) {
+    if (mayCommit && import.batch_open && import.batch_fed >= import.batch_size) {
         // The properties that wait to be stored together belong to topics
         // of this batch: a batch ends only after every write of its topics.
         FlushXtmProperties(import);
@@ -451,31 +463,50 @@ void FeedXtmTopics(XtmImport& import)
             return IsWriterTopicId(XtmIdOf(topic.attr_names, topic.attr_values));
         });
 
-    // Every topic gets its id in the first pass, from the last to the
-    // first; a later pass feeds what was bound after a topic's turn. A pass
-    // that binds nothing new leaves everything as it found it, so the next
-    // one could not do more: the loop stops there.
+    // Each pass gives every record its turn (XtmTopicPassOrder): a topic is
+    // fed after the topics it refers to, so that its class links, documents
+    // and properties go into the batch that stores it. A later pass feeds
+    // what was bound after a record's turn; a pass that binds nothing new
+    // leaves everything as it found it, so the next one could not do more:
+    // the loop stops there.
     ClassLinks deferred;
     bool progress = true;
     while (!import.topics.empty() && progress) {
         progress = false;
         std::vector<bool> done(import.topics.size(), false);
-        for (size_t i = import.topics.size(); i-- > 0;) {
-            // What this import stored of the lost batch is gone: ids it
-            // handed out would lead nowhere.
-            if (!NextInXtmBatch(import))
-                return;
+        std::vector<bool> early(import.topics.size(), false);
+        // Records given their id ahead of their turn: the batch is not
+        // committed before their turn, or it would keep them without it.
+        size_t awaitingTurn = 0;
+        for (const XtmTopicStep& step : XtmTopicPassOrder(import)) {
+            const size_t i = step.index;
             XtmTopicRecord& topic = import.topics[i];
-            if (topic.db_id == 0) {
-                if (!GiveTopicId(import, topic)) {
+            if (step.id_only) {
+                if (topic.db_id != 0 || done[i])
+                    continue;
+                if (XtmImportStopped(import))
+                    return;
+                if (!GiveXtmTopicId(import, topic)) {
                     done[i] = true;
                     continue;
                 }
-                if (topic.serial == 0 && !import.first_topic_linked)
-                    LinkFirstTopic(import, topic.db_id);
                 progress = true;
-                BindXtmTopicId(import, XtmIdOf(topic.attr_names, topic.attr_values),
-                               topic.db_id);
+                early[i] = true;
+                ++awaitingTurn;
+                continue;
+            }
+            if (done[i])
+                continue;
+            // What this import stored of the lost batch is gone: ids it
+            // handed out would lead nowhere.
+            if (!NextInXtmBatch(import, awaitingTurn == 0))
+                return;
+            if (topic.db_id == 0) {
+                if (!GiveXtmTopicId(import, topic)) {
+                    done[i] = true;
+                    continue;
+                }
+                progress = true;
             }
             // The record list itself never grows during a pass: topic stays
             // valid while its own lists change.
@@ -492,6 +523,8 @@ void FeedXtmTopics(XtmImport& import)
             // A write refused for lack of room stops the feed at once.
             if (XtmImportStopped(import))
                 return;
+            if (early[i])
+                --awaitingTurn;
             if (topic.pending == 0) {
                 ReleaseTopic(import, topic);
                 done[i] = true;

@@ -14,8 +14,9 @@
 // Gives every topic its database id (a readable topic of the same name, or
 // a new one), binds it, makes the class links, feeds the occurrences and
 // scopes of the topics the user may write, stores the properties each turn
-// of a topic collected, and last feeds the associations. Counts into the
-// import.
+// of a topic collected, and last feeds the associations. A topic's turn
+// comes after those of the topics it refers to, so that the batch that
+// stores a topic holds what the file gives it. Counts into the import.
 void FeedXtmTopics(XtmImport& import);
 
 // Opens the store's write batch for the feed, where the plug-in offers one
@@ -24,9 +25,10 @@ void OpenXtmBatch(XtmImport& import);
 
 // Before each topic or association is fed: commits the open batch once it
 // holds batch_size of them (with the properties waiting to be stored, so
-// that no topic is committed without them) and opens the next. False once
-// the import is stopped (XtmImportStopped): nothing more is fed.
-bool NextInXtmBatch(XtmImport& import);
+// that no topic is committed without them) and opens the next; without
+// mayCommit the batch goes on growing. False once the import is stopped
+// (XtmImportStopped): nothing more is fed.
+bool NextInXtmBatch(XtmImport& import, bool mayCommit = true);
 
 // True once nothing more may be fed: a commit failed, or the store said
 // (asked here, where the plug-in tells) that a write was refused because

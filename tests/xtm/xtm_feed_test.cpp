@@ -42,6 +42,19 @@ bool HasLine(const Lines& lines, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// Two sorted dumps: fails naming the lines actual lacks and those it has
+// more (a line it holds twice among them).
+void ExpectSameLines(const Lines& expected, const Lines& actual)
+{
+    Lines lost, added;
+    std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(),
+                        std::back_inserter(lost));
+    std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(),
+                        std::back_inserter(added));
+    EXPECT_TRUE(lost.empty()) << "lost: " << testing::PrintToString(lost);
+    EXPECT_TRUE(added.empty()) << "added: " << testing::PrintToString(added);
+}
+
 // A map of hand-written elements.
 std::string MapOf(const std::string& elements)
 {
@@ -61,6 +74,41 @@ std::string Ref(const std::string& id)
 {
     return "<topicRef xlink:href=\"#" + id + "\"/>";
 }
+
+// The plug-in's commit, with one of them lost while it is installed: that
+// commit takes its batch back and answers that it failed, as on a disk
+// that filled up, and leaves the repository as a kill just before it would.
+class LostCommit {
+public:
+    LostCommit() : m_installed(store::EndWriteBatch != nullptr)
+    {
+        s_plugin = store::EndWriteBatch;
+        Lose(0);
+        if (m_installed)
+            store::EndWriteBatch = &Commit;
+    }
+    ~LostCommit() { store::EndWriteBatch = s_plugin; }
+    bool Installed() const { return m_installed; }
+    // Counts commits from here; the failing-th is lost (0: none).
+    void Lose(int failing)
+    {
+        s_commits = 0;
+        s_failing = failing;
+    }
+    int Commits() const { return s_commits; }
+
+private:
+    static int Commit(bool keep)
+    {
+        if (++s_commits != s_failing)
+            return s_plugin(keep);
+        s_plugin(false);
+        return 1;
+    }
+    static inline EndWriteBatchFn* s_plugin = nullptr;
+    static inline int s_commits = 0, s_failing = 0;
+    bool m_installed;
+};
 
 class XtmFeedTest : public XtmExportTest {
 protected:
@@ -299,13 +347,7 @@ TEST_F(XtmFeedTest, AnExportedMapImportedIntoAFreshRepositoryIsTheSameMap)
     EXPECT_TRUE(HasLine(log, "    6 documents,")) << testing::PrintToString(log);
     EXPECT_TRUE(HasLine(log, "    3 properties.")) << testing::PrintToString(log);
     const Lines imported = CanonicalDump("velmora_fresh");
-    Lines lost, added;
-    std::set_difference(source.begin(), source.end(), imported.begin(), imported.end(),
-                        std::back_inserter(lost));
-    std::set_difference(imported.begin(), imported.end(), source.begin(), source.end(),
-                        std::back_inserter(added));
-    EXPECT_TRUE(lost.empty()) << testing::PrintToString(lost);
-    EXPECT_TRUE(added.empty()) << testing::PrintToString(added);
+    ExpectSameLines(source, imported);
     EXPECT_EQ(imported.size(), source.size());
 }
 
@@ -1069,15 +1111,8 @@ TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
 {
     // The commit fails, as on a disk that filled up: the plug-in keeps
     // nothing of that batch.
-    static EndWriteBatchFn* plugin = store::EndWriteBatch;
-    static int commits = 0, failing = 0;
-    ASSERT_NE(plugin, nullptr);
-    store::EndWriteBatch = [](bool keep) {
-        if (++commits != failing)
-            return plugin(keep);
-        plugin(false);
-        return 1;
-    };
+    LostCommit commit;
+    ASSERT_TRUE(commit.Installed());
     // Each plain topic holds a property; the first fed waits for its class,
     // which is made after it.
     std::string more;
@@ -1114,10 +1149,9 @@ TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
         g_IsAdmin = true;
         g_DatabaseName = db;
         const Table before = MapRows();
-        commits = 0;
-        failing = c.failing;
+        commit.Lose(c.failing);
         const Lines log = ImportInBatchesOf(c.batchSize, text);
-        EXPECT_EQ(commits, c.failing);
+        EXPECT_EQ(commit.Commits(), c.failing);
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back(), c.logged) << testing::PrintToString(log);
         EXPECT_FALSE(HasLine(log, "XTM Import successfully completed"));
@@ -1131,22 +1165,125 @@ TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
             EXPECT_EQ(MapRows(), before);
             continue;
         }
-        // Topics are fed from the last: the first two batches' four stay,
-        // the third's are gone and nothing was fed after it.
+        // Topics are fed from the last, a class before its instance: the
+        // first two batches' four stay (Season with Plain 5), the third's
+        // are gone and nothing was fed after it.
         EXPECT_EQ(Select("SELECT name FROM " + db + ".node WHERE name LIKE 'Plain %' OR name IN "
                          "('Season', 'Alpha', 'Beta') ORDER BY name"),
-                  (Table{{"Plain 2"}, {"Plain 3"}, {"Plain 4"}, {"Plain 5"}}));
+                  (Table{{"Plain 3"}, {"Plain 4"}, {"Plain 5"}, {"Season"}}));
         // A batch ends after the writes of its topics: each kept topic
         // holds its property.
         EXPECT_EQ(Select("SELECT n.name, p.category, p.name, p.value FROM " + db +
                          ".node n LEFT JOIN " + db + ".properties p ON p.node_id = n.node_id "
                          "WHERE n.name LIKE 'Plain %' ORDER BY n.name"),
-                  (Table{{"Plain 2", "Facts", "size", "2"},
-                         {"Plain 3", "Facts", "size", "3"},
+                  (Table{{"Plain 3", "Facts", "size", "3"},
                          {"Plain 4", "Facts", "size", "4"},
                          {"Plain 5", "Facts", "size", "5"}}));
     }
-    store::EndWriteBatch = plugin;
+}
+
+TEST_F(XtmFeedTest, ATopicIsKeptWithWhatTheFileGivesItWhenItsTypesComeFirst)
+{
+    // A lost commit stands in for a kill: the store keeps the batches
+    // committed before it and nothing of the one in hand.
+    LostCommit commit;
+    ASSERT_TRUE(commit.Installed());
+    // The class, the property's type, the scope and the document's type
+    // stand before the topics that use them; every item but the first
+    // also links the first one's document, and each points at one address.
+    std::string elements = Named("kind", "Kind") + Named("size", "Size") +
+                           Named("place", "Place") + Named("form", "Form");
+    for (int i = 10; i < 22; ++i) {
+        const std::string n = std::to_string(i);
+        elements += "<topic id=\"i" + n + "\"><instanceOf>" + Ref("kind") +
+                    "</instanceOf><baseName><scope>" + Ref("place") +
+                    "</scope><baseNameString>Item " + n +
+                    "</baseNameString></baseName><occurrence><instanceOf>" + Ref("size") +
+                    "</instanceOf><resourceData>" + n +
+                    "</resourceData></occurrence><occurrence id=\"doc" + n +
+                    ".txt\"><instanceOf>" + Ref("form") + "</instanceOf><resourceData>" +
+                    std::string(40, 'a' + static_cast<char>(i - 10)) +
+                    "</resourceData></occurrence><occurrence><resourceRef "
+                    "xlink:href=\"http://example.org/shared\"/></occurrence>" +
+                    (i > 10 ? "<occurrence><resourceRef xlink:href=\"#doc10.txt\"/></occurrence>"
+                            : "") +
+                    "</topic>\n";
+    }
+    const std::string text = MapOf(elements);
+
+    auto importInto = [&](const std::string& db, int failingCommit,
+                          const std::string& map, size_t batchSize) {
+        OpenRepository(db);
+        LogIn(true);
+        g_IsAdmin = true;
+        g_DatabaseName = db;
+        commit.Lose(failingCommit);
+        return ImportInBatchesOf(batchSize, map);
+    };
+    const Lines whole = importInto("velmora_whole", 0, text, 3);
+    ASSERT_EQ(whole.back(), "XTM Import successfully completed") << testing::PrintToString(whole);
+    const Lines complete = CanonicalDump("velmora_whole");
+    // What the complete import gives the topic named name.
+    auto linesOf = [](const Lines& dump, const std::string& name) {
+        Lines of;
+        for (const std::string& line : dump)
+            if (line.find(" " + name + ":") != std::string::npos ||
+                line.find(":" + name + " ") != std::string::npos || line.ends_with(":" + name))
+                of.push_back(line);
+        return of;
+    };
+    ASSERT_EQ(linesOf(complete, "Item 12").size(), 6u) << testing::PrintToString(complete);
+
+    // The first commit holds three of the four types.
+    for (const int lost : {3, 4, 6}) {
+        SCOPED_TRACE("commit " + std::to_string(lost) + " lost");
+        const std::string db = "velmora_lost_" + std::to_string(lost);
+        const Lines log = importInto(db, lost, text, 3);
+        EXPECT_EQ(commit.Commits(), lost);
+        EXPECT_EQ(log.back(),
+                  "The import stopped: its last writes could not be stored, those stored before "
+                  "them stay")
+            << testing::PrintToString(log);
+        // Each topic kept holds its class link, scope, property, own
+        // document and the first item's document.
+        const Lines left = CanonicalDump(db);
+        int kept = 0;
+        for (int i = 10; i < 22; ++i) {
+            const std::string name = "Item " + std::to_string(i);
+            if (!HasLine(left, "topic " + name))
+                continue;
+            ++kept;
+            EXPECT_EQ(linesOf(left, name), linesOf(complete, name)) << name;
+        }
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(kept, 12);
+        // The same file imported again completes the map, nothing twice.
+        commit.Lose(0);
+        const Lines again = ImportInBatchesOf(3, text);
+        EXPECT_EQ(again.back(), "XTM Import successfully completed")
+            << testing::PrintToString(again);
+        ExpectSameLines(complete, CanonicalDump(db));
+    }
+
+    // Two topics whose properties are typed by each other: one of them
+    // gets its id before the other's turn, and no commit falls between
+    // that and its own turn, even at one topic a batch. The last commit,
+    // of the file's first topic, is lost.
+    const Lines circle = importInto(
+        "velmora_circle", 2,
+        MapOf(Named("f", "First") + Named("l", "Left", "<occurrence><instanceOf>" + Ref("r") +
+                                                           "</instanceOf><resourceData>west"
+                                                           "</resourceData></occurrence>") +
+              Named("r", "Right", "<occurrence><instanceOf>" + Ref("l") +
+                                      "</instanceOf><resourceData>east</resourceData>"
+                                      "</occurrence>")),
+        1);
+    EXPECT_EQ(commit.Commits(), 2);
+    const Lines kept = CanonicalDump("velmora_circle");
+    EXPECT_FALSE(HasLine(kept, "topic First"));
+    EXPECT_TRUE(HasLine(kept, "property Left: Default/Right=west 0") &&
+                HasLine(kept, "property Right: Default/Left=east 0"))
+        << testing::PrintToString(circle);
 }
 
 // The repository on a small disk of its own, a tmpfs, which only root may
