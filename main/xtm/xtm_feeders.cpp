@@ -188,8 +188,7 @@ long MakeClassLink(XtmImport& import, int64_t cls, int64_t topic)
 {
     if (BothBuiltIn(cls, topic))
         return 0;
-    const std::string what = "Class link of " + XtmTopicLabel(import, topic) + " to " +
-                             XtmTopicLabel(import, cls) + " not made: ";
+    const std::string what = XtmClassLinkLabel(import, cls, topic) + " not made: ";
     if (cls == topic) {
         import.Log(what + "a topic is no class of itself");
         return 0;
@@ -209,16 +208,14 @@ long MakeClassLink(XtmImport& import, int64_t cls, int64_t topic)
 // class link with its roles among the associations: in its files the
 // topics' links wait until the associations are made, so that a subclass
 // stays one.
-using ClassLinks = std::vector<std::pair<int64_t, int64_t>>;
-
-void MakeClassLinks(XtmImport& import, XtmTopicRecord& topic, ClassLinks& deferred)
+void MakeClassLinks(XtmImport& import, XtmTopicRecord& topic)
 {
     for (size_t k = topic.instance_of_ids.size(); k-- > 0 && !XtmImportStopped(import);) {
         const int64_t cls = topic.instance_of_ids[k];
         if (cls == 0)
             continue;
         if (import.writer_marks)
-            deferred.emplace_back(cls, topic.db_id);
+            import.deferred_class_links.emplace_back(cls, topic.db_id);
         else
             import.association_count += MakeClassLink(import, cls, topic.db_id);
         topic.instance_of_ids.erase(topic.instance_of_ids.begin() + static_cast<std::ptrdiff_t>(k));
@@ -445,6 +442,11 @@ std::string XtmTopicLabel(const XtmImport& import, int64_t id)
     return found != import.topic_names.end() ? found->second : "#" + std::to_string(id);
 }
 
+std::string XtmClassLinkLabel(const XtmImport& import, int64_t cls, int64_t topic)
+{
+    return "Class link of " + XtmTopicLabel(import, topic) + " to " + XtmTopicLabel(import, cls);
+}
+
 void FeedXtmTopics(XtmImport& import)
 {
     std::vector<int64_t> before;
@@ -469,7 +471,6 @@ void FeedXtmTopics(XtmImport& import)
     // what was bound after a record's turn; a pass that binds nothing new
     // leaves everything as it found it, so the next one could not do more:
     // the loop stops there.
-    ClassLinks deferred;
     bool progress = true;
     while (!import.topics.empty() && progress) {
         progress = false;
@@ -510,7 +511,7 @@ void FeedXtmTopics(XtmImport& import)
             }
             // The record list itself never grows during a pass: topic stays
             // valid while its own lists change.
-            MakeClassLinks(import, topic, deferred);
+            MakeClassLinks(import, topic);
             if (!topic.read_only && !XtmImportStopped(import)) {
                 if (!topic.occurrences.empty() && FeedXtmOccurrences(import, i))
                     progress = true;
@@ -541,12 +542,15 @@ void FeedXtmTopics(XtmImport& import)
             StoreXtmProperties(import, topic);
     FlushXtmProperties(import);
     FeedXtmAssociations(import);
-    for (const auto& [cls, topic] : deferred) {
-        if (!NextInXtmBatch(import))
-            return;
+    // Those made leave the list: what stays is left by a stop.
+    std::vector<std::pair<int64_t, int64_t>>& deferred = import.deferred_class_links;
+    size_t made = 0;
+    for (; made < deferred.size() && NextInXtmBatch(import); ++made) {
+        const auto [cls, topic] = deferred[made];
         if (!import.class_links_made.contains({cls, topic}))
             import.association_count += MakeClassLink(import, cls, topic);
     }
+    deferred.erase(deferred.begin(), deferred.begin() + static_cast<std::ptrdiff_t>(made));
     if (!XtmImportStopped(import))
         SettleXtmInheritableDocuments(import);
 }
@@ -709,5 +713,6 @@ void FreeXtmRecords(XtmImport& import)
     import.fresh_topics.clear();
     import.inheritable_holders.clear();
     import.class_links_made.clear();
+    import.deferred_class_links.clear();
     import.association_types_made.clear();
 }

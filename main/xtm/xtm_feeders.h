@@ -87,8 +87,9 @@ void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic);
 void FlushXtmProperties(XtmImport& import);
 
 // After the import stopped for a full disk, with what it stored kept: a
-// line for each topic it stored whose properties, or one of whose
-// occurrences, it did not store. Empties what waited to be stored.
+// line for each topic it stored whose properties, one of whose class
+// links, or one of whose occurrences, it did not store. Empties what
+// waited to be stored.
 void LogXtmWritesLeft(XtmImport& import);
 
 // An inheritable document the file gives to a class and to its heirs
@@ -114,6 +115,9 @@ bool TakeNewXtmAssociation(XtmImport& import, int64_t id);
 // A topic's name for the log: the name it was given or found under, else
 // "#" and its id.
 std::string XtmTopicLabel(const XtmImport& import, int64_t id);
+
+// "Class link of" the topic "to" the class, for the log.
+std::string XtmClassLinkLabel(const XtmImport& import, int64_t cls, int64_t topic);
 
 // A document title from a file: used as a name, never as a path. Empty or
 // all digits (which is how a note is titled after its topic) it gets a

@@ -266,7 +266,8 @@ void FeedNote(XtmImport& import, int64_t topicId, const XtmOccurrenceRecord& occ
     const int64_t noteId = store::SaveNote(import.owner, import.group, topicId, {}, text.c_str(),
                                            plain.c_str(), false, MakeTimestamp);
     if (noteId == 0) {
-        import.Log("The note of topic " + std::to_string(topicId) + " could not be stored");
+        import.Log("The note of topic " + XtmTopicLabel(import, topicId) +
+                   " could not be stored");
         return;
     }
     // A topic has one note: a second one of the file takes its place.
@@ -549,7 +550,8 @@ void MergeXtmProperties(std::vector<PropertyCategory>& own, const std::vector<Xt
 
 void LogPropertiesNotStored(const XtmImport& import, int64_t topicId)
 {
-    import.Log("The properties of topic " + std::to_string(topicId) + " could not be stored");
+    import.Log("The properties of topic " + XtmTopicLabel(import, topicId) +
+               " could not be stored");
 }
 
 void SaveXtmProperties(XtmImport& import, int64_t topicId, std::vector<PropertyCategory>& own,
@@ -608,7 +610,7 @@ void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic)
     std::vector<PropertyCategory> own, inherited;
     if (!fresh && store::GetPropertiesForReporting(topic.db_id, &own, &inherited) != 0) {
         // Saving over a list that could not be read would drop what it holds.
-        import.Log("The properties of topic " + std::to_string(topic.db_id) +
+        import.Log("The properties of topic " + XtmTopicLabel(import, topic.db_id) +
                    " could not be read: none stored");
         return;
     }
@@ -656,9 +658,17 @@ void LogXtmWritesLeft(XtmImport& import)
         if (const XtmTopicRecord* topic = FindXtmTopic(import, serial); topic && topic->db_id != 0)
             LogPropertiesNotStored(import, topic->db_id);
     import.collected_properties.clear();
+    const std::string stopped = " not made: the import stopped";
+    for (const auto& [cls, topic] : import.deferred_class_links)
+        if (!import.class_links_made.contains({cls, topic}))
+            import.Log(XtmClassLinkLabel(import, cls, topic) + stopped);
+    import.deferred_class_links.clear();
     for (const XtmTopicRecord& topic : import.topics) {
         if (topic.db_id == 0 || topic.read_only)
             continue;
+        for (const int64_t cls : topic.instance_of_ids)
+            if (cls != 0 && cls != topic.db_id)
+                import.Log(XtmClassLinkLabel(import, cls, topic.db_id) + stopped);
         for (const XtmOccurrenceRecord& occurrence : topic.occurrences)
             import.Log("Topic " + XtmTopicLabel(import, topic.db_id) + ": occurrence \"" +
                        OccurrenceName(occurrence) + "\" not kept, the import stopped");

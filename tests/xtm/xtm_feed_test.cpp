@@ -1355,8 +1355,9 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
     static EndWriteBatchFn* pluginCommit = store::EndWriteBatch;
     static WasDiskFullFn* pluginWasFull = store::WasDiskFull;
     static UpdateAssociationFn* pluginRewrite = store::UpdateAssociation;
+    static SavePropsOfTopicsFn* pluginGroupedSave = store::SavePropsOfTopics;
     static decltype(this) self = nullptr;
-    static int commits = 0, fillAfter = 0;
+    static int commits = 0, fillAfter = 0, groupedSaves = 0, fillAtGroupedSave = 0;
     static bool fillAtRewrite = false;
     ASSERT_NE(pluginCommit, nullptr);
     ASSERT_NE(pluginWasFull, nullptr);
@@ -1375,20 +1376,38 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
         size_t body;
         std::string prefix;  // of the names of the file's topics and documents
         bool stops;
+        // Each topic is an instance of a class that stands first in the
+        // file.
+        bool classes = false;
+        // The export's topic ids: the topics' class links are made after
+        // the associations.
+        bool exportIds = false;
+        // The disk fills just before this grouped save of properties.
+        int fillAtGroupedSave = 0;
     } cases[] = {
         // The store keeps a reserve of 8 MiB; room for a few documents more.
-        {"room for some", (8u << 20) + (3u << 20), 0, false, false, 200 * 1024, "Roomy", true},
+        {"room for some", (8u << 20) + (3u << 20), 0, false, false, 200 * 1024, "Roomy", true,
+         true},
         {"no room", 0, 0, false, false, 200 * 1024, "Full", true},
         // Sixty-one topics, then associations from the seventh commit on.
         {"room gone among the associations", kPlenty, 7, false, false, 100, "Late", true},
+        {"room gone among the associations, class links waiting", kPlenty, 7, false, false, 100,
+         "Waiting", true, true, true},
         {"room gone at the rewrite of a stand-in", kPlenty, 0, false, true, 100, "Stand", true},
+        {"room gone at a grouped save of properties", kPlenty, 0, false, false, 100, "Grouped",
+         true, false, false, 2},
         {"a write refused before", kPlenty, 0, true, false, 100, "After", false},
     };
     constexpr int kTopics = 60;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string link = c.prefix + " link";
-        std::string elements = Named("k", link);
+        const std::string link = c.prefix + " link", kind = c.prefix + " kind";
+        auto id = [&c](const std::string& plain, int exported) {
+            return c.exportIds ? "t" + std::to_string(exported) : plain;
+        };
+        const std::string classOf =
+            c.classes ? "<instanceOf>" + Ref(id("c", 2)) + "</instanceOf>" : "";
+        std::string elements = (c.classes ? Named(id("c", 2), kind) : "") + Named(id("k", 1), link);
         // Occurrences are fed from the last: where the document's write is
         // refused, the property before it is collected or is still to come.
         for (int i = 0; i < kTopics; ++i) {
@@ -1397,13 +1416,13 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
                                          std::string(c.body, 'b') + "</resourceData></occurrence>";
             const std::string property = "<occurrence id=\"Facts\\\\size\"><resourceData>" +
                                          std::to_string(i) + "</resourceData></occurrence>";
-            elements += Named("p" + std::to_string(i), n,
-                              i % 2 == 0 ? document + property : property + document);
+            elements += Named(id("p" + std::to_string(i), i + 3), n,
+                              classOf + (i % 2 == 0 ? document + property : property + document));
         }
         for (int i = 0; i + 1 < kTopics; ++i)
-            elements += "<association><instanceOf>" + Ref("k") + "</instanceOf><member>" +
-                        Ref("p" + std::to_string(i)) + "</member><member>" +
-                        Ref("p" + std::to_string(i + 1)) + "</member></association>\n";
+            elements += "<association><instanceOf>" + Ref(id("k", 1)) + "</instanceOf><member>" +
+                        Ref(id("p" + std::to_string(i), i + 3)) + "</member><member>" +
+                        Ref(id("p" + std::to_string(i + 1), i + 4)) + "</member></association>\n";
         if (c.standIn)
             elements += "<association><instanceOf>" + Ref("k") + "</instanceOf><member>" +
                         Ref("p0") + "</member><member>" + Ref("p1") + "</member><member>" +
@@ -1422,12 +1441,20 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
             std::filesystem::remove(Filler());
         }
         const Table before = MapRows();
-        const int64_t associationsBefore = Count("SELECT COUNT(*) FROM association");
+        // The store itself links a new class to the class root; the import
+        // does not count that link.
+        const std::string associations =
+            "SELECT COUNT(*) FROM association a WHERE NOT EXISTS (SELECT 1 FROM assoc_member m "
+            "WHERE m.assoc_id = a.assoc_id AND m.member_id = " +
+            std::to_string(NodeIdClassRoot) + ")";
+        const int64_t associationsBefore = Count(associations);
         if (c.room != kPlenty)
             LeaveRoom(c.room);
         commits = 0;
         fillAfter = c.fillAfter;
         fillAtRewrite = c.standIn;
+        groupedSaves = 0;
+        fillAtGroupedSave = c.fillAtGroupedSave;
         store::EndWriteBatch = [](bool keep) {
             const int result = pluginCommit(keep);
             if (++commits == fillAfter)
@@ -1439,6 +1466,11 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
                 self->LeaveRoom(0);
             return pluginRewrite(args...);
         };
+        store::SavePropsOfTopics = [](std::vector<TopicProperties>* lists) {
+            if (++groupedSaves == fillAtGroupedSave)
+                self->LeaveRoom(0);
+            return pluginGroupedSave(lists);
+        };
         store::WasDiskFull = [] {
             const int full = pluginWasFull();
             if (full == 1)
@@ -1449,15 +1481,17 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
         store::EndWriteBatch = pluginCommit;
         store::WasDiskFull = pluginWasFull;
         store::UpdateAssociation = pluginRewrite;
+        store::SavePropsOfTopics = pluginGroupedSave;
         std::filesystem::remove(Filler());
 
         ASSERT_FALSE(log.empty());
         const std::string like = " LIKE '" + c.prefix + " %'";
         const long topicsStored = Count("SELECT COUNT(*) FROM node WHERE name" + like);
+        const long allTopics = kTopics + (c.classes ? 2 : 1);
         if (!c.stops) {
             EXPECT_EQ(log.back(), "XTM Import successfully completed")
                 << testing::PrintToString(log);
-            EXPECT_EQ(topicsStored, kTopics + 1);
+            EXPECT_EQ(topicsStored, allTopics);
             // The associations and the link that makes their type one.
             EXPECT_TRUE(HasLine(log, "    " + std::to_string(kTopics) + " associations,"))
                 << testing::PrintToString(log);
@@ -1473,26 +1507,34 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
             like);
         EXPECT_EQ(Counted(log, "topics,"), topicsStored);
         EXPECT_EQ(Counted(log, "associations,"),
-                  Count("SELECT COUNT(*) FROM association") - associationsBefore);
+                  Count(associations) - associationsBefore);
         EXPECT_EQ(Counted(log, "documents,"), documentsStored);
         EXPECT_EQ(Counted(log, "properties."), propertiesStored);
 
-        // Every topic it stored without its document or its property is
-        // named.
+        // Every topic it stored without its document, its property or its
+        // class link is named.
         auto logged = [&log](const std::string& text) {
             return std::any_of(log.begin(), log.end(), [&text](const std::string& line) {
                 return line.find(text) != std::string::npos;
             });
         };
         Lines unnamed;
+        const std::string classLink =
+            "SELECT COUNT(*) FROM association a JOIN assoc_member c ON c.assoc_id = a.assoc_id "
+            "JOIN node k ON k.node_id = c.member_id JOIN assoc_member m ON m.assoc_id = "
+            "a.assoc_id WHERE a.assoc_type = " + std::to_string(NodeIdClassLinkType) +
+            " AND k.name = " + Map().Quote(kind) + " AND m.member_id = ";
         for (const auto& row : Select("SELECT node_id, name FROM node WHERE name" + like)) {
-            if (row[1] == link)
+            if (row[1] == link || row[1] == kind)
                 continue;
             if (Count("SELECT COUNT(*) FROM node_doc WHERE id_node = " + row[0]) == 0 &&
                 !logged("\"" + row[1] + ".txt\"") && !logged(" " + row[1] + ".txt "))
                 unnamed.push_back(row[1] + ": its document");
+            if (c.classes && Count(classLink + row[0]) == 0 &&
+                !logged("Class link of " + row[1] + " to " + kind + " not made"))
+                unnamed.push_back(row[1] + ": its class link");
             if (Count("SELECT COUNT(*) FROM properties WHERE node_id = " + row[0]) == 0 &&
-                !logged("The properties of topic " + row[0] + " could not be stored") &&
+                !logged("The properties of topic " + row[1] + " could not be stored") &&
                 !logged("Topic " + row[1] + ": occurrence \"Facts\\\\size\" not kept"))
                 unnamed.push_back(row[1] + ": its property");
         }
@@ -1515,7 +1557,7 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
         if (c.standIn) {
             // The stand-in the store would not take back stays as it is,
             // and is named.
-            EXPECT_EQ(topicsStored, kTopics + 1);
+            EXPECT_EQ(topicsStored, allTopics);
             EXPECT_EQ(firstMembers.size(), static_cast<size_t>(kTopics - 1));
             EXPECT_EQ(Count("SELECT COUNT(*) FROM association a JOIN node t ON t.node_id = "
                             "a.assoc_type WHERE t.name = '" + c.prefix + " 0'"),
@@ -1526,7 +1568,7 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
                                          "type and members, and to take it back"))
                 << testing::PrintToString(log);
         } else if (c.fillAfter != 0) {
-            EXPECT_EQ(topicsStored, kTopics + 1);
+            EXPECT_EQ(topicsStored, allTopics);
             EXPECT_GT(firstMembers.size(), 0u);
             EXPECT_LT(firstMembers.size(), static_cast<size_t>(kTopics - 1));
         } else if (c.room == 0) {
