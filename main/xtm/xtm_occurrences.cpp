@@ -214,10 +214,12 @@ int64_t FeedDocument(XtmImport& import, int64_t topicId, const XtmOccurrenceReco
         // been then.
         bool held = false;
         const int64_t stored = StoredXtmDocument(topicId, documentTitle, address, &held);
-        if (stored != 0 && !held)
+        if (stored == 0)
+            return 0;
+        if (!held)
             LinkDocument(import, topicId, stored);
-        if (stored != 0)
-            BindDocument(import, bindId, stored);
+        AddXtmDocumentScopes(import, stored, occurrence.scope_ids);
+        BindDocument(import, bindId, stored);
         return stored;
     }
     if (docId == 0)
