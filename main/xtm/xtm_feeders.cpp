@@ -188,8 +188,7 @@ long MakeClassLink(XtmImport& import, int64_t cls, int64_t topic)
 {
     if (BothBuiltIn(cls, topic))
         return 0;
-    const std::string what = "Class link of " + XtmTopicLabel(import, topic) + " to " +
-                             XtmTopicLabel(import, cls) + " not made: ";
+    const std::string what = XtmClassLinkLabel(import, cls, topic) + " not made: ";
     if (cls == topic) {
         import.Log(what + "a topic is no class of itself");
         return 0;
@@ -209,16 +208,14 @@ long MakeClassLink(XtmImport& import, int64_t cls, int64_t topic)
 // class link with its roles among the associations: in its files the
 // topics' links wait until the associations are made, so that a subclass
 // stays one.
-using ClassLinks = std::vector<std::pair<int64_t, int64_t>>;
-
-void MakeClassLinks(XtmImport& import, XtmTopicRecord& topic, ClassLinks& deferred)
+void MakeClassLinks(XtmImport& import, XtmTopicRecord& topic)
 {
     for (size_t k = topic.instance_of_ids.size(); k-- > 0 && !XtmImportStopped(import);) {
         const int64_t cls = topic.instance_of_ids[k];
         if (cls == 0)
             continue;
         if (import.writer_marks)
-            deferred.emplace_back(cls, topic.db_id);
+            import.deferred_class_links.emplace_back(cls, topic.db_id);
         else
             import.association_count += MakeClassLink(import, cls, topic.db_id);
         topic.instance_of_ids.erase(topic.instance_of_ids.begin() + static_cast<std::ptrdiff_t>(k));
@@ -350,6 +347,18 @@ void LogTopicResources(const XtmImport& import, const std::unordered_set<std::st
     }
 }
 
+// Gives the record its database id and binds it into every record that
+// refers to it; false when the store made none.
+bool GiveXtmTopicId(XtmImport& import, XtmTopicRecord& topic)
+{
+    if (!GiveTopicId(import, topic))
+        return false;
+    if (topic.serial == 0 && !import.first_topic_linked)
+        LinkFirstTopic(import, topic.db_id);
+    BindXtmTopicId(import, XtmIdOf(topic.attr_names, topic.attr_values), topic.db_id);
+    return true;
+}
+
 void ReleaseTopic(XtmImport& import, XtmTopicRecord& topic)
 {
     StoreXtmProperties(import, topic);
@@ -367,11 +376,11 @@ void OpenXtmBatch(XtmImport& import)
                         store::EndWriteBatch && store::BeginWriteBatch() == 0;
 }
 
-bool NextInXtmBatch(XtmImport& import)
+bool NextInXtmBatch(XtmImport& import, bool mayCommit)
 {
     if (XtmImportStopped(import))
         return false;
-    if (import.batch_open && import.batch_fed >= import.batch_size) {
+    if (mayCommit && import.batch_open && import.batch_fed >= import.batch_size) {
         // The properties that wait to be stored together belong to topics
         // of this batch: a batch ends only after every write of its topics.
         FlushXtmProperties(import);
@@ -433,6 +442,11 @@ std::string XtmTopicLabel(const XtmImport& import, int64_t id)
     return found != import.topic_names.end() ? found->second : "#" + std::to_string(id);
 }
 
+std::string XtmClassLinkLabel(const XtmImport& import, int64_t cls, int64_t topic)
+{
+    return "Class link of " + XtmTopicLabel(import, topic) + " to " + XtmTopicLabel(import, cls);
+}
+
 void FeedXtmTopics(XtmImport& import)
 {
     std::vector<int64_t> before;
@@ -451,35 +465,53 @@ void FeedXtmTopics(XtmImport& import)
             return IsWriterTopicId(XtmIdOf(topic.attr_names, topic.attr_values));
         });
 
-    // Every topic gets its id in the first pass, from the last to the
-    // first; a later pass feeds what was bound after a topic's turn. A pass
-    // that binds nothing new leaves everything as it found it, so the next
-    // one could not do more: the loop stops there.
-    ClassLinks deferred;
+    // Each pass gives every record its turn (XtmTopicPassOrder): a topic is
+    // fed after the topics it refers to, so that its class links, documents
+    // and properties go into the batch that stores it. A later pass feeds
+    // what was bound after a record's turn; a pass that binds nothing new
+    // leaves everything as it found it, so the next one could not do more:
+    // the loop stops there.
     bool progress = true;
     while (!import.topics.empty() && progress) {
         progress = false;
         std::vector<bool> done(import.topics.size(), false);
-        for (size_t i = import.topics.size(); i-- > 0;) {
-            // What this import stored of the lost batch is gone: ids it
-            // handed out would lead nowhere.
-            if (!NextInXtmBatch(import))
-                return;
+        std::vector<bool> early(import.topics.size(), false);
+        // Records given their id ahead of their turn: the batch is not
+        // committed before their turn, or it would keep them without it.
+        size_t awaitingTurn = 0;
+        for (const XtmTopicStep& step : XtmTopicPassOrder(import)) {
+            const size_t i = step.index;
             XtmTopicRecord& topic = import.topics[i];
-            if (topic.db_id == 0) {
-                if (!GiveTopicId(import, topic)) {
+            if (step.id_only) {
+                if (topic.db_id != 0 || done[i])
+                    continue;
+                if (XtmImportStopped(import))
+                    return;
+                if (!GiveXtmTopicId(import, topic)) {
                     done[i] = true;
                     continue;
                 }
-                if (topic.serial == 0 && !import.first_topic_linked)
-                    LinkFirstTopic(import, topic.db_id);
                 progress = true;
-                BindXtmTopicId(import, XtmIdOf(topic.attr_names, topic.attr_values),
-                               topic.db_id);
+                early[i] = true;
+                ++awaitingTurn;
+                continue;
+            }
+            if (done[i])
+                continue;
+            // What this import stored of the lost batch is gone: ids it
+            // handed out would lead nowhere.
+            if (!NextInXtmBatch(import, awaitingTurn == 0))
+                return;
+            if (topic.db_id == 0) {
+                if (!GiveXtmTopicId(import, topic)) {
+                    done[i] = true;
+                    continue;
+                }
+                progress = true;
             }
             // The record list itself never grows during a pass: topic stays
             // valid while its own lists change.
-            MakeClassLinks(import, topic, deferred);
+            MakeClassLinks(import, topic);
             if (!topic.read_only && !XtmImportStopped(import)) {
                 if (!topic.occurrences.empty() && FeedXtmOccurrences(import, i))
                     progress = true;
@@ -492,6 +524,8 @@ void FeedXtmTopics(XtmImport& import)
             // A write refused for lack of room stops the feed at once.
             if (XtmImportStopped(import))
                 return;
+            if (early[i])
+                --awaitingTurn;
             if (topic.pending == 0) {
                 ReleaseTopic(import, topic);
                 done[i] = true;
@@ -508,12 +542,15 @@ void FeedXtmTopics(XtmImport& import)
             StoreXtmProperties(import, topic);
     FlushXtmProperties(import);
     FeedXtmAssociations(import);
-    for (const auto& [cls, topic] : deferred) {
-        if (!NextInXtmBatch(import))
-            return;
+    // Those made leave the list: what stays is left by a stop.
+    std::vector<std::pair<int64_t, int64_t>>& deferred = import.deferred_class_links;
+    size_t made = 0;
+    for (; made < deferred.size() && NextInXtmBatch(import); ++made) {
+        const auto [cls, topic] = deferred[made];
         if (!import.class_links_made.contains({cls, topic}))
             import.association_count += MakeClassLink(import, cls, topic);
     }
+    deferred.erase(deferred.begin(), deferred.begin() + static_cast<std::ptrdiff_t>(made));
     if (!XtmImportStopped(import))
         SettleXtmInheritableDocuments(import);
 }
@@ -676,5 +713,6 @@ void FreeXtmRecords(XtmImport& import)
     import.fresh_topics.clear();
     import.inheritable_holders.clear();
     import.class_links_made.clear();
+    import.deferred_class_links.clear();
     import.association_types_made.clear();
 }

@@ -14,8 +14,9 @@
 // Gives every topic its database id (a readable topic of the same name, or
 // a new one), binds it, makes the class links, feeds the occurrences and
 // scopes of the topics the user may write, stores the properties each turn
-// of a topic collected, and last feeds the associations. Counts into the
-// import.
+// of a topic collected, and last feeds the associations. A topic's turn
+// comes after those of the topics it refers to, so that the batch that
+// stores a topic holds what the file gives it. Counts into the import.
 void FeedXtmTopics(XtmImport& import);
 
 // Opens the store's write batch for the feed, where the plug-in offers one
@@ -24,9 +25,10 @@ void OpenXtmBatch(XtmImport& import);
 
 // Before each topic or association is fed: commits the open batch once it
 // holds batch_size of them (with the properties waiting to be stored, so
-// that no topic is committed without them) and opens the next. False once
-// the import is stopped (XtmImportStopped): nothing more is fed.
-bool NextInXtmBatch(XtmImport& import);
+// that no topic is committed without them) and opens the next; without
+// mayCommit the batch goes on growing. False once the import is stopped
+// (XtmImportStopped): nothing more is fed.
+bool NextInXtmBatch(XtmImport& import, bool mayCommit = true);
 
 // True once nothing more may be fed: a commit failed, or the store said
 // (asked here, where the plug-in tells) that a write was refused because
@@ -85,8 +87,9 @@ void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic);
 void FlushXtmProperties(XtmImport& import);
 
 // After the import stopped for a full disk, with what it stored kept: a
-// line for each topic it stored whose properties, or one of whose
-// occurrences, it did not store. Empties what waited to be stored.
+// line for each topic it stored whose properties, one of whose class
+// links, or one of whose occurrences, it did not store. Empties what
+// waited to be stored.
 void LogXtmWritesLeft(XtmImport& import);
 
 // An inheritable document the file gives to a class and to its heirs
@@ -112,6 +115,9 @@ bool TakeNewXtmAssociation(XtmImport& import, int64_t id);
 // A topic's name for the log: the name it was given or found under, else
 // "#" and its id.
 std::string XtmTopicLabel(const XtmImport& import, int64_t id);
+
+// "Class link of" the topic "to" the class, for the log.
+std::string XtmClassLinkLabel(const XtmImport& import, int64_t cls, int64_t topic);
 
 // A document title from a file: used as a name, never as a path. Empty or
 // all digits (which is how a note is titled after its topic) it gets a

@@ -125,10 +125,11 @@ void BindDocument(XtmImport& import, const std::string& xtmId, int64_t docId)
 }
 
 // Uploads one document for the topic; its new id, or 0 when the store
-// refused it (logged).
+// refused it (logged; *titleTaken tells a title another document has).
 int64_t UploadDocument(XtmImport& import, int64_t topicId, const std::string& title,
-                       const std::string& type, const std::string& content)
+                       const std::string& type, const std::string& content, bool* titleTaken)
 {
+    *titleTaken = false;
     const std::unique_ptr<char, decltype(&std::free)> escaped(
         EscapeSqlText(content.data(), content.size(), false), &std::free);
     if (!escaped) {
@@ -150,11 +151,45 @@ int64_t UploadDocument(XtmImport& import, int64_t topicId, const std::string& ti
                            g_IsAdmin, &rightsOut, &newId, &groupOut, &sizeOut, &dateOut, &limit);
     if (status == 0 && newId != 0)
         return newId;
+    *titleTaken = status == 1;
     const char* why = status == 1   ? "a document of that title exists"
                       : status == 3 ? "not enough memory"
                       : status > 3  ? "too large for the server"
                                     : "the store failed";
     import.Log("Document " + title + " not stored: " + why);
+    return 0;
+}
+
+// Links a document stored before to the topic.
+void LinkDocument(XtmImport& import, int64_t topicId, int64_t docId)
+{
+    if (store::LinkDoc(topicId, docId, nullptr, nullptr) != 0)
+        import.Log("Document " + std::to_string(docId) + " could not be linked to topic " +
+                   XtmTopicLabel(import, topicId));
+}
+
+// The document titled title that an import of the file stored before: the
+// address's document (its body the one blank, or none), or a document the
+// topic holds; *held tells whether the topic holds it. 0 when there is none.
+int64_t StoredXtmDocument(int64_t topicId, const std::string& title, bool address, bool* held)
+{
+    *held = false;
+    std::vector<SearchRecord> hits;
+    store::ExactSearch(&hits, title, false, false, true, false, false, true, 0, 0, 0, 0, "", "",
+                       "", "", 0, g_CurrentUserId, g_GroupsSql, g_IsAdmin);
+    for (const SearchRecord& hit : hits) {
+        if (hit.kind != SearchKindDocument || hit.id == 0 || hit.name != title)
+            continue;
+        if (address && hit.size > static_cast<int64_t>(kXtmAddressBody.size()))
+            return 0;
+        std::vector<int64_t> topics;
+        std::vector<std::string> names, rights;
+        std::vector<int64_t> owners, groups;
+        store::GetTopicsFromDocument(hit.id, g_CurrentUserId, g_GroupsSql, g_IsAdmin, &topics,
+                                     &names, &owners, &groups, &rights);
+        *held = std::find(topics.begin(), topics.end(), topicId) != topics.end();
+        return address || *held ? hit.id : 0;
+    }
     return 0;
 }
 
@@ -166,8 +201,24 @@ int64_t FeedDocument(XtmImport& import, int64_t topicId, const XtmOccurrenceReco
 {
     const bool inheritable = !address && CutInheritableSuffix(title);
     const std::string type = address ? std::string() : TextAfterLastDot(title);
+    const std::string documentTitle = XtmDocumentTitle(title, content);
+    bool titleTaken = false;
     const int64_t docId =
-        UploadDocument(import, topicId, XtmDocumentTitle(title, content), type, content);
+        UploadDocument(import, topicId, documentTitle, type, content, &titleTaken);
+    if (docId == 0 && titleTaken) {
+        // Stored by an import of the file that stopped before the topics
+        // that refer to it: they are linked to it now, as they would have
+        // been then.
+        bool held = false;
+        const int64_t stored = StoredXtmDocument(topicId, documentTitle, address, &held);
+        if (stored == 0)
+            return 0;
+        if (!held)
+            LinkDocument(import, topicId, stored);
+        AddXtmDocumentScopes(import, stored, occurrence.scope_ids);
+        BindDocument(import, bindId, stored);
+        return stored;
+    }
     if (docId == 0)
         return 0;
     ++import.document_count;
@@ -203,14 +254,6 @@ void MakeAddressInheritable(XtmImport& import, int64_t topicId, int64_t docId,
     holders.push_back(topicId);
 }
 
-// Links a document stored before to the topic.
-void LinkDocument(XtmImport& import, int64_t topicId, int64_t docId)
-{
-    if (store::LinkDoc(topicId, docId, nullptr, nullptr) != 0)
-        import.Log("Document " + std::to_string(docId) + " could not be linked to topic " +
-                   XtmTopicLabel(import, topicId));
-}
-
 // The plain text of a note, as the note editor stores it beside the note
 // for searching: the text of its paragraphs when it is rich text.
 std::string NotePlainText(const std::string& note)
@@ -244,7 +287,8 @@ void FeedNote(XtmImport& import, int64_t topicId, const XtmOccurrenceRecord& occ
     const int64_t noteId = store::SaveNote(import.owner, import.group, topicId, {}, text.c_str(),
                                            plain.c_str(), false, MakeTimestamp);
     if (noteId == 0) {
-        import.Log("The note of topic " + std::to_string(topicId) + " could not be stored");
+        import.Log("The note of topic " + XtmTopicLabel(import, topicId) +
+                   " could not be stored");
         return;
     }
     // A topic has one note: a second one of the file takes its place.
@@ -536,7 +580,8 @@ void MergeXtmProperties(std::vector<PropertyCategory>& own, const std::vector<Xt
 
 void LogPropertiesNotStored(const XtmImport& import, int64_t topicId)
 {
-    import.Log("The properties of topic " + std::to_string(topicId) + " could not be stored");
+    import.Log("The properties of topic " + XtmTopicLabel(import, topicId) +
+               " could not be stored");
 }
 
 void SaveXtmProperties(XtmImport& import, int64_t topicId, std::vector<PropertyCategory>& own,
@@ -595,7 +640,7 @@ void StoreXtmProperties(XtmImport& import, const XtmTopicRecord& topic)
     std::vector<PropertyCategory> own, inherited;
     if (!fresh && store::GetPropertiesForReporting(topic.db_id, &own, &inherited) != 0) {
         // Saving over a list that could not be read would drop what it holds.
-        import.Log("The properties of topic " + std::to_string(topic.db_id) +
+        import.Log("The properties of topic " + XtmTopicLabel(import, topic.db_id) +
                    " could not be read: none stored");
         return;
     }
@@ -643,9 +688,17 @@ void LogXtmWritesLeft(XtmImport& import)
         if (const XtmTopicRecord* topic = FindXtmTopic(import, serial); topic && topic->db_id != 0)
             LogPropertiesNotStored(import, topic->db_id);
     import.collected_properties.clear();
+    const std::string stopped = " not made: the import stopped";
+    for (const auto& [cls, topic] : import.deferred_class_links)
+        if (!import.class_links_made.contains({cls, topic}))
+            import.Log(XtmClassLinkLabel(import, cls, topic) + stopped);
+    import.deferred_class_links.clear();
     for (const XtmTopicRecord& topic : import.topics) {
         if (topic.db_id == 0 || topic.read_only)
             continue;
+        for (const int64_t cls : topic.instance_of_ids)
+            if (cls != 0 && cls != topic.db_id)
+                import.Log(XtmClassLinkLabel(import, cls, topic.db_id) + stopped);
         for (const XtmOccurrenceRecord& occurrence : topic.occurrences)
             import.Log("Topic " + XtmTopicLabel(import, topic.db_id) + ": occurrence \"" +
                        OccurrenceName(occurrence) + "\" not kept, the import stopped");

@@ -187,6 +187,9 @@ struct XtmImport {
     // Class links (class, member) and association types the association
     // feed has made: each is asked of the store once.
     std::set<std::pair<int64_t, int64_t>> class_links_made;
+    // Class links (class, member) of a file with the export's ids, made
+    // once the associations are; those a stop left unmade stay.
+    std::vector<std::pair<int64_t, int64_t>> deferred_class_links;
     std::unordered_set<int64_t> association_types_made;
     // The names topics were given or found under, for the log.
     std::unordered_map<int64_t, std::string> topic_names;

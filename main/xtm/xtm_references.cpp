@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "xtm/xtm_scanner.h"
@@ -115,6 +116,61 @@ void BindIntoAssociation(XtmAssociationRecord& association, const std::string& x
     }
 }
 
+// Calls visit with every reference of the topic record still unbound; local
+// ones are bare XTM ids by then.
+template <class Visit>
+void ForEachUnboundReference(const XtmTopicRecord& topic, Visit visit)
+{
+    auto list = [&visit](const std::vector<std::string>& refs, const std::vector<int64_t>& ids) {
+        for (size_t i = 0; i < refs.size(); ++i)
+            if (i >= ids.size() || ids[i] == 0)
+                visit(refs[i]);
+    };
+    list(topic.instance_of_refs, topic.instance_of_ids);
+    list(topic.subject_identity_refs, topic.subject_identity_ids);
+    for (const XtmBaseNameRecord& baseName : topic.base_names) {
+        list(baseName.scope_refs, baseName.scope_ids);
+        for (const XtmVariantRecord& variant : baseName.variants) {
+            list(variant.param_refs, variant.param_ids);
+            if (variant.resource_id == 0)
+                visit(variant.resource);
+        }
+    }
+    for (const XtmOccurrenceRecord& occurrence : topic.occurrences) {
+        if (occurrence.resource_ref_id == 0)
+            visit(occurrence.resource_ref);
+        if (occurrence.instance_of_id == 0)
+            visit(occurrence.instance_of_ref);
+        list(occurrence.scope_refs, occurrence.scope_ids);
+    }
+}
+
+std::string IdAttribute(const std::vector<std::string>& names,
+                        const std::vector<std::string>& values)
+{
+    for (size_t i = 0; i < names.size() && i < values.size(); ++i)
+        if (names[i] == "id")
+            return values[i];
+    return std::string();
+}
+
+// The record that binds each XTM id: of two topics with one id the last,
+// as the feed binds it; else the topic holding an occurrence of that id.
+std::unordered_map<std::string, size_t> XtmIdHolders(const std::vector<XtmTopicRecord>& topics)
+{
+    std::unordered_map<std::string, size_t> holders;
+    for (size_t i = 0; i < topics.size(); ++i)
+        if (std::string id = IdAttribute(topics[i].attr_names, topics[i].attr_values);
+            !id.empty())
+            holders[std::move(id)] = i;
+    for (size_t i = 0; i < topics.size(); ++i)
+        for (const XtmOccurrenceRecord& occurrence : topics[i].occurrences)
+            if (std::string id = IdAttribute(occurrence.attr_names, occurrence.attr_values);
+                !id.empty())
+                holders.try_emplace(std::move(id), i);
+    return holders;
+}
+
 }  // namespace
 
 size_t CountXtmReferences(std::vector<std::string>& refs, std::vector<int64_t>& ids,
@@ -206,24 +262,68 @@ void BindXtmTopicId(XtmImport& import, const std::string& xtmId, int64_t dbId)
             BindIntoAssociation(*association, xtmId, dbId);
 }
 
+std::vector<XtmTopicStep> XtmTopicPassOrder(const XtmImport& import)
+{
+    const std::vector<XtmTopicRecord>& topics = import.topics;
+    const std::unordered_map<std::string, size_t> holders = XtmIdHolders(topics);
+    enum State : uint8_t { Unseen, OnPath, Turned };
+    std::vector<State> state(topics.size(), Unseen);
+    std::vector<bool> givenEarly(topics.size(), false);
+    struct Frame {
+        size_t index;
+        std::vector<size_t> waitsFor;
+        size_t next = 0;
+    };
+    // Depth first, on a stack of its own: a chain of classes may be as long
+    // as the file.
+    std::vector<Frame> path;
+    auto enter = [&](size_t index) {
+        state[index] = OnPath;
+        Frame& frame = path.emplace_back(Frame{index, {}});
+        ForEachUnboundReference(topics[index], [&](const std::string& reference) {
+            const auto holder = holders.find(reference);
+            if (holder != holders.end() && holder->second != index)
+                frame.waitsFor.push_back(holder->second);
+        });
+    };
+    std::vector<XtmTopicStep> steps;
+    steps.reserve(topics.size());
+    for (size_t root = topics.size(); root-- > 0;) {
+        if (state[root] != Unseen)
+            continue;
+        enter(root);
+        while (!path.empty()) {
+            Frame& frame = path.back();
+            if (frame.next < frame.waitsFor.size()) {
+                const size_t other = frame.waitsFor[frame.next++];
+                if (state[other] == Unseen) {
+                    enter(other);
+                } else if (state[other] == OnPath && !givenEarly[other]) {
+                    givenEarly[other] = true;
+                    steps.push_back({other, true});
+                }
+                continue;
+            }
+            steps.push_back({frame.index, false});
+            state[frame.index] = Turned;
+            path.pop_back();
+        }
+    }
+    return steps;
+}
+
 void LogXtmUndefinedIds(const XtmImport& import)
 {
-    auto idOf = [](const std::vector<std::string>& names, const std::vector<std::string>& values) {
-        for (size_t i = 0; i < names.size() && i < values.size(); ++i)
-            if (names[i] == "id")
-                return values[i];
-        return std::string();
-    };
     std::unordered_set<std::string> topics, defined;
     for (const XtmTopicRecord& topic : import.topics) {
-        const std::string id = idOf(topic.attr_names, topic.attr_values);
+        const std::string id = IdAttribute(topic.attr_names, topic.attr_values);
         // The feed gives topics their ids from the last: the last of two
         // binds the references.
         if (!id.empty() && !topics.insert(id).second)
             import.Log("Two topics have the id \"" + id + "\": references to it name the last");
         defined.insert(id);
         for (const XtmOccurrenceRecord& occurrence : topic.occurrences)
-            defined.insert(idOf(occurrence.attr_names, occurrence.attr_values));
+            defined.insert(IdAttribute(occurrence.attr_names, occurrence.attr_values));
     }
     std::vector<std::string> undefined;
     for (const auto& [id, records] : import.waiting)

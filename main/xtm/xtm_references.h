@@ -49,3 +49,20 @@ XtmAssociationRecord* FindXtmAssociation(XtmImport& import, uint32_t serial);
 // count (and its occurrence's). Occurrence resource references wait for
 // documents, not topics, and are left alone.
 void BindXtmTopicId(XtmImport& import, const std::string& xtmId, int64_t dbId);
+
+// One step of a pass over the topic records: the record at index is given
+// its database id only, or has its turn (its id if it has none, then all
+// it can be fed).
+struct XtmTopicStep {
+    size_t index = 0;
+    bool id_only = false;
+};
+
+// The steps of one pass over import.topics: each record's turn once, from
+// the last to the first, except that a turn comes after the turns of the
+// records it still waits for (the topics its unbound references name, and
+// the topics whose document occurrence it refers to), so that a topic is
+// fed whole in its turn. Of records that wait for each other in a circle,
+// the one the circle comes back to gets its id just before the turn that
+// needs it, and its own turn later.
+std::vector<XtmTopicStep> XtmTopicPassOrder(const XtmImport& import);

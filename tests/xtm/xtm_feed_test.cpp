@@ -42,6 +42,19 @@ bool HasLine(const Lines& lines, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// Two sorted dumps: fails naming the lines actual lacks and those it has
+// more (a line it holds twice among them).
+void ExpectSameLines(const Lines& expected, const Lines& actual)
+{
+    Lines lost, added;
+    std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(),
+                        std::back_inserter(lost));
+    std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(),
+                        std::back_inserter(added));
+    EXPECT_TRUE(lost.empty()) << "lost: " << testing::PrintToString(lost);
+    EXPECT_TRUE(added.empty()) << "added: " << testing::PrintToString(added);
+}
+
 // A map of hand-written elements.
 std::string MapOf(const std::string& elements)
 {
@@ -61,6 +74,41 @@ std::string Ref(const std::string& id)
 {
     return "<topicRef xlink:href=\"#" + id + "\"/>";
 }
+
+// The plug-in's commit, with one of them lost while it is installed: that
+// commit takes its batch back and answers that it failed, as on a disk
+// that filled up, and leaves the repository as a kill just before it would.
+class LostCommit {
+public:
+    LostCommit() : m_installed(store::EndWriteBatch != nullptr)
+    {
+        s_plugin = store::EndWriteBatch;
+        Lose(0);
+        if (m_installed)
+            store::EndWriteBatch = &Commit;
+    }
+    ~LostCommit() { store::EndWriteBatch = s_plugin; }
+    bool Installed() const { return m_installed; }
+    // Counts commits from here; the failing-th is lost (0: none).
+    void Lose(int failing)
+    {
+        s_commits = 0;
+        s_failing = failing;
+    }
+    int Commits() const { return s_commits; }
+
+private:
+    static int Commit(bool keep)
+    {
+        if (++s_commits != s_failing)
+            return s_plugin(keep);
+        s_plugin(false);
+        return 1;
+    }
+    static inline EndWriteBatchFn* s_plugin = nullptr;
+    static inline int s_commits = 0, s_failing = 0;
+    bool m_installed;
+};
 
 class XtmFeedTest : public XtmExportTest {
 protected:
@@ -304,13 +352,7 @@ TEST_F(XtmFeedTest, AnExportedMapImportedIntoAFreshRepositoryIsTheSameMap)
     EXPECT_TRUE(HasLine(log, "    7 documents,")) << testing::PrintToString(log);
     EXPECT_TRUE(HasLine(log, "    3 properties.")) << testing::PrintToString(log);
     const Lines imported = CanonicalDump("velmora_fresh");
-    Lines lost, added;
-    std::set_difference(source.begin(), source.end(), imported.begin(), imported.end(),
-                        std::back_inserter(lost));
-    std::set_difference(imported.begin(), imported.end(), source.begin(), source.end(),
-                        std::back_inserter(added));
-    EXPECT_TRUE(lost.empty()) << testing::PrintToString(lost);
-    EXPECT_TRUE(added.empty()) << testing::PrintToString(added);
+    ExpectSameLines(source, imported);
     EXPECT_EQ(imported.size(), source.size());
 }
 
@@ -1074,15 +1116,8 @@ TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
 {
     // The commit fails, as on a disk that filled up: the plug-in keeps
     // nothing of that batch.
-    static EndWriteBatchFn* plugin = store::EndWriteBatch;
-    static int commits = 0, failing = 0;
-    ASSERT_NE(plugin, nullptr);
-    store::EndWriteBatch = [](bool keep) {
-        if (++commits != failing)
-            return plugin(keep);
-        plugin(false);
-        return 1;
-    };
+    LostCommit commit;
+    ASSERT_TRUE(commit.Installed());
     // Each plain topic holds a property; the first fed waits for its class,
     // which is made after it.
     std::string more;
@@ -1119,10 +1154,9 @@ TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
         g_IsAdmin = true;
         g_DatabaseName = db;
         const Table before = MapRows();
-        commits = 0;
-        failing = c.failing;
+        commit.Lose(c.failing);
         const Lines log = ImportInBatchesOf(c.batchSize, text);
-        EXPECT_EQ(commits, c.failing);
+        EXPECT_EQ(commit.Commits(), c.failing);
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back(), c.logged) << testing::PrintToString(log);
         EXPECT_FALSE(HasLine(log, "XTM Import successfully completed"));
@@ -1136,22 +1170,125 @@ TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
             EXPECT_EQ(MapRows(), before);
             continue;
         }
-        // Topics are fed from the last: the first two batches' four stay,
-        // the third's are gone and nothing was fed after it.
+        // Topics are fed from the last, a class before its instance: the
+        // first two batches' four stay (Season with Plain 5), the third's
+        // are gone and nothing was fed after it.
         EXPECT_EQ(Select("SELECT name FROM " + db + ".node WHERE name LIKE 'Plain %' OR name IN "
                          "('Season', 'Alpha', 'Beta') ORDER BY name"),
-                  (Table{{"Plain 2"}, {"Plain 3"}, {"Plain 4"}, {"Plain 5"}}));
+                  (Table{{"Plain 3"}, {"Plain 4"}, {"Plain 5"}, {"Season"}}));
         // A batch ends after the writes of its topics: each kept topic
         // holds its property.
         EXPECT_EQ(Select("SELECT n.name, p.category, p.name, p.value FROM " + db +
                          ".node n LEFT JOIN " + db + ".properties p ON p.node_id = n.node_id "
                          "WHERE n.name LIKE 'Plain %' ORDER BY n.name"),
-                  (Table{{"Plain 2", "Facts", "size", "2"},
-                         {"Plain 3", "Facts", "size", "3"},
+                  (Table{{"Plain 3", "Facts", "size", "3"},
                          {"Plain 4", "Facts", "size", "4"},
                          {"Plain 5", "Facts", "size", "5"}}));
     }
-    store::EndWriteBatch = plugin;
+}
+
+TEST_F(XtmFeedTest, ATopicIsKeptWithWhatTheFileGivesItWhenItsTypesComeFirst)
+{
+    // A lost commit stands in for a kill: the store keeps the batches
+    // committed before it and nothing of the one in hand.
+    LostCommit commit;
+    ASSERT_TRUE(commit.Installed());
+    // The class, the property's type, the scope and the document's type
+    // stand before the topics that use them; every item but the first
+    // also links the first one's document, and each points at one address.
+    std::string elements = Named("kind", "Kind") + Named("size", "Size") +
+                           Named("place", "Place") + Named("form", "Form");
+    for (int i = 10; i < 22; ++i) {
+        const std::string n = std::to_string(i);
+        elements += "<topic id=\"i" + n + "\"><instanceOf>" + Ref("kind") +
+                    "</instanceOf><baseName><scope>" + Ref("place") +
+                    "</scope><baseNameString>Item " + n +
+                    "</baseNameString></baseName><occurrence><instanceOf>" + Ref("size") +
+                    "</instanceOf><resourceData>" + n +
+                    "</resourceData></occurrence><occurrence id=\"doc" + n +
+                    ".txt\"><instanceOf>" + Ref("form") + "</instanceOf><resourceData>" +
+                    std::string(40, 'a' + static_cast<char>(i - 10)) +
+                    "</resourceData></occurrence><occurrence><resourceRef "
+                    "xlink:href=\"http://example.org/shared\"/></occurrence>" +
+                    (i > 10 ? "<occurrence><resourceRef xlink:href=\"#doc10.txt\"/></occurrence>"
+                            : "") +
+                    "</topic>\n";
+    }
+    const std::string text = MapOf(elements);
+
+    auto importInto = [&](const std::string& db, int failingCommit,
+                          const std::string& map, size_t batchSize) {
+        OpenRepository(db);
+        LogIn(true);
+        g_IsAdmin = true;
+        g_DatabaseName = db;
+        commit.Lose(failingCommit);
+        return ImportInBatchesOf(batchSize, map);
+    };
+    const Lines whole = importInto("velmora_whole", 0, text, 3);
+    ASSERT_EQ(whole.back(), "XTM Import successfully completed") << testing::PrintToString(whole);
+    const Lines complete = CanonicalDump("velmora_whole");
+    // What the complete import gives the topic named name.
+    auto linesOf = [](const Lines& dump, const std::string& name) {
+        Lines of;
+        for (const std::string& line : dump)
+            if (line.find(" " + name + ":") != std::string::npos ||
+                line.find(":" + name + " ") != std::string::npos || line.ends_with(":" + name))
+                of.push_back(line);
+        return of;
+    };
+    ASSERT_EQ(linesOf(complete, "Item 12").size(), 6u) << testing::PrintToString(complete);
+
+    // The first commit holds three of the four types.
+    for (const int lost : {3, 4, 6}) {
+        SCOPED_TRACE("commit " + std::to_string(lost) + " lost");
+        const std::string db = "velmora_lost_" + std::to_string(lost);
+        const Lines log = importInto(db, lost, text, 3);
+        EXPECT_EQ(commit.Commits(), lost);
+        EXPECT_EQ(log.back(),
+                  "The import stopped: its last writes could not be stored, those stored before "
+                  "them stay")
+            << testing::PrintToString(log);
+        // Each topic kept holds its class link, scope, property, own
+        // document and the first item's document.
+        const Lines left = CanonicalDump(db);
+        int kept = 0;
+        for (int i = 10; i < 22; ++i) {
+            const std::string name = "Item " + std::to_string(i);
+            if (!HasLine(left, "topic " + name))
+                continue;
+            ++kept;
+            EXPECT_EQ(linesOf(left, name), linesOf(complete, name)) << name;
+        }
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(kept, 12);
+        // The same file imported again completes the map, nothing twice.
+        commit.Lose(0);
+        const Lines again = ImportInBatchesOf(3, text);
+        EXPECT_EQ(again.back(), "XTM Import successfully completed")
+            << testing::PrintToString(again);
+        ExpectSameLines(complete, CanonicalDump(db));
+    }
+
+    // Two topics whose properties are typed by each other: one of them
+    // gets its id before the other's turn, and no commit falls between
+    // that and its own turn, even at one topic a batch. The last commit,
+    // of the file's first topic, is lost.
+    const Lines circle = importInto(
+        "velmora_circle", 2,
+        MapOf(Named("f", "First") + Named("l", "Left", "<occurrence><instanceOf>" + Ref("r") +
+                                                           "</instanceOf><resourceData>west"
+                                                           "</resourceData></occurrence>") +
+              Named("r", "Right", "<occurrence><instanceOf>" + Ref("l") +
+                                      "</instanceOf><resourceData>east</resourceData>"
+                                      "</occurrence>")),
+        1);
+    EXPECT_EQ(commit.Commits(), 2);
+    const Lines kept = CanonicalDump("velmora_circle");
+    EXPECT_FALSE(HasLine(kept, "topic First"));
+    EXPECT_TRUE(HasLine(kept, "property Left: Default/Right=west 0") &&
+                HasLine(kept, "property Right: Default/Left=east 0"))
+        << testing::PrintToString(circle);
 }
 
 // The repository on a small disk of its own, a tmpfs, which only root may
@@ -1223,8 +1360,9 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
     static EndWriteBatchFn* pluginCommit = store::EndWriteBatch;
     static WasDiskFullFn* pluginWasFull = store::WasDiskFull;
     static UpdateAssociationFn* pluginRewrite = store::UpdateAssociation;
+    static SavePropsOfTopicsFn* pluginGroupedSave = store::SavePropsOfTopics;
     static decltype(this) self = nullptr;
-    static int commits = 0, fillAfter = 0;
+    static int commits = 0, fillAfter = 0, groupedSaves = 0, fillAtGroupedSave = 0;
     static bool fillAtRewrite = false;
     ASSERT_NE(pluginCommit, nullptr);
     ASSERT_NE(pluginWasFull, nullptr);
@@ -1243,20 +1381,38 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
         size_t body;
         std::string prefix;  // of the names of the file's topics and documents
         bool stops;
+        // Each topic is an instance of a class that stands first in the
+        // file.
+        bool classes = false;
+        // The export's topic ids: the topics' class links are made after
+        // the associations.
+        bool exportIds = false;
+        // The disk fills just before this grouped save of properties.
+        int fillAtGroupedSave = 0;
     } cases[] = {
         // The store keeps a reserve of 8 MiB; room for a few documents more.
-        {"room for some", (8u << 20) + (3u << 20), 0, false, false, 200 * 1024, "Roomy", true},
+        {"room for some", (8u << 20) + (3u << 20), 0, false, false, 200 * 1024, "Roomy", true,
+         true},
         {"no room", 0, 0, false, false, 200 * 1024, "Full", true},
         // Sixty-one topics, then associations from the seventh commit on.
         {"room gone among the associations", kPlenty, 7, false, false, 100, "Late", true},
+        {"room gone among the associations, class links waiting", kPlenty, 7, false, false, 100,
+         "Waiting", true, true, true},
         {"room gone at the rewrite of a stand-in", kPlenty, 0, false, true, 100, "Stand", true},
+        {"room gone at a grouped save of properties", kPlenty, 0, false, false, 100, "Grouped",
+         true, false, false, 2},
         {"a write refused before", kPlenty, 0, true, false, 100, "After", false},
     };
     constexpr int kTopics = 60;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string link = c.prefix + " link";
-        std::string elements = Named("k", link);
+        const std::string link = c.prefix + " link", kind = c.prefix + " kind";
+        auto id = [&c](const std::string& plain, int exported) {
+            return c.exportIds ? "t" + std::to_string(exported) : plain;
+        };
+        const std::string classOf =
+            c.classes ? "<instanceOf>" + Ref(id("c", 2)) + "</instanceOf>" : "";
+        std::string elements = (c.classes ? Named(id("c", 2), kind) : "") + Named(id("k", 1), link);
         // Occurrences are fed from the last: where the document's write is
         // refused, the property before it is collected or is still to come.
         for (int i = 0; i < kTopics; ++i) {
@@ -1265,13 +1421,13 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
                                          std::string(c.body, 'b') + "</resourceData></occurrence>";
             const std::string property = "<occurrence id=\"Facts\\\\size\"><resourceData>" +
                                          std::to_string(i) + "</resourceData></occurrence>";
-            elements += Named("p" + std::to_string(i), n,
-                              i % 2 == 0 ? document + property : property + document);
+            elements += Named(id("p" + std::to_string(i), i + 3), n,
+                              classOf + (i % 2 == 0 ? document + property : property + document));
         }
         for (int i = 0; i + 1 < kTopics; ++i)
-            elements += "<association><instanceOf>" + Ref("k") + "</instanceOf><member>" +
-                        Ref("p" + std::to_string(i)) + "</member><member>" +
-                        Ref("p" + std::to_string(i + 1)) + "</member></association>\n";
+            elements += "<association><instanceOf>" + Ref(id("k", 1)) + "</instanceOf><member>" +
+                        Ref(id("p" + std::to_string(i), i + 3)) + "</member><member>" +
+                        Ref(id("p" + std::to_string(i + 1), i + 4)) + "</member></association>\n";
         if (c.standIn)
             elements += "<association><instanceOf>" + Ref("k") + "</instanceOf><member>" +
                         Ref("p0") + "</member><member>" + Ref("p1") + "</member><member>" +
@@ -1290,12 +1446,20 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
             std::filesystem::remove(Filler());
         }
         const Table before = MapRows();
-        const int64_t associationsBefore = Count("SELECT COUNT(*) FROM association");
+        // The store itself links a new class to the class root; the import
+        // does not count that link.
+        const std::string associations =
+            "SELECT COUNT(*) FROM association a WHERE NOT EXISTS (SELECT 1 FROM assoc_member m "
+            "WHERE m.assoc_id = a.assoc_id AND m.member_id = " +
+            std::to_string(NodeIdClassRoot) + ")";
+        const int64_t associationsBefore = Count(associations);
         if (c.room != kPlenty)
             LeaveRoom(c.room);
         commits = 0;
         fillAfter = c.fillAfter;
         fillAtRewrite = c.standIn;
+        groupedSaves = 0;
+        fillAtGroupedSave = c.fillAtGroupedSave;
         store::EndWriteBatch = [](bool keep) {
             const int result = pluginCommit(keep);
             if (++commits == fillAfter)
@@ -1307,6 +1471,11 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
                 self->LeaveRoom(0);
             return pluginRewrite(args...);
         };
+        store::SavePropsOfTopics = [](std::vector<TopicProperties>* lists) {
+            if (++groupedSaves == fillAtGroupedSave)
+                self->LeaveRoom(0);
+            return pluginGroupedSave(lists);
+        };
         store::WasDiskFull = [] {
             const int full = pluginWasFull();
             if (full == 1)
@@ -1317,15 +1486,17 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
         store::EndWriteBatch = pluginCommit;
         store::WasDiskFull = pluginWasFull;
         store::UpdateAssociation = pluginRewrite;
+        store::SavePropsOfTopics = pluginGroupedSave;
         std::filesystem::remove(Filler());
 
         ASSERT_FALSE(log.empty());
         const std::string like = " LIKE '" + c.prefix + " %'";
         const long topicsStored = Count("SELECT COUNT(*) FROM node WHERE name" + like);
+        const long allTopics = kTopics + (c.classes ? 2 : 1);
         if (!c.stops) {
             EXPECT_EQ(log.back(), "XTM Import successfully completed")
                 << testing::PrintToString(log);
-            EXPECT_EQ(topicsStored, kTopics + 1);
+            EXPECT_EQ(topicsStored, allTopics);
             // The associations and the link that makes their type one.
             EXPECT_TRUE(HasLine(log, "    " + std::to_string(kTopics) + " associations,"))
                 << testing::PrintToString(log);
@@ -1341,26 +1512,34 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
             like);
         EXPECT_EQ(Counted(log, "topics,"), topicsStored);
         EXPECT_EQ(Counted(log, "associations,"),
-                  Count("SELECT COUNT(*) FROM association") - associationsBefore);
+                  Count(associations) - associationsBefore);
         EXPECT_EQ(Counted(log, "documents,"), documentsStored);
         EXPECT_EQ(Counted(log, "properties."), propertiesStored);
 
-        // Every topic it stored without its document or its property is
-        // named.
+        // Every topic it stored without its document, its property or its
+        // class link is named.
         auto logged = [&log](const std::string& text) {
             return std::any_of(log.begin(), log.end(), [&text](const std::string& line) {
                 return line.find(text) != std::string::npos;
             });
         };
         Lines unnamed;
+        const std::string classLink =
+            "SELECT COUNT(*) FROM association a JOIN assoc_member c ON c.assoc_id = a.assoc_id "
+            "JOIN node k ON k.node_id = c.member_id JOIN assoc_member m ON m.assoc_id = "
+            "a.assoc_id WHERE a.assoc_type = " + std::to_string(NodeIdClassLinkType) +
+            " AND k.name = " + Map().Quote(kind) + " AND m.member_id = ";
         for (const auto& row : Select("SELECT node_id, name FROM node WHERE name" + like)) {
-            if (row[1] == link)
+            if (row[1] == link || row[1] == kind)
                 continue;
             if (Count("SELECT COUNT(*) FROM node_doc WHERE id_node = " + row[0]) == 0 &&
                 !logged("\"" + row[1] + ".txt\"") && !logged(" " + row[1] + ".txt "))
                 unnamed.push_back(row[1] + ": its document");
+            if (c.classes && Count(classLink + row[0]) == 0 &&
+                !logged("Class link of " + row[1] + " to " + kind + " not made"))
+                unnamed.push_back(row[1] + ": its class link");
             if (Count("SELECT COUNT(*) FROM properties WHERE node_id = " + row[0]) == 0 &&
-                !logged("The properties of topic " + row[0] + " could not be stored") &&
+                !logged("The properties of topic " + row[1] + " could not be stored") &&
                 !logged("Topic " + row[1] + ": occurrence \"Facts\\\\size\" not kept"))
                 unnamed.push_back(row[1] + ": its property");
         }
@@ -1384,7 +1563,7 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
             // A full disk does not keep the store from taking the stand-in
             // back, which only deletes: it is gone, and the association is
             // named as not made.
-            EXPECT_EQ(topicsStored, kTopics + 1);
+            EXPECT_EQ(topicsStored, allTopics);
             EXPECT_EQ(firstMembers.size(), static_cast<size_t>(kTopics - 1));
             EXPECT_EQ(Count("SELECT COUNT(*) FROM association a JOIN node t ON t.node_id = "
                             "a.assoc_type WHERE t.name = '" + c.prefix + " 0'"),
@@ -1393,7 +1572,7 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
                                          " not made: the store refused its members"))
                 << testing::PrintToString(log);
         } else if (c.fillAfter != 0) {
-            EXPECT_EQ(topicsStored, kTopics + 1);
+            EXPECT_EQ(topicsStored, allTopics);
             EXPECT_GT(firstMembers.size(), 0u);
             EXPECT_LT(firstMembers.size(), static_cast<size_t>(kTopics - 1));
         } else if (c.room == 0) {
