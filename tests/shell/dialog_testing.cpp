@@ -275,6 +275,33 @@ std::string ShownText(wxMenuItem* item)
     return GtkLabelText(getChild(item->GetMenuItem()));
 }
 
+bool GiveDisplayFocus(wxWindow* window)
+{
+    using GetWindow = void*(void* widget);
+    using GetXid = unsigned long(void* gdkWindow);
+    using GetDisplay = void*();
+    using SetInputFocus = int(void* display, unsigned long window, int revertTo, unsigned long time);
+    using Sync = int(void* display, int discard);
+    auto* getWindow = Gtk<GetWindow>("gtk_widget_get_window");
+    auto* getXid = Gtk<GetXid>("gdk_x11_window_get_xid");
+    auto* getDisplay = Gtk<GetDisplay>("gdk_x11_get_default_xdisplay");
+    auto* setInputFocus = Gtk<SetInputFocus>("XSetInputFocus");
+    auto* sync = Gtk<Sync>("XSync");
+    wxWindow* top = wxGetTopLevelParent(window);
+    void* gdkWindow = top && getWindow ? getWindow(top->GetHandle()) : nullptr;
+    if (!gdkWindow || !getXid || !getDisplay || !setInputFocus || !sync)
+        return false;
+    constexpr int RevertToParent = 2;
+    constexpr unsigned long CurrentTime = 0;
+    setInputFocus(getDisplay(), getXid(gdkWindow), RevertToParent, CurrentTime);
+    sync(getDisplay(), 0);
+    // The toolkit hears of it as a focus change of its own.
+    return WaitFor([top] {
+        const wxWindow* focus = wxWindow::FindFocus();
+        return focus && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == top;
+    }, 2000);
+}
+
 bool SaveScreenshot(wxWindow* window, const wxString& name)
 {
     return Screenshot(window, name).IsOk();
