@@ -32,7 +32,7 @@ public:
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
-        EXPECT_EQ(dialog->GetMessage(), m_expected.text);
+        EXPECT_EQ(dialog->GetMessage().utf8_string(), m_expected.text.utf8_string());
         EXPECT_EQ(dialog->GetCaption(), m_expected.caption)
             << "for " << m_expected.text.utf8_string();
         const long icons = wxICON_ERROR | wxICON_WARNING | wxICON_INFORMATION | wxICON_QUESTION;
