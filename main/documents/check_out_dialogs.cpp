@@ -451,10 +451,13 @@ void DlgCheckIn::OnReturn(wxKeyEvent& event)
 {
     // Return confirms from anywhere in the dialog but a focused button,
     // which it presses; with a modifier it reaches the reason field as a
-    // line break.
+    // line break. The key comes from the control that holds this dialog's
+    // own focus: while the dialog is modal its keys reach it wherever the
+    // display's focus is, so the program's last focused control
+    // (FindFocus) may be one of another window.
     const int key = event.GetKeyCode();
     if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers() ||
-        dynamic_cast<wxButton*>(wxWindow::FindFocus())) {
+        dynamic_cast<wxButton*>(event.GetEventObject())) {
         event.Skip();
         return;
     }

@@ -1,9 +1,12 @@
 // The dialogs that hold the Escape key, opened from the real main window
 // against the real plug-in: one real Escape key, through the display server
 // and GTK, cancels each, and nothing it held is applied.
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "browse/command_ids.h"
 #include "browse/security_button.h"
 #include "browse/shortcuts_window.h"
+#include "dialog_expectations.h"
 #include "main_window_fixture.h"
 #include "shell/globals.h"
 #include "shell/history.h"
@@ -89,6 +93,24 @@ protected:
     }
 };
 
+// The file chooser: picks the path, as typed into it.
+class PickPath : public wxExpectModalBase<wxFileDialog, PickPath> {
+public:
+    explicit PickPath(const wxString& path) : m_path(path) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override { return ChooseFile(dialog, m_path); }
+
+private:
+    wxString m_path;
+};
+
+// Chooses the file through the dialog's own chooser button.
+void PickFile(wxDialog& dialog, int button, const wxString& path)
+{
+    wxTEST_DIALOG(Click(&dialog, button), PickPath(path));
+}
+
 template <typename T>
 T& As(wxDialog& dialog)
 {
@@ -119,6 +141,12 @@ TEST_F(EscapeDialogsTest, OneEscapeCancelsEachDialogThatHoldsTheKey)
     ASSERT_NE(Frame().m_securityButton, nullptr) << "a multi-user connection";
 
     const std::string hub = std::to_string(map.hub);
+    // What the XTM dialogs' Start would write, and read.
+    const wxString exported = wxString::FromUTF8(Home() + "/dropped.xtm");
+    const wxString imported = wxString::FromUTF8(Home() + "/to-import.xtm");
+    std::ofstream(imported.utf8_string())
+        << "<topicMap xmlns=\"http://www.topicmaps.org/xtm/1.0/\"><topic id=\"d\"><baseName>"
+           "<baseNameString>Dropped</baseNameString></baseName></topic></topicMap>";
     const auto namedDropped = [&] { return Rows("SELECT node_id FROM node WHERE name = 'Dropped'"); };
     const auto typeDropped = [](wxDialog& d) { As<DlgNew>(d).m_nameText->SetValue("Dropped"); };
     struct Case {
@@ -138,10 +166,11 @@ TEST_F(EscapeDialogsTest, OneEscapeCancelsEachDialogThatHoldsTheKey)
              }
          },
          [&] { return Rows("SELECT password_hash, language FROM user"); }},
-        {"XTM export", IsA<XtmExportDlg>, [&] { Command(IdExportXtm); }, nullptr,
-         [] { return std::string(); }},
-        {"XTM import", IsA<XtmImportDlg>, [&] { Command(IdImportXtm); }, nullptr,
-         [&] { return Rows("SELECT COUNT(*) FROM node"); }},
+        {"XTM export", IsA<XtmExportDlg>, [&] { Command(IdExportXtm); },
+         [&](wxDialog& d) { PickFile(d, IdXtmChooseFile, exported); },
+         [&] { return std::to_string(std::filesystem::exists(exported.utf8_string())); }},
+        {"XTM import", IsA<XtmImportDlg>, [&] { Command(IdImportXtm); },
+         [&](wxDialog& d) { PickFile(d, IdXtmImportChooseFile, imported); }, namedDropped},
         {"New topic", IsA<DlgNew>,
          [&] { Click(NewButton(LinkPaneLinks), IdNewLinkedTopic); }, typeDropped, namedDropped},
         {"New instance", IsA<DlgNew>,
@@ -150,7 +179,13 @@ TEST_F(EscapeDialogsTest, OneEscapeCancelsEachDialogThatHoldsTheKey)
              Click(button, button->GetId());
          },
          typeDropped, namedDropped},
-        {"the topic's Modify Scope", IsA<ScopeditTopic>, [&] { Click(&Frame(), IdEditScope); }, nullptr,
+        {"the topic's Modify Scope", IsA<ScopeditTopic>, [&] { Click(&Frame(), IdEditScope); },
+         [](wxDialog& d) {
+             auto& editor = As<ScopeditTopic>(d);
+             ASSERT_GT(editor.m_availableList->GetItemCount(), 0);
+             editor.m_availableList->SelectRow(0);
+             editor.MoveSelectedScopes(editor.m_availableList, editor.m_assignedList);
+         },
          [&] { return Rows("SELECT scope_id FROM node_scope WHERE node_id = " + hub); }},
         {"the shortcut's Modify Scope", IsA<ModifShortcutScope>,
          [&] { Click(shortcut, IdModifyShortcutScope, wxEVT_MENU); },
@@ -160,7 +195,12 @@ TEST_F(EscapeDialogsTest, OneEscapeCancelsEachDialogThatHoldsTheKey)
                     std::to_string(g_ShortcutScopeIds.at(0));
          }},
         {"the topic's access rights", IsA<DlgTopicSecurity>,
-         [&] { Click(Frame().m_securityButton, Frame().m_securityButton->GetId()); }, nullptr,
+         [&] { Click(Frame().m_securityButton, Frame().m_securityButton->GetId()); },
+         [](wxDialog& d) {
+             wxChoice* others = As<DlgTopicSecurity>(d).m_othersRightsChoice;
+             ASSERT_TRUE(others->IsEnabled());
+             others->SetSelection((others->GetSelection() + 1) % others->GetCount());
+         },
          [&] { return Rows("SELECT user_id, group_id, rights FROM node WHERE node_id = " + hub); }},
     };
     for (const Case& c : cases) {

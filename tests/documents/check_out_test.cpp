@@ -18,6 +18,7 @@
 #include "browse/command_ids.h"
 #include "dialog_expectations.h"
 #include "documents/check_out_dialogs.h"
+#include "documents/document_actions.h"
 #include "documents/document_opening.h"
 #include "documents/documents_list.h"
 #include "documents/file_types.h"
@@ -213,6 +214,17 @@ protected:
         dialog.m_deleteFileCheck->SetValue(deleteFile);
         ASSERT_TRUE(dialog.m_okButton->IsEnabled());
         Expecting(expected, [&] { Click(&dialog, IdCheckOk); });
+    }
+
+    // Shows a topic holding "plan.txt" (body "stored"), checks it out and
+    // changes its local copy to "changed"; its id.
+    int64_t CheckedOutAndChanged()
+    {
+        const int64_t id = ShowTopicWith({{"plan.txt", "stored"}}).at(0);
+        ExpectMessageBox downloaded(DownloadedMessage(), "Checking-out a file");
+        CheckOut({0}, "editing", false, {&downloaded});
+        std::ofstream(Local("plan.txt"), std::ios::trunc) << "changed";
+        return id;
     }
 
     void Release(std::vector<int64_t> rows, std::initializer_list<const wxModalExpectation*> expected)
@@ -680,10 +692,7 @@ TEST_F(CheckOutTest, TheCheckInDialogKnowsTheLocalCopyAndAsksBeforeAnotherFile)
 // Cancel.
 TEST_F(CheckOutTest, EscapeCancelsTheCheckInAndReturnConfirmsIt)
 {
-    const int64_t id = ShowTopicWith({{"plan.txt", "stored"}}).at(0);
-    ExpectMessageBox downloaded(DownloadedMessage(), "Checking-out a file");
-    CheckOut({0}, "editing", false, {&downloaded});
-    std::ofstream(Local("plan.txt"), std::ios::trunc) << "changed";
+    const int64_t id = CheckedOutAndChanged();
     const std::string locked = Stored(id);
 
     // The dialog as the command runs it: modal, ended by the key.
@@ -735,6 +744,36 @@ TEST_F(CheckOutTest, EscapeCancelsTheCheckInAndReturnConfirmsIt)
               wxID_OK);
     EXPECT_EQ(Body(id), "changed");
     EXPECT_EQ(Stored(id).substr(0, 7), "0|done|");
+}
+
+// Keys reach the modal dialog wherever the display's keyboard focus is: with
+// the main window holding it, Return on the dialog's focused Cancel still
+// presses Cancel.
+TEST_F(CheckOutTest, ReturnOnCancelCancelsTheCheckInWhileTheMainWindowHasTheFocus)
+{
+    const int64_t id = CheckedOutAndChanged();
+    const std::string locked = Stored(id);
+
+    SelectRows({0});
+    WithDialog<DlgCheckIn>(
+        [&] {
+            wxCommandEvent command(wxEVT_MENU, IdDocumentCheckIn);
+            List().OnCheckIn(command);
+        },
+        [&](DlgCheckIn& dialog) {
+            ASSERT_TRUE(dialog.m_okButton->IsEnabled());
+            TakeKeyboard(&dialog);
+            dialog.FindWindow(IdCheckInChooseFile)->SetFocus();
+            for (int i = 0; i < 4; ++i)
+                PressKeyForReal(WXK_TAB);
+            ASSERT_EQ(wxWindow::FindFocus(), dialog.FindWindow(wxID_CANCEL));
+            ASSERT_TRUE(GiveDisplayFocus(&Frame()));
+            PressKeyForReal(WXK_RETURN);
+            EXPECT_TRUE(WaitFor([&] { return !dialog.IsModal(); }, 2000));
+            EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL);
+        });
+    EXPECT_EQ(Stored(id), locked) << "nothing checked in, the lock kept";
+    EXPECT_EQ(Body(id), "stored");
 }
 
 }  // namespace

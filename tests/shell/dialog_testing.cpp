@@ -33,8 +33,7 @@ public:
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
-        EXPECT_EQ(dialog->GetMessage(), m_expected.text)
-            << "shown: " << dialog->GetMessage().utf8_string();
+        EXPECT_EQ(dialog->GetMessage().utf8_string(), m_expected.text.utf8_string());
         EXPECT_EQ(dialog->GetCaption(), m_expected.caption)
             << "for " << m_expected.text.utf8_string();
         const long icons = wxICON_ERROR | wxICON_WARNING | wxICON_INFORMATION | wxICON_QUESTION;
@@ -292,6 +291,33 @@ std::string ShownText(wxMenuItem* item)
     if (!item || !item->GetMenuItem() || !getChild)
         return {};
     return GtkLabelText(getChild(item->GetMenuItem()));
+}
+
+bool GiveDisplayFocus(wxWindow* window)
+{
+    using GetWindow = void*(void* widget);
+    using GetXid = unsigned long(void* gdkWindow);
+    using GetDisplay = void*();
+    using SetInputFocus = int(void* display, unsigned long window, int revertTo, unsigned long time);
+    using Sync = int(void* display, int discard);
+    auto* getWindow = Gtk<GetWindow>("gtk_widget_get_window");
+    auto* getXid = Gtk<GetXid>("gdk_x11_window_get_xid");
+    auto* getDisplay = Gtk<GetDisplay>("gdk_x11_get_default_xdisplay");
+    auto* setInputFocus = Gtk<SetInputFocus>("XSetInputFocus");
+    auto* sync = Gtk<Sync>("XSync");
+    wxWindow* top = wxGetTopLevelParent(window);
+    void* gdkWindow = top && getWindow ? getWindow(top->GetHandle()) : nullptr;
+    if (!gdkWindow || !getXid || !getDisplay || !setInputFocus || !sync)
+        return false;
+    constexpr int RevertToParent = 2;
+    constexpr unsigned long CurrentTime = 0;
+    setInputFocus(getDisplay(), getXid(gdkWindow), RevertToParent, CurrentTime);
+    sync(getDisplay(), 0);
+    // The toolkit hears of it as a focus change of its own.
+    return WaitFor([top] {
+        const wxWindow* focus = wxWindow::FindFocus();
+        return focus && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == top;
+    }, 2000);
 }
 
 bool SaveScreenshot(wxWindow* window, const wxString& name)

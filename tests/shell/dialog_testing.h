@@ -79,6 +79,11 @@ void TakeKeyboard(wxWindow* window);
 // reaches what holds the keyboard (an open menu, else the focused control
 // of the window that has the keyboard) by the toolkit's own road.
 void PressKeyForReal(int keyCode, int modifiers = wxMOD_NONE);
+// Moves the display server's keyboard focus to the window's top-level
+// window behind the toolkit's back, as a window manager or the pointer may
+// while a modal dialog holds the keys; whether the program then names a
+// control of that window as focused.
+bool GiveDisplayFocus(wxWindow* window);
 // Opens that menu of the frame's menu bar by a real click on its title;
 // whether it opened.
 bool OpenMenuForReal(wxFrame* frame, size_t menu);

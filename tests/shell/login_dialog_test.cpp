@@ -26,6 +26,7 @@
 #include "shell/platform/folders.h"
 #include "shell/platform/process.h"
 #include "shell/plugin_binding.h"
+#include "shell/preferences.h"
 #include "test_files.h"
 
 namespace {
@@ -126,6 +127,8 @@ protected:
         SetProcessEndHandler(nullptr);
         OverrideConfigFolders("", "");
         OverrideHomeFolder("");
+        g_AppLocale = nullptr;
+        delete m_locale;
     }
 
     DlgLogin& Dialog()
@@ -162,6 +165,7 @@ protected:
     TempDir m_settings;
     TempDir m_home;
     DlgLogin* m_dialog = nullptr;
+    wxLocale* m_locale = nullptr;  // a language a test switched to
 };
 
 TEST_F(LoginDialogTest, EachConnectionTestResultGivesItsMessage)
@@ -217,37 +221,59 @@ TEST_F(LoginDialogTest, EachConnectionTestResultGivesItsMessage)
 
 // The room to free is rounded up to what the message shows, so that
 // freeing that much is enough; a figure the dialog cannot read is left out.
+// In English and, from the program's own catalog, in French.
 TEST_F(LoginDialogTest, ADiskWithoutRoomIsSaidWithTheRoomToFree)
 {
-    const wxString full = "The disk holding the repository is full";
-    auto toFree = [&full](const wxString& room) {
-        return ExpectedMessage{full + "\n\nFree at least " + room + " on it, then try again.",
-                               "Database connection error"};
+    struct Language {
+        const char* name;
+        wxString full, toFree, caption;  // toFree holds the figure as %s
     };
-    struct Case {
-        std::vector<int> results;  // first, [creating,] final
-        std::string further;
-        std::vector<ExpectedMessage> messages;
+    const Language languages[] = {
+        {"en", "The disk holding the repository is full", "Free at least %s on it, then try again.",
+         "Database connection error"},
+        {"fr", wxString::FromUTF8("Le disque qui contient le dépôt est plein"),
+         wxString::FromUTF8("Libérez au moins %s sur ce disque, puis réessayez."),
+         wxString::FromUTF8("Erreur de connexion à la base de données")},
     };
-    const Case cases[] = {
-        {{6}, "20971520", {toFree("20 MiB")}},
-        {{6}, "20971521", {toFree("21 MiB")}},
-        {{6}, "1", {toFree("1 MiB")}},
-        {{2, 6}, "5000000", {CreateQuestion(wxID_OK), toFree("5 MiB")}},
-        {{0, 6}, "1181116007", {toFree("1.2 GiB")}},
-        {{0, 6}, "not a size", {{full, "Database connection error"}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.further);
-        LocalStore() = FakeStore{};
-        LocalStore().testResults = c.results;
-        LocalStore().further = c.further;
-        EXPECT_EQ(Connect(Local, c.messages), StillOpen);
-        EXPECT_EQ(LocalStore().tests.size(), c.results.size());
-        EXPECT_TRUE(LocalStore().logins.empty());
-        m_dialog->Destroy();
-        m_dialog = nullptr;
-        UnloadDatabasePlugin();
+    wxLocale::AddCatalogLookupPathPrefix(VELMORA_STAGED_LOCALE_DIR);
+    g_AppLocale = &m_locale;
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.name);
+        SwitchLanguage(language.name);
+        auto toFree = [&language](const wxString& figure) {
+            return ExpectedMessage{language.full + "\n\n" + wxString::Format(language.toFree, figure),
+                                   language.caption};
+        };
+        // The system's number format, where it has the language's.
+        const wxString point = wxLocale::GetInfo(wxLOCALE_DECIMAL_POINT, wxLOCALE_CAT_NUMBER);
+        struct Case {
+            std::vector<int> results;  // first, [creating,] final
+            std::string further;
+            std::vector<ExpectedMessage> messages;
+        };
+        ExpectedMessage create = CreateQuestion(wxID_OK);
+        create.text = wxGetTranslation(create.text);
+        create.caption = wxGetTranslation(create.caption);
+        const Case cases[] = {
+            {{6}, "20971520", {toFree("20 MiB")}},
+            {{6}, "20971521", {toFree("21 MiB")}},
+            {{6}, "1", {toFree("1 MiB")}},
+            {{2, 6}, "5000000", {create, toFree("5 MiB")}},
+            {{0, 6}, "1181116007", {toFree("1" + point + "2 GiB")}},
+            {{0, 6}, "not a size", {{language.full, language.caption}}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.further);
+            LocalStore() = FakeStore{};
+            LocalStore().testResults = c.results;
+            LocalStore().further = c.further;
+            EXPECT_EQ(Connect(Local, c.messages), StillOpen);
+            EXPECT_EQ(LocalStore().tests.size(), c.results.size());
+            EXPECT_TRUE(LocalStore().logins.empty());
+            m_dialog->Destroy();
+            m_dialog = nullptr;
+            UnloadDatabasePlugin();
+        }
     }
 }
 
