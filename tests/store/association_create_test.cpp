@@ -298,6 +298,15 @@ TEST_F(NewAssocTest, FindSameAssocFindsTheAssociationThatHoldsExactlyTheMembers)
     const int64_t xyy = Assoc(t, {{x, 12}, {y, 12}, {y, 12}});
     const int64_t typed = Assoc(u, {{x, 12}, {y, 12}});
     ASSERT_EQ(NewAssoc(t, x, 12, y, 12), xyz);
+    // Ten members: the look-up joins a few of them, the others only count.
+    std::vector<int64_t> ten, roles(10, 12);
+    for (int i = 0; i < 10; ++i)
+        ten.push_back(Topic("m" + std::to_string(i)));
+    const int64_t big = Assoc(t, {{ten[0], 12}, {ten[1], 12}, {ten[2], 12}, {ten[3], 12},
+                                  {ten[4], 12}, {ten[5], 12}, {ten[6], 12}, {ten[7], 12},
+                                  {ten[8], 12}, {ten[9], 12}});
+    std::vector<int64_t> lastReplaced = ten;
+    lastReplaced.back() = Topic("late");
     const struct {
         const char* what;
         int64_t type;
@@ -313,6 +322,8 @@ TEST_F(NewAssocTest, FindSameAssocFindsTheAssociationThatHoldsExactlyTheMembers)
         {"a member none has", t, {x, y, u}, {12, 12, 12}, 0, 0},
         {"other roles", t, {x, y}, {12, 15}, 0, 0},
         {"another type", u, {x, y}, {12, 12}, 0, typed},
+        {"ten", t, ten, roles, 0, big},
+        {"ten, the last another", t, lastReplaced, roles, 0, 0},
         {"unequal lists", t, {x, y}, {12}, 1, 0},
         {"no members", t, {}, {}, 1, 0},
     };

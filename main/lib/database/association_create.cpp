@@ -64,22 +64,33 @@ std::optional<int64_t> FindSameAssociation(int64_t type, int64_t a, int64_t role
 }
 
 // The oldest association of this type whose members are exactly these in
-// these roles, each pair as often as listed.
+// these roles, each pair as often as listed. The candidates are the
+// associations that hold a few of the pairs, joined, so that the server
+// starts from the member in the fewest associations: a member of every
+// association would otherwise have each look-up read them all.
 std::optional<int64_t> FindAssociationHolding(int64_t type, const std::vector<int64_t>& members,
                                               const std::vector<int64_t>& roles)
 {
+    constexpr size_t kJoinedPairs = 8;  // well below the server's limit of tables in a join
     std::map<std::pair<int64_t, int64_t>, size_t> pairs;
     for (size_t i = 0; i < members.size(); ++i)
         ++pairs[{members[i], roles[i]}];
-    std::string having = "count(*) = " + std::to_string(members.size());
-    for (const auto& [pair, times] : pairs)
-        having += " and sum(m.member_id = " + Id(pair.first) + " and m.role_id = " +
-                  Id(pair.second) + ") = " + std::to_string(times);
-    return ReadFirstId(
-        "select a.assoc_id from association as a, assoc_member as m where a.assoc_type = " +
-        Id(type) + " and m.assoc_id = a.assoc_id and a.assoc_id in (select assoc_id from "
-        "assoc_member where member_id = " + Id(members[0]) + " and role_id = " + Id(roles[0]) +
-        ") group by a.assoc_id having " + having + " order by a.assoc_id");
+    std::string joins, exact = "count(*) = " + std::to_string(members.size());
+    size_t joined = 0;
+    for (const auto& [pair, times] : pairs) {
+        if (joined < kJoinedPairs) {
+            const std::string p = "p" + std::to_string(joined++);
+            joins += " join assoc_member as " + p + " on " + p + ".assoc_id = a.assoc_id and " +
+                     p + ".member_id = " + Id(pair.first) + " and " + p +
+                     ".role_id = " + Id(pair.second);
+        }
+        exact += " and sum(m.member_id = " + Id(pair.first) + " and m.role_id = " +
+                 Id(pair.second) + ") = " + std::to_string(times);
+    }
+    return ReadFirstId("select a.assoc_id from association as a" + joins +
+                       " where a.assoc_type = " + Id(type) + " and (select " + exact +
+                       " from assoc_member as m where m.assoc_id = a.assoc_id) order by "
+                       "a.assoc_id limit 1");
 }
 
 void AddMissingScopes(int64_t assoc, const std::vector<int64_t>& scopes)
