@@ -1144,6 +1144,15 @@ TEST_F(XtmFeedTest, EachAssociationOfAMapImportedTwiceIsStoredOnce)
             EXPECT_TRUE(HasLine(again, "    0 topics,")) << testing::PrintToString(again);
             EXPECT_TRUE(HasLine(again, "    0 associations,")) << testing::PrintToString(again);
             EXPECT_EQ(CanonicalDump(db), rows);
+
+            // Imported in a scope, each gains it, not the one the store
+            // answers for its first two members.
+            const Lines scoped = Import(text, {NodeIdMetadataScope});
+            EXPECT_TRUE(HasLine(scoped, "    0 associations,")) << testing::PrintToString(scoped);
+            Lines inScope;
+            for (std::string line : expected)
+                inScope.push_back(line.replace(line.find(" [] "), 4, " [Metadata;] "));
+            EXPECT_EQ(Matching(CanonicalDump(db), inScope), inScope);
         }
     }
     store::FindSameAssoc = plugin;
