@@ -262,6 +262,69 @@ bool HoldsExactly(int64_t id, int64_t type, const std::vector<int64_t>& members,
     return pairs(members, roles) == pairs(stored.members, stored.roles);
 }
 
+// The association of the type that the repository holds already with
+// exactly these members in these roles: its id, 0 when it holds none, -1
+// when the store could not tell. The store answers NewAssoc with one
+// association that joins the first two members; another may hold them all,
+// which a plug-in without the look-up cannot find.
+int64_t HeldXtmAssociation(int64_t answered, int64_t type, const std::vector<int64_t>& members,
+                           const std::vector<int64_t>& roles)
+{
+    if (!store::FindSameAssoc)
+        return HoldsExactly(answered, type, members, roles) ? answered : 0;
+    int64_t held = 0;
+    return store::FindSameAssoc(type, members, roles, {}, &held) == 0 ? held : -1;
+}
+
+// Gives the held association the scopes it lacks; false when the store
+// refused them.
+bool AddHeldXtmAssociationScopes(int64_t held, int64_t type, const std::vector<int64_t>& members,
+                                 const std::vector<int64_t>& roles,
+                                 const std::vector<int64_t>& scopes, size_t second)
+{
+    if (scopes.empty())
+        return true;
+    if (!store::FindSameAssoc)
+        return NewXtmAssociation(type, members[0], roles[0], members[second], roles[second],
+                                 scopes) == held;
+    int64_t same = 0;
+    return store::FindSameAssoc(type, members, roles, scopes, &same) == 0 && same == held;
+}
+
+// Another association of the type joins the first two members in their
+// roles, and the store answers that one for them. The new one is made under
+// a stand-in type that no association of those two members in those roles
+// has, and is then given its own: one of its members, else another topic of
+// the import; never a built-in topic, whose type means something to the
+// store. The stand-in type in standIn; 0 when the store made none.
+int64_t MakeUnderStandInType(XtmImport& import, int64_t type, const std::vector<int64_t>& members,
+                             const std::vector<int64_t>& roles, size_t second, int64_t& standIn)
+{
+    std::unordered_set<int64_t> tried;
+    int64_t made = 0;
+    // True once the store has answered for good: made, or refused.
+    auto answered = [&](int64_t candidate) {
+        if (candidate == type || candidate < NodeIdFirstUserTopic ||
+            !tried.insert(candidate).second)
+            return false;
+        made = NewXtmAssociation(candidate, members[0], roles[0], members[second], roles[second],
+                                 {});
+        if (made != 0 && !TakeNewXtmAssociation(import, made))
+            return false;  // an association of theirs has that type already
+        standIn = candidate;
+        return true;
+    };
+    if (answered(members[0]) || answered(members[second]))
+        return made;
+    for (const int64_t member : members)
+        if (answered(member))
+            return made;
+    for (const auto& [topic, name] : import.topic_names)
+        if (answered(topic))
+            return made;
+    return 0;
+}
+
 // Makes one association that is no class link from its members (file
 // order, second the first that differs from the first), counted when made.
 void MakeXtmAssociation(XtmImport& import, const std::string& label, int64_t type,
@@ -270,27 +333,24 @@ void MakeXtmAssociation(XtmImport& import, const std::string& label, int64_t typ
 {
     int64_t id =
         NewXtmAssociation(type, members[0], roles[0], members[second], roles[second], {});
-    bool standIn = false;
+    int64_t standIn = 0;
     if (id != 0 && !TakeNewXtmAssociation(import, id)) {
-        if (HoldsExactly(id, type, members, roles)) {
-            if (import.associations_made.contains(id)) {
+        const int64_t held = HeldXtmAssociation(id, type, members, roles);
+        if (held < 0) {
+            import.Log(label + " not made: the store refused it");
+            return;
+        }
+        if (held != 0) {
+            if (import.associations_made.contains(held)) {
                 import.Log(label + " not made: the file holds it twice");
                 return;
             }
             // The map has it already: it only gains the scopes it lacks.
-            if (!scopes.empty() && NewXtmAssociation(type, members[0], roles[0], members[second],
-                                                     roles[second], scopes) != id)
+            if (!AddHeldXtmAssociationScopes(held, type, members, roles, scopes, second))
                 import.Log(label + ": its scopes could not be stored");
             return;
         }
-        // Another association of the type links the same two members. The
-        // new one is made under a type that no association of theirs has,
-        // the first member itself, and then given its own.
-        standIn = true;
-        id = NewXtmAssociation(members[0], members[0], roles[0], members[second], roles[second],
-                               {});
-        if (id != 0 && !TakeNewXtmAssociation(import, id))
-            id = 0;
+        id = MakeUnderStandInType(import, type, members, roles, second, standIn);
     }
     if (id == 0) {
         import.Log(label + " not made: the store refused it");
@@ -301,7 +361,7 @@ void MakeXtmAssociation(XtmImport& import, const std::string& label, int64_t typ
     std::vector<int64_t> held = scopes;
     const bool scoped = held.empty() || store::SaveAssocScope(&held, id) == 0;
     int rewritten = 0;
-    if (standIn || members.size() > 2) {
+    if (standIn != 0 || members.size() > 2) {
         std::vector<std::string> roleNames(members.size());
         std::string typeName;
         rewritten = store::UpdateAssociation(
@@ -314,7 +374,7 @@ void MakeXtmAssociation(XtmImport& import, const std::string& label, int64_t typ
     // Under its stand-in type it is no association of the map: it is taken
     // back. Where the store refuses that too (a full disk refuses every
     // write) it stays as it is, and is counted and named.
-    if (rewritten != 0 && standIn &&
+    if (rewritten != 0 && standIn != 0 &&
         store::DelAssoc(id, members[second], TopicOnDisplay(), &g_RoleIds, &g_RoleNames,
                         g_CurrentUserId, g_GroupsSql, g_IsAdmin, &g_ScopeIds, &g_ScopeNames,
                         &g_AssocTypeIds, &g_AssocTypeNames) == 0) {
@@ -324,8 +384,8 @@ void MakeXtmAssociation(XtmImport& import, const std::string& label, int64_t typ
     ++import.association_count;
     if (!scoped)
         import.Log(label + ": its scopes could not be stored");
-    if (rewritten != 0 && standIn)
-        import.Log(label + ": stored under the type " + XtmTopicLabel(import, members[0]) +
+    if (rewritten != 0 && standIn != 0)
+        import.Log(label + ": stored under the type " + XtmTopicLabel(import, standIn) +
                    " with two of its members; the store refused its own type and members, "
                    "and to take it back");
     else if (rewritten != 0)

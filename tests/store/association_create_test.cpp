@@ -287,3 +287,69 @@ TEST_F(NewAssocTest, AMemberThatDoesNotExistMakesNothing)
     }
     EXPECT_EQ(MapRows(), before);
 }
+
+TEST_F(NewAssocTest, FindSameAssocFindsTheAssociationThatHoldsExactlyTheMembers)
+{
+    const int64_t t = Topic("type"), u = Topic("other type");
+    const int64_t x = Topic("x"), y = Topic("y"), z = Topic("z");
+    // The first is the one NewAssoc answers for x and y.
+    const int64_t xyz = Assoc(t, {{x, 12}, {y, 12}, {z, 12}});
+    const int64_t xy = Assoc(t, {{x, 12}, {y, 12}});
+    const int64_t xyy = Assoc(t, {{x, 12}, {y, 12}, {y, 12}});
+    const int64_t typed = Assoc(u, {{x, 12}, {y, 12}});
+    ASSERT_EQ(NewAssoc(t, x, 12, y, 12), xyz);
+    // Ten members: the look-up joins a few of them, the others only count.
+    std::vector<int64_t> ten, roles(10, 12);
+    for (int i = 0; i < 10; ++i)
+        ten.push_back(Topic("m" + std::to_string(i)));
+    const int64_t big = Assoc(t, {{ten[0], 12}, {ten[1], 12}, {ten[2], 12}, {ten[3], 12},
+                                  {ten[4], 12}, {ten[5], 12}, {ten[6], 12}, {ten[7], 12},
+                                  {ten[8], 12}, {ten[9], 12}});
+    std::vector<int64_t> lastReplaced = ten;
+    lastReplaced.back() = Topic("late");
+    const struct {
+        const char* what;
+        int64_t type;
+        std::vector<int64_t> members, roles;
+        int result;
+        int64_t found;
+    } cases[] = {
+        {"two of three", t, {x, y}, {12, 12}, 0, xy},
+        {"in another order", t, {y, x}, {12, 12}, 0, xy},
+        {"all three", t, {z, x, y}, {12, 12, 12}, 0, xyz},
+        {"a pair held twice", t, {x, y, y}, {12, 12, 12}, 0, xyy},
+        {"the other member twice", t, {x, x, y}, {12, 12, 12}, 0, 0},
+        {"a member none has", t, {x, y, u}, {12, 12, 12}, 0, 0},
+        {"other roles", t, {x, y}, {12, 15}, 0, 0},
+        {"another type", u, {x, y}, {12, 12}, 0, typed},
+        {"ten", t, ten, roles, 0, big},
+        {"ten, the last another", t, lastReplaced, roles, 0, 0},
+        {"unequal lists", t, {x, y}, {12}, 1, 0},
+        {"no members", t, {}, {}, 1, 0},
+    };
+    const Table before = MapRows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int64_t found = -1;
+        EXPECT_EQ(STORE(FindSameAssoc)(c.type, c.members, c.roles, {}, &found), c.result);
+        EXPECT_EQ(found, c.found);
+    }
+    EXPECT_EQ(MapRows(), before);
+
+    // The one found gains the scopes it lacks; a refused scope row keeps
+    // nothing and answers no association.
+    const int64_t season = Topic("season");
+    Exec("insert into assoc_scope (assoc_id, scope_id) values (" + std::to_string(xy) + ", " +
+         std::to_string(NodeIdMetadataScope) + ")");
+    Exec("create trigger refuse before insert on assoc_scope for each row signal sqlstate "
+         "'45000'");
+    int64_t found = -1;
+    EXPECT_EQ(STORE(FindSameAssoc)(t, {x, y}, {12, 12}, {season}, &found), 1);
+    EXPECT_EQ(found, 0);
+    Exec("drop trigger refuse");
+    EXPECT_EQ(Scopes(xy), (Table{{std::to_string(NodeIdMetadataScope)}}));
+    EXPECT_EQ(STORE(FindSameAssoc)(t, {x, y}, {12, 12}, {NodeIdMetadataScope, season}, &found), 0);
+    EXPECT_EQ(found, xy);
+    EXPECT_EQ(Scopes(xy), (Table{{std::to_string(NodeIdMetadataScope)}, {std::to_string(season)}}));
+    EXPECT_EQ(Scopes(xyz), Table{});
+}

@@ -57,7 +57,7 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& path)
 TEST(PluginExports, NothingBesideTheInterface)
 {
     const auto interface = InterfaceNames();
-    ASSERT_EQ(interface.size(), 88u);
+    ASSERT_EQ(interface.size(), 89u);
     const auto defined = DefinedDynamicSymbols(std::string(LODESTORE_PLUGIN_DIR) + "/Lodestore.so");
     EXPECT_FALSE(defined.empty());
     for (const auto& name : defined)

@@ -1112,6 +1112,99 @@ TEST_F(XtmFeedTest, RefusedWritesAreLoggedAndNotCounted)
     }
 }
 
+// An association element: the type, then one member per player.
+std::string AssociationOf(const std::string& type, const Lines& players)
+{
+    std::string element = "<association><instanceOf>" + Ref(type) + "</instanceOf>";
+    for (const std::string& player : players)
+        element += "<member>" + Ref(player) + "</member>";
+    return element + "</association>\n";
+}
+
+bool LogsNotMade(const Lines& log)
+{
+    return std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find(" not made") != std::string::npos;
+    });
+}
+
+TEST_F(XtmFeedTest, EachAssociationOfAMapImportedTwiceIsStoredOnce)
+{
+    const std::string topics = Named("a", "A") + Named("b", "B") + Named("c", "C") +
+                               Named("d", "D") + Named("rel", "Rel");
+    const std::string relABC = "association Rel [] Member:A Member:B Member:C";
+    const std::string relABD = "association Rel [] Member:A Member:B Member:D";
+    const std::string relAB = "association Rel [] Member:A Member:B";
+    const struct {
+        const char* what;
+        std::string associations;
+        Lines rows;  // the association lines of the canonical dump
+    } maps[] = {
+        {"the first two members repeat",
+         AssociationOf("rel", {"a", "b", "c"}) + AssociationOf("rel", {"a", "b", "d"}) +
+             AssociationOf("rel", {"a", "b"}),
+         {relABC, relABD, relAB}},
+        {"the type is the first member",
+         AssociationOf("a", {"a", "b"}) + AssociationOf("a", {"a", "b", "c"}) +
+             AssociationOf("rel", {"a", "b", "c"}) + AssociationOf("rel", {"a", "b", "d"}),
+         {"association A [] Member:A Member:B", "association A [] Member:A Member:B Member:C",
+          relABC, relABD}},
+        {"each of the first two members types an association of the two",
+         AssociationOf("a", {"a", "b"}) + AssociationOf("b", {"a", "b"}) +
+             AssociationOf("rel", {"a", "b", "c"}) + AssociationOf("rel", {"a", "b"}) +
+             AssociationOf("rel", {"a", "b", "d"}),
+         {"association A [] Member:A Member:B", "association B [] Member:A Member:B", relABC,
+          relAB, relABD}},
+    };
+    static FindSameAssocFn* plugin = store::FindSameAssoc;
+    ASSERT_NE(plugin, nullptr);
+    int repositories = 0;
+    for (const auto& map : maps) {
+        // A plug-in without the look-up still makes each association once;
+        // only the store's look-up finds them all again.
+        for (FindSameAssocFn* lookUp : {plugin, static_cast<FindSameAssocFn*>(nullptr)}) {
+            SCOPED_TRACE(std::string(map.what) + (lookUp ? "" : ", without the look-up"));
+            const std::string db = "velmora_twice" + std::to_string(++repositories);
+            OpenRepository(db);
+            LogIn(true);
+            g_IsAdmin = true;
+            g_DatabaseName = db;
+            store::FindSameAssoc = lookUp;
+            const std::string text = MapOf(topics + map.associations);
+            const Lines log = Import(text);
+            ASSERT_FALSE(log.empty());
+            EXPECT_EQ(log.back(), "XTM Import successfully completed")
+                << testing::PrintToString(log);
+            EXPECT_FALSE(LogsNotMade(log)) << testing::PrintToString(log);
+            const Lines rows = CanonicalDump(db);
+            Lines expected = map.rows;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(Matching(rows, expected), expected) << testing::PrintToString(rows);
+            if (!lookUp)
+                continue;
+
+            const Lines again = Import(text);
+            ASSERT_FALSE(again.empty());
+            EXPECT_EQ(again.back(), "XTM Import successfully completed")
+                << testing::PrintToString(again);
+            EXPECT_FALSE(LogsNotMade(again)) << testing::PrintToString(again);
+            EXPECT_TRUE(HasLine(again, "    0 topics,")) << testing::PrintToString(again);
+            EXPECT_TRUE(HasLine(again, "    0 associations,")) << testing::PrintToString(again);
+            EXPECT_EQ(CanonicalDump(db), rows);
+
+            // Imported in a scope, each gains it, not the one the store
+            // answers for its first two members.
+            const Lines scoped = Import(text, {NodeIdMetadataScope});
+            EXPECT_TRUE(HasLine(scoped, "    0 associations,")) << testing::PrintToString(scoped);
+            Lines inScope;
+            for (std::string line : expected)
+                inScope.push_back(line.replace(line.find(" [] "), 4, " [Metadata;] "));
+            EXPECT_EQ(Matching(CanonicalDump(db), inScope), inScope);
+        }
+    }
+    store::FindSameAssoc = plugin;
+}
+
 TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
 {
     // The commit fails, as on a disk that filled up: the plug-in keeps
@@ -1334,10 +1427,28 @@ protected:
         }
         close(file);
     }
+    // The disk gets its room back as soon as the store tells the import it
+    // was full, so that a write after the stop would be stored and seen;
+    // until StopGivingRoomBack.
+    void GiveRoomBackOnceToldFull()
+    {
+        s_filled = this;
+        s_pluginWasFull = store::WasDiskFull;
+        ASSERT_NE(s_pluginWasFull, nullptr);
+        store::WasDiskFull = [] {
+            const int full = s_pluginWasFull();
+            if (full == 1)
+                std::filesystem::remove(s_filled->Filler());
+            return full;
+        };
+    }
+    void StopGivingRoomBack() { store::WasDiskFull = s_pluginWasFull; }
 
 private:
     bool m_mounted;
     int m_error;
+    static inline XtmFullDiskTest* s_filled = nullptr;
+    static inline WasDiskFullFn* s_pluginWasFull = nullptr;
 };
 
 // The number a count line of the log gives ("    12 topics,"), -1 without.
@@ -1358,14 +1469,12 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
     // import has heard it was full, so that a write after the stop would
     // be stored and seen.
     static EndWriteBatchFn* pluginCommit = store::EndWriteBatch;
-    static WasDiskFullFn* pluginWasFull = store::WasDiskFull;
     static UpdateAssociationFn* pluginRewrite = store::UpdateAssociation;
     static SavePropsOfTopicsFn* pluginGroupedSave = store::SavePropsOfTopics;
     static decltype(this) self = nullptr;
     static int commits = 0, fillAfter = 0, groupedSaves = 0, fillAtGroupedSave = 0;
     static bool fillAtRewrite = false;
     ASSERT_NE(pluginCommit, nullptr);
-    ASSERT_NE(pluginWasFull, nullptr);
     self = this;
     constexpr uint64_t kPlenty = ~uint64_t{0};
     const struct {
@@ -1476,15 +1585,10 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
                 self->LeaveRoom(0);
             return pluginGroupedSave(lists);
         };
-        store::WasDiskFull = [] {
-            const int full = pluginWasFull();
-            if (full == 1)
-                std::filesystem::remove(self->Filler());
-            return full;
-        };
+        GiveRoomBackOnceToldFull();
         const Lines log = ImportInBatchesOf(10, MapOf(elements));
         store::EndWriteBatch = pluginCommit;
-        store::WasDiskFull = pluginWasFull;
+        StopGivingRoomBack();
         store::UpdateAssociation = pluginRewrite;
         store::SavePropsOfTopics = pluginGroupedSave;
         std::filesystem::remove(Filler());
@@ -1582,6 +1686,74 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
             EXPECT_GT(documentsStored, 0);
             EXPECT_TRUE(firstMembers.empty());
         }
+    }
+}
+
+TEST_F(XtmFullDiskTest, AMapStoppedAtAStandInIsCompletedByImportingItAgain)
+{
+    // The disk fills at the first rewrite, the stand-in's of the fourth
+    // association; the room comes back once the import has heard of it.
+    // The stand-in is taken back, or, where that was refused too (as a
+    // stop could leave it before deletes were let through on a full
+    // disk), left under the type of its first member.
+    static UpdateAssociationFn* pluginRewrite = store::UpdateAssociation;
+    static DelAssocFn* pluginDelete = store::DelAssoc;
+    static decltype(this) self = nullptr;
+    self = this;
+    const Lines players[] = {{"p0", "p1"},       {"p1", "p2"},       {"p2", "p3"},
+                             {"p0", "p1", "p2"}, {"p0", "p1", "p3"}, {"p3", "p4"}};
+    for (const bool standInLeft : {false, true}) {
+        // Each row's topics have names of their own.
+        const std::string prefix = standInLeft ? "Left" : "Again";
+        SCOPED_TRACE(prefix);
+        std::string elements = Named("k", prefix + " link");
+        for (int i = 0; i < 5; ++i)
+            elements += Named("p" + std::to_string(i), prefix + " " + std::to_string(i));
+        for (const Lines& members : players)
+            elements += AssociationOf("k", members);
+        const std::string text = MapOf(elements);
+        store::UpdateAssociation = [](auto... args) {
+            self->LeaveRoom(0);
+            return pluginRewrite(args...);
+        };
+        if (standInLeft)
+            store::DelAssoc = [](auto...) { return 0; };
+        GiveRoomBackOnceToldFull();
+        const Lines stopped = ImportInBatchesOf(10, text);
+        store::UpdateAssociation = pluginRewrite;
+        store::DelAssoc = pluginDelete;
+        StopGivingRoomBack();
+        std::filesystem::remove(Filler());
+        ASSERT_FALSE(stopped.empty());
+        ASSERT_EQ(stopped.back(),
+                  "The import stopped: the disk holding the repository is full; what is "
+                  "counted above stays stored")
+            << testing::PrintToString(stopped);
+        ASSERT_EQ(Count("SELECT COUNT(*) FROM association a JOIN node t ON t.node_id = "
+                        "a.assoc_type WHERE t.name = '" + prefix + " 0'"),
+                  standInLeft ? 1 : 0);
+
+        const int64_t associationsBefore = Count("SELECT COUNT(*) FROM association");
+        const Lines log = ImportInBatchesOf(10, text);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "XTM Import successfully completed")
+            << testing::PrintToString(log);
+        EXPECT_FALSE(LogsNotMade(log)) << testing::PrintToString(log);
+        EXPECT_EQ(Counted(log, "associations,"),
+                  Count("SELECT COUNT(*) FROM association") - associationsBefore);
+        Lines expected;
+        for (const Lines& members : players) {
+            std::string line = "association " + prefix + " link []";
+            for (const std::string& member : members)
+                line += " Member:" + prefix + " " + member.substr(1);
+            expected.push_back(line);
+        }
+        std::sort(expected.begin(), expected.end());
+        Lines stored;
+        for (const std::string& line : CanonicalDump(kDatabase))
+            if (line.starts_with("association " + prefix + " link "))
+                stored.push_back(line);
+        EXPECT_EQ(stored, expected);
     }
 }
 

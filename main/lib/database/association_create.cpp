@@ -5,7 +5,9 @@
 // superclass or the class root, and a topic that gains a link stops being
 // an orphan.
 #include <algorithm>
+#include <map>
 #include <unordered_set>
+#include <utility>
 
 #include "exports.h"
 #include "topic_map.h"
@@ -59,6 +61,36 @@ std::optional<int64_t> FindSameAssociation(int64_t type, int64_t a, int64_t role
         " and t3.member_id = " + Id(b) + " and t3.role_id = " + Id(role_b) +
         " and t2.assoc_id = t3.assoc_id and t1.assoc_id = t2.assoc_id and t1.assoc_type = " +
         Id(type) + " order by t1.assoc_id");
+}
+
+// The oldest association of this type whose members are exactly these in
+// these roles, each pair as often as listed. The candidates are the
+// associations that hold a few of the pairs, joined, so that the server
+// starts from the member in the fewest associations: a member of every
+// association would otherwise have each look-up read them all.
+std::optional<int64_t> FindAssociationHolding(int64_t type, const std::vector<int64_t>& members,
+                                              const std::vector<int64_t>& roles)
+{
+    constexpr size_t kJoinedPairs = 8;  // well below the server's limit of tables in a join
+    std::map<std::pair<int64_t, int64_t>, size_t> pairs;
+    for (size_t i = 0; i < members.size(); ++i)
+        ++pairs[{members[i], roles[i]}];
+    std::string joins, exact = "count(*) = " + std::to_string(members.size());
+    size_t joined = 0;
+    for (const auto& [pair, times] : pairs) {
+        if (joined < kJoinedPairs) {
+            const std::string p = "p" + std::to_string(joined++);
+            joins += " join assoc_member as " + p + " on " + p + ".assoc_id = a.assoc_id and " +
+                     p + ".member_id = " + Id(pair.first) + " and " + p +
+                     ".role_id = " + Id(pair.second);
+        }
+        exact += " and sum(m.member_id = " + Id(pair.first) + " and m.role_id = " +
+                 Id(pair.second) + ") = " + std::to_string(times);
+    }
+    return ReadFirstId("select a.assoc_id from association as a" + joins +
+                       " where a.assoc_type = " + Id(type) + " and (select " + exact +
+                       " from assoc_member as m where m.assoc_id = a.assoc_id) order by "
+                       "a.assoc_id limit 1");
 }
 
 void AddMissingScopes(int64_t assoc, const std::vector<int64_t>& scopes)
@@ -323,6 +355,29 @@ LODESTORE_EXPORT int64_t NewAssoc(int64_t user_id, int64_t assoc_type, int64_t m
         return CreateAssociation(session, assoc_type, member_a, *role_a, member_b, role_b,
                                  std::move(scopes));
     });
+}
+
+LODESTORE_EXPORT int FindSameAssoc(int64_t assoc_type, std::vector<int64_t> members,
+                                   std::vector<int64_t> roles, std::vector<int64_t> scopes,
+                                   int64_t* assoc_id)
+{
+    LODESTORE_ON_SERVER_THREAD(FindSameAssoc, assoc_type, members, roles, scopes, assoc_id);
+    if (!assoc_id)
+        return 1;
+    *assoc_id = 0;
+    if (members.empty() || members.size() != roles.size())
+        return 1;
+    const int64_t found = OrOnFailure<int64_t>(-1, [&]() -> int64_t {
+        const auto same = FindAssociationHolding(assoc_type, members, roles);
+        if (!same)
+            return 0;
+        AddMissingScopes(*same, scopes);
+        return *same;
+    });
+    if (found < 0)
+        return 1;
+    *assoc_id = found;
+    return 0;
 }
 
 LODESTORE_EXPORT int check_circular_inheritance(int64_t topic, int64_t candidate)

@@ -550,6 +550,17 @@ using UpdateAssociationFn = int(
     std::vector<int64_t>* type_ids, std::vector<std::string>* type_names, NowFn* now,
     std::vector<int>* class_levels, std::vector<int64_t>* class_ids,
     std::vector<std::string>* class_names, std::vector<bool>* class_note_inheritable);
+// The association of the type whose members are exactly these, each in
+// the role at the same place (a pair listed twice is held twice), the
+// oldest of them; it gains the scopes (ids, not 0) it lacks. Where
+// NewAssoc answers the association of its type that joins two of the
+// members, this finds the one that holds them all. *assoc_id 0: the
+// repository holds none, nothing written. 0 done; 1 failed (no members,
+// lists of unequal length, or a statement failed): nothing written,
+// *assoc_id 0.
+using FindSameAssocFn = int(int64_t assoc_type, std::vector<int64_t> members,
+                            std::vector<int64_t> roles, std::vector<int64_t> scopes,
+                            int64_t* assoc_id);
 // Removes member_id from an association of three or more, or deletes an
 // association of one or two, under the topic-map rules, refilling the
 // caches. Deleting an orphan link (type 9, the holder in role 10) deletes
@@ -961,7 +972,7 @@ using EndWriteBatchFn = int(bool keep);
     X(UpdateGroup) X(DelGroup) X(GetGroups) X(GetUser) X(GetUsers) X(GetUsersFromGroup)           \
     X(GetGroupName) X(GetTheUserName) X(Get_UserName) X(ModifPassword) X(SaveTopicRights)         \
     X(SaveDocumentRights) X(GetAllTopics) X(GetAllAssocs) X(MergeVectors) X(WasDiskFull)           \
-    X(ReadWholeMap) X(SavePropsOfTopics) X(BeginWriteBatch) X(EndWriteBatch)
+    X(ReadWholeMap) X(SavePropsOfTopics) X(BeginWriteBatch) X(EndWriteBatch) X(FindSameAssoc)
 
 // The 69 exports the program binds, in the order it looks them up.
 #define LODESTORE_BOUND_EXPORTS(X)                                                                \
@@ -983,4 +994,5 @@ using EndWriteBatchFn = int(bool keep);
 // Exports the program binds when the plug-in has them and does without
 // when it has not, so that a plug-in made before them still serves.
 #define LODESTORE_OPTIONAL_EXPORTS(X)                                                             \
-    X(WasDiskFull) X(ReadWholeMap) X(SavePropsOfTopics) X(BeginWriteBatch) X(EndWriteBatch)
+    X(WasDiskFull) X(ReadWholeMap) X(SavePropsOfTopics) X(BeginWriteBatch) X(EndWriteBatch)     \
+    X(FindSameAssoc)
