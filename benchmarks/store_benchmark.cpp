@@ -349,8 +349,7 @@ void BM_LargeDocument(benchmark::State& state)
         const double map_after = MedianMs(map_runs, read_map);
         const DocumentWrites large_writes = TimeDocumentWrites(id, map_runs);
         const DocumentWrites small_writes = TimeDocumentWrites(small, runs);
-        map.Exec("delete from node_doc where id_doc = " + std::to_string(id));
-        map.Exec("delete from documents where id = " + std::to_string(id));
+        map.DeleteDocument(id);
         if (topic_before <= 0 || topic_after <= 0 || map_before <= 0 || map_after <= 0) {
             state.SkipWithError("a read failed");
             break;
@@ -494,8 +493,7 @@ void BM_Upload(benchmark::State& state)
             state.SkipWithError("the upload failed");
             break;
         }
-        map.Exec("delete from node_doc where id_doc = " + std::to_string(id));
-        map.Exec("delete from documents where id = " + std::to_string(id));
+        map.DeleteDocument(id);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));

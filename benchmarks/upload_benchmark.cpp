@@ -150,12 +150,14 @@ public:
         return run;
     }
 
-    // Deletes the uploaded documents and empties the list, outside the measure.
+    // Deletes the uploaded documents and empties the list, outside the
+    // measure, and lets the server finish freeing them before the next run.
     void Forget()
     {
         Exec("delete from documents where id in (select id_doc from node_doc where id_node = " +
              std::to_string(m_topic) + ")");
         Exec("delete from node_doc where id_node = " + std::to_string(m_topic));
+        Map().SettleServer();
         WithMessages({}, [&] { Frame().ShowTopic(m_topic); });
     }
 

@@ -100,6 +100,7 @@ public:
     bool CopyRows(const std::string& from, const std::string& to, size_t* rows, double* seconds);
     MYSQL* Connection() { return Db(); }
     void Exec(const std::string& sql) { Map().Exec(sql); }
+    void DeleteDocument(int64_t id) { Map().DeleteDocument(id); }
     int64_t m_smallTopic = 0;
 
 private:
@@ -250,7 +251,8 @@ void BM_ExportWholeMap(benchmark::State& state)
 
 // The whole-map export after a document of 100 MiB (1 MiB in the smallest
 // run) of random bytes joins one topic, beside the same export
-// before the upload, in the same run; the document is deleted after.
+// before the upload, in the same run; the document is deleted after, and
+// the server's purge of it done before the next row.
 void BM_ExportWithLargeDocument(benchmark::State& state)
 {
     const size_t size = g_Smallest ? 1 << 20 : 100 << 20;
@@ -262,7 +264,9 @@ void BM_ExportWithLargeDocument(benchmark::State& state)
             b = static_cast<char>(rng());
         body = EscapeSqlText(bytes);
     }
-    const std::string path = g_Repository->OutputPath();
+    // A file of its own, removed after: the import's row reads the whole-map
+    // export's file.
+    const std::string path = g_Repository->OutputPath() + ".large.xtm";
     auto exportMs = [&] {
         long associations = 0, topics = 0, documents = 0, properties = 0;
         const auto begin = BenchmarkClock::now();
@@ -289,8 +293,8 @@ void BM_ExportWithLargeDocument(benchmark::State& state)
                            std::to_string(id) + ", 0)");
         const double with = exportMs();
         const double fileWith = static_cast<double>(std::filesystem::file_size(path));
-        g_Repository->Exec("delete from node_doc where id_doc = " + std::to_string(id));
-        g_Repository->Exec("delete from documents where id = " + std::to_string(id));
+        g_Repository->DeleteDocument(id);
+        std::filesystem::remove(path);
         if (without < 0 || with < 0) {
             state.SkipWithError("the export failed");
             break;

@@ -1,6 +1,8 @@
 #include "map_builder.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 
@@ -31,6 +33,31 @@ int64_t MapBuilder::Value(const std::string& sql)
     if (!found)
         throw std::runtime_error(sql + ": no value");
     return value;
+}
+
+void MapBuilder::DeleteDocument(int64_t doc)
+{
+    Exec("delete from node_doc where id_doc = " + std::to_string(doc));
+    Exec("delete from documents where id = " + std::to_string(doc));
+    SettleServer();
+}
+
+void MapBuilder::SettleServer()
+{
+    Exec("set global innodb_max_purge_lag_wait = 0");
+    // Below its low-water mark the page cleaner leaves changed pages in the
+    // pool to write them later; a mark just above zero has it write them now.
+    Exec("set @velmora_lwm = @@global.innodb_max_dirty_pages_pct_lwm");
+    Exec("set global innodb_max_dirty_pages_pct_lwm = 0.001");
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const std::string dirty = "select variable_value from information_schema.global_status"
+                              " where variable_name = 'INNODB_BUFFER_POOL_PAGES_DIRTY'";
+    bool written = false;
+    while (!(written = Value(dirty) == 0) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Exec("set global innodb_max_dirty_pages_pct_lwm = @velmora_lwm");
+    if (!written)
+        throw std::runtime_error("the server still holds changed pages after a minute");
 }
 
 std::string MapBuilder::Quote(const std::string& text)

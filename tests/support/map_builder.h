@@ -37,6 +37,15 @@ public:
     void Property(int64_t topic, const std::string& category, const std::string& name,
                   const std::string& value, bool inheritable = false);
 
+    // Deletes a document and its links, then waits for the server to settle.
+    void DeleteDocument(int64_t doc);
+    // Waits until the server has purged every deleted row and written every
+    // changed page. A deleted body is freed, and its freed pages written, by
+    // the server's background threads after the delete has returned: for a
+    // large body that is seconds of work, which would otherwise fall inside
+    // whatever is measured next. Throws when it takes over a minute.
+    void SettleServer();
+
     void Exec(const std::string& sql);
     int64_t Insert(const std::string& sql);
     // The first column of the first row as a number.
