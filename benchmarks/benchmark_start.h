@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "built_as_program.h"
 #include "smallest_run.h"
 
 // False when an argument was not recognised (reported on stderr).

@@ -1,5 +1,7 @@
 #include "main_window_fixture.h"
 
+#include "built_as_program.h"
+
 #include "shell/login_road.h"
 #include "shell/lookup_caches.h"
 

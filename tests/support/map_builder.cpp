@@ -1,5 +1,7 @@
 #include "map_builder.h"
 
+#include "built_as_program.h"
+
 #include <chrono>
 #include <stdexcept>
 #include <thread>

@@ -1,5 +1,7 @@
 #include "store_fixture.h"
 
+#include "built_as_program.h"
+
 #include <dlfcn.h>
 #include <stdlib.h>
 
