@@ -342,3 +342,37 @@ TEST_F(NextStartTest, ADatabaseLeftWithoutAVersionTableIsMadeAgain)
     EXPECT_EQ(Select("select name from velmora_half.node where node_id = 1"), (Table{{"Root"}}));
     EXPECT_EQ(Test(kDatabase, true, false, &version), 0);
 }
+
+// A creation cut short at any statement (a kill) is made again at the next
+// start, never opened half-made nor taken for another version.
+TEST_F(NextStartTest, ARepositoryWhoseCreationWasCutShortIsMadeAgain)
+{
+    std::ifstream script(PluginDir() + "/initMysqldb.sql");
+    std::vector<std::string> statements;
+    for (std::string line; std::getline(script, line);)
+        if (!line.empty() && !line.starts_with("--"))
+            statements.push_back(line);
+    ASSERT_GT(statements.size(), 3u);
+    std::string version = kSchemaVersion;
+    ASSERT_EQ(Test(kDatabase, true, false, &version), 0);
+    const std::string builtIns = "select node_id, name from node order by node_id";
+    Db(kDatabase);
+    const Table whole = Select(builtIns);
+    ASSERT_FALSE(whole.empty());
+    for (const size_t cut : {size_t{1}, statements.size() / 2, statements.size() - 1}) {
+        const std::string name = "velmora_cut_" + std::to_string(cut);
+        SCOPED_TRACE(name);
+        Exec("create database " + name +
+             " character set utf8mb4 collate utf8mb4_uca1400_ai_ci");
+        Db(name);
+        for (size_t i = 0; i < cut; ++i)
+            Exec(statements[i]);
+        EXPECT_EQ(Test(name, true, false, &version), 2);
+        EXPECT_EQ(version, kSchemaVersion);
+        EXPECT_EQ(Test(name, true, true, &version), 0);
+        Db(name);
+        EXPECT_EQ(Select("select versnum from version"), (Table{{kSchemaVersion}}));
+        EXPECT_EQ(Select(builtIns), whole);
+        EXPECT_EQ(Select("select count(*) from user_group"), (Table{{"1"}}));
+    }
+}

@@ -1,5 +1,4 @@
 -- Creates a new, current repository. One statement per line.
-CREATE TABLE version (versnum varchar(20) NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_uca1400_ai_ci;
 CREATE TABLE node (node_id bigint NOT NULL AUTO_INCREMENT, name text, group_id bigint NOT NULL DEFAULT 0, user_id bigint NOT NULL DEFAULT 0, rights varchar(3) NOT NULL DEFAULT 'wr-', date_cre varchar(20) NOT NULL DEFAULT '', date_upd varchar(20) NOT NULL DEFAULT '', type int(11) NULL, PRIMARY KEY (node_id), KEY node_name (name(100)), FULLTEXT KEY ft_node_name (name)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_uca1400_ai_ci;
 CREATE TABLE association (assoc_id bigint NOT NULL AUTO_INCREMENT, assoc_type bigint NOT NULL DEFAULT 0, PRIMARY KEY (assoc_id), KEY assoc_type (assoc_type)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_uca1400_ai_ci;
 CREATE TABLE assoc_member (assoc_id bigint NOT NULL, member_id bigint NOT NULL, role_id bigint NOT NULL, KEY by_assoc (assoc_id, member_id, role_id), KEY by_member (member_id, assoc_id, role_id), KEY role_id (role_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_uca1400_ai_ci;
@@ -15,7 +14,6 @@ CREATE TABLE user_group (user_id bigint NOT NULL, group_id bigint NOT NULL, main
 CREATE TABLE calendar (idcal bigint(20) NOT NULL AUTO_INCREMENT, namecal tinytext, PRIMARY KEY (idcal), FULLTEXT KEY iname (namecal)) ENGINE=InnoDB AUTO_INCREMENT=53 DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_uca1400_ai_ci;
 CREATE TABLE event_calendar (idcal bigint(20) NOT NULL, idevent bigint(20) NOT NULL, PRIMARY KEY (idcal,idevent)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_uca1400_ai_ci;
 CREATE TABLE recurrence (id bigint(20) NOT NULL AUTO_INCREMENT, node_id bigint(20) DEFAULT NULL, start_date datetime DEFAULT NULL, stop_date datetime DEFAULT NULL, recurrence datetime DEFAULT NULL, PRIMARY KEY (id), KEY node_recs (node_id,start_date)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_uca1400_ai_ci;
-INSERT INTO version (versnum) VALUES ('1.0');
 -- The built-in topics, owned by user 1 and group 1.
 INSERT INTO node (node_id, name, group_id, user_id, rights, date_cre, date_upd) VALUES (1, 'Root', 1, 1, 'wrr', date_format(now(), '%Y%m%d%H%i%s'), date_format(now(), '%Y%m%d%H%i%s'));
 INSERT INTO node (node_id, name, group_id, user_id, rights, date_cre, date_upd) VALUES (2, 'Hidden', 1, 1, 'wrr', date_format(now(), '%Y%m%d%H%i%s'), date_format(now(), '%Y%m%d%H%i%s'));
@@ -79,3 +77,7 @@ INSERT INTO assoc_scope (assoc_id, scope_id) VALUES (23, 6);
 INSERT INTO groups (group_id, name) VALUES (1, 'Users');
 INSERT INTO user (user_id, name, admin, language, preferences, lastnode, history, shortcuts, window_width, window_height, window_x, window_y, window_status) VALUES (1, 'Mhwarirw_Vdkm', 0, '', '', 0, '1;0;', '1;0;7;0', '0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;', '0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;', '0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;', '0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;', '1;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;');
 INSERT INTO user_group (user_id, group_id, main_group) VALUES (1, 1, 1);
+-- The version last, made with its row in one statement: a creation cut short
+-- (a kill, a full disk) leaves no version table, and the next start makes the
+-- repository again.
+CREATE TABLE version (versnum varchar(20) NOT NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_uca1400_ai_ci SELECT '1.0' AS versnum;
