@@ -22,14 +22,6 @@ TopicRecord TopicOnDisplay()
     return current ? *current : TopicRecord();
 }
 
-std::string XtmIdOf(const std::vector<std::string>& names, const std::vector<std::string>& values)
-{
-    for (size_t i = 0; i < names.size() && i < values.size(); ++i)
-        if (names[i] == "id")
-            return values[i];
-    return std::string();
-}
-
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';

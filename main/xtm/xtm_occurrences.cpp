@@ -33,14 +33,6 @@ void Decrease(int32_t& pending, int32_t by)
     pending = std::max<int32_t>(0, pending - by);
 }
 
-std::string XtmIdOf(const XtmOccurrenceRecord& occurrence)
-{
-    for (size_t i = 0; i < occurrence.attr_names.size() && i < occurrence.attr_values.size(); ++i)
-        if (occurrence.attr_names[i] == "id")
-            return occurrence.attr_values[i];
-    return std::string();
-}
-
 // The text after the last dot, unless that dot comes first.
 std::string TextAfterLastDot(const std::string& text)
 {
@@ -368,7 +360,7 @@ void CollectPlainProperty(XtmImport& import, const XtmTopicRecord& topic,
         }
         return;
     }
-    const std::string v = XtmIdOf(occurrence);
+    const std::string v = XtmIdOf(occurrence.attr_names, occurrence.attr_values);
     const size_t n = v.size();
     auto separatorAt = [&v](size_t at) { return v[at] == '\\' || v[at + 1] == '\\'; };
     size_t p = n >= 3 ? n - 2 : 0;
@@ -431,7 +423,7 @@ bool FeedOccurrence(XtmImport& import, size_t topicIndex, const XtmOccurrenceRec
     }
 
     const std::string& data = *occurrence.resource_data;
-    const std::string id = XtmIdOf(occurrence);
+    const std::string id = XtmIdOf(occurrence.attr_names, occurrence.attr_values);
     switch (occurrence.mark) {
     case XtmMark::Note:
         FeedNote(import, topicId, occurrence, data);
@@ -600,7 +592,7 @@ std::string OccurrenceName(const XtmOccurrenceRecord& occurrence)
 {
     if (occurrence.mark == XtmMark::Document || occurrence.mark == XtmMark::Property)
         return occurrence.marked_name;
-    if (std::string id = XtmIdOf(occurrence); !id.empty())
+    if (std::string id = XtmIdOf(occurrence.attr_names, occurrence.attr_values); !id.empty())
         return id;
     if (occurrence.resource_ref_id != 0)
         return "document " + std::to_string(occurrence.resource_ref_id);

@@ -145,33 +145,32 @@ void ForEachUnboundReference(const XtmTopicRecord& topic, Visit visit)
     }
 }
 
-std::string IdAttribute(const std::vector<std::string>& names,
-                        const std::vector<std::string>& values)
-{
-    for (size_t i = 0; i < names.size() && i < values.size(); ++i)
-        if (names[i] == "id")
-            return values[i];
-    return std::string();
-}
-
 // The record that binds each XTM id: of two topics with one id the last,
 // as the feed binds it; else the topic holding an occurrence of that id.
 std::unordered_map<std::string, size_t> XtmIdHolders(const std::vector<XtmTopicRecord>& topics)
 {
     std::unordered_map<std::string, size_t> holders;
     for (size_t i = 0; i < topics.size(); ++i)
-        if (std::string id = IdAttribute(topics[i].attr_names, topics[i].attr_values);
+        if (std::string id = XtmIdOf(topics[i].attr_names, topics[i].attr_values);
             !id.empty())
             holders[std::move(id)] = i;
     for (size_t i = 0; i < topics.size(); ++i)
         for (const XtmOccurrenceRecord& occurrence : topics[i].occurrences)
-            if (std::string id = IdAttribute(occurrence.attr_names, occurrence.attr_values);
+            if (std::string id = XtmIdOf(occurrence.attr_names, occurrence.attr_values);
                 !id.empty())
                 holders.try_emplace(std::move(id), i);
     return holders;
 }
 
 }  // namespace
+
+std::string XtmIdOf(const std::vector<std::string>& names, const std::vector<std::string>& values)
+{
+    for (size_t i = 0; i < names.size() && i < values.size(); ++i)
+        if (names[i] == "id")
+            return values[i];
+    return std::string();
+}
 
 size_t CountXtmReferences(std::vector<std::string>& refs, std::vector<int64_t>& ids,
                           int32_t& pending)
@@ -316,14 +315,14 @@ void LogXtmUndefinedIds(const XtmImport& import)
 {
     std::unordered_set<std::string> topics, defined;
     for (const XtmTopicRecord& topic : import.topics) {
-        const std::string id = IdAttribute(topic.attr_names, topic.attr_values);
+        const std::string id = XtmIdOf(topic.attr_names, topic.attr_values);
         // The feed gives topics their ids from the last: the last of two
         // binds the references.
         if (!id.empty() && !topics.insert(id).second)
             import.Log("Two topics have the id \"" + id + "\": references to it name the last");
         defined.insert(id);
         for (const XtmOccurrenceRecord& occurrence : topic.occurrences)
-            defined.insert(IdAttribute(occurrence.attr_names, occurrence.attr_values));
+            defined.insert(XtmIdOf(occurrence.attr_names, occurrence.attr_values));
     }
     std::vector<std::string> undefined;
     for (const auto& [id, records] : import.waiting)

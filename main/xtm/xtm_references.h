@@ -12,6 +12,9 @@
 
 #include "xtm/xtm_records.h"
 
+// The value of a record's "id" attribute; empty when it has none.
+std::string XtmIdOf(const std::vector<std::string>& names, const std::vector<std::string>& values);
+
 // Classifies every reference of refs (XtmHrefKind), appends a 0 to ids for
 // each reference it lacks a slot for, and adds the local ones to pending.
 // The number of references.

@@ -33,14 +33,20 @@ inline bool MountSmallDisk(const std::filesystem::path& folder, const std::strin
     return false;
 }
 
-// Appends to filler until the disk holding it has room bytes free; false
-// when the disk cannot be read, the file cannot be written, or it had less.
-inline bool LeaveRoom(const std::filesystem::path& filler, uint64_t room)
+// The free room of the disk holding folder; 0 when it cannot be read.
+inline uint64_t FreeRoomOf(const std::filesystem::path& folder)
 {
     struct statvfs disk {};
-    if (statvfs(filler.parent_path().c_str(), &disk) != 0)
-        return false;
-    const uint64_t available = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+    if (statvfs(folder.c_str(), &disk) != 0)
+        return 0;
+    return static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+}
+
+// Appends to filler until the disk holding it has room bytes free; false
+// when the disk cannot be read or had less, or the file cannot be written.
+inline bool LeaveRoom(const std::filesystem::path& filler, uint64_t room)
+{
+    const uint64_t available = FreeRoomOf(filler.parent_path());
     if (available < room)
         return false;
     const int file = open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);

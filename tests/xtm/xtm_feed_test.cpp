@@ -3,7 +3,6 @@
 // topics, associations and occurrences are fed.
 #include <fcntl.h>
 #include <sys/mount.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "xtm/xtm_feeders.h"
 #include "xtm/xtm_import.h"
 #include "xtm/xtm_text.h"
+#include "small_disk.h"
 #include "xtm_export_fixture.h"
 
 namespace testsupport {
@@ -1413,19 +1413,9 @@ protected:
     // Fills the disk until at most room bytes are left.
     void LeaveRoom(uint64_t room)
     {
-        struct statvfs disk {};
-        ASSERT_EQ(statvfs(Home().c_str(), &disk), 0);
-        const uint64_t available = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
-        const int file = open(Filler().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        ASSERT_GE(file, 0);
-        const std::string block(1 << 16, 'f');
-        for (uint64_t left = available > room ? available - room : 0; left > 0;) {
-            const ssize_t written = write(file, block.data(), std::min<uint64_t>(left, block.size()));
-            if (written <= 0)
-                break;
-            left -= static_cast<uint64_t>(written);
+        if (!testsupport::LeaveRoom(Filler(), room)) {
+            ASSERT_LE(testsupport::FreeRoomOf(Home()), room);
         }
-        close(file);
     }
     // The disk gets its room back as soon as the store tells the import it
     // was full, so that a write after the stop would be stored and seen;

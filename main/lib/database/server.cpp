@@ -178,7 +178,7 @@ std::optional<bool> DatabaseExists(Connection& connection, const std::string& na
 std::string Backquoted(const std::string& name) { return "`" + name + "`"; }
 
 // Whether the database holds a version table, which a repository's
-// creation makes first; nothing when that cannot be read.
+// creation makes last; nothing when that cannot be read.
 std::optional<bool> HoldsVersionTable(Connection& connection, const std::string& name)
 {
     // Names that differ in case are different databases: the second
@@ -232,9 +232,9 @@ int OpenRepository(const std::string& name, const char* user, const char* passwo
         connection.Close();
         return 1;
     }
-    // A creation cut short before its first table (a full disk, a kill)
-    // leaves a database without a version table: no repository, which is
-    // made again like a missing one.
+    // A creation cut short (a full disk, a kill) leaves a database without
+    // a version table: no repository, which is made again like a missing
+    // one.
     bool half_made = false;
     if (*exists) {
         const auto made = HoldsVersionTable(connection, name);
