@@ -377,7 +377,8 @@ TEST_F(CheckOutTest, TheHolderChecksOutAgainAndAChangedCopyIsReplacedOnlyWhenAsk
                                  "\" in the check-out folder differs from the stored "
                                  "document.\nReplace it ?";
     ExpectMessageBox keep(question, "Checking-out a file", wxID_NO);
-    CheckOut({0}, "second", false, {&keep, &downloaded});
+    // Nothing was downloaded: no message says so.
+    CheckOut({0}, "second", false, {&keep});
     EXPECT_EQ(ReadWhole(Local("plan.txt")), "my edits");
     EXPECT_EQ(Stored(id).substr(0, 9), "1|second|");
     const std::string secondDate = Select("SELECT lock_timestamp FROM documents").at(0).at(0);
@@ -685,6 +686,44 @@ TEST_F(CheckOutTest, TheCheckInDialogKnowsTheLocalCopyAndAsksBeforeAnotherFile)
     DlgCheckIn next("plan.txt", id, "");
     ExpectFile fromHome(home, wxEmptyString);
     Expecting({&fromHome}, [&] { Click(&next, IdCheckInChooseFile); });
+}
+
+// Both dialogs open with the keyboard on the reason: what the user types
+// there, with real keys, is the reason stored.
+TEST_F(CheckOutTest, TheReasonTypedAsTheDialogsOpenIsStored)
+{
+    const int64_t id = CheckedOutAndChanged();
+    const auto type = [](wxDialog& dialog, const std::string& text) {
+        TakeKeyboard(&dialog);
+        for (const char c : text)
+            PressKeyForReal(c);
+    };
+    SelectRows({0});
+    WithDialog<DlgCheckIn>(
+        [&] {
+            wxCommandEvent command(wxEVT_MENU, IdDocumentCheckIn);
+            List().OnCheckIn(command);
+        },
+        [&](DlgCheckIn& dialog) {
+            type(dialog, "fixed it");
+            Click(&dialog, IdCheckOk);
+        });
+    EXPECT_EQ(Stored(id).substr(0, 11), "0|fixed it|");
+    EXPECT_EQ(Body(id), "changed");
+    HandlePendingEvents();
+
+    SelectRows({0});
+    ExpectMessageBox downloaded(DownloadedMessage(), "Checking-out a file");
+    WithDialog<DlgCheckOut>(
+        [&] {
+            wxCommandEvent command(wxEVT_MENU, IdDocumentCheckOut);
+            List().OnCheckOut(command);
+        },
+        [&](DlgCheckOut& dialog) {
+            type(dialog, "next round");
+            Expecting({&downloaded}, [&] { Click(&dialog, IdCheckOk); });
+        });
+    EXPECT_EQ(Stored(id).substr(0, 13), "1|next round|");
 }
 
 // Escape cancels the dialog; Return confirms it from the reason field, and
