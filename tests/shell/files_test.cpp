@@ -94,12 +94,16 @@ TEST(ReplacingFile, ACommitWhoseFlushFindsTheDiskFullKeepsTheEarlierFile)
     if (!testsupport::MountSmallDisk(small, "size=64k"))
         return;
     const std::string path = (small / "map.xtm").string();
-    const std::string earlier(20000, 'e');
+    const std::string earlier = "earlier";
     WriteWholeFile(path, earlier);
 
+    // More than the one page that the earlier file would free if it were
+    // replaced before the flush, and all of it still in the stream.
+    std::vector<char> buffer(1 << 16);
     ReplacingFile file;
     ASSERT_TRUE(file.Open(path, 0600, true));
-    const std::string replacement = "new, still in the stream's buffer";
+    ASSERT_EQ(std::setvbuf(file.Stream(), buffer.data(), _IOFBF, buffer.size()), 0);
+    const std::string replacement(10000, 'n');
     ASSERT_EQ(std::fwrite(replacement.data(), 1, replacement.size(), file.Stream()),
               replacement.size());
     ASSERT_TRUE(testsupport::LeaveRoom(small / "filler", 0));
