@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <sstream>
+#include <type_traits>
 
 #include "body_text.h"
 #include "browse/command_ids.h"
@@ -225,6 +226,23 @@ protected:
         CheckOut({0}, "editing", false, {&downloaded});
         std::ofstream(Local("plan.txt"), std::ios::trunc) << "changed";
         return id;
+    }
+
+    // The check-in (DlgCheckIn) or check-out (DlgCheckOut) command on the
+    // rows, the actions run in the modal loop of the dialog it opens.
+    template <typename Dialog>
+    void WithCommandDialog(std::vector<int64_t> rows, const std::function<void(Dialog&)>& actions)
+    {
+        SelectRows(std::move(rows));
+        WithDialog<Dialog>(
+            [&] {
+                wxCommandEvent command(wxEVT_MENU);
+                if constexpr (std::is_same_v<Dialog, DlgCheckIn>)
+                    List().OnCheckIn(command);
+                else
+                    List().OnCheckOut(command);
+            },
+            actions);
     }
 
     void Release(std::vector<int64_t> rows, std::initializer_list<const wxModalExpectation*> expected)
@@ -698,31 +716,19 @@ TEST_F(CheckOutTest, TheReasonTypedAsTheDialogsOpenIsStored)
         for (const char c : text)
             PressKeyForReal(c);
     };
-    SelectRows({0});
-    WithDialog<DlgCheckIn>(
-        [&] {
-            wxCommandEvent command(wxEVT_MENU, IdDocumentCheckIn);
-            List().OnCheckIn(command);
-        },
-        [&](DlgCheckIn& dialog) {
-            type(dialog, "fixed it");
-            Click(&dialog, IdCheckOk);
-        });
+    WithCommandDialog<DlgCheckIn>({0}, [&](DlgCheckIn& dialog) {
+        type(dialog, "fixed it");
+        Click(&dialog, IdCheckOk);
+    });
     EXPECT_EQ(Stored(id).substr(0, 11), "0|fixed it|");
     EXPECT_EQ(Body(id), "changed");
     HandlePendingEvents();
 
-    SelectRows({0});
     ExpectMessageBox downloaded(DownloadedMessage(), "Checking-out a file");
-    WithDialog<DlgCheckOut>(
-        [&] {
-            wxCommandEvent command(wxEVT_MENU, IdDocumentCheckOut);
-            List().OnCheckOut(command);
-        },
-        [&](DlgCheckOut& dialog) {
-            type(dialog, "next round");
-            Expecting({&downloaded}, [&] { Click(&dialog, IdCheckOk); });
-        });
+    WithCommandDialog<DlgCheckOut>({0}, [&](DlgCheckOut& dialog) {
+        type(dialog, "next round");
+        Expecting({&downloaded}, [&] { Click(&dialog, IdCheckOk); });
+    });
     EXPECT_EQ(Stored(id).substr(0, 13), "1|next round|");
 }
 
@@ -793,24 +799,18 @@ TEST_F(CheckOutTest, ReturnOnCancelCancelsTheCheckInWhileTheMainWindowHasTheFocu
     const int64_t id = CheckedOutAndChanged();
     const std::string locked = Stored(id);
 
-    SelectRows({0});
-    WithDialog<DlgCheckIn>(
-        [&] {
-            wxCommandEvent command(wxEVT_MENU, IdDocumentCheckIn);
-            List().OnCheckIn(command);
-        },
-        [&](DlgCheckIn& dialog) {
-            ASSERT_TRUE(dialog.m_okButton->IsEnabled());
-            TakeKeyboard(&dialog);
-            dialog.FindWindow(IdCheckInChooseFile)->SetFocus();
-            for (int i = 0; i < 4; ++i)
-                PressKeyForReal(WXK_TAB);
-            ASSERT_EQ(wxWindow::FindFocus(), dialog.FindWindow(wxID_CANCEL));
-            ASSERT_TRUE(GiveDisplayFocus(&Frame()));
-            PressKeyForReal(WXK_RETURN);
-            EXPECT_TRUE(WaitFor([&] { return !dialog.IsModal(); }, 2000));
-            EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL);
-        });
+    WithCommandDialog<DlgCheckIn>({0}, [&](DlgCheckIn& dialog) {
+        ASSERT_TRUE(dialog.m_okButton->IsEnabled());
+        TakeKeyboard(&dialog);
+        dialog.FindWindow(IdCheckInChooseFile)->SetFocus();
+        for (int i = 0; i < 4; ++i)
+            PressKeyForReal(WXK_TAB);
+        ASSERT_EQ(wxWindow::FindFocus(), dialog.FindWindow(wxID_CANCEL));
+        ASSERT_TRUE(GiveDisplayFocus(&Frame()));
+        PressKeyForReal(WXK_RETURN);
+        EXPECT_TRUE(WaitFor([&] { return !dialog.IsModal(); }, 2000));
+        EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL);
+    });
     EXPECT_EQ(Stored(id), locked) << "nothing checked in, the lock kept";
     EXPECT_EQ(Body(id), "stored");
 }

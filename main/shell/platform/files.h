@@ -30,8 +30,8 @@ public:
     // Creates the temporary file, "." + path's name + a random suffix, in
     // path's folder with mode (less the umask); with keepExistingMode, a
     // regular file at path lends it its own permission bits instead. False,
-    // with errno set, when it cannot be made or path is a regular file the
-    // user may not write (EACCES).
+    // with errno set, when it cannot be made or when path is a regular file
+    // the user may not write.
     bool Open(const std::string& path, mode_t mode, bool keepExistingMode);
     // The temporary file's stream: null before Open and after Commit or
     // Discard. Close it only through Commit or Discard.
