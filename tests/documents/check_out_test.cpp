@@ -718,6 +718,7 @@ TEST_F(CheckOutTest, TheReasonTypedAsTheDialogsOpenIsStored)
     };
     WithCommandDialog<DlgCheckIn>({0}, [&](DlgCheckIn& dialog) {
         type(dialog, "fixed it");
+        SaveScreenshot(&dialog, "check_in_typed_reason");
         Click(&dialog, IdCheckOk);
     });
     EXPECT_EQ(Stored(id).substr(0, 11), "0|fixed it|");
