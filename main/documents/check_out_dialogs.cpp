@@ -239,7 +239,9 @@ DlgCheckOut::DlgCheckOut(wxWindow* parent, std::vector<wxString> titles,
 
 namespace {
 
-enum class CheckOutOutcome { InFolder, Refused, Failed };
+// InFolder: the document's bytes are in the folder, written now or found
+// there already. OwnCopyKept: locked, but the user kept a copy that differs.
+enum class CheckOutOutcome { InFolder, OwnCopyKept, Refused, Failed };
 
 // Locks one document, downloads it into the folder and opens it on request;
 // *lockDate receives the lock's time. A document that cannot be put into
@@ -291,6 +293,7 @@ CheckOutOutcome CheckOutDocument(wxWindow* dialog, int64_t id, const wxString& t
 
     const wxString path = DocumentFilePath(folder, title);
     bool inFolder = false;
+    bool kept = false;
     if (!path.empty()) {
         switch (CompareLocalCopy(path, content.get(), size)) {
         case LocalCopy::Same:
@@ -304,7 +307,7 @@ CheckOutOutcome CheckOutDocument(wxWindow* dialog, int64_t id, const wxString& t
                                                     "it ?"),
                                                   path),
                                  caption, wxYES_NO | wxICON_QUESTION, dialog) != wxYES) {
-                inFolder = true;
+                inFolder = kept = true;
                 break;
             }
             [[fallthrough]];
@@ -324,7 +327,7 @@ CheckOutOutcome CheckOutDocument(wxWindow* dialog, int64_t id, const wxString& t
     }
     if (openNow)
         OpenWrittenDocument(path, title, folder);
-    return CheckOutOutcome::InFolder;
+    return kept ? CheckOutOutcome::OwnCopyKept : CheckOutOutcome::InFolder;
 }
 
 }  // namespace
@@ -336,7 +339,7 @@ void DlgCheckOut::CheckOutDocuments(wxCommandEvent&)
     const wxString folder = CheckOutFolder();
     auto* list = wxDynamicCast(GetParent(), DocumentsList);
     std::vector<wxString> refused;
-    int inFolder = 0;
+    int downloaded = 0;
     {
         wxBusyCursor busy;
         for (size_t i = 0; i < m_documentIds.size(); ++i) {
@@ -345,9 +348,9 @@ void DlgCheckOut::CheckOutDocuments(wxCommandEvent&)
                 this, m_documentIds[i], m_documentTitles[i], reason, folder, openNow, &lockDate);
             if (outcome == CheckOutOutcome::Refused)
                 refused.push_back(m_documentTitles[i]);
-            if (outcome != CheckOutOutcome::InFolder)
+            if (outcome != CheckOutOutcome::InFolder && outcome != CheckOutOutcome::OwnCopyKept)
                 continue;
-            ++inFolder;
+            downloaded += outcome == CheckOutOutcome::InFolder;
             if (!list)
                 continue;
             std::string holder;
@@ -370,7 +373,7 @@ void DlgCheckOut::CheckOutDocuments(wxCommandEvent&)
                            _("The following files could not be checked out : another user is "
                              "locking them."),
                            refused);
-    else if (!openNow && inFolder > 0)
+    else if (!openNow && downloaded > 0)
         wxMessageBox(_("The documents you requested were downloaded into the \"") +
                          folder.substr(0, folder.length() - 1) + _("\" directory."),
                      _("Checking-out a file"), wxOK);
@@ -435,6 +438,9 @@ DlgCheckIn::DlgCheckIn(wxString title, int64_t documentId, wxString lockDescript
     Bind(wxEVT_BUTTON, &DlgCheckIn::OnCancel, this, wxID_CANCEL);
     Bind(wxEVT_CHAR_HOOK, &DlgCheckIn::OnReturn, this);
     m_escapeKey.Register();
+    // Typing goes to the reason, shown selected; the first control, the
+    // file button, would take the letters and open its chooser on Space.
+    m_reasonText->SetFocus();
 }
 
 DlgCheckIn::~DlgCheckIn()

@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <sstream>
+#include <type_traits>
 
 #include "body_text.h"
 #include "browse/command_ids.h"
@@ -227,6 +228,23 @@ protected:
         return id;
     }
 
+    // The check-in (DlgCheckIn) or check-out (DlgCheckOut) command on the
+    // rows, the actions run in the modal loop of the dialog it opens.
+    template <typename Dialog>
+    void WithCommandDialog(std::vector<int64_t> rows, const std::function<void(Dialog&)>& actions)
+    {
+        SelectRows(std::move(rows));
+        WithDialog<Dialog>(
+            [&] {
+                wxCommandEvent command(wxEVT_MENU);
+                if constexpr (std::is_same_v<Dialog, DlgCheckIn>)
+                    List().OnCheckIn(command);
+                else
+                    List().OnCheckOut(command);
+            },
+            actions);
+    }
+
     void Release(std::vector<int64_t> rows, std::initializer_list<const wxModalExpectation*> expected)
     {
         SelectRows(std::move(rows));
@@ -377,7 +395,8 @@ TEST_F(CheckOutTest, TheHolderChecksOutAgainAndAChangedCopyIsReplacedOnlyWhenAsk
                                  "\" in the check-out folder differs from the stored "
                                  "document.\nReplace it ?";
     ExpectMessageBox keep(question, "Checking-out a file", wxID_NO);
-    CheckOut({0}, "second", false, {&keep, &downloaded});
+    // Nothing was downloaded: no message says so.
+    CheckOut({0}, "second", false, {&keep});
     EXPECT_EQ(ReadWhole(Local("plan.txt")), "my edits");
     EXPECT_EQ(Stored(id).substr(0, 9), "1|second|");
     const std::string secondDate = Select("SELECT lock_timestamp FROM documents").at(0).at(0);
@@ -687,6 +706,33 @@ TEST_F(CheckOutTest, TheCheckInDialogKnowsTheLocalCopyAndAsksBeforeAnotherFile)
     Expecting({&fromHome}, [&] { Click(&next, IdCheckInChooseFile); });
 }
 
+// Both dialogs open with the keyboard on the reason: what the user types
+// there, with real keys, is the reason stored.
+TEST_F(CheckOutTest, TheReasonTypedAsTheDialogsOpenIsStored)
+{
+    const int64_t id = CheckedOutAndChanged();
+    const auto type = [](wxDialog& dialog, const std::string& text) {
+        TakeKeyboard(&dialog);
+        for (const char c : text)
+            PressKeyForReal(c);
+    };
+    WithCommandDialog<DlgCheckIn>({0}, [&](DlgCheckIn& dialog) {
+        type(dialog, "fixed it");
+        SaveScreenshot(&dialog, "check_in_typed_reason");
+        Click(&dialog, IdCheckOk);
+    });
+    EXPECT_EQ(Stored(id).substr(0, 11), "0|fixed it|");
+    EXPECT_EQ(Body(id), "changed");
+    HandlePendingEvents();
+
+    ExpectMessageBox downloaded(DownloadedMessage(), "Checking-out a file");
+    WithCommandDialog<DlgCheckOut>({0}, [&](DlgCheckOut& dialog) {
+        type(dialog, "next round");
+        Expecting({&downloaded}, [&] { Click(&dialog, IdCheckOk); });
+    });
+    EXPECT_EQ(Stored(id).substr(0, 13), "1|next round|");
+}
+
 // Escape cancels the dialog; Return confirms it from the reason field, and
 // does nothing while no file is known; on a focused Cancel, Return presses
 // Cancel.
@@ -754,24 +800,18 @@ TEST_F(CheckOutTest, ReturnOnCancelCancelsTheCheckInWhileTheMainWindowHasTheFocu
     const int64_t id = CheckedOutAndChanged();
     const std::string locked = Stored(id);
 
-    SelectRows({0});
-    WithDialog<DlgCheckIn>(
-        [&] {
-            wxCommandEvent command(wxEVT_MENU, IdDocumentCheckIn);
-            List().OnCheckIn(command);
-        },
-        [&](DlgCheckIn& dialog) {
-            ASSERT_TRUE(dialog.m_okButton->IsEnabled());
-            TakeKeyboard(&dialog);
-            dialog.FindWindow(IdCheckInChooseFile)->SetFocus();
-            for (int i = 0; i < 4; ++i)
-                PressKeyForReal(WXK_TAB);
-            ASSERT_EQ(wxWindow::FindFocus(), dialog.FindWindow(wxID_CANCEL));
-            ASSERT_TRUE(GiveDisplayFocus(&Frame()));
-            PressKeyForReal(WXK_RETURN);
-            EXPECT_TRUE(WaitFor([&] { return !dialog.IsModal(); }, 2000));
-            EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL);
-        });
+    WithCommandDialog<DlgCheckIn>({0}, [&](DlgCheckIn& dialog) {
+        ASSERT_TRUE(dialog.m_okButton->IsEnabled());
+        TakeKeyboard(&dialog);
+        dialog.FindWindow(IdCheckInChooseFile)->SetFocus();
+        for (int i = 0; i < 4; ++i)
+            PressKeyForReal(WXK_TAB);
+        ASSERT_EQ(wxWindow::FindFocus(), dialog.FindWindow(wxID_CANCEL));
+        ASSERT_TRUE(GiveDisplayFocus(&Frame()));
+        PressKeyForReal(WXK_RETURN);
+        EXPECT_TRUE(WaitFor([&] { return !dialog.IsModal(); }, 2000));
+        EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL);
+    });
     EXPECT_EQ(Stored(id), locked) << "nothing checked in, the lock kept";
     EXPECT_EQ(Body(id), "stored");
 }

@@ -13,6 +13,7 @@
 #include "document_actions_fixture.h"
 #include "documents/document_opening.h"
 #include "documents/window_document.h"
+#include "ordinary_user.h"
 #include "small_disk.h"
 
 namespace testsupport {
@@ -350,6 +351,40 @@ TEST_F(SaveIntoTest, AsksBeforeReplacingAndNeverWritesThroughAFolderOrALink)
     EXPECT_FALSE(fs::is_symlink(m_folder / "dangling.txt"));
     EXPECT_EQ(ReadWhole(m_folder / "dangling.txt"), "through a link");
     EXPECT_FALSE(fs::exists(m_folder / "elsewhere.txt"));
+}
+
+// The folder would let the save replace a file the user may not write: it is
+// kept, and the user told as for a folder they may not write.
+TEST_F(SaveIntoTest, AFileTheUserMayNotWriteIsKeptAndTheUserTold)
+{
+    Show(m_topic);
+    const TempDir place;
+    const fs::path folder = OrdinaryUserFolder(place.path());
+    AsOrdinaryUser([&] {
+        std::ofstream(folder / "exists.txt") << "old text";
+        std::ofstream(folder / "second.txt") << "old two";
+        ASSERT_EQ(chmod((folder / "exists.txt").c_str(), 0444), 0);
+        const auto replace = [&](const std::string& name, int answer) {
+            return ExpectMessageBox(wxString::Format("The file %s exists already.\nDo you want to "
+                                                     "replace it ?",
+                                                     wxString::FromUTF8((folder / name).string())),
+                                    "Save File", answer);
+        };
+        SaveInto({"exists.txt"}, folder,
+                 {replace("exists.txt", wxID_YES),
+                  ExpectMessageBox("The document could not be written to the file:\n" +
+                                       wxString::FromUTF8((folder / "exists.txt").string()),
+                                   "Save File")});
+        SaveInto({"second.txt"}, folder, {replace("second.txt", wxID_YES)});
+        EXPECT_EQ(ReadWhole(folder / "exists.txt"), "old text");
+        EXPECT_EQ(Mode(folder / "exists.txt"), 0444);
+        EXPECT_EQ(ReadWhole(folder / "second.txt"), "two") << "a file the user may write";
+        Texts left;
+        for (const auto& entry : fs::directory_iterator(folder))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (Texts{"exists.txt", "second.txt"}));
+    });
 }
 
 TEST_F(SaveIntoTest, AReplacementThatFillsTheDiskKeepsTheEarlierFile)

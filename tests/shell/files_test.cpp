@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "shell/platform/files.h"
+#include "small_disk.h"
 #include "test_files.h"
 
 namespace {
@@ -81,6 +82,37 @@ TEST(ReplacingFile, TheEarlierFileStaysUntilCommitAndNoTemporaryOutlivesTheObjec
     errno = 0;
     EXPECT_FALSE(file.Open((folder.path() / "missing" / "map.xtm").string(), 0600, false));
     EXPECT_EQ(errno, ENOENT);
+}
+
+// The new bytes may still wait in the stream when Commit is called: a disk
+// that fills at their flush fails Commit, and the earlier file stays whole.
+TEST(ReplacingFile, ACommitWhoseFlushFindsTheDiskFullKeepsTheEarlierFile)
+{
+    TempDir folder;
+    const std::filesystem::path small = folder.path() / "small";
+    std::filesystem::create_directory(small);
+    if (!testsupport::MountSmallDisk(small, "size=64k"))
+        return;
+    const std::string path = (small / "map.xtm").string();
+    const std::string earlier = "earlier";
+    WriteWholeFile(path, earlier);
+
+    // More than the one page that the earlier file would free if it were
+    // replaced before the flush, and all of it still in the stream.
+    std::vector<char> buffer(1 << 16);
+    ReplacingFile file;
+    ASSERT_TRUE(file.Open(path, 0600, true));
+    ASSERT_EQ(std::setvbuf(file.Stream(), buffer.data(), _IOFBF, buffer.size()), 0);
+    const std::string replacement(10000, 'n');
+    ASSERT_EQ(std::fwrite(replacement.data(), 1, replacement.size(), file.Stream()),
+              replacement.size());
+    ASSERT_TRUE(testsupport::LeaveRoom(small / "filler", 0));
+    errno = 0;
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(ReadWholeFile(path), earlier);
+    EXPECT_EQ(NamesIn(small), (std::vector<std::string>{"filler", "map.xtm"}));
+    umount2(small.c_str(), MNT_DETACH);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "shell/globals.h"
 #include "shell/plugin_binding.h"
 #include "shell/timestamp.h"
+#include "ordinary_user.h"
 #include "small_disk.h"
 #include "xtm/xtm_text.h"
 #include "xtm/xtm_writer.h"
@@ -523,6 +525,51 @@ TEST_F(XtmWriterTest, FailuresAreReportedAndLeaveNoHalfWrittenFile)
         EXPECT_EQ(ReadFile(small + "/earlier.xtm"), earlier);
     }
     umount2(small.c_str(), MNT_DETACH);
+}
+
+// The folder would let the export replace a file the user may not write: it
+// is kept, and the log says so as for a folder the user may not write. Root
+// may write any file.
+TEST_F(XtmWriterTest, AFileTheUserMayNotWriteIsKeptAndTheLogSaysSo)
+{
+    Map().Topic("Something");
+    const std::string earlier = "an earlier map\r\n";
+    if (geteuid() == 0) {
+        const std::string path = PathInHome("root's.xtm");
+        std::ofstream(path) << earlier;
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        const Export replaced = RunExport(0, true, path);
+        EXPECT_TRUE(replaced.written) << testing::PrintToString(replaced.log);
+        EXPECT_EQ(ReadFile(path), replaced.text);
+        EXPECT_EQ(Occurrences(replaced.text, "Something"), 1u);
+    }
+    const TempDir place;
+    const std::string folder = OrdinaryUserFolder(place.path()).string();
+    AsOrdinaryUser([&] {
+        const std::string readOnly = folder + "/read-only.xtm";
+        const std::string writable = folder + "/writable.xtm";
+        for (const std::string& path : {readOnly, writable})
+            std::ofstream(path) << earlier;
+        ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+
+        const Export refused = RunExport(0, true, readOnly);
+        EXPECT_FALSE(refused.written);
+        EXPECT_EQ(refused.log, Names{"XTM Export failed: cannot create " + readOnly + ": " +
+                                     std::strerror(EACCES) + "\n"});
+        EXPECT_EQ(ReadFile(readOnly), earlier);
+        struct stat info {};
+        ASSERT_EQ(stat(readOnly.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0444u);
+
+        const Export replaced = RunExport(0, true, writable);
+        EXPECT_TRUE(replaced.written) << testing::PrintToString(replaced.log);
+        EXPECT_EQ(Occurrences(replaced.text, "Something"), 1u);
+        Names left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (Names{"read-only.xtm", "writable.xtm"}));
+    });
 }
 
 TEST_F(XtmWriterTest, AnExportOverAnEarlierFileReplacesItWholeAndKeepsItsPermissions)

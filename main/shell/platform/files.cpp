@@ -61,6 +61,12 @@ bool ReplacingFile::Open(const std::string& path, mode_t mode, bool keepExisting
         slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     // Room for the suffix within a file name's 255 bytes.
     const std::string name = path.substr(folder.size()).substr(0, 200);
+    // The folder would let the rename replace a file the user may not
+    // write; such a file is not theirs to replace. Root may write any file.
+    struct stat current;
+    if (lstat(path.c_str(), &current) == 0 && S_ISREG(current.st_mode) &&
+        faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
     struct stat existing;
     const bool keep =
         keepExistingMode && stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);

@@ -18,7 +18,8 @@ int IsReadableFile(const wxString& path);
 // as it was, and a replacement never committed removes its own file. A kill
 // before Commit leaves the earlier file and, at worst, the hidden temporary
 // file beside it. A link at the name is replaced, never followed; a folder
-// there is never replaced (Commit fails). One thread per object.
+// there is never replaced (Commit fails), nor a file the user may not write
+// (Open fails). One thread per object.
 class ReplacingFile {
 public:
     ReplacingFile() = default;
@@ -29,7 +30,8 @@ public:
     // Creates the temporary file, "." + path's name + a random suffix, in
     // path's folder with mode (less the umask); with keepExistingMode, a
     // regular file at path lends it its own permission bits instead. False,
-    // with errno set, when it cannot be made.
+    // with errno set, when it cannot be made or when path is a regular file
+    // the user may not write.
     bool Open(const std::string& path, mode_t mode, bool keepExistingMode);
     // The temporary file's stream: null before Open and after Commit or
     // Discard. Close it only through Commit or Discard.
