@@ -1859,6 +1859,44 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
     }
 }
 
+TEST_F(XtmFullDiskTest, AClassLinkThatAStopLeavesInItsTopicsTurnIsNamed)
+{
+    // The disk fills at the topic's first class link (its classes are
+    // linked from the last); the other one is never asked for.
+    static NewAssocFn* plugin = store::NewAssoc;
+    static decltype(this) self = nullptr;
+    self = this;
+    store::NewAssoc = [](int64_t user, int64_t type, int64_t a, int64_t* roleA, int64_t b,
+                         int64_t roleB, auto... rest) {
+        if (type == NodeIdClassLinkType && a >= NodeIdFirstUserTopic)
+            self->LeaveRoom(0);
+        return plugin(user, type, a, roleA, b, roleB, rest...);
+    };
+    GiveRoomBackOnceToldFull();
+    const Lines log = Import(MapOf(Named("k1", "Kind one") + Named("k2", "Kind two") +
+                                   "<topic id=\"t\"><instanceOf>" + Ref("k1") +
+                                   "</instanceOf><instanceOf>" + Ref("k2") +
+                                   "</instanceOf><baseName><baseNameString>Thing"
+                                   "</baseNameString></baseName></topic>"));
+    store::NewAssoc = plugin;
+    StopGivingRoomBack();
+    std::filesystem::remove(Filler());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(),
+              "The import stopped: the disk holding the repository is full; what is counted "
+              "above stays stored")
+        << testing::PrintToString(log);
+    EXPECT_NE(TopicId("Thing"), 0);
+    EXPECT_TRUE(HasLine(log, "Class link of Thing to Kind two not made: the store failed"))
+        << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "Class link of Thing to Kind one not made: the import stopped"))
+        << testing::PrintToString(log);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM assoc_member m JOIN association a ON a.assoc_id = "
+                    "m.assoc_id WHERE a.assoc_type = " + std::to_string(NodeIdClassLinkType) +
+                    " AND m.member_id = " + std::to_string(TopicId("Thing"))),
+              0);
+}
+
 TEST_F(XtmFullDiskTest, AMapStoppedAtAStandInIsCompletedByImportingItAgain)
 {
     // The disk fills at the first rewrite, the stand-in's of the fourth
