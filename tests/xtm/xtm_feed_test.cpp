@@ -129,6 +129,27 @@ protected:
         return g_FeedLog;
     }
 
+    // Opens a new repository of that name as the administrator; its name.
+    std::string OpenFresh(const std::string& db)
+    {
+        OpenRepository(db);
+        LogIn(true);
+        g_IsAdmin = true;
+        g_DatabaseName = db;
+        return db;
+    }
+
+    // Imports the text into a new repository of that name, which stays
+    // open; the log, whose last line must say the import completed.
+    Lines ImportIntoFresh(const std::string& text, const std::string& db = "velmora_fresh")
+    {
+        OpenFresh(db);
+        const Lines log = Import(text);
+        EXPECT_TRUE(!log.empty() && log.back() == "XTM Import successfully completed")
+            << testing::PrintToString(log);
+        return log;
+    }
+
     // The same, as the benchmark runs it, with its writes committed every
     // batchSize topics or associations (0: once per call).
     Lines ImportInBatchesOf(size_t batchSize, const std::string& text)
@@ -342,13 +363,7 @@ TEST_F(XtmFeedTest, AnExportedMapImportedIntoAFreshRepositoryIsTheSameMap)
     ASSERT_TRUE(written.written);
     const Lines source = CanonicalDump(kDatabase);
 
-    OpenRepository("velmora_fresh");
-    LogIn(true);
-    g_IsAdmin = true;
-    g_DatabaseName = "velmora_fresh";
-    const Lines log = Import(written.text);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
+    const Lines log = ImportIntoFresh(written.text);
     EXPECT_TRUE(HasLine(log, "    7 documents,")) << testing::PrintToString(log);
     EXPECT_TRUE(HasLine(log, "    3 properties.")) << testing::PrintToString(log);
     const Lines imported = CanonicalDump("velmora_fresh");
@@ -387,13 +402,7 @@ TEST_F(XtmFeedTest, AClassKeepsItsInheritableDocumentWhereverTheDocumentWasWritt
     EXPECT_EQ(DtdErrors(m_lastPath), "");
     const Lines source = CanonicalDump(kDatabase);
 
-    OpenRepository("velmora_fresh");
-    LogIn(true);
-    g_IsAdmin = true;
-    g_DatabaseName = "velmora_fresh";
-    const Lines log = Import(written.text);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
+    ImportIntoFresh(written.text);
     ExpectSameLines(source, CanonicalDump("velmora_fresh"));
     EXPECT_EQ(DocumentsOf(TopicId("Vessel")),
               (Lines{"Manual.txt|txt|1", "http://example.org/class||1",
@@ -1066,12 +1075,7 @@ TEST_F(XtmFeedTest, SmallMapsKeepWhatTheyHoldAndLogWhatTheyCannot)
 
     int repositories = 0;
     auto fresh = [this, &repositories]() {
-        const std::string db = "velmora_small" + std::to_string(++repositories);
-        OpenRepository(db);
-        LogIn(true);
-        g_IsAdmin = true;
-        g_DatabaseName = db;
-        return db;
+        return OpenFresh("velmora_small" + std::to_string(++repositories));
     };
     for (const SmallMap& map : maps) {
         SCOPED_TRACE(map.what);
@@ -1300,12 +1304,7 @@ TEST_F(XtmFeedTest, AssociationsThatDifferOnlyInScopesAreOneInEachScopeAtTheFirs
     };
     int repositories = 0;
     auto fresh = [this, &repositories]() {
-        const std::string db = "velmora_scoped" + std::to_string(++repositories);
-        OpenRepository(db);
-        LogIn(true);
-        g_IsAdmin = true;
-        g_DatabaseName = db;
-        return db;
+        return OpenFresh("velmora_scoped" + std::to_string(++repositories));
     };
     auto associations = [this](const std::string& db) {
         Lines rows;
@@ -1589,6 +1588,11 @@ protected:
         XtmFeedTest::SetUp();
     }
 
+    // The log's last line after a stop for room.
+    static constexpr const char* kStopped =
+        "The import stopped: the disk holding the repository is full; what is counted above "
+        "stays stored";
+
     std::string Filler() const { return Home() + "/filler"; }
     // Fills the disk until at most room bytes are left.
     void LeaveRoom(uint64_t room)
@@ -1632,9 +1636,7 @@ long Counted(const Lines& log, const std::string& what)
 
 TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysWhatStays)
 {
-    const std::string stopped =
-        "The import stopped: the disk holding the repository is full; what is counted above "
-        "stays stored";
+    const std::string stopped = kStopped;
     // The plug-in's own exports; the disk gets its room back once the
     // import has heard it was full, so that a write after the stop would
     // be stored and seen.
@@ -1882,10 +1884,7 @@ TEST_F(XtmFullDiskTest, AClassLinkThatAStopLeavesInItsTopicsTurnIsNamed)
     StopGivingRoomBack();
     std::filesystem::remove(Filler());
     ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(),
-              "The import stopped: the disk holding the repository is full; what is counted "
-              "above stays stored")
-        << testing::PrintToString(log);
+    EXPECT_EQ(log.back(), kStopped) << testing::PrintToString(log);
     EXPECT_NE(TopicId("Thing"), 0);
     EXPECT_TRUE(HasLine(log, "Class link of Thing to Kind two not made: the store failed"))
         << testing::PrintToString(log);
@@ -1933,10 +1932,7 @@ TEST_F(XtmFullDiskTest, AMapStoppedAtAStandInIsCompletedByImportingItAgain)
         StopGivingRoomBack();
         std::filesystem::remove(Filler());
         ASSERT_FALSE(stopped.empty());
-        ASSERT_EQ(stopped.back(),
-                  "The import stopped: the disk holding the repository is full; what is "
-                  "counted above stays stored")
-            << testing::PrintToString(stopped);
+        ASSERT_EQ(stopped.back(), kStopped) << testing::PrintToString(stopped);
         ASSERT_EQ(Count("SELECT COUNT(*) FROM association a JOIN node t ON t.node_id = "
                         "a.assoc_type WHERE t.name = '" + prefix + " 0'"),
                   standInLeft ? 1 : 0);
