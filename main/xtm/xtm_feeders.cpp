@@ -323,6 +323,9 @@ void MakeXtmAssociation(XtmImport& import, const std::string& label, int64_t typ
                         std::vector<int64_t>& members, std::vector<int64_t>& roles,
                         const std::vector<int64_t>& scopes, size_t second)
 {
+    std::vector<int64_t> scopeSet = scopes;
+    std::sort(scopeSet.begin(), scopeSet.end());
+    scopeSet.erase(std::unique(scopeSet.begin(), scopeSet.end()), scopeSet.end());
     int64_t id =
         NewXtmAssociation(type, members[0], roles[0], members[second], roles[second], {});
     int64_t standIn = 0;
@@ -333,11 +336,13 @@ void MakeXtmAssociation(XtmImport& import, const std::string& label, int64_t typ
             return;
         }
         if (held != 0) {
-            if (import.associations_made.contains(held)) {
+            if (!import.association_scopes_given.emplace(held, std::move(scopeSet)).second) {
                 import.Log(label + " not made: the file holds it twice");
                 return;
             }
-            // The map has it already: it only gains the scopes it lacks.
+            // The map has it already, from the repository or from an
+            // element of the file that differs only in scopes: it gains
+            // the scopes it lacks, as an import again would give them.
             if (!AddHeldXtmAssociationScopes(held, type, members, roles, scopes, second))
                 import.Log(label + ": its scopes could not be stored");
             return;
@@ -374,6 +379,7 @@ void MakeXtmAssociation(XtmImport& import, const std::string& label, int64_t typ
         return;
     }
     ++import.association_count;
+    import.association_scopes_given.emplace(id, std::move(scopeSet));
     if (!scoped)
         import.Log(label + ": its scopes could not be stored");
     if (rewritten != 0 && standIn != 0)
@@ -764,7 +770,9 @@ void FreeXtmRecords(XtmImport& import)
     import.collected_properties.clear();
     import.fresh_topics.clear();
     import.inheritable_holders.clear();
+    import.document_linkers.clear();
     import.class_links_made.clear();
     import.deferred_class_links.clear();
     import.association_types_made.clear();
+    import.association_scopes_given.clear();
 }

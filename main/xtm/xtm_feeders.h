@@ -92,9 +92,10 @@ void FlushXtmProperties(XtmImport& import);
 // waited to be stored.
 void LogXtmWritesLeft(XtmImport& import);
 
-// An inheritable document the file gives to a class and to its heirs
-// stays linked to the topics that have no class among them, inheritable,
-// and is left to pass down to the others. Once the class links are made.
+// An inheritable document the file gives to a class, marked, and to its
+// heirs stays linked to the topics that have no class holding it marked,
+// as the file marks each, and is left to pass down to the heirs. Once the
+// class links are made.
 void SettleXtmInheritableDocuments(XtmImport& import);
 
 // Empties the import's topic and association records and what the feed

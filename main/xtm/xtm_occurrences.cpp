@@ -185,6 +185,22 @@ int64_t StoredXtmDocument(int64_t topicId, const std::string& title, bool addres
     return 0;
 }
 
+// The file gives the topic the document through a plain occurrence: the
+// topic holds it, or, when a class of the topic holds it inheritable, is
+// an heir that only lists it.
+void AddDocumentLinker(XtmImport& import, int64_t docId, int64_t topicId)
+{
+    import.document_linkers[docId].push_back(topicId);
+}
+
+// The file marks the topic's own link to the document inheritable.
+void HoldInheritable(XtmImport& import, int64_t topicId, int64_t docId, const std::string& title)
+{
+    if (store::InheritDoc(topicId, docId, true) != 0)
+        import.Log("Document " + title + " could not be made inheritable");
+    import.inheritable_holders[docId].push_back(topicId);
+}
+
 // A document occurrence; the document's id, 0 when it was not stored.
 // A web address keeps an empty type.
 int64_t FeedDocument(XtmImport& import, int64_t topicId, const XtmOccurrenceRecord& occurrence,
@@ -207,6 +223,10 @@ int64_t FeedDocument(XtmImport& import, int64_t topicId, const XtmOccurrenceReco
             return 0;
         if (!held)
             LinkDocument(import, topicId, stored);
+        if (inheritable)
+            HoldInheritable(import, topicId, stored, title);
+        else
+            AddDocumentLinker(import, stored, topicId);
         AddXtmDocumentScopes(import, stored, occurrence.scope_ids);
         BindDocument(import, bindId, stored);
         return stored;
@@ -214,36 +234,13 @@ int64_t FeedDocument(XtmImport& import, int64_t topicId, const XtmOccurrenceReco
     if (docId == 0)
         return 0;
     ++import.document_count;
-    if (inheritable) {
-        if (store::InheritDoc(topicId, docId, true) != 0)
-            import.Log("Document " + title + " could not be made inheritable");
-        import.inheritable_holders[docId].push_back(topicId);
-    }
+    if (inheritable)
+        HoldInheritable(import, topicId, docId, title);
+    else
+        AddDocumentLinker(import, docId, topicId);
     AddXtmDocumentScopes(import, docId, occurrence.scope_ids);
     BindDocument(import, bindId, docId);
     return docId;
-}
-
-// The topic is one more holder of the document, when the file made that
-// document inheritable.
-void AddInheritableHolder(XtmImport& import, int64_t docId, int64_t topicId)
-{
-    const auto holders = import.inheritable_holders.find(docId);
-    if (holders != import.inheritable_holders.end())
-        holders->second.push_back(topicId);
-}
-
-// The file gives an address document inheritable to the topic: the topics
-// that linked it before are holders too, whose class may hold it.
-void MakeAddressInheritable(XtmImport& import, int64_t topicId, int64_t docId,
-                            const std::string& address)
-{
-    if (store::InheritDoc(topicId, docId, true) != 0)
-        import.Log("Document " + address + " could not be made inheritable");
-    std::vector<int64_t>& holders = import.inheritable_holders[docId];
-    const std::vector<int64_t>& linked = import.address_topics[docId];
-    holders.insert(holders.end(), linked.begin(), linked.end());
-    holders.push_back(topicId);
 }
 
 // The plain text of a note, as the note editor stores it beside the note
@@ -387,9 +384,16 @@ bool FeedOccurrence(XtmImport& import, size_t topicIndex, const XtmOccurrenceRec
 {
     const XtmTopicRecord& topic = import.topics[topicIndex];
     const int64_t topicId = topic.db_id;
+    // The export marks a topic's own inheritable link in the occurrence's id.
+    std::string marked =
+        occurrence.mark == XtmMark::Document ? occurrence.marked_name : std::string();
+    const bool markedInheritable = CutInheritableSuffix(marked);
     if (occurrence.resource_ref_id != 0) {
         LinkDocument(import, topicId, occurrence.resource_ref_id);
-        AddInheritableHolder(import, occurrence.resource_ref_id, topicId);
+        if (markedInheritable)
+            HoldInheritable(import, topicId, occurrence.resource_ref_id, marked);
+        else
+            AddDocumentLinker(import, occurrence.resource_ref_id, topicId);
         return false;
     }
     if (!occurrence.resource_data) {
@@ -411,14 +415,10 @@ bool FeedOccurrence(XtmImport& import, size_t topicIndex, const XtmOccurrenceRec
                 return false;
             import.address_documents.emplace(address, docId);
         }
-        // The export marks an inheritable address in the occurrence's id.
-        std::string marked =
-            occurrence.mark == XtmMark::Document ? occurrence.marked_name : std::string();
-        if (CutInheritableSuffix(marked))
-            MakeAddressInheritable(import, topicId, docId, address);
+        if (markedInheritable)
+            HoldInheritable(import, topicId, docId, address);
         else
-            AddInheritableHolder(import, docId, topicId);
-        import.address_topics[docId].push_back(topicId);
+            AddDocumentLinker(import, docId, topicId);
         return made;
     }
 
@@ -702,9 +702,17 @@ void SettleXtmInheritableDocuments(XtmImport& import)
     for (auto& [docId, holders] : import.inheritable_holders) {
         std::sort(holders.begin(), holders.end());
         holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
-        if (holders.size() < 2)
+        std::vector<int64_t> linked = holders;
+        const auto linkers = import.document_linkers.find(docId);
+        if (linkers != import.document_linkers.end())
+            linked.insert(linked.end(), linkers->second.begin(), linkers->second.end());
+        std::sort(linked.begin(), linked.end());
+        linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
+        if (linked.size() < 2)
             continue;
-        for (const int64_t topic : holders) {
+        // An heir lists what a class above it holds inheritable; the file
+        // gave it a link that the store would not keep.
+        for (const int64_t topic : linked) {
             std::vector<int64_t> classes;
             store::GetClassesFromTopic(topic, &classes);
             const bool heir = std::any_of(classes.begin(), classes.end(), [&](int64_t cls) {
@@ -712,9 +720,8 @@ void SettleXtmInheritableDocuments(XtmImport& import)
             });
             if (heir)
                 store::UnlinkDoc(topic, docId);
-            else
-                store::InheritDoc(topic, docId, true);
         }
     }
     import.inheritable_holders.clear();
+    import.document_linkers.clear();
 }

@@ -284,14 +284,17 @@ void ReadXtmOccurrenceMark(XtmOccurrenceRecord& occurrence)
         mark = XtmMark::Note;
     } else if (letter == xtmid::Document || letter == xtmid::Base64Document ||
                letter == xtmid::Property || letter == xtmid::Base64Property) {
-        // d{document id}-{name} or p{topic}.{category}.{property}-{name}
+        // d{document id}-{name}, d{document id}.{topic id}-{name} or
+        // p{topic}.{category}.{property}-{name}
         const size_t dash = id.find('-');
         if (dash == std::string_view::npos)
             return;
         const std::string_view numbers = id.substr(1, dash - 1);
         const bool document = letter == xtmid::Document || letter == xtmid::Base64Document;
         if (document) {
-            if (!AllDigits(numbers))
+            const size_t dot = numbers.find('.');
+            if (!AllDigits(numbers.substr(0, dot)) ||
+                (dot != std::string_view::npos && !AllDigits(numbers.substr(dot + 1))))
                 return;
         } else {
             const size_t dot1 = numbers.find('.');

@@ -181,9 +181,12 @@ struct XtmImport {
     // Collected properties of fresh topics that wait to be stored together
     // (FlushXtmProperties), in the order they were collected.
     std::vector<std::pair<int64_t, std::vector<XtmProperty>>> properties_waiting;
-    // Each inheritable document and the topics the file gives it to: the
-    // export writes it with the class and again with every heir.
+    // Each inheritable document and the topics whose occurrence of it the
+    // file marks inheritable, and each document and the topics it gives it
+    // to unmarked: the export writes it with the class, marked, and again
+    // with every heir.
     std::unordered_map<int64_t, std::vector<int64_t>> inheritable_holders;
+    std::unordered_map<int64_t, std::vector<int64_t>> document_linkers;
     // Class links (class, member) and association types the association
     // feed has made: each is asked of the store once.
     std::set<std::pair<int64_t, int64_t>> class_links_made;
@@ -199,12 +202,13 @@ struct XtmImport {
     // links.
     std::unordered_set<int64_t> associations_before;
     std::unordered_set<int64_t> associations_made;
+    // Each association the association feed made or found, with each set
+    // of scopes (sorted) an element of the file gave it: an element that
+    // repeats one adds nothing.
+    std::set<std::pair<int64_t, std::vector<int64_t>>> association_scopes_given;
     // Documents stored for a web address: a second occurrence of the
     // address links the same document.
     std::unordered_map<std::string, int64_t> address_documents;
-    // The topics each of those documents was linked to, in feed order: an
-    // occurrence marked inheritable may come after the heirs' own.
-    std::unordered_map<int64_t, std::vector<int64_t>> address_topics;
     // The start of the note this import gave each topic: a second one
     // replaces it, and the log says which.
     std::unordered_map<int64_t, std::string> notes_given;

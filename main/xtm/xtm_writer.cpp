@@ -197,7 +197,7 @@ int FindWrittenDocument(std::vector<int64_t>& writtenIds, int64_t docId, std::st
     return 0;
 }
 
-void WriteXtmDocument(int64_t docId, long* documents)
+void WriteXtmDocument(int64_t topicId, int64_t docId, bool inheritable, long* documents)
 {
     std::vector<int64_t> scopes;
     if (g_XtmExportMap)
@@ -210,19 +210,22 @@ void WriteXtmDocument(int64_t docId, long* documents)
     AddReferencedTopics(scopes);
 
     std::string title;
-    bool inheritable = false;
+    // The flag of the document's first link, perhaps another topic's: the
+    // caller says whether this topic's own link is inheritable.
+    bool firstLinkInheritable = false;
     const char* stored = nullptr;
     size_t storedLength = 0;
     std::unique_ptr<char, decltype(&std::free)> downloaded(nullptr, &std::free);
     if (g_XtmExportMap) {
-        if (const std::string* body = g_XtmExportMap->DocumentBody(docId, &title, &inheritable)) {
+        if (const std::string* body =
+                g_XtmExportMap->DocumentBody(docId, &title, &firstLinkInheritable)) {
             stored = body->data();
             storedLength = body->size();
         }
     } else {
         char* raw = nullptr;
         int64_t length = 0;
-        store::DownloadFile(g_CurrentUserId, docId, &raw, &title, &inheritable, &length);
+        store::DownloadFile(g_CurrentUserId, docId, &raw, &title, &firstLinkInheritable, &length);
         downloaded.reset(raw);
         stored = raw;
         storedLength = static_cast<size_t>(std::max<int64_t>(length, 0));
@@ -246,14 +249,21 @@ void WriteXtmDocument(int64_t docId, long* documents)
 
     const bool address = IsAddress(title, content) && IsXmlText(title);
     const bool base64 = !address && !IsXmlText(content);
-    // An inheritable document says so in its id, an address too: the
-    // address itself is written as it is.
-    const std::string markedId =
-        std::string(1, base64 ? xtmid::Base64Document : xtmid::Document) + std::to_string(docId) +
-        "-" + EncodeXtmName(inheritable ? title + std::string(kXtmInheritableSuffix) : title);
+    // A topic that holds the document inheritable says so in the id of its
+    // occurrence, an address too: the address itself is written as it is.
+    const std::string markedName =
+        EncodeXtmName(inheritable ? title + std::string(kXtmInheritableSuffix) : title);
+    const std::string markedId = std::string(1, base64 ? xtmid::Base64Document : xtmid::Document) +
+                                 std::to_string(docId) + "-" + markedName;
     std::string name = address ? title : markedId;
     if (FindWrittenDocument(g_XtmWrittenDocIds, docId, &name) == 1) {
-        Line("<occurrence>");
+        // Another topic wrote it first: the mark goes on this occurrence,
+        // under an id of its own.
+        if (inheritable)
+            Line("<occurrence id=\"" + std::string(1, xtmid::Document) + std::to_string(docId) +
+                 "." + std::to_string(topicId) + "-" + markedName + "\">");
+        else
+            Line("<occurrence>");
         Out().append("<resourceRef xlink:href=\"");
         if (address)
             AppendXmlAttribute(Out(), name);
@@ -338,8 +348,12 @@ void WriteXtmTopic(TopicRecord* topic, std::string note, long* topics, long* doc
         AppendContent(note);
         Out().append("</resourceData></occurrence>\r\n");
     }
-    for (const int64_t docId : topic->doc_ids) {
-        WriteXtmDocument(docId, documents);
+    for (size_t i = 0; i < topic->doc_ids.size(); ++i) {
+        // Only the topic's own link marks it; an heir's listing is plain.
+        const bool own = i >= topic->doc_inherited.size() || !topic->doc_inherited[i];
+        const bool inheritable =
+            own && i < topic->doc_inheritable.size() && topic->doc_inheritable[i];
+        WriteXtmDocument(topic->node_id, topic->doc_ids[i], inheritable, documents);
         if (!g_XtmExportError.empty())
             return;
     }

@@ -70,9 +70,11 @@ XtmStoredAssociation ReadXtmAssociation(int64_t assocId);
 void WriteXtmAssociation(int64_t assocId, long* associations);
 // One document occurrence inside the topic being written, unless the
 // document carries scopes of which none is the export scope. Its content is
-// written the first time only; later occurrences refer to the first. Every
-// occurrence is counted.
-void WriteXtmDocument(int64_t docId, long* documents);
+// written the first time only; later occurrences refer to the first. The
+// occurrence's id is marked when inheritable says that the topic's own link
+// to the document is: the first one's as d{doc}-{name}, a later one's as
+// d{doc}.{topic}-{name}. Every occurrence is counted.
+void WriteXtmDocument(int64_t topicId, int64_t docId, bool inheritable, long* documents);
 // One occurrence per property of the topic's category at categoryIndex;
 // each is counted.
 void WriteXtmProperties(int64_t topicId, size_t categoryIndex, PropertyCategory category,

@@ -348,8 +348,11 @@ TEST_F(NewAssocTest, FindSameAssocFindsTheAssociationThatHoldsExactlyTheMembers)
     EXPECT_EQ(found, 0);
     Exec("drop trigger refuse");
     EXPECT_EQ(Scopes(xy), (Table{{std::to_string(NodeIdMetadataScope)}}));
-    EXPECT_EQ(STORE(FindSameAssoc)(t, {x, y}, {12, 12}, {NodeIdMetadataScope, season}, &found), 0);
+    // Given only the new scope, it keeps the one it holds.
+    EXPECT_EQ(STORE(FindSameAssoc)(t, {x, y}, {12, 12}, {season}, &found), 0);
     EXPECT_EQ(found, xy);
+    EXPECT_EQ(Scopes(xy), (Table{{std::to_string(NodeIdMetadataScope)}, {std::to_string(season)}}));
+    EXPECT_EQ(STORE(FindSameAssoc)(t, {x, y}, {12, 12}, {NodeIdMetadataScope, season}, &found), 0);
     EXPECT_EQ(Scopes(xy), (Table{{std::to_string(NodeIdMetadataScope)}, {std::to_string(season)}}));
     EXPECT_EQ(Scopes(xyz), Table{});
 }

@@ -129,6 +129,27 @@ protected:
         return g_FeedLog;
     }
 
+    // Opens a new repository of that name as the administrator; its name.
+    std::string OpenFresh(const std::string& db)
+    {
+        OpenRepository(db);
+        LogIn(true);
+        g_IsAdmin = true;
+        g_DatabaseName = db;
+        return db;
+    }
+
+    // Imports the text into a new repository of that name, which stays
+    // open; the log, whose last line must say the import completed.
+    Lines ImportIntoFresh(const std::string& text, const std::string& db = "velmora_fresh")
+    {
+        OpenFresh(db);
+        const Lines log = Import(text);
+        EXPECT_TRUE(!log.empty() && log.back() == "XTM Import successfully completed")
+            << testing::PrintToString(log);
+        return log;
+    }
+
     // The same, as the benchmark runs it, with its writes committed every
     // batchSize topics or associations (0: once per call).
     Lines ImportInBatchesOf(size_t batchSize, const std::string& text)
@@ -342,18 +363,55 @@ TEST_F(XtmFeedTest, AnExportedMapImportedIntoAFreshRepositoryIsTheSameMap)
     ASSERT_TRUE(written.written);
     const Lines source = CanonicalDump(kDatabase);
 
-    OpenRepository("velmora_fresh");
-    LogIn(true);
-    g_IsAdmin = true;
-    g_DatabaseName = "velmora_fresh";
-    const Lines log = Import(written.text);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
+    const Lines log = ImportIntoFresh(written.text);
     EXPECT_TRUE(HasLine(log, "    7 documents,")) << testing::PrintToString(log);
     EXPECT_TRUE(HasLine(log, "    3 properties.")) << testing::PrintToString(log);
     const Lines imported = CanonicalDump("velmora_fresh");
     ExpectSameLines(source, imported);
     EXPECT_EQ(imported.size(), source.size());
+}
+
+TEST_F(XtmFeedTest, AClassKeepsItsInheritableDocumentWhereverTheDocumentWasWrittenFirst)
+{
+    // Written in id order: a topic of its own and an heir of the class
+    // come before the class. The unrelated topic links the first address
+    // and the document first, plainly; the class holds all three
+    // inheritable.
+    const int64_t unrelated = Map().Topic("Unrelated");
+    const int64_t earlyHeir = Map().Topic("Early heir");
+    const int64_t cls = Map().Topic("Vessel");
+    const int64_t lateHeir = Map().Topic("Late heir");
+    // Made through the store, which hangs the class under the class root.
+    for (const int64_t heir : {earlyHeir, lateHeir})
+        ASSERT_NE(NewXtmAssociation(NodeIdClassLinkType, cls, NodeIdClassRole, heir,
+                                    NodeIdInstanceRole, {}),
+                  0);
+    const int64_t shared =
+        Map().Document("http://example.org/shared", std::string(kXtmAddressBody), "");
+    const int64_t manual = Map().Document("Manual.txt", "x", "txt");
+    SetDocumentBody(manual, "A manual that the class passes down to its instances.");
+    const int64_t own = Map().Document("http://example.org/class", std::string(kXtmAddressBody), "");
+    Map().LinkDoc(unrelated, shared);
+    Map().LinkDoc(unrelated, manual);
+    Map().LinkDoc(cls, shared, true);
+    Map().LinkDoc(cls, manual, true);
+    Map().LinkDoc(cls, own, true);
+
+    const Export written = RunExport(0, true);
+    ASSERT_TRUE(written.written);
+    EXPECT_EQ(DtdErrors(m_lastPath), "");
+    const Lines source = CanonicalDump(kDatabase);
+
+    ImportIntoFresh(written.text);
+    ExpectSameLines(source, CanonicalDump("velmora_fresh"));
+    EXPECT_EQ(DocumentsOf(TopicId("Vessel")),
+              (Lines{"Manual.txt|txt|1", "http://example.org/class||1",
+                     "http://example.org/shared||1"}));
+    EXPECT_TRUE(DocumentsOf(TopicId("Early heir")).empty());
+    EXPECT_TRUE(DocumentsOf(TopicId("Late heir")).empty());
+    // Imported again, the heirs still only inherit.
+    Import(written.text);
+    ExpectSameLines(source, CanonicalDump("velmora_fresh"));
 }
 
 TEST_F(XtmFeedTest, TheStoresFastWritesAndTheCallsOneByOneGiveTheSameTables)
@@ -665,6 +723,28 @@ TEST_F(XtmFeedTest, OccurrencesBecomePropertiesNotesAndDocuments)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM documents"), documents);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM node_doc WHERE id_node = " + std::to_string(holder)), 8);
     EXPECT_EQ(PropertiesOf(holder).size(), 3u);
+}
+
+TEST_F(XtmFeedTest, ADocumentFoundAgainGainsTheScopesOfTheImportThatFindsIt)
+{
+    const std::string scope = "<scope>" + Ref("s") + "</scope>";
+    const std::string text = MapOf(
+        Named("a", "A",
+              "<occurrence id=\"doc.txt\">" + scope + "<resourceData>" + std::string(40, 'd') +
+                  "</resourceData></occurrence><occurrence>" + scope +
+                  "<resourceRef xlink:href=\"https://example.org/x\"/></occurrence>") +
+        Named("s", "Summer"));
+    Import(text);
+    const Lines again = Import(text, {NodeIdMetadataScope});
+    EXPECT_EQ(again.back(), "XTM Import successfully completed") << testing::PrintToString(again);
+    EXPECT_TRUE(HasLine(again, "    0 documents,")) << testing::PrintToString(again);
+    Lines scopes;
+    for (const std::string& line : CanonicalDump(kDatabase))
+        if (line.starts_with("document scope "))
+            scopes.push_back(line);
+    EXPECT_EQ(scopes, (Lines{"document scope doc.txt: Metadata", "document scope doc.txt: Summer",
+                             "document scope https://example.org/x: Metadata",
+                             "document scope https://example.org/x: Summer"}));
 }
 
 TEST_F(XtmFeedTest, TopicsFoundByNameAreMergedAndReadOnlyOnesLeftAlone)
@@ -995,12 +1075,7 @@ TEST_F(XtmFeedTest, SmallMapsKeepWhatTheyHoldAndLogWhatTheyCannot)
 
     int repositories = 0;
     auto fresh = [this, &repositories]() {
-        const std::string db = "velmora_small" + std::to_string(++repositories);
-        OpenRepository(db);
-        LogIn(true);
-        g_IsAdmin = true;
-        g_DatabaseName = db;
-        return db;
+        return OpenFresh("velmora_small" + std::to_string(++repositories));
     };
     for (const SmallMap& map : maps) {
         SCOPED_TRACE(map.what);
@@ -1203,6 +1278,110 @@ TEST_F(XtmFeedTest, EachAssociationOfAMapImportedTwiceIsStoredOnce)
         }
     }
     store::FindSameAssoc = plugin;
+}
+
+TEST_F(XtmFeedTest, AssociationsThatDifferOnlyInScopesAreOneInEachScopeAtTheFirstImport)
+{
+    const std::string topics = Named("a", "A") + Named("b", "B") + Named("rel", "Rel") +
+                               Named("s1", "Summer") + Named("s2", "Winter");
+    auto rel = [](const std::string& scope) {
+        std::string element = "<association><instanceOf>" + Ref("rel") + "</instanceOf>";
+        if (!scope.empty())
+            element += "<scope>" + Ref(scope) + "</scope>";
+        return element + "<member>" + Ref("a") + "</member><member>" + Ref("b") +
+               "</member></association>\n";
+    };
+    const struct {
+        const char* what;
+        std::string associations;
+        std::string row;  // the association's line of the canonical dump
+    } maps[] = {
+        {"both scoped", rel("s1") + rel("s2"), "association Rel [Summer;Winter;] Member:A Member:B"},
+        {"the unscoped one first", rel("") + rel("s1"),
+         "association Rel [Summer;] Member:A Member:B"},
+        {"the unscoped one second", rel("s1") + rel(""),
+         "association Rel [Summer;] Member:A Member:B"},
+    };
+    int repositories = 0;
+    auto fresh = [this, &repositories]() {
+        return OpenFresh("velmora_scoped" + std::to_string(++repositories));
+    };
+    auto associations = [this](const std::string& db) {
+        Lines rows;
+        for (const std::string& line : CanonicalDump(db))
+            if (line.starts_with("association Rel "))
+                rows.push_back(line);
+        return rows;
+    };
+    for (const auto& map : maps) {
+        SCOPED_TRACE(map.what);
+        const std::string text = MapOf(topics + map.associations);
+        const std::string once = fresh();
+        const Lines log = Import(text);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
+        EXPECT_FALSE(LogsNotMade(log)) << testing::PrintToString(log);
+        // The association and the link that makes Rel a type.
+        EXPECT_TRUE(HasLine(log, "    2 associations,")) << testing::PrintToString(log);
+        EXPECT_EQ(associations(once), Lines{map.row});
+
+        const std::string twice = fresh();
+        Import(text);
+        const Lines again = Import(text);
+        EXPECT_FALSE(LogsNotMade(again)) << testing::PrintToString(again);
+        EXPECT_EQ(CanonicalDump(twice), CanonicalDump(once));
+
+        // Imported again in a chosen scope, it gains that one and keeps
+        // those it had.
+        Import(text, {NodeIdMetadataScope});
+        Lines inScope{map.row};
+        inScope[0].replace(inScope[0].find(" ["), 2, " [Metadata;");
+        EXPECT_EQ(associations(twice), inScope);
+    }
+    // The same element twice is named once as held twice.
+    fresh();
+    const Lines log = Import(MapOf(topics + rel("s1") + rel("s1")));
+    EXPECT_TRUE(HasLine(log, "Association 2 not made: the file holds it twice"))
+        << testing::PrintToString(log);
+}
+
+TEST_F(XtmFeedTest, NoBuiltInTopicStandsInAsAType)
+{
+    // The second association holds the first one's two members in their
+    // roles, so it is made under a stand-in type. Its first member is the
+    // built-in class-link type, in the class role: under that type the
+    // store would hang it under the class root and take Planet off it.
+    const int64_t planet = Map().Topic("Planet");
+    Map().ClassLink(NodeIdClassRoot, planet, true);
+    auto underRoot = [this](int64_t topic) {
+        return Count("SELECT COUNT(*) FROM assoc_member r JOIN assoc_member m ON m.assoc_id = "
+                     "r.assoc_id WHERE r.member_id = " + std::to_string(NodeIdClassRoot) +
+                     " AND m.member_id = " + std::to_string(topic));
+    };
+    ASSERT_EQ(underRoot(planet), 1);
+    auto kind = [](const Lines& players) {
+        std::string element = "<association><instanceOf>" + Ref("kind") +
+                              "</instanceOf><member><roleSpec>" + Ref("class") +
+                              "</roleSpec>" + Ref("link") + "</member>";
+        for (const std::string& player : players)
+            element += "<member><roleSpec>" + Ref("instance") + "</roleSpec>" + Ref(player) +
+                       "</member>";
+        return element + "</association>\n";
+    };
+    const Lines log = Import(MapOf(Named("kind", "Kind") + Named("link", "Class link") +
+                                   Named("class", "Class") + Named("instance", "Instance") +
+                                   Named("planet", "Planet") + Named("moon", "Moon") +
+                                   kind({"planet"}) + kind({"planet", "moon"})));
+    EXPECT_EQ(log.back(), "XTM Import successfully completed") << testing::PrintToString(log);
+    EXPECT_FALSE(LogsNotMade(log)) << testing::PrintToString(log);
+    EXPECT_EQ(underRoot(planet), 1);
+    EXPECT_EQ(underRoot(NodeIdClassLinkType), 0);
+    Lines rows;
+    for (const std::string& line : CanonicalDump(kDatabase))
+        if (line.starts_with("association Kind "))
+            rows.push_back(line);
+    EXPECT_EQ(rows, (Lines{"association Kind [] Class:Class link Instance:Moon Instance:Planet",
+                           "association Kind [] Class:Class link Instance:Planet"}));
 }
 
 TEST_F(XtmFeedTest, AnImportWhoseWritesCannotBeCommittedStopsAndSaysWhatIsLeft)
@@ -1409,6 +1588,11 @@ protected:
         XtmFeedTest::SetUp();
     }
 
+    // The log's last line after a stop for room.
+    static constexpr const char* kStopped =
+        "The import stopped: the disk holding the repository is full; what is counted above "
+        "stays stored";
+
     std::string Filler() const { return Home() + "/filler"; }
     // Fills the disk until at most room bytes are left.
     void LeaveRoom(uint64_t room)
@@ -1452,9 +1636,7 @@ long Counted(const Lines& log, const std::string& what)
 
 TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysWhatStays)
 {
-    const std::string stopped =
-        "The import stopped: the disk holding the repository is full; what is counted above "
-        "stays stored";
+    const std::string stopped = kStopped;
     // The plug-in's own exports; the disk gets its room back once the
     // import has heard it was full, so that a write after the stop would
     // be stored and seen.
@@ -1679,6 +1861,41 @@ TEST_F(XtmFullDiskTest, AnImportStopsAtTheFirstWriteRefusedForLackOfRoomAndSaysW
     }
 }
 
+TEST_F(XtmFullDiskTest, AClassLinkThatAStopLeavesInItsTopicsTurnIsNamed)
+{
+    // The disk fills at the topic's first class link (its classes are
+    // linked from the last); the other one is never asked for.
+    static NewAssocFn* plugin = store::NewAssoc;
+    static decltype(this) self = nullptr;
+    self = this;
+    store::NewAssoc = [](int64_t user, int64_t type, int64_t a, int64_t* roleA, int64_t b,
+                         int64_t roleB, auto... rest) {
+        if (type == NodeIdClassLinkType && a >= NodeIdFirstUserTopic)
+            self->LeaveRoom(0);
+        return plugin(user, type, a, roleA, b, roleB, rest...);
+    };
+    GiveRoomBackOnceToldFull();
+    const Lines log = Import(MapOf(Named("k1", "Kind one") + Named("k2", "Kind two") +
+                                   "<topic id=\"t\"><instanceOf>" + Ref("k1") +
+                                   "</instanceOf><instanceOf>" + Ref("k2") +
+                                   "</instanceOf><baseName><baseNameString>Thing"
+                                   "</baseNameString></baseName></topic>"));
+    store::NewAssoc = plugin;
+    StopGivingRoomBack();
+    std::filesystem::remove(Filler());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), kStopped) << testing::PrintToString(log);
+    EXPECT_NE(TopicId("Thing"), 0);
+    EXPECT_TRUE(HasLine(log, "Class link of Thing to Kind two not made: the store failed"))
+        << testing::PrintToString(log);
+    EXPECT_TRUE(HasLine(log, "Class link of Thing to Kind one not made: the import stopped"))
+        << testing::PrintToString(log);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM assoc_member m JOIN association a ON a.assoc_id = "
+                    "m.assoc_id WHERE a.assoc_type = " + std::to_string(NodeIdClassLinkType) +
+                    " AND m.member_id = " + std::to_string(TopicId("Thing"))),
+              0);
+}
+
 TEST_F(XtmFullDiskTest, AMapStoppedAtAStandInIsCompletedByImportingItAgain)
 {
     // The disk fills at the first rewrite, the stand-in's of the fourth
@@ -1715,10 +1932,7 @@ TEST_F(XtmFullDiskTest, AMapStoppedAtAStandInIsCompletedByImportingItAgain)
         StopGivingRoomBack();
         std::filesystem::remove(Filler());
         ASSERT_FALSE(stopped.empty());
-        ASSERT_EQ(stopped.back(),
-                  "The import stopped: the disk holding the repository is full; what is "
-                  "counted above stays stored")
-            << testing::PrintToString(stopped);
+        ASSERT_EQ(stopped.back(), kStopped) << testing::PrintToString(stopped);
         ASSERT_EQ(Count("SELECT COUNT(*) FROM association a JOIN node t ON t.node_id = "
                         "a.assoc_type WHERE t.name = '" + prefix + " 0'"),
                   standInLeft ? 1 : 0);

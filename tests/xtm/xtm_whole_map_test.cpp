@@ -113,9 +113,11 @@ TEST_F(XtmWholeMapTest, BothRoadsWriteTheSameFile)
         EXPECT_EQ(std::tie(whole.topics, whole.associations, whole.documents, whole.properties),
                   std::tie(byObject.topics, byObject.associations, byObject.documents,
                            byObject.properties));
-        // The class's inheritable document goes with each heir; the
-        // hidden topic only to the administrator.
-        EXPECT_EQ(Occurrences(whole.text, "Handbook.txt"), c.scope == 0 ? 3u : 1u);
+        // The class's inheritable document goes with each heir; an heir
+        // writes it first, and the class's own occurrence refers to it
+        // under an id that names it too. The hidden topic only to the
+        // administrator.
+        EXPECT_EQ(Occurrences(whole.text, "Handbook.txt"), c.scope == 0 ? 4u : 1u);
         EXPECT_EQ(Occurrences(whole.text, "<baseNameString>Secret</baseNameString>"),
                   c.admin ? 1u : 0u);
     }
