@@ -296,6 +296,12 @@ void MyFrame::ShowScopeFilter()
 
 void MyFrame::OnScopeFilter(wxCommandEvent&)
 {
+    // The filter changes with the topic shown under it: an edit the user
+    // keeps leaves both as they were.
+    if (!EndDocumentEditing()) {
+        ShowScopeFilter();
+        return;
+    }
     const int chosen = m_scopeCombo->GetSelection();
     m_scopeFilterName =
         chosen > 0 ? m_scopeCombo->GetStringSelection().utf8_string() : std::string(AnyScopeName);

@@ -83,6 +83,9 @@ void MyFrame::NewTopic(int kind, int64_t roleId)
     // The button or menu that started this is destroyed by the redisplay.
     const int64_t topic = created.id;
     CallAfter([this, topic, name] {
+        // An edit the user keeps stops the move before the history has it.
+        if (!EndDocumentEditing())
+            return;
         if (m_backButton)
             m_backButton->GoToTopic(topic, name);
         ShowTopic(topic);

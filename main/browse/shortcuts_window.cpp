@@ -312,6 +312,9 @@ void ShortcutButton::OnShortcutClicked(wxCommandEvent&)
     if (topic == g_CurrentTopicId && scope == frame->m_scopeFilterId)
         return;
     Shortcuts::HandlerScope running(m_window);
+    // Before the filter changes: an edit the user keeps stops the jump.
+    if (!frame->EndDocumentEditing())
+        return;
     const std::string* name = scope != 0 ? ShortcutScopeName(scope) : nullptr;
     frame->m_scopeFilterId = name ? scope : 0;
     frame->m_scopeFilterName = name ? *name : AnyScopeName;

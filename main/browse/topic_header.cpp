@@ -56,6 +56,7 @@ NodeTitle::NodeTitle(wxWindow* parent, wxWindowID id, const wxString& value,
     // wxTE_CENTRE centres the one line of the field.
     Bind(wxEVT_MENU, &NodeTitle::OnAddToShortcuts, this, IdTitleAddToShortcuts);
     Bind(wxEVT_MENU, &NodeTitle::OnRename, this, IdTitleRename);
+    Bind(wxEVT_KEY_DOWN, &NodeTitle::OnKeyDown, this);
 }
 
 NodeTitle::~NodeTitle() = default;
@@ -70,12 +71,37 @@ void NodeTitle::BeginEditing()
         return;
     // Set at once: leaving the topic stores the title even when it was not
     // changed, which dates the topic's update.
-    ShownTopic()->title_modified = true;
-    m_savedTitle = GetValue();
+    TopicRecord* topic = ShownTopic();
+    // A second double click inside a rename keeps the title to go back to.
+    if (!m_editing) {
+        m_modifiedBefore = topic->title_modified;
+        m_savedTitle = GetValue();
+    }
+    topic->title_modified = true;
     m_editing = true;
     SetEditable(true);
     SetFocus();
     SelectAll();
+}
+
+void NodeTitle::OnKeyDown(wxKeyEvent& event)
+{
+    if (!m_editing || event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    CancelEditing();
+}
+
+void NodeTitle::CancelEditing()
+{
+    m_editing = false;
+    SetEditable(false);
+    ChangeValue(m_savedTitle);
+    DiscardEdits();
+    // Leaving the topic then stores nothing that this rename began.
+    if (TopicRecord* topic = ShownTopic())
+        topic->title_modified = m_modifiedBefore;
 }
 
 void NodeTitle::CommitTitle(wxCommandEvent&)

@@ -21,7 +21,7 @@ inline constexpr int IdTitleRename = 2002;
 inline constexpr int IdNodeTitle = 112;
 
 // The title field: read-only, but for the time between StartEditing and
-// CommitTitle.
+// CommitTitle or CancelEditing.
 class NodeTitle : public wxTextCtrl {
 public:
     NodeTitle(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& position,
@@ -36,6 +36,9 @@ public:
     // empty text, or when the store refuses the title (said in a message
     // box), the title as it was comes back and nothing changes.
     void CommitTitle(wxCommandEvent& event);
+    // Escape while renaming: the title as it was comes back, the field is
+    // read-only again, and nothing is stored.
+    void CancelEditing();
     // Right button: the menu of BuildContextMenu.
     void OnContextMenu(wxMouseEvent& event);
     // Adds the topic on display, under the scope filter and with the
@@ -51,9 +54,12 @@ public:
 private:
     void OnRename(wxCommandEvent& event);
     void BeginEditing();
+    void OnKeyDown(wxKeyEvent& event);
 
-    // Set by a rename that started, until its Enter.
+    // Set by a rename that started, until its Enter or Escape.
     bool m_editing = false;
+    // The topic's title_modified before the rename started.
+    bool m_modifiedBefore = false;
 
     wxDECLARE_EVENT_TABLE();
 };

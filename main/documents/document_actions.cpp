@@ -379,8 +379,10 @@ void DocumentsList::OnOpen(wxCommandEvent&)
             return;
         }
         if (IsReportTemplate(row)) {
-            if (MainWindow())
-                MainWindow()->EndDocumentEditing();
+            // The report reads the topic on display: an edit the user keeps
+            // stops the opening.
+            if (MainWindow() && !MainWindow()->EndDocumentEditing())
+                return;
             OpenReportGeneration(MainWindowParent(), document.title,
                                  std::string(document.bytes.get(), document.size));
             continue;

@@ -300,12 +300,16 @@ bool WindowDocument::EndEditing()
         OnUnlock(none);
         return true;
     }
+    // Cancel, which Escape and closing the box also answer, keeps the edit
+    // and stops whatever asked.
     const int answer = wxMessageBox(_("Save your modifications ?"), _("Saving note modifications"),
-                                     wxYES_NO | wxICON_QUESTION, this);
-    if (answer != wxYES) {
+                                     wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+    if (answer == wxNO) {
         OnCancel(none);
         return true;
     }
+    if (answer != wxYES)
+        return false;
     wxBusyCursor busy;
     return SaveEdits();
 }

@@ -55,9 +55,10 @@ public:
     void LoadCurrentTopic(bool reloadNote);
     // Closes an open edit before the topic on display is left or read as a
     // whole: asks whether to save when something changed, else just frees
-    // the lock. False when a save was asked for and did not finish
-    // (duplicated property names, a store that refused): edit mode and the
-    // lock are kept, and the caller stays on the topic.
+    // the lock. False when the user cancelled the question, or a save was
+    // asked for and did not finish (duplicated property names, a store that
+    // refused): edit mode, the editors' text and the lock are kept, and the
+    // caller stays on the topic.
     bool EndEditing();
     // The main window's "&Edit", "F&ormat", "&Lists" and "&Insert" menus.
     void EnableEditMenus(bool enable);

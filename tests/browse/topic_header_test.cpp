@@ -3,6 +3,7 @@
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <clocale>
 
@@ -162,6 +163,46 @@ TEST_F(TopicHeaderTest, AnEmptyTitleBringsTheOldOneBack)
     EXPECT_FALSE(Title().IsModified());
     EXPECT_EQ(frame.m_currentTopic.name, "Keep me");
     EXPECT_EQ(g_HistoryTitles, history);
+}
+
+TEST_F(TopicHeaderTest, EscapeInARenameBringsTheOldTitleBackAndStoresNothing)
+{
+    const int64_t topic = Map().Topic("Keep me");
+    const int64_t other = Map().Topic("Other");
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    struct Case {
+        const char* what;
+        bool clickAgain;  // a double click inside the typed text, as to pick a word
+    };
+    const Case cases[] = {{"typed, then Escape", false},
+                          {"typed, a word picked, then Escape", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame.ShowTopic(topic);
+        const std::string updated = StoredUpdate(topic);
+        TakeKeyboard(&frame);
+        DoubleClick();
+        wxUIActionSimulator keys;
+        keys.Text("renamed");
+        HandleEventsFor(100);
+        ASSERT_EQ(Title().GetValue(), "renamed") << "the keys reach the field";
+        if (c.clickAgain)
+            DoubleClick();
+        PressKeyForReal(WXK_ESCAPE);
+        EXPECT_EQ(Title().GetValue(), "Keep me");
+        EXPECT_FALSE(Title().IsEditable());
+        EXPECT_FALSE(Title().IsModified());
+        EXPECT_EQ(frame.m_currentTopic.name, "Keep me");
+
+        // Typing goes nowhere now, and leaving the topic stores nothing.
+        keys.Text("x");
+        HandleEventsFor(50);
+        EXPECT_EQ(Title().GetValue(), "Keep me");
+        frame.ShowTopic(other);
+        EXPECT_EQ(StoredName(topic), "Keep me");
+        EXPECT_EQ(StoredUpdate(topic), updated) << "not dated either";
+    }
 }
 
 TEST_F(TopicHeaderTest, ANewTitleIsStoredThenReachesEveryList)

@@ -1,9 +1,16 @@
 // The edit cycle of note and properties under the topic's lock, against the
 // real store: Edit, OK, Cancel, and leaving the topic while editing.
+#include <wx/combobox.h>
 #include <wx/stattext.h>
 
+#include "admin/new_topic_dialog.h"
+#include "browse/shortcuts_window.h"
 #include "browse/topic_header.h"
+#include "document_actions_fixture.h"
 #include "edit_cycle_fixture.h"
+#include "shell/history.h"
+#include "shell/open_windows.h"
+#include "shell/platform/process.h"
 
 namespace testsupport {
 namespace {
@@ -178,6 +185,160 @@ TEST_F(NoteEditingTest, LeavingTheTopicWhileEditingAsksOnceWhenSomethingChanged)
         EXPECT_EQ(LockUser(topic), "0");
         EXPECT_EQ(NoteColumn(topic, "textsearch"), c.storedNote);
     }
+}
+
+// A quit that goes through ends the test, not the process.
+struct QuitEnded {
+    int code;
+};
+
+[[noreturn]] void ThrowQuitEnded(int code) { throw QuitEnded{code}; }
+
+// Every road that leaves or reads the topic on display while a changed note
+// waits, each through the real main window.
+class KeptEditTest : public DocumentActionsTest {
+protected:
+    void SetUp() override
+    {
+        DocumentActionsTest::SetUp();
+        SetProcessEndHandler(ThrowQuitEnded);
+        m_shutdown = store::ShutdownEmbeddedServer;
+        // The server goes on, so that the test reads what a quit stored.
+        store::ShutdownEmbeddedServer = [] {};
+        m_openers = CurrentReportWindowOpeners();
+    }
+    void TearDown() override
+    {
+        CurrentReportWindowOpeners() = m_openers;
+        store::ShutdownEmbeddedServer = m_shutdown;
+        SetProcessEndHandler(nullptr);
+        delete g_ShortcutsWindow;
+        DocumentActionsTest::TearDown();
+    }
+
+    // The exit code a quit ended with, -1 while the program goes on.
+    static int EndCodeOf(const std::function<void()>& code)
+    {
+        try {
+            code();
+        } catch (const QuitEnded& ended) {
+            return ended.code;
+        }
+        return -1;
+    }
+
+    void (*m_shutdown)() = nullptr;
+    ReportWindowOpeners m_openers;
+};
+
+TEST_F(KeptEditTest, EscapeAtTheQuestionKeepsTheEditAndStopsWhatAsked)
+{
+    const SeasonalMap map = BuildSeasonalMap();
+    SeedNote(map.hub, "Stored words");
+    Map().LinkDoc(map.hub, Map().Document("plan.VelmoraReport", "<report/>", "VelmoraReport"));
+    Show(map.hub, false);
+    int reportsOpened = 0;
+    CurrentReportWindowOpeners().generation = [&](wxWindow*, const wxString&,
+                                                  const std::string&) { ++reportsOpened; };
+    const int64_t always = Map().Value("SELECT node_id FROM node WHERE name = 'Always'");
+    AddShortcut(always, map.summer, "Always");
+    wxCommandEvent openShortcuts(wxEVT_MENU, IdShortcuts);
+    Frame().ProcessWindowEvent(openShortcuts);
+    HandlePendingEvents();
+    ASSERT_NE(g_ShortcutsWindow, nullptr);
+    const auto history = g_HistoryTopicIds;
+    const int historyPosition = g_HistoryPosition;
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::function<bool(wxDialog*)> alsoForReal;
+    };
+    const Step steps[] = {
+        {"a click on a linked topic",
+         [&] {
+             BoutonNode* button = PaneButton(LinkPaneLinks, "Always");
+             ASSERT_NE(button, nullptr);
+             Click(button, button->GetId());
+             HandlePendingEvents();
+         },
+         {}},
+        {"the scope filter",
+         [&] {
+             Frame().m_scopeCombo->SetStringSelection("Summer");
+             wxCommandEvent choose(wxEVT_COMBOBOX, Frame().m_scopeCombo->GetId());
+             Frame().m_scopeCombo->ProcessWindowEvent(choose);
+         },
+         {}},
+        {"a shortcut",
+         [&] {
+             for (wxWindow* item : dynamic_cast<Shortcuts&>(*g_ShortcutsWindow).m_items)
+                 if (auto* button = dynamic_cast<ShortcutButton*>(item))
+                     Click(button, button->GetId());
+             HandlePendingEvents();
+         },
+         {}},
+        {"a topic made from the links pane",
+         [&] {
+             WithDialog<DlgNew>([&] { Click(NewButton(LinkPaneLinks), IdNewLinkedTopic); },
+                                [&](DlgNew& dialog) {
+                                    dialog.m_nameText->SetValue("Made meanwhile");
+                                    Click(&dialog, IdNewTopicOk);
+                                });
+             HandlePendingEvents();
+         },
+         IsA<DlgNew>},
+        {"the XTM import",
+         [&] {
+             wxCommandEvent import(wxEVT_MENU, IdImportXtm);
+             Frame().ProcessWindowEvent(import);
+         },
+         {}},
+        {"opening a report template",
+         [&] {
+             SelectRows(List(), {"plan.VelmoraReport"});
+             ChooseCommand(List(), IdDocumentOpen);
+         },
+         {}},
+        {"the quit",
+         [&] {
+             wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+             EXPECT_EQ(EndCodeOf([&] { Frame().ProcessWindowEvent(quit); }), -1);
+         },
+         {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (!InEditMode()) {
+            PressEdit();
+            TypeIntoNote(", kept");
+        }
+        TakeKeyboard(&Frame());
+        EXPECT_EQ(AnswerWithEscape("Save your modifications ?", step.run, step.alsoForReal),
+                  wxYES_NO | wxCANCEL);
+        EXPECT_EQ(Frame().m_currentTopic.node_id, map.hub);
+        EXPECT_EQ(g_CurrentTopicId, map.hub);
+        EXPECT_TRUE(InEditMode());
+        EXPECT_TRUE(Editor().IsEditable());
+        EXPECT_EQ(Editor().GetValue(), "Stored words, kept");
+        EXPECT_EQ(LockUser(map.hub), "1");
+        EXPECT_EQ(NoteColumn(map.hub, "textsearch"), "Stored words");
+        EXPECT_EQ(Frame().m_scopeFilterId, 0);
+        EXPECT_EQ(Frame().m_scopeCombo->GetSelection(), 0);
+        EXPECT_EQ(g_HistoryTopicIds, history);
+        EXPECT_EQ(g_HistoryPosition, historyPosition);
+        EXPECT_EQ(reportsOpened, 0);
+    }
+
+    // Yes still saves, and the quit goes on.
+    wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+    int code = -1;
+    WithMessages({{"Save your modifications ?", "Saving note modifications", wxICON_QUESTION,
+                   wxID_YES}},
+                 [&] { code = EndCodeOf([&] { Frame().ProcessWindowEvent(quit); }); });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(NoteColumn(map.hub, "textsearch"), "Stored words, kept");
+    EXPECT_EQ(LockUser(map.hub), "0");
 }
 
 TEST_F(NoteEditingTest, ATopicWithoutANoteCanBeEdited)

@@ -299,6 +299,34 @@ TEST_F(PropGridTest, DuplicatedNamesAreRedAndHoldTheTopicUntilRenamed)
     }
 }
 
+TEST_F(PropGridTest, EscapeAtTheQuestionKeepsTheTypedValueForALaterOk)
+{
+    const int64_t car = BuildCar();
+    ShowTopic(car);
+    BoutonNode* vehicle = PaneButton(LinkPaneClasses, "Vehicle");
+    ASSERT_NE(vehicle, nullptr);
+    const Rows stored = StoredProperties(car);
+    PressEdit();
+    ASSERT_TRUE(TypeIntoCell(5, 1, "V12"));
+
+    wxCommandEvent topicClick(wxEVT_BUTTON, IdTopicButton);
+    topicClick.SetEventObject(vehicle);
+    TakeKeyboard(&Frame());
+    EXPECT_EQ(AnswerWithEscape("Save your modifications ?",
+                               [&] { Frame().ProcessWindowEvent(topicClick); }),
+              wxYES_NO | wxCANCEL);
+    EXPECT_EQ(Frame().m_currentTopic.node_id, car);
+    EXPECT_TRUE(InEditMode());
+    EXPECT_TRUE(Doc().m_propertiesModified);
+    EXPECT_EQ(Grid().GetCellValue(5, 1), "V12");
+    EXPECT_EQ(StoredProperties(car), stored);
+    EXPECT_EQ(LockUser(car), "1");
+
+    PressOk();
+    EXPECT_EQ(StoredProperties(car),
+              (Rows{"Extra/Note=n", "Specs/Brand=Acme", "Specs/Engine=V12 (i)"}));
+}
+
 TEST_F(PropGridTest, PropertiesTheStoreRefusesKeepEditModeAndTheLock)
 {
     const int64_t car = BuildCar();

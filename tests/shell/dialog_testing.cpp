@@ -180,6 +180,39 @@ void WithMessages(const std::vector<ExpectedMessage>& messages, const std::funct
     hook.CheckUnmetExpectations();
 }
 
+long AnswerWithEscape(const wxString& question, const std::function<void()>& code,
+                      const std::function<bool(wxDialog*)>& alsoForReal)
+{
+    long buttons = 0;
+    wxMessageDialog* asked = nullptr;
+    wxTimer escape, giveUp;
+    escape.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    giveUp.Bind(wxEVT_TIMER, [&asked](wxTimerEvent&) {
+        ADD_FAILURE() << "Escape did not reach the question";
+        using Respond = void(void* dialog, int response);
+        auto* respond = reinterpret_cast<Respond*>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+        constexpr int GtkResponseNo = -9;
+        if (respond && asked)
+            respond(asked->GetHandle(), GtkResponseNo);
+    });
+    WithMessages({}, code, [&](wxDialog* shown) {
+        if (alsoForReal && alsoForReal(shown))
+            return true;
+        auto* box = dynamic_cast<wxMessageDialog*>(shown);
+        if (!box || box->GetMessage() != question)
+            return false;
+        asked = box;
+        buttons = box->GetMessageDialogStyle() & (wxYES_NO | wxCANCEL);
+        escape.StartOnce(300);
+        giveUp.StartOnce(5000);
+        return true;
+    });
+    escape.Stop();
+    giveUp.Stop();
+    EXPECT_NE(asked, nullptr) << "not asked: " << question.utf8_string();
+    return buttons;
+}
+
 namespace {
 
 // A GTK function of that name, looked up in the running program: the tests

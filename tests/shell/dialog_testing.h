@@ -132,6 +132,14 @@ struct ExpectedMessage {
     int answer = wxID_OK;
 };
 
+// Runs code, which must ask the question (a message box with that text);
+// the real box is answered by a real Escape key, as a user answers it.
+// Dialogs for which alsoForReal says yes run for real in between. The box's
+// buttons, its wxYES_NO and wxCANCEL style bits; 0 when it was not asked. A
+// box the key never reaches fails the test and is answered No.
+long AnswerWithEscape(const wxString& question, const std::function<void()>& code,
+                      const std::function<bool(wxDialog*)>& alsoForReal = {});
+
 // Runs code and answers the message boxes it shows, in order; each must
 // match its expectation, and every one must be shown.
 // Dialogs for which shownForReal says yes run for real in between (the code
