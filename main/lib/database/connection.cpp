@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
@@ -17,6 +16,8 @@
 #include <functional>
 #include <mutex>
 #include <system_error>
+
+#include "statement_kind.h"
 
 namespace lodestore {
 
@@ -74,33 +75,6 @@ constexpr uint64_t kRollbackRoom = kGrowthStep;
 constexpr uint64_t kLargeWrite = 1 << 20;
 // One write at a time looks at and adds to the kept room.
 std::mutex g_KeptRoomMutex;
-
-// The statement's first word in lower case.
-std::string Verb(std::string_view sql)
-{
-    const auto start = sql.find_first_not_of(" \t\r\n(");
-    if (start == std::string_view::npos)
-        return {};
-    std::string verb;
-    for (char c : sql.substr(start, 8)) {
-        if (!std::isalpha(static_cast<unsigned char>(c)))
-            break;
-        verb += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return verb;
-}
-
-// Whether the statement writes and may take room: a statement that only
-// gives rows or tables back is let through on a full disk, where it is
-// what makes room again (the clean-up of a half-made repository among them).
-bool TakesRoom(std::string_view sql)
-{
-    const std::string verb = Verb(sql);
-    for (const char* write : {"insert", "update", "replace", "create", "alter", "rename"})
-        if (verb == write)
-            return true;
-    return false;
-}
 
 // The room in free extents inside the system file, as the server counts it
 // (less what it keeps for itself); 0 when it cannot be read.
