@@ -265,8 +265,12 @@ std::optional<bool> HoldsUsersRows(Connection& connection, const std::string& na
     const std::string assoc = " > " + Id(kLastScriptAssociation);
     // The rows of each script table that are not the script's.
     const std::pair<const char*, std::string> beyond_script[] = {
-        {"node", "node_id" + topic + " or date_upd <> date_cre"},
-        {"association", "assoc_id" + assoc + " or assoc_type" + topic},
+        // A cut creation's next topic or link takes a built-in id: the
+        // script's own are told apart by what they hold too.
+        {"node", "node_id" + topic + " or user_id <> 1 or group_id <> 1 or rights <> 'wrr' or "
+                 "date_cre = '' or date_upd <> date_cre"},
+        {"association", "assoc_id" + assoc + " or assoc_type not in (" +
+                            Id(NodeIdSubTopicType) + ", " + Id(NodeIdClassLinkType) + ")"},
         {"assoc_member", "assoc_id" + assoc + " or member_id" + topic + " or role_id" + topic},
         {"assoc_scope", "assoc_id" + assoc + " or scope_id" + topic},
         {"node_scope", "node_id" + topic + " or scope_id" + topic},
