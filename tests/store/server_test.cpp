@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -459,3 +460,77 @@ TEST_F(NextStartTest, ARepositoryWithoutAVersionTableThatHoldsTheUsersRowsIsKept
         EXPECT_EQ(Contents(name), before);
     }
 }
+
+// The first start of a new data folder cut short leaves the server's own
+// files half-made, and the server never starts on them again. A folder
+// that holds no database holds nothing of the user's: it is made afresh
+// and the repository in it. A folder that holds one is left as it is.
+namespace {
+class HalfMadeDataFolderTest : public StoreTest {
+protected:
+    HalfMadeDataFolderTest() : StoreTest(true) {}
+
+    std::filesystem::path DataFolder() const
+    {
+        return std::filesystem::path(Home()) / "velmora.docs" / "datafiles";
+    }
+    // A made data folder, with its database or without, and one of the
+    // server's files cut to a quarter.
+    void MakeHalfMade(bool with_database, const char* file)
+    {
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::directory_iterator(DATA_FOLDER_TEMPLATE))
+            if (with_database || !entry.is_directory())
+                fs::copy(entry.path(), DataFolder() / entry.path().filename(),
+                         fs::copy_options::recursive);
+        const fs::path cut = DataFolder() / file;
+        fs::resize_file(cut, fs::file_size(cut) / 4);
+    }
+    // Every file of the data folder with its size.
+    std::map<std::string, uintmax_t> Files() const
+    {
+        std::map<std::string, uintmax_t> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
+            files[std::filesystem::relative(entry.path(), DataFolder()).string()] =
+                entry.is_regular_file() ? entry.file_size() : 0;
+        return files;
+    }
+};
+class HalfMadeServerFileTest : public HalfMadeDataFolderTest,
+                               public ::testing::WithParamInterface<const char*> {};
+}  // namespace
+
+TEST_P(HalfMadeServerFileTest, WithoutADatabaseTheFolderIsMadeAfreshAndLoggedInto)
+{
+    MakeHalfMade(false, GetParam());
+    std::string version = kSchemaVersion;
+    EXPECT_EQ(Test(kDatabase, true, false, &version), 2);
+    ASSERT_EQ(Test(kDatabase, true, true, &version), 0);
+    ASSERT_EQ(Test(kDatabase, false, false, &version), 0);
+    EXPECT_GT(STORE(SaveNote)(1, 1, NodeIdRoot, {}, "in a folder made afresh", "plain", false,
+                              FixedNow),
+              0);
+}
+
+TEST_F(HalfMadeDataFolderTest, WithADatabaseNothingIsRemoved)
+{
+    MakeHalfMade(true, "ibdata1");
+    const auto before = Files();
+    std::string version = kSchemaVersion;
+    EXPECT_EQ(Test(kDatabase, true, false, &version), 1);
+    auto after = Files();
+    after.erase("lodestore.lock");
+    // What the server's failed start may have added or grown is no loss.
+    for (const auto& [name, size] : before) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(after.count(name));
+        EXPECT_GE(after[name], size);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CutFile, HalfMadeServerFileTest,
+                         ::testing::Values("ibdata1", "ib_logfile0"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "ibdata1" ? "SystemFile"
+                                                                         : "RedoLog";
+                         });
