@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
@@ -43,18 +44,29 @@ constexpr uint64_t kReserveBytes = 8 << 20;
 // The free room on the disk that a write of about bytes asks for.
 uint64_t RoomOnDiskFor(uint64_t bytes) { return kReserveBytes + 2 * bytes; }
 
-// Whether the statement of about bytes failed for a full disk. The server
-// also calls a table full when its file cannot grow for reasons of its own,
-// so that counts only on a disk without room for the write.
+// Whether the server's text names the error number of a full disk.
+bool NamesNoSpace(const char* text)
+{
+    for (const char* marker : {"errno: 28", "Errcode: 28"}) {
+        const char* found = std::strstr(text, marker);
+        if (found && !std::isdigit(static_cast<unsigned char>(found[std::strlen(marker)])))
+            return true;
+    }
+    return false;
+}
+
+// Whether the statement of about bytes failed for a full disk. A write
+// refused for room comes under many codes (a table full, a file that cannot
+// change size, ...), which the server also gives for reasons of its own: so
+// a failure counts by the disk's room at that moment.
 bool IsDiskFullError(MYSQL* handle, uint64_t bytes)
 {
     constexpr unsigned kDiskFull = 1021, kTableFull = 1114;
     const unsigned code = mysql_errno(handle);
-    if (code == kTableFull) {
-        const auto room = FreeRoomOnDisk(DataFolder());
-        return !room || *room < RoomOnDiskFor(bytes);
-    }
-    return code == kDiskFull || std::strstr(mysql_error(handle), "errno: 28") != nullptr;
+    if (code == kDiskFull || NamesNoSpace(mysql_error(handle)))
+        return true;
+    const auto room = FreeRoomOnDisk(DataFolder());
+    return room ? *room < RoomOnDiskFor(bytes) : code == kTableFull;
 }
 
 // The server grows its files this much at a time (innodb_autoextend_increment
