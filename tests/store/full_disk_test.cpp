@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -232,6 +233,31 @@ TEST_F(FullDiskTest, ATableFullOnADiskThatFilledDuringTheWriteIsAFullDisk)
         std::filesystem::remove(Filler());
     }
     EXPECT_EQ(Count("select count(*) from documents"), 0);
+}
+
+// A creation cut short leaves a database that holds nothing of the user's.
+// On a full disk the next "Create" still drops it, since a drop gives room
+// back; the creation itself waits for room, and is made once it is freed.
+TEST_F(FullDiskTest, AHalfMadeRepositoryIsDroppedOnAFullDiskAndMadeOnceRoomIsFreed)
+{
+    ASSERT_EQ(Connect(kDatabase, true, false).first, 0);
+    Exec("create database velmora_half character set utf8mb4 collate utf8mb4_uca1400_ai_ci");
+    // The creation script's first table, as a creation cut short leaves it.
+    std::ifstream script(PluginDir() + "/initMysqldb.sql");
+    std::string first;
+    while (std::getline(script, first) && (first.empty() || first.starts_with("--"))) {
+    }
+    Db("velmora_half");
+    Exec(first);
+    const std::string listed =
+        "select count(*) from information_schema.schemata where schema_name = 'velmora_half'";
+    FillDisk();
+    const auto [refused, room] = Connect("velmora_half", true, true);
+    EXPECT_EQ(refused, 6);
+    EXPECT_EQ(Count(listed), 0) << "the half-made database was kept";
+    FreeRoomAskedFor(room);
+    EXPECT_EQ(Connect("velmora_half", true, true).first, 0);
+    EXPECT_EQ(Count("select count(*) from velmora_half.version"), 1);
 }
 
 // A new repository in a new data folder on a disk without the room to make

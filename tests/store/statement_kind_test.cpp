@@ -45,4 +45,22 @@ TEST(StatementKind, WritesTakeRoomInAnyCaseAndDeletesAndReadsNever)
         EXPECT_EQ(lodestore::TakesRoom(sql), takes) << sql;
 }
 
+// A failed read is never taken for a full disk by the disk's room alone;
+// every other failed statement may be.
+TEST(StatementKind, OnlySelectAndShowOnlyRead)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"select count(*) from node", true},
+        {"  SELECT * FROM version", true},
+        {"/* a note */ Show Databases;", true},
+        {"(select 1)", true},
+        {"delete from node where node_id = 20", false},
+        {"DROP DATABASE `velmora_half`", false},
+        {"insert into node (name) select name from node", false},
+        {"commit", false},
+    };
+    for (const auto& [sql, reads] : cases)
+        EXPECT_EQ(lodestore::OnlyReads(sql), reads) << sql;
+}
+
 }  // namespace

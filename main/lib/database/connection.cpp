@@ -55,16 +55,19 @@ bool NamesNoSpace(const char* text)
     return false;
 }
 
-// Whether the statement of about bytes failed for a full disk. A write
+// Whether the statement sql of about bytes failed for a full disk. A write
 // refused for room comes under many codes (a table full, a file that cannot
 // change size, ...), which the server also gives for reasons of its own: so
-// a failure counts by the disk's room at that moment.
-bool IsDiskFullError(MYSQL* handle, uint64_t bytes)
+// a failed write counts by the disk's room at that moment. A read that
+// fails names its own fault, unless the server calls a table full.
+bool IsDiskFullError(MYSQL* handle, std::string_view sql, uint64_t bytes)
 {
     constexpr unsigned kDiskFull = 1021, kTableFull = 1114;
     const unsigned code = mysql_errno(handle);
     if (code == kDiskFull || NamesNoSpace(mysql_error(handle)))
         return true;
+    if (code != kTableFull && OnlyReads(sql))
+        return false;
     const auto room = FreeRoomOnDisk(DataFolder());
     return room ? *room < RoomOnDiskFor(bytes) : code == kTableFull;
 }
@@ -172,7 +175,7 @@ bool HasRoomFor(MYSQL* handle, std::string_view sql, size_t bytes)
 // which may hold names or passwords.
 void ReportFailure(MYSQL* handle, std::string_view sql, uint64_t bytes)
 {
-    if (IsDiskFullError(handle, bytes))
+    if (IsDiskFullError(handle, sql, bytes))
         g_DiskFull.store(true);
     std::string_view verb = sql.substr(0, sql.find_first_of(" \t(`"));
     std::fprintf(stderr, "Lodestore: %.*s failed (%u): %s\n", static_cast<int>(verb.size()),

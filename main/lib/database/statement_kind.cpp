@@ -62,4 +62,10 @@ bool TakesRoom(std::string_view sql)
     return false;
 }
 
+bool OnlyReads(std::string_view sql)
+{
+    const std::string verb = Verb(sql);
+    return verb == "select" || verb == "show";
+}
+
 }  // namespace lodestore

@@ -12,4 +12,7 @@ namespace lodestore {
 // the statement's own text.
 bool TakesRoom(std::string_view sql);
 
+// Whether the statement only gives rows back ("select", "show").
+bool OnlyReads(std::string_view sql);
+
 }  // namespace lodestore
