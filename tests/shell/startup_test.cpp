@@ -21,6 +21,7 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -365,6 +366,52 @@ void MakeRepository(const std::filesystem::path& home)
     Quit();
 }
 
+// A first start that makes the repository and a topic of the user's in it,
+// whose id it leaves in the home folder.
+void MakeRepositoryWithATopic(const std::filesystem::path& home)
+{
+    PrepareStart(home);
+    const ExpectedMessage create{"This database doesn't exist. Create it ?", "Connection Error",
+                                 wxICON_NONE, wxID_OK};
+    Require(Start({create}), "start-up returned false");
+    const CreatedTopic topic = CreateTopicNamed(EscapedTopicName("Mine"), false, g_CurrentUserId,
+                                                g_MainGroupId, "wr-", 0, 0, {});
+    Require(topic.made, "the user's topic is made");
+    std::ofstream(home / "topic_id") << topic.id;
+    std::fprintf(stderr, "repository made: ok\n");
+    Quit();
+}
+
+// A start on that repository with its version table set aside: the login
+// says the version is wrong and offers to create nothing; with the table
+// back, OK opens the repository with the user's topic in it.
+void StartWithoutTheVersionTable(const std::filesystem::path& home,
+                                 const std::filesystem::path& table,
+                                 const std::filesystem::path& aside)
+{
+    PrepareStart(home);
+    const ExpectedMessage wrong{"Wrong database version : ?\n\nPlease make sure the Database and "
+                                "the client software are at the same version level.",
+                                "Error"};
+    wxTheApp->CallAfter([&] {
+        WithMessages({wrong}, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });
+        Require(!::testing::Test::HasFailure(), "the version is said wrong, and no more");
+        Require(g_LoginDialog->IsModal(), "the login dialog stays open");
+        std::filesystem::rename(aside, table);
+        WithMessages({}, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });
+        Require(!::testing::Test::HasFailure(), "nothing said once the table is back");
+    });
+    const ShownForReal login(IsA<DlgLogin>);
+    Require(wxGetApp().OnInit(), "start-up returned false");
+    int64_t id = 0;
+    std::ifstream(home / "topic_id") >> id;
+    std::string name;
+    store::GetTopicTitle(id, &name);
+    Require(name == "Mine", "the user's topic is kept: \"" + name + "\"");
+    std::fprintf(stderr, "kept: ok\n");
+    Quit();
+}
+
 // A start on a disk without the room it needs: the login dialog says so
 // and how much room to free (freedMiB); once exactly that is freed, OK goes
 // on with the messages given (none for a repository that exists) and starts
@@ -473,6 +520,24 @@ TEST(StartUp, TheWholeRoadAndASecondStartWhereTheFirstEnded)
                 "ended by the toolkit: ok");
     EXPECT_EXIT(StartAfterTheToolkitsEnd(home), ::testing::ExitedWithCode(0),
                 "start after the toolkit's end: ok");
+}
+
+// A repository that lost its version table but holds the user's topics is
+// never offered for creation, which would drop it with them.
+TEST(StartUp, ARepositoryWithoutItsVersionTableThatHoldsTheUsersTopicsIsKept)
+{
+    const SharedHome shared;
+    const std::filesystem::path& home = shared.path();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(MakeRepositoryWithATopic(home), ::testing::ExitedWithCode(0),
+                "repository made: ok");
+    const std::filesystem::path table =
+        home / "velmora.docs" / "datafiles" / "velmoradefault" / "version.frm";
+    const std::filesystem::path aside = home / "version.frm";
+    if (shared.Own())
+        std::filesystem::rename(table, aside);
+    EXPECT_EXIT(StartWithoutTheVersionTable(home, table, aside), ::testing::ExitedWithCode(0),
+                "kept: ok");
 }
 
 TEST(StartUp, TheLanguageChosenInThePreferencesRelabelsTheOpenWindows)

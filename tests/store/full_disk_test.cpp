@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -234,6 +235,31 @@ TEST_F(FullDiskTest, ATableFullOnADiskThatFilledDuringTheWriteIsAFullDisk)
     EXPECT_EQ(Count("select count(*) from documents"), 0);
 }
 
+// A creation cut short leaves a database that holds nothing of the user's.
+// On a full disk the next "Create" still drops it, since a drop gives room
+// back; the creation itself waits for room, and is made once it is freed.
+TEST_F(FullDiskTest, AHalfMadeRepositoryIsDroppedOnAFullDiskAndMadeOnceRoomIsFreed)
+{
+    ASSERT_EQ(Connect(kDatabase, true, false).first, 0);
+    Exec("create database velmora_half character set utf8mb4 collate utf8mb4_uca1400_ai_ci");
+    // The creation script's first table, as a creation cut short leaves it.
+    std::ifstream script(PluginDir() + "/initMysqldb.sql");
+    std::string first;
+    while (std::getline(script, first) && (first.empty() || first.starts_with("--"))) {
+    }
+    Db("velmora_half");
+    Exec(first);
+    const std::string listed =
+        "select count(*) from information_schema.schemata where schema_name = 'velmora_half'";
+    FillDisk();
+    const auto [refused, room] = Connect("velmora_half", true, true);
+    EXPECT_EQ(refused, 6);
+    EXPECT_EQ(Count(listed), 0) << "the half-made database was kept";
+    FreeRoomAskedFor(room);
+    EXPECT_EQ(Connect("velmora_half", true, true).first, 0);
+    EXPECT_EQ(Count("select count(*) from velmora_half.version"), 1);
+}
+
 // A new repository in a new data folder on a disk without the room to make
 // it: the server is not started, the call says how much to free, and once
 // exactly that much is freed the same process makes the repository and
@@ -403,3 +429,45 @@ TEST_F(FullDiskTest, ADiskThatFillsDuringALargeWriteNeverEndsTheProgram)
 }
 
 }  // namespace
+
+// A delete takes no room of the disk, but the server grows its system file
+// for what it keeps to take the delete back. On a full disk a large one
+// fails once the room kept past the file's end is spent, under a code of
+// the server's own (14, "Can't change size of file"); it is taken back
+// whole and told as a full disk, once. Four links of 50,000 members each
+// make a delete as large as topics with 150,000 links do, quicker.
+TEST_F(FullDiskTest, ALargeDeleteRefusedForRoomIsAFullDisk)
+{
+    OpenRepository();
+    Exec("insert into node (name, group_id, user_id, rights) values ('Hub', 1, 1, 'wr-'), "
+         "('Spoke', 1, 1, 'wr-')");
+    const std::string hub = std::to_string(Count("select node_id from node where name = 'Hub'"));
+    const std::string spoke =
+        std::to_string(Count("select node_id from node where name = 'Spoke'"));
+    // The numbers 0 to 99,999, one row each.
+    const std::string digits = "(select 0 n union all select 1 union all select 2 union all "
+                               "select 3 union all select 4 union all select 5 union all select 6 "
+                               "union all select 7 union all select 8 union all select 9) ";
+    const std::string numbers = " from " + digits + "a, " + digits + "b, " + digits + "c, " +
+                                digits + "d, " + digits + "e";
+    const std::string number = "a.n + 10 * b.n + 100 * c.n + 1000 * d.n + 10000 * e.n";
+    for (int i = 0; i < 4; ++i) {
+        Exec("insert into association (assoc_type) values (8)");
+        const std::string assoc = std::to_string(Count("select max(assoc_id) from association"));
+        Exec("insert into assoc_member (assoc_id, member_id, role_id) values (" + assoc + ", " +
+             hub + ", 12)");
+        Exec("insert into assoc_member (assoc_id, member_id, role_id) select " + assoc + ", " +
+             spoke + ", 12" + numbers + " where " + number + " < 50000");
+    }
+    const std::string members = "select count(*) from assoc_member where assoc_id in (select "
+                                "assoc_id from assoc_member where member_id = " + hub + ")";
+    const int64_t linked = Count(members);
+    ASSERT_EQ(linked, 4 * 50001);
+    FillDisk();
+
+    EXPECT_EQ(STORE(NukeNode)(0, std::stoll(hub)), 1);
+    EXPECT_EQ(STORE(WasDiskFull)(), 1);
+    EXPECT_EQ(STORE(WasDiskFull)(), 0) << "said once";
+    EXPECT_EQ(Count(members), linked) << "taken back whole";
+    EXPECT_EQ(Count("select count(*) from node where node_id = " + hub), 1);
+}

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -324,7 +325,39 @@ TEST_F(ServerTest, TheCopiedDataFolderHoldsWhatANewOneDoes)
 // it is missing, and made again when the user agrees; the repository
 // beside it stays as it was.
 namespace {
-class NextStartTest : public StoreTest {};
+class NextStartTest : public StoreTest {
+protected:
+    // The creation script's statements, in order.
+    static std::vector<std::string> ScriptStatements()
+    {
+        std::ifstream script(PluginDir() + "/initMysqldb.sql");
+        std::vector<std::string> statements;
+        for (std::string line; std::getline(script, line);)
+            if (!line.empty() && !line.starts_with("--"))
+                statements.push_back(line);
+        return statements;
+    }
+    // A database made by the script's first statements, as a creation cut
+    // short leaves it; the test's connection is on it afterwards.
+    void MakeCutShort(const std::string& name, size_t statements)
+    {
+        const std::vector<std::string> script = ScriptStatements();
+        ASSERT_LE(statements, script.size());
+        Exec("create database " + name + " character set utf8mb4 collate utf8mb4_uca1400_ai_ci");
+        Db(name);
+        for (size_t i = 0; i < statements; ++i)
+            Exec(script[i]);
+    }
+    // Every table of the database with the checksum of its rows.
+    Table Contents(const std::string& name)
+    {
+        std::string tables;
+        for (const auto& row : Select("select table_name from information_schema.tables where "
+                                      "table_schema = '" + name + "' order by table_name"))
+            tables += (tables.empty() ? "" : ", ") + name + "." + row[0];
+        return tables.empty() ? Table{} : Select("checksum table " + tables + " extended");
+    }
+};
 }  // namespace
 
 TEST_F(NextStartTest, ADatabaseLeftWithoutAVersionTableIsMadeAgain)
@@ -347,11 +380,7 @@ TEST_F(NextStartTest, ADatabaseLeftWithoutAVersionTableIsMadeAgain)
 // start, never opened half-made nor taken for another version.
 TEST_F(NextStartTest, ARepositoryWhoseCreationWasCutShortIsMadeAgain)
 {
-    std::ifstream script(PluginDir() + "/initMysqldb.sql");
-    std::vector<std::string> statements;
-    for (std::string line; std::getline(script, line);)
-        if (!line.empty() && !line.starts_with("--"))
-            statements.push_back(line);
+    const std::vector<std::string> statements = ScriptStatements();
     ASSERT_GT(statements.size(), 3u);
     std::string version = kSchemaVersion;
     ASSERT_EQ(Test(kDatabase, true, false, &version), 0);
@@ -362,11 +391,7 @@ TEST_F(NextStartTest, ARepositoryWhoseCreationWasCutShortIsMadeAgain)
     for (const size_t cut : {size_t{1}, statements.size() / 2, statements.size() - 1}) {
         const std::string name = "velmora_cut_" + std::to_string(cut);
         SCOPED_TRACE(name);
-        Exec("create database " + name +
-             " character set utf8mb4 collate utf8mb4_uca1400_ai_ci");
-        Db(name);
-        for (size_t i = 0; i < cut; ++i)
-            Exec(statements[i]);
+        MakeCutShort(name, cut);
         EXPECT_EQ(Test(name, true, false, &version), 2);
         EXPECT_EQ(version, kSchemaVersion);
         EXPECT_EQ(Test(name, true, true, &version), 0);
@@ -376,3 +401,136 @@ TEST_F(NextStartTest, ARepositoryWhoseCreationWasCutShortIsMadeAgain)
         EXPECT_EQ(Select("select count(*) from user_group"), (Table{{"1"}}));
     }
 }
+
+// A repository whose version table is gone, but that holds what the user
+// made, is never dropped nor made again, even when the user agrees to
+// "Create": it is one that cannot be opened, and stays as it is. Any row
+// the creation script does not make is the user's, in a whole repository
+// or in one whose creation was cut short before the user's row came.
+TEST_F(NextStartTest, ARepositoryWithoutAVersionTableThatHoldsTheUsersRowsIsKept)
+{
+    OpenRepository();
+    Exec("insert into node (name, date_cre, date_upd) values ('My topic', '20260101000000', "
+         "'20260101000000')");
+    Exec("drop table version");
+    std::string version = kSchemaVersion;
+    EXPECT_EQ(Test(kDatabase, true, false, &version), 3);
+    EXPECT_EQ(Test(kDatabase, true, true, &version), 3);
+    EXPECT_EQ(version, kSchemaVersion);
+    EXPECT_EQ(Count("select count(*) from node where name = 'My topic'"), 1);
+
+    const size_t whole = ScriptStatements().size() - 1;  // all but the version
+    const struct {
+        const char* label;
+        size_t cut;
+        const char* users;
+    } cases[] = {
+        {"a topic", whole, "insert into node (name) values ('Mine')"},
+        {"a renamed built-in topic", whole,
+         "update node set name = 'Mine', date_upd = '20990101000000' where node_id = 1"},
+        {"a link between built-in topics", whole,
+         "insert into association (assoc_type) values (8)"},
+        {"a member added to a built-in link", whole,
+         "insert into assoc_member (assoc_id, member_id, role_id) values (22, 20, 12)"},
+        {"a scope on a built-in topic", whole,
+         "insert into node_scope (node_id, scope_id) values (1, 20)"},
+        {"a note", whole, "insert into documents (doctype, title, data) values ('note', '1', 'x')"},
+        {"a property", whole,
+         "insert into properties (node_id, category, name, value) values (1, 'c', 'n', 'v')"},
+        {"a login", whole, "update user set lastlogin = now() where user_id = 1"},
+        {"a user", whole, "insert into user (name) values ('someone')"},
+        {"a group", whole, "insert into groups (name) values ('team')"},
+        {"a table of another name", whole, "create table mine (a int)"},
+        {"a topic in a creation cut short", 20, "insert into node (name) values ('Mine')"},
+        {"a link in a creation cut short", 40,
+         "insert into association (assoc_type) values (8)"},
+        {"a document in a creation cut short", 8,
+         "insert into documents (doctype, title, data) values ('txt', 'a.txt', 'x')"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string name = "velmora_kept_" + std::to_string(n++);
+        MakeCutShort(name, c.cut);
+        Exec(c.users);
+        const Table before = Contents(name);
+        EXPECT_EQ(Test(name, true, false, &version), 3);
+        EXPECT_EQ(Test(name, true, true, &version), 3);
+        EXPECT_EQ(version, kSchemaVersion);
+        EXPECT_EQ(Contents(name), before);
+    }
+}
+
+// The first start of a new data folder cut short leaves the server's own
+// files half-made, and the server never starts on them again. A folder
+// that holds no database holds nothing of the user's: it is made afresh
+// and the repository in it. A folder that holds one is left as it is.
+namespace {
+class HalfMadeDataFolderTest : public StoreTest {
+protected:
+    HalfMadeDataFolderTest() : StoreTest(true) {}
+
+    std::filesystem::path DataFolder() const
+    {
+        return std::filesystem::path(Home()) / "velmora.docs" / "datafiles";
+    }
+    // A made data folder, with its database or without, and one of the
+    // server's files cut to a quarter.
+    void MakeHalfMade(bool with_database, const char* file)
+    {
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::directory_iterator(DATA_FOLDER_TEMPLATE))
+            if (with_database || !entry.is_directory())
+                fs::copy(entry.path(), DataFolder() / entry.path().filename(),
+                         fs::copy_options::recursive);
+        const fs::path cut = DataFolder() / file;
+        fs::resize_file(cut, fs::file_size(cut) / 4);
+    }
+    // Every file of the data folder with its size.
+    std::map<std::string, uintmax_t> Files() const
+    {
+        std::map<std::string, uintmax_t> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
+            files[std::filesystem::relative(entry.path(), DataFolder()).string()] =
+                entry.is_regular_file() ? entry.file_size() : 0;
+        return files;
+    }
+};
+class HalfMadeServerFileTest : public HalfMadeDataFolderTest,
+                               public ::testing::WithParamInterface<const char*> {};
+}  // namespace
+
+TEST_P(HalfMadeServerFileTest, WithoutADatabaseTheFolderIsMadeAfreshAndLoggedInto)
+{
+    MakeHalfMade(false, GetParam());
+    std::string version = kSchemaVersion;
+    EXPECT_EQ(Test(kDatabase, true, false, &version), 2);
+    ASSERT_EQ(Test(kDatabase, true, true, &version), 0);
+    ASSERT_EQ(Test(kDatabase, false, false, &version), 0);
+    EXPECT_GT(STORE(SaveNote)(1, 1, NodeIdRoot, {}, "in a folder made afresh", "plain", false,
+                              FixedNow),
+              0);
+}
+
+TEST_F(HalfMadeDataFolderTest, WithADatabaseNothingIsRemoved)
+{
+    MakeHalfMade(true, "ibdata1");
+    const auto before = Files();
+    std::string version = kSchemaVersion;
+    EXPECT_EQ(Test(kDatabase, true, false, &version), 1);
+    auto after = Files();
+    after.erase("lodestore.lock");
+    // What the server's failed start may have added or grown is no loss.
+    for (const auto& [name, size] : before) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(after.count(name));
+        EXPECT_GE(after[name], size);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CutFile, HalfMadeServerFileTest,
+                         ::testing::Values("ibdata1", "ib_logfile0"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "ibdata1" ? "SystemFile"
+                                                                         : "RedoLog";
+                         });

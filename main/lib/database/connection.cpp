@@ -18,6 +18,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "statement_kind.h"
+
 namespace lodestore {
 
 namespace {
@@ -42,18 +44,32 @@ constexpr uint64_t kReserveBytes = 8 << 20;
 // The free room on the disk that a write of about bytes asks for.
 uint64_t RoomOnDiskFor(uint64_t bytes) { return kReserveBytes + 2 * bytes; }
 
-// Whether the statement of about bytes failed for a full disk. The server
-// also calls a table full when its file cannot grow for reasons of its own,
-// so that counts only on a disk without room for the write.
-bool IsDiskFullError(MYSQL* handle, uint64_t bytes)
+// Whether the server's text names the error number of a full disk.
+bool NamesNoSpace(const char* text)
+{
+    for (const char* marker : {"errno: 28", "Errcode: 28"}) {
+        const char* found = std::strstr(text, marker);
+        if (found && !std::isdigit(static_cast<unsigned char>(found[std::strlen(marker)])))
+            return true;
+    }
+    return false;
+}
+
+// Whether the statement sql of about bytes failed for a full disk. A write
+// refused for room comes under many codes (a table full, a file that cannot
+// change size, ...), which the server also gives for reasons of its own: so
+// a failed write counts by the disk's room at that moment. A read that
+// fails names its own fault, unless the server calls a table full.
+bool IsDiskFullError(MYSQL* handle, std::string_view sql, uint64_t bytes)
 {
     constexpr unsigned kDiskFull = 1021, kTableFull = 1114;
     const unsigned code = mysql_errno(handle);
-    if (code == kTableFull) {
-        const auto room = FreeRoomOnDisk(DataFolder());
-        return !room || *room < RoomOnDiskFor(bytes);
-    }
-    return code == kDiskFull || std::strstr(mysql_error(handle), "errno: 28") != nullptr;
+    if (code == kDiskFull || NamesNoSpace(mysql_error(handle)))
+        return true;
+    if (code != kTableFull && OnlyReads(sql))
+        return false;
+    const auto room = FreeRoomOnDisk(DataFolder());
+    return room ? *room < RoomOnDiskFor(bytes) : code == kTableFull;
 }
 
 // The server grows its files this much at a time (innodb_autoextend_increment
@@ -74,33 +90,6 @@ constexpr uint64_t kRollbackRoom = kGrowthStep;
 constexpr uint64_t kLargeWrite = 1 << 20;
 // One write at a time looks at and adds to the kept room.
 std::mutex g_KeptRoomMutex;
-
-// The statement's first word in lower case.
-std::string Verb(std::string_view sql)
-{
-    const auto start = sql.find_first_not_of(" \t\r\n(");
-    if (start == std::string_view::npos)
-        return {};
-    std::string verb;
-    for (char c : sql.substr(start, 8)) {
-        if (!std::isalpha(static_cast<unsigned char>(c)))
-            break;
-        verb += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return verb;
-}
-
-// Whether the statement writes and may take room: a statement that only
-// gives rows or tables back is let through on a full disk, where it is
-// what makes room again (the clean-up of a half-made repository among them).
-bool TakesRoom(std::string_view sql)
-{
-    const std::string verb = Verb(sql);
-    for (const char* write : {"insert", "update", "replace", "create", "alter", "rename"})
-        if (verb == write)
-            return true;
-    return false;
-}
 
 // The room in free extents inside the system file, as the server counts it
 // (less what it keeps for itself); 0 when it cannot be read.
@@ -186,7 +175,7 @@ bool HasRoomFor(MYSQL* handle, std::string_view sql, size_t bytes)
 // which may hold names or passwords.
 void ReportFailure(MYSQL* handle, std::string_view sql, uint64_t bytes)
 {
-    if (IsDiskFullError(handle, bytes))
+    if (IsDiskFullError(handle, sql, bytes))
         g_DiskFull.store(true);
     std::string_view verb = sql.substr(0, sql.find_first_of(" \t(`"));
     std::fprintf(stderr, "Lodestore: %.*s failed (%u): %s\n", static_cast<int>(verb.size()),

@@ -2,6 +2,8 @@
 // connections, and the small server-level exports.
 #include "server.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <string.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "exports.h"
@@ -52,6 +55,55 @@ uint64_t RoomToFree(const std::string& folder, uint64_t start_room)
     const uint64_t needed = start_room + RoomKeptForWrites();
     const std::optional<uint64_t> free_room = FreeRoomOnDisk(folder);
     return free_room && *free_room < needed ? needed - *free_room : 0;
+}
+
+// Whether the data folder holds a database, or may: a folder other than
+// the server's own, or a table's file anywhere; also when it cannot be read.
+bool MayHoldADatabase(const std::string& data_folder)
+{
+    namespace fs = std::filesystem;
+    auto is_table_file = [](const fs::path& file) {
+        static const std::set<std::string> kinds = {".frm", ".ibd", ".isl", ".myd", ".myi",
+                                                    ".mad", ".mai", ".csv", ".csm", ".arz",
+                                                    ".arm", ".par", ".trg", ".trn"};
+        std::string kind = file.extension().string();
+        std::transform(kind.begin(), kind.end(), kind.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return kinds.count(kind) > 0;
+    };
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(data_folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const fs::file_status status = entry->symlink_status(error);
+        if (error)
+            return true;
+        if (fs::is_directory(status)) {
+            const std::string name = entry->path().filename().string();
+            if (entry.depth() > 0 ||
+                (name != "mysql" && name != "performance_schema" && name != "sys"))
+                return true;
+        } else if (!fs::is_regular_file(status) || is_table_file(entry->path())) {
+            return true;
+        }
+    }
+    return static_cast<bool>(error);
+}
+
+// The files the server makes for itself in a new data folder; a start cut
+// short leaves them half-made, and the server never starts on them again.
+void RemoveServerFiles(const std::string& data_folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(data_folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const bool server_file = name == "ibdata1" || name.starts_with("ib_logfile") ||
+                                 name == "ibtmp1" || name == "ib_buffer_pool" ||
+                                 name.starts_with("aria_log") ||
+                                 name.starts_with("ddl_recovery") || name.starts_with("undo");
+        if (server_file && entry.is_regular_file(error))
+            fs::remove(entry.path(), error);
+    }
 }
 
 MYSQL* ConnectEmbeddedHere();
@@ -102,6 +154,11 @@ ServerStart StartServer(const std::string& home_folder, const std::string& base_
     case RepositoryLock::InUse: return ServerStart::InUse;
     case RepositoryLock::Failed: return ServerStart::Failed;
     }
+    // A data folder without a database holds nothing of the user's: its
+    // server files are made afresh, since a first start cut short leaves
+    // them half-made.
+    if (!MayHoldADatabase(data_folder))
+        RemoveServerFiles(data_folder);
     const bool fresh = !std::filesystem::exists(data_folder + "/ibdata1");
     const uint64_t start_room = fresh ? kNewFolderRoom : kStartRoom;
     // A start that fails cannot be tried again in this process; on a disk
@@ -192,6 +249,63 @@ std::optional<bool> HoldsVersionTable(Connection& connection, const std::string&
     return *tables > 0;
 }
 
+// The last association the creation script makes (the class link of
+// "Event"); the user's own come after it.
+constexpr int64_t kLastScriptAssociation = 23;
+
+// Whether a database without a version table holds anything the creation
+// script does not make there: a table of another name, or a row beyond the
+// script's own in one of its tables (a creation cut short at any statement
+// holds a part of those rows, nothing else). The script's user never logged
+// in, and its topics were never changed. Nothing when that cannot be read,
+// which the caller must take as the user's.
+std::optional<bool> HoldsUsersRows(Connection& connection, const std::string& name)
+{
+    const std::string topic = " > " + Id(NodeIdFirstUserTopic);
+    const std::string assoc = " > " + Id(kLastScriptAssociation);
+    // The rows of each script table that are not the script's.
+    const std::pair<const char*, std::string> beyond_script[] = {
+        // A cut creation's next topic or link takes a built-in id: the
+        // script's own are told apart by what they hold too.
+        {"node", "node_id" + topic + " or user_id <> 1 or group_id <> 1 or rights <> 'wrr' or "
+                 "date_cre = '' or date_upd <> date_cre"},
+        {"association", "assoc_id" + assoc + " or assoc_type not in (" +
+                            Id(NodeIdSubTopicType) + ", " + Id(NodeIdClassLinkType) + ")"},
+        {"assoc_member", "assoc_id" + assoc + " or member_id" + topic + " or role_id" + topic},
+        {"assoc_scope", "assoc_id" + assoc + " or scope_id" + topic},
+        {"node_scope", "node_id" + topic + " or scope_id" + topic},
+        {"doc_scope", "true"},
+        {"documents", "true"},
+        {"node_doc", "true"},
+        {"properties", "true"},
+        {"user", "user_id <> 1 or lastlogin is not null"},
+        {"groups", "group_id <> 1"},
+        {"user_group", "user_id <> 1 or group_id <> 1"},
+        {"calendar", "true"},
+        {"event_calendar", "true"},
+        {"recurrence", "true"},
+    };
+    const std::string schema = Quoted(connection, name);
+    auto tables = connection.Query("select table_name from information_schema.tables where "
+                                   "table_schema = " + schema + " and binary table_schema = " +
+                                   schema);
+    if (!tables)
+        return std::nullopt;
+    while (tables->Next()) {
+        const std::string table = tables->Text(0);
+        const auto known = std::find_if(std::begin(beyond_script), std::end(beyond_script),
+                                        [&table](const auto& t) { return table == t.first; });
+        if (known == std::end(beyond_script))
+            return true;
+        const auto rows = connection.QueryInt("select exists (select 1 from " + Backquoted(name) +
+                                              "." + Backquoted(table) + " where " +
+                                              known->second + ")");
+        if (!rows || *rows != 0)
+            return rows ? std::optional<bool>(true) : std::nullopt;
+    }
+    return false;
+}
+
 // Runs the creation script one line at a time. Blank lines and comment lines
 // are skipped; any other line that fails ends the run.
 enum class ScriptOutcome { Done, Missing, Failed };
@@ -234,7 +348,8 @@ int OpenRepository(const std::string& name, const char* user, const char* passwo
     }
     // A creation cut short (a full disk, a kill) leaves a database without
     // a version table: no repository, which is made again like a missing
-    // one.
+    // one. A database without one that holds the user's rows is never
+    // dropped: it is a repository that cannot be opened.
     bool half_made = false;
     if (*exists) {
         const auto made = HoldsVersionTable(connection, name);
@@ -242,7 +357,14 @@ int OpenRepository(const std::string& name, const char* user, const char* passwo
             connection.Close();
             return 1;
         }
-        half_made = !*made;
+        if (!*made) {
+            const auto users = HoldsUsersRows(connection, name);
+            if (!users || *users) {
+                connection.Close();
+                return 3;
+            }
+            half_made = true;
+        }
     }
     if (!*exists || half_made) {
         if (!create_if_missing)
