@@ -3,11 +3,13 @@
 // topics dropped on its type, role and member fields.
 #include <wx/button.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "admin/new_topic_dialog.h"
 #include "browse/association_window.h"
 #include "browse/main_frame.h"
 #include "dialog_testing.h"
@@ -309,6 +311,81 @@ TEST_F(AssociationWindowTest, OkStoresTheCopyOnceAndTheCachesLearnWhatWasCreated
     EXPECT_NE(std::find(g_AssocTypeIds.begin(), g_AssocTypeIds.end(), std::stoll(type)),
               g_AssocTypeIds.end());
     EXPECT_EQ(g_CurrentTopicId, pair.earth);
+}
+
+// The store refills the role cache when it links a role under the role
+// class: a role made with the plus button, or an existing role taken by its
+// name, is then listed once in every role list, here and after reopening.
+TEST_F(AssociationWindowTest, ARoleMadeWithThePlusButtonIsListedOnceInEveryRoleList)
+{
+    const Pair pair = BuildPair();
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    frame.ShowTopic(pair.earth);
+    g_CurrentTopicId = pair.earth;
+
+    // How often each role list of the window offers the name.
+    auto listings = [](AssociationWindow& window, const std::string& name) {
+        std::vector<int> counts;
+        for (AssocMember_Member* row : window.m_rows) {
+            int count = 0;
+            for (const wxString& item : row->m_roleCombo->GetStrings())
+                count += item == wxString::FromUTF8(name);
+            counts.push_back(count);
+        }
+        return counts;
+    };
+    struct Case {
+        const char* name;
+        std::vector<ExpectedMessage> questions;
+    };
+    const Case cases[] = {
+        {"Escort", {}},
+        {"Satellite",
+         {{"Turn the existing topic into a role ?", "A topic with this name already exists",
+           wxICON_QUESTION, wxID_YES}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssociationWindow& window = Open(pair.moon, pair.assoc);
+        AssocMember_Member* moonRow = ListRow(window, pair.moon);
+        ASSERT_NE(moonRow, nullptr);
+        StaticBitmapButtonAddRole* plus = nullptr;
+        for (wxWindow* child : moonRow->GetChildren())
+            if (auto* button = dynamic_cast<StaticBitmapButtonAddRole*>(child))
+                plus = button;
+        ASSERT_NE(plus, nullptr);
+        WithMessages(
+            c.questions,
+            [&] {
+                WithDialog<DlgNew>([&] { Click(plus, plus->GetId()); },
+                                   [&](DlgNew& dialog) {
+                                       dialog.m_nameText->SetValue(c.name);
+                                       Click(&dialog, IdNewTopicOk);
+                                   });
+            },
+            [](wxDialog* dialog) { return dynamic_cast<DlgNew*>(dialog) != nullptr; });
+        HandlePendingEvents();
+        const Table named = Select("SELECT node_id FROM node WHERE name = '" +
+                                   std::string(c.name) + "'");
+        ASSERT_EQ(named.size(), 1u);
+        const int64_t role = std::stoll(named[0][0]);
+        EXPECT_EQ(window.m_roleIds.at(1), role);
+        EXPECT_EQ(listings(window, c.name), (std::vector<int>{1, 1}));
+
+        Click(&window, AssocOkId);
+        HandlePendingEvents();
+        EXPECT_TRUE(OpenWindows().empty());
+        EXPECT_EQ(std::count(g_RoleIds.begin(), g_RoleIds.end(), role), 1);
+        EXPECT_EQ(std::count(g_RoleNames.begin(), g_RoleNames.end(), c.name), 1);
+        AssociationWindow& again = Open(pair.moon, pair.assoc);
+        EXPECT_EQ(listings(again, c.name), (std::vector<int>{1, 1})) << "reopened";
+        EXPECT_EQ(ListRow(again, pair.moon)->m_roleCombo->GetValue(), c.name);
+        again.Destroy();
+        HandlePendingEvents();
+    }
+    EXPECT_EQ(Members(pair.assoc), (Table{{Id(pair.earth), Id(NodeIdDefaultRole)},
+                                          {Id(pair.moon), Id(pair.satellite)}}));
 }
 
 TEST_F(AssociationWindowTest, DropsChangeTheCopyAsTheirRightsAndMembersAllow)
