@@ -137,6 +137,13 @@ protected:
                                  {{pair.earth, NodeIdDefaultRole}, {pair.moon, pair.satellite}});
         return pair;
     }
+    // Logged in, with Earth on display in the main window.
+    void ShowEarth(const Pair& pair)
+    {
+        LogIn();
+        OpenMainWindow().ShowTopic(pair.earth);
+        g_CurrentTopicId = pair.earth;
+    }
 };
 
 TEST_F(AssociationWindowTest, AHiddenMemberIsCountedAndOpensTheWindowReadOnly)
@@ -181,10 +188,7 @@ TEST_F(AssociationWindowTest, RowsFollowTheCopyAndTheOpeningTopicStaysOnTheLeft)
 {
     const Pair pair = BuildPair();
     const int64_t elsewhere = Map().Topic("Elsewhere");
-    LogIn();
-    MyFrame& frame = OpenMainWindow();
-    frame.ShowTopic(pair.earth);
-    g_CurrentTopicId = pair.earth;
+    ShowEarth(pair);
 
     AssociationWindow& window = Open(pair.moon, pair.assoc);
     EXPECT_EQ(window.m_accessMode, 'w');
@@ -195,7 +199,7 @@ TEST_F(AssociationWindowTest, RowsFollowTheCopyAndTheOpeningTopicStaysOnTheLeft)
     EXPECT_TRUE(SaveScreenshot(&window, "association_window_pair"));
 
     // The main window moves on; the rebuilt list still leaves Earth out.
-    frame.ShowTopic(elsewhere);
+    Frame().ShowTopic(elsewhere);
     g_CurrentTopicId = elsewhere;
     AssocMember_Member* moonRow = ListRow(window, pair.moon);
     ASSERT_NE(moonRow, nullptr);
@@ -211,10 +215,7 @@ TEST_F(AssociationWindowTest, RowsFollowTheCopyAndTheOpeningTopicStaysOnTheLeft)
 TEST_F(AssociationWindowTest, OkRefusesAMissingRoleOrTypeAndStoresNothing)
 {
     const Pair pair = BuildPair();
-    LogIn();
-    MyFrame& frame = OpenMainWindow();
-    frame.ShowTopic(pair.earth);
-    g_CurrentTopicId = pair.earth;
+    ShowEarth(pair);
 
     struct Case {
         const char* role;
@@ -252,10 +253,7 @@ TEST_F(AssociationWindowTest, OkRefusesAMissingRoleOrTypeAndStoresNothing)
 TEST_F(AssociationWindowTest, EscapeInTheTypeChoiceClosesAndRecordsTheGeometry)
 {
     const Pair pair = BuildPair();
-    LogIn();
-    MyFrame& frame = OpenMainWindow();
-    frame.ShowTopic(pair.earth);
-    g_CurrentTopicId = pair.earth;
+    ShowEarth(pair);
 
     AssociationWindow& window = Open(pair.moon, pair.assoc);
     window.Move(123, 77);
@@ -278,10 +276,7 @@ TEST_F(AssociationWindowTest, OkStoresTheCopyOnceAndTheCachesLearnWhatWasCreated
     const Pair pair = BuildPair();
     const int64_t newcomer = Map().Topic("Newcomer");
     const int64_t escort = Map().Topic("Escort");  // not a role yet
-    LogIn();
-    MyFrame& frame = OpenMainWindow();
-    frame.ShowTopic(pair.earth);
-    g_CurrentTopicId = pair.earth;
+    ShowEarth(pair);
 
     AssociationWindow& window = Open(pair.moon, pair.assoc);
     // Another letter case names no known type: a new one by that name.
@@ -319,10 +314,7 @@ TEST_F(AssociationWindowTest, OkStoresTheCopyOnceAndTheCachesLearnWhatWasCreated
 TEST_F(AssociationWindowTest, ARoleMadeWithThePlusButtonIsListedOnceInEveryRoleList)
 {
     const Pair pair = BuildPair();
-    LogIn();
-    MyFrame& frame = OpenMainWindow();
-    frame.ShowTopic(pair.earth);
-    g_CurrentTopicId = pair.earth;
+    ShowEarth(pair);
 
     // How often each role list of the window offers the name.
     auto listings = [](AssociationWindow& window, const std::string& name) {
@@ -393,10 +385,7 @@ TEST_F(AssociationWindowTest, DropsChangeTheCopyAsTheirRightsAndMembersAllow)
     const Pair pair = BuildPair();
     const int64_t other = Map().Topic("Other");
     const int64_t twin = Map().Topic("Satellite");  // a second topic named like the role
-    LogIn();
-    MyFrame& frame = OpenMainWindow();
-    frame.ShowTopic(pair.earth);
-    g_CurrentTopicId = pair.earth;
+    ShowEarth(pair);
 
     struct RightsCase {
         bool canCreate;
