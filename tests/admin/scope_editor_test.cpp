@@ -793,6 +793,29 @@ TEST_F(ScopeEditorTest, NewScopeMakesOrAssignsAScope)
     for (const std::string& name : {std::string("Plain"), std::string("Twice"), longName})
         EXPECT_EQ(ownScopes(name), Ids{}) << name.substr(0, 20);
 
+    // A scope of the lists taken by another letter case is assigned from
+    // there, listed once, and keeps its own scopes.
+    Map().TopicScope(s.autumn, s.winter);
+    WithEditor([&] { Click(&frame, IdEditScope); },
+               [&](ScopeditWindow& editor) {
+                   WithMessages(
+                       {question(wxID_YES)},
+                       [&] {
+                           WithDialog<DlgNew>([&] { Click(&editor, ScopeNewScopeId); },
+                                              [&](DlgNew& dialog) {
+                                                  dialog.m_nameText->SetValue("AUTUMN");
+                                                  Click(&dialog, IdNewTopicOk);
+                                              });
+                       },
+                       [](wxDialog* d) { return dynamic_cast<DlgNew*>(d) != nullptr; });
+                   const Ids assigned = editor.m_assignedList->Rows().ids;
+                   const Ids available = editor.m_availableList->Rows().ids;
+                   EXPECT_EQ(std::count(assigned.begin(), assigned.end(), s.autumn), 1);
+                   EXPECT_EQ(std::count(available.begin(), available.end(), s.autumn), 0);
+                   editor.EndModal(wxID_CANCEL);
+               });
+    EXPECT_EQ(TopicScopes(s.autumn), Ids{s.winter});
+
     // A scope whose own scopes the store refuses to set is still made,
     // assigned and listed, and the user is told.
     frame.m_scopeFilterId = 0;
