@@ -725,6 +725,21 @@ TEST_F(ScopeEditorTest, NewScopeMakesOrAssignsAScope)
                     .empty();
     };
 
+    // "New Scope" in the editor: the name typed, OK, the questions answered.
+    auto newScope = [](ScopeditWindow& editor, const std::string& name,
+                       const std::vector<ExpectedMessage>& questions) {
+        WithMessages(
+            questions,
+            [&] {
+                WithDialog<DlgNew>([&] { Click(&editor, ScopeNewScopeId); },
+                                   [&](DlgNew& dialog) {
+                                       dialog.m_nameText->SetValue(wxString::FromUTF8(name));
+                                       Click(&dialog, IdNewTopicOk);
+                                   });
+            },
+            [](wxDialog* d) { return dynamic_cast<DlgNew*>(d) != nullptr; });
+    };
+
     struct Case {
         std::string name;
         std::vector<ExpectedMessage> questions;
@@ -746,17 +761,7 @@ TEST_F(ScopeEditorTest, NewScopeMakesOrAssignsAScope)
         WithEditor([&] { Click(&frame, IdEditScope); },
                    [&](ScopeditWindow& editor) {
                        ASSERT_NE(editor.m_newScopeButton, nullptr);
-                       WithMessages(
-                           c.questions,
-                           [&] {
-                               WithDialog<DlgNew>(
-                                   [&] { Click(&editor, ScopeNewScopeId); },
-                                   [&](DlgNew& dialog) {
-                                       dialog.m_nameText->SetValue(wxString::FromUTF8(c.name));
-                                       Click(&dialog, IdNewTopicOk);
-                                   });
-                           },
-                           [](wxDialog* d) { return dynamic_cast<DlgNew*>(d) != nullptr; });
+                       newScope(editor, c.name, c.questions);
                        const Names assigned = RowNames(*editor.m_assignedList);
                        EXPECT_EQ(std::count(assigned.begin(), assigned.end(), c.name),
                                  c.assignedAfter ? 1 : 0)
@@ -798,16 +803,7 @@ TEST_F(ScopeEditorTest, NewScopeMakesOrAssignsAScope)
     Map().TopicScope(s.autumn, s.winter);
     WithEditor([&] { Click(&frame, IdEditScope); },
                [&](ScopeditWindow& editor) {
-                   WithMessages(
-                       {question(wxID_YES)},
-                       [&] {
-                           WithDialog<DlgNew>([&] { Click(&editor, ScopeNewScopeId); },
-                                              [&](DlgNew& dialog) {
-                                                  dialog.m_nameText->SetValue("AUTUMN");
-                                                  Click(&dialog, IdNewTopicOk);
-                                              });
-                       },
-                       [](wxDialog* d) { return dynamic_cast<DlgNew*>(d) != nullptr; });
+                   newScope(editor, "AUTUMN", {question(wxID_YES)});
                    const Ids assigned = editor.m_assignedList->Rows().ids;
                    const Ids available = editor.m_availableList->Rows().ids;
                    EXPECT_EQ(std::count(assigned.begin(), assigned.end(), s.autumn), 1);
@@ -822,16 +818,7 @@ TEST_F(ScopeEditorTest, NewScopeMakesOrAssignsAScope)
     RefuseWrites("update", "node_scope");
     WithEditor([&] { Click(&frame, IdEditScope); },
                [&](ScopeditWindow& editor) {
-                   WithMessages(
-                       {{"The scopes could not be saved !", "Error"}},
-                       [&] {
-                           WithDialog<DlgNew>([&] { Click(&editor, ScopeNewScopeId); },
-                                              [&](DlgNew& dialog) {
-                                                  dialog.m_nameText->SetValue("Refused");
-                                                  Click(&dialog, IdNewTopicOk);
-                                              });
-                       },
-                       [](wxDialog* d) { return dynamic_cast<DlgNew*>(d) != nullptr; });
+                   newScope(editor, "Refused", {{"The scopes could not be saved !", "Error"}});
                    const Names assigned = RowNames(*editor.m_assignedList);
                    EXPECT_EQ(std::count(assigned.begin(), assigned.end(), "Refused"), 1);
                    editor.EndModal(wxID_CANCEL);
