@@ -332,6 +332,14 @@ long RowNamed(const ListScopes* list, const std::string& name)
     return it == rows.names.end() ? -1 : static_cast<long>(it - rows.names.begin());
 }
 
+// The row of the list that holds the scope, or -1.
+long RowOfScope(const ListScopes* list, int64_t id)
+{
+    const ScopeSet rows = list->Rows();
+    const auto it = std::find(rows.ids.begin(), rows.ids.end(), id);
+    return it == rows.ids.end() ? -1 : static_cast<long>(it - rows.ids.begin());
+}
+
 void SelectOnly(ListScopes* list, long row)
 {
     for (long each = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); each != -1;
@@ -367,16 +375,20 @@ void ScopeditWindow::OnNewScope(wxCommandEvent&)
             return;
     }
     // A scope of either list is assigned from there; nothing is made.
-    const std::string utf8 = name.utf8_string();
-    if (const long row = RowNamed(m_assignedList, utf8); row >= 0) {
-        SelectOnly(m_assignedList, row);
-        return;
-    }
-    if (const long row = RowNamed(m_availableList, utf8); row >= 0) {
-        SelectOnly(m_availableList, row);
+    const auto assignListed = [this](long assignedRow, long availableRow) {
+        if (assignedRow >= 0) {
+            SelectOnly(m_assignedList, assignedRow);
+            return true;
+        }
+        if (availableRow < 0)
+            return false;
+        SelectOnly(m_availableList, availableRow);
         MoveSelectedScopes(m_availableList, m_assignedList);
+        return true;
+    };
+    const std::string utf8 = name.utf8_string();
+    if (assignListed(RowNamed(m_assignedList, utf8), RowNamed(m_availableList, utf8)))
         return;
-    }
 
     const std::string escaped = EscapedTopicName(name);
     const ExistingName existing = AskAboutExistingName(
@@ -390,6 +402,10 @@ void ScopeditWindow::OnNewScope(wxCommandEvent&)
         wxMessageBox(_("The topic could not be created."), _("Error"), wxOK | wxICON_ERROR, this);
         return;
     }
+    // Taken by another letter case, a scope the lists hold already.
+    if (assignListed(RowOfScope(m_assignedList, created.id),
+                     RowOfScope(m_availableList, created.id)))
+        return;
     if (!created.writable) {
         wxMessageBox(_("You are not allowed to modify this topic."), _("New Scope"),
                      wxOK | wxICON_ERROR, this);

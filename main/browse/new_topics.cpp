@@ -143,14 +143,23 @@ void NewRole(wxCommandEvent& event)
         store::SaveTopicRights(created.id, g_CurrentUserId, g_MainGroupId, "wr-");
 
     for (AssocMember_Member* each : window->m_rows)
-        if (each->m_roleCombo)
+        if (each->m_roleCombo && each->m_roleCombo->FindString(name, true) == wxNOT_FOUND)
             each->m_roleCombo->Append(name);
     if (row->m_roleCombo)
         row->m_roleCombo->SetValue(name);
+    // Linked under the role class, the role is in the cache the store
+    // refilled; one it left out is added here.
     const std::string utf8 = name.utf8_string();
-    g_RoleIds.push_back(created.id);
-    g_RoleNames.push_back(utf8);
+    auto cached = std::find(g_RoleIds.begin(), g_RoleIds.end(), created.id);
+    if (cached == g_RoleIds.end()) {
+        g_RoleIds.push_back(created.id);
+        g_RoleNames.push_back(utf8);
+        cached = g_RoleIds.end() - 1;
+    }
+    // The first cached role of that name, else the role itself (an existing
+    // topic taken in another letter case keeps its own name).
     const auto first = std::find(g_RoleNames.begin(), g_RoleNames.end(), utf8);
-    const size_t i = static_cast<size_t>(first - g_RoleNames.begin());
+    const auto i = static_cast<size_t>(first != g_RoleNames.end() ? first - g_RoleNames.begin()
+                                                                   : cached - g_RoleIds.begin());
     window->SetMemberRole(row->m_memberId, g_RoleIds[i], g_RoleNames[i]);
 }

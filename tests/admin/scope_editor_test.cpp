@@ -725,6 +725,21 @@ TEST_F(ScopeEditorTest, NewScopeMakesOrAssignsAScope)
                     .empty();
     };
 
+    // "New Scope" in the editor: the name typed, OK, the questions answered.
+    auto newScope = [](ScopeditWindow& editor, const std::string& name,
+                       const std::vector<ExpectedMessage>& questions) {
+        WithMessages(
+            questions,
+            [&] {
+                WithDialog<DlgNew>([&] { Click(&editor, ScopeNewScopeId); },
+                                   [&](DlgNew& dialog) {
+                                       dialog.m_nameText->SetValue(wxString::FromUTF8(name));
+                                       Click(&dialog, IdNewTopicOk);
+                                   });
+            },
+            [](wxDialog* d) { return dynamic_cast<DlgNew*>(d) != nullptr; });
+    };
+
     struct Case {
         std::string name;
         std::vector<ExpectedMessage> questions;
@@ -746,17 +761,7 @@ TEST_F(ScopeEditorTest, NewScopeMakesOrAssignsAScope)
         WithEditor([&] { Click(&frame, IdEditScope); },
                    [&](ScopeditWindow& editor) {
                        ASSERT_NE(editor.m_newScopeButton, nullptr);
-                       WithMessages(
-                           c.questions,
-                           [&] {
-                               WithDialog<DlgNew>(
-                                   [&] { Click(&editor, ScopeNewScopeId); },
-                                   [&](DlgNew& dialog) {
-                                       dialog.m_nameText->SetValue(wxString::FromUTF8(c.name));
-                                       Click(&dialog, IdNewTopicOk);
-                                   });
-                           },
-                           [](wxDialog* d) { return dynamic_cast<DlgNew*>(d) != nullptr; });
+                       newScope(editor, c.name, c.questions);
                        const Names assigned = RowNames(*editor.m_assignedList);
                        EXPECT_EQ(std::count(assigned.begin(), assigned.end(), c.name),
                                  c.assignedAfter ? 1 : 0)
@@ -793,22 +798,27 @@ TEST_F(ScopeEditorTest, NewScopeMakesOrAssignsAScope)
     for (const std::string& name : {std::string("Plain"), std::string("Twice"), longName})
         EXPECT_EQ(ownScopes(name), Ids{}) << name.substr(0, 20);
 
+    // A scope of the lists taken by another letter case is assigned from
+    // there, listed once, and keeps its own scopes.
+    Map().TopicScope(s.autumn, s.winter);
+    WithEditor([&] { Click(&frame, IdEditScope); },
+               [&](ScopeditWindow& editor) {
+                   newScope(editor, "AUTUMN", {question(wxID_YES)});
+                   const Ids assigned = editor.m_assignedList->Rows().ids;
+                   const Ids available = editor.m_availableList->Rows().ids;
+                   EXPECT_EQ(std::count(assigned.begin(), assigned.end(), s.autumn), 1);
+                   EXPECT_EQ(std::count(available.begin(), available.end(), s.autumn), 0);
+                   editor.EndModal(wxID_CANCEL);
+               });
+    EXPECT_EQ(TopicScopes(s.autumn), Ids{s.winter});
+
     // A scope whose own scopes the store refuses to set is still made,
     // assigned and listed, and the user is told.
     frame.m_scopeFilterId = 0;
     RefuseWrites("update", "node_scope");
     WithEditor([&] { Click(&frame, IdEditScope); },
                [&](ScopeditWindow& editor) {
-                   WithMessages(
-                       {{"The scopes could not be saved !", "Error"}},
-                       [&] {
-                           WithDialog<DlgNew>([&] { Click(&editor, ScopeNewScopeId); },
-                                              [&](DlgNew& dialog) {
-                                                  dialog.m_nameText->SetValue("Refused");
-                                                  Click(&dialog, IdNewTopicOk);
-                                              });
-                       },
-                       [](wxDialog* d) { return dynamic_cast<DlgNew*>(d) != nullptr; });
+                   newScope(editor, "Refused", {{"The scopes could not be saved !", "Error"}});
                    const Names assigned = RowNames(*editor.m_assignedList);
                    EXPECT_EQ(std::count(assigned.begin(), assigned.end(), "Refused"), 1);
                    editor.EndModal(wxID_CANCEL);

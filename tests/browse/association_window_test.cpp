@@ -3,11 +3,13 @@
 // topics dropped on its type, role and member fields.
 #include <wx/button.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "admin/new_topic_dialog.h"
 #include "browse/association_window.h"
 #include "browse/main_frame.h"
 #include "dialog_testing.h"
@@ -135,6 +137,13 @@ protected:
                                  {{pair.earth, NodeIdDefaultRole}, {pair.moon, pair.satellite}});
         return pair;
     }
+    // Logged in, with Earth on display in the main window.
+    void ShowEarth(const Pair& pair)
+    {
+        LogIn();
+        OpenMainWindow().ShowTopic(pair.earth);
+        g_CurrentTopicId = pair.earth;
+    }
 };
 
 TEST_F(AssociationWindowTest, AHiddenMemberIsCountedAndOpensTheWindowReadOnly)
@@ -179,10 +188,7 @@ TEST_F(AssociationWindowTest, RowsFollowTheCopyAndTheOpeningTopicStaysOnTheLeft)
 {
     const Pair pair = BuildPair();
     const int64_t elsewhere = Map().Topic("Elsewhere");
-    LogIn();
-    MyFrame& frame = OpenMainWindow();
-    frame.ShowTopic(pair.earth);
-    g_CurrentTopicId = pair.earth;
+    ShowEarth(pair);
 
     AssociationWindow& window = Open(pair.moon, pair.assoc);
     EXPECT_EQ(window.m_accessMode, 'w');
@@ -193,7 +199,7 @@ TEST_F(AssociationWindowTest, RowsFollowTheCopyAndTheOpeningTopicStaysOnTheLeft)
     EXPECT_TRUE(SaveScreenshot(&window, "association_window_pair"));
 
     // The main window moves on; the rebuilt list still leaves Earth out.
-    frame.ShowTopic(elsewhere);
+    Frame().ShowTopic(elsewhere);
     g_CurrentTopicId = elsewhere;
     AssocMember_Member* moonRow = ListRow(window, pair.moon);
     ASSERT_NE(moonRow, nullptr);
@@ -209,10 +215,7 @@ TEST_F(AssociationWindowTest, RowsFollowTheCopyAndTheOpeningTopicStaysOnTheLeft)
 TEST_F(AssociationWindowTest, OkRefusesAMissingRoleOrTypeAndStoresNothing)
 {
     const Pair pair = BuildPair();
-    LogIn();
-    MyFrame& frame = OpenMainWindow();
-    frame.ShowTopic(pair.earth);
-    g_CurrentTopicId = pair.earth;
+    ShowEarth(pair);
 
     struct Case {
         const char* role;
@@ -250,10 +253,7 @@ TEST_F(AssociationWindowTest, OkRefusesAMissingRoleOrTypeAndStoresNothing)
 TEST_F(AssociationWindowTest, EscapeInTheTypeChoiceClosesAndRecordsTheGeometry)
 {
     const Pair pair = BuildPair();
-    LogIn();
-    MyFrame& frame = OpenMainWindow();
-    frame.ShowTopic(pair.earth);
-    g_CurrentTopicId = pair.earth;
+    ShowEarth(pair);
 
     AssociationWindow& window = Open(pair.moon, pair.assoc);
     window.Move(123, 77);
@@ -276,10 +276,7 @@ TEST_F(AssociationWindowTest, OkStoresTheCopyOnceAndTheCachesLearnWhatWasCreated
     const Pair pair = BuildPair();
     const int64_t newcomer = Map().Topic("Newcomer");
     const int64_t escort = Map().Topic("Escort");  // not a role yet
-    LogIn();
-    MyFrame& frame = OpenMainWindow();
-    frame.ShowTopic(pair.earth);
-    g_CurrentTopicId = pair.earth;
+    ShowEarth(pair);
 
     AssociationWindow& window = Open(pair.moon, pair.assoc);
     // Another letter case names no known type: a new one by that name.
@@ -311,15 +308,84 @@ TEST_F(AssociationWindowTest, OkStoresTheCopyOnceAndTheCachesLearnWhatWasCreated
     EXPECT_EQ(g_CurrentTopicId, pair.earth);
 }
 
+// The store refills the role cache when it links a role under the role
+// class: a role made with the plus button, or an existing role taken by its
+// name, is then listed once in every role list, here and after reopening.
+TEST_F(AssociationWindowTest, ARoleMadeWithThePlusButtonIsListedOnceInEveryRoleList)
+{
+    const Pair pair = BuildPair();
+    ShowEarth(pair);
+
+    // How often each role list of the window offers the name.
+    auto listings = [](AssociationWindow& window, const std::string& name) {
+        std::vector<int> counts;
+        for (AssocMember_Member* row : window.m_rows) {
+            int count = 0;
+            for (const wxString& item : row->m_roleCombo->GetStrings())
+                count += item == wxString::FromUTF8(name);
+            counts.push_back(count);
+        }
+        return counts;
+    };
+    struct Case {
+        const char* name;
+        std::vector<ExpectedMessage> questions;
+    };
+    const Case cases[] = {
+        {"Escort", {}},
+        {"Satellite",
+         {{"Turn the existing topic into a role ?", "A topic with this name already exists",
+           wxICON_QUESTION, wxID_YES}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssociationWindow& window = Open(pair.moon, pair.assoc);
+        AssocMember_Member* moonRow = ListRow(window, pair.moon);
+        ASSERT_NE(moonRow, nullptr);
+        StaticBitmapButtonAddRole* plus = nullptr;
+        for (wxWindow* child : moonRow->GetChildren())
+            if (auto* button = dynamic_cast<StaticBitmapButtonAddRole*>(child))
+                plus = button;
+        ASSERT_NE(plus, nullptr);
+        WithMessages(
+            c.questions,
+            [&] {
+                WithDialog<DlgNew>([&] { Click(plus, plus->GetId()); },
+                                   [&](DlgNew& dialog) {
+                                       dialog.m_nameText->SetValue(c.name);
+                                       Click(&dialog, IdNewTopicOk);
+                                   });
+            },
+            [](wxDialog* dialog) { return dynamic_cast<DlgNew*>(dialog) != nullptr; });
+        HandlePendingEvents();
+        const Table named = Select("SELECT node_id FROM node WHERE name = '" +
+                                   std::string(c.name) + "'");
+        ASSERT_EQ(named.size(), 1u);
+        const int64_t role = std::stoll(named[0][0]);
+        EXPECT_EQ(window.m_roleIds.at(1), role);
+        EXPECT_EQ(listings(window, c.name), (std::vector<int>{1, 1}));
+
+        Click(&window, AssocOkId);
+        HandlePendingEvents();
+        EXPECT_TRUE(OpenWindows().empty());
+        EXPECT_EQ(std::count(g_RoleIds.begin(), g_RoleIds.end(), role), 1);
+        EXPECT_EQ(std::count(g_RoleNames.begin(), g_RoleNames.end(), c.name), 1);
+        AssociationWindow& again = Open(pair.moon, pair.assoc);
+        EXPECT_EQ(listings(again, c.name), (std::vector<int>{1, 1})) << "reopened";
+        EXPECT_EQ(ListRow(again, pair.moon)->m_roleCombo->GetValue(), c.name);
+        again.Destroy();
+        HandlePendingEvents();
+    }
+    EXPECT_EQ(Members(pair.assoc), (Table{{Id(pair.earth), Id(NodeIdDefaultRole)},
+                                          {Id(pair.moon), Id(pair.satellite)}}));
+}
+
 TEST_F(AssociationWindowTest, DropsChangeTheCopyAsTheirRightsAndMembersAllow)
 {
     const Pair pair = BuildPair();
     const int64_t other = Map().Topic("Other");
     const int64_t twin = Map().Topic("Satellite");  // a second topic named like the role
-    LogIn();
-    MyFrame& frame = OpenMainWindow();
-    frame.ShowTopic(pair.earth);
-    g_CurrentTopicId = pair.earth;
+    ShowEarth(pair);
 
     struct RightsCase {
         bool canCreate;

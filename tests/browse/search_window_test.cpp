@@ -346,6 +346,7 @@ TEST_F(SearchWindowTest, SearchingASeededMap)
     const int64_t quasar = Map().Topic("Quasar light");
     Map().LinkDoc(quasar, Map().Document(std::to_string(quasar), "a quasar shines", "note", "www"));
     const int64_t pulsar = Map().Topic("Pulsar");
+    const int64_t ulster = Map().Topic("Ulster");
     // A document that shares the topic's id.
     Map().Exec("insert into documents (id, user, group_id, rights, doctype, title, data, "
                "textsearch, size, date_cre, date_last_modif) values (" +
@@ -391,12 +392,14 @@ TEST_F(SearchWindowTest, SearchingASeededMap)
     EXPECT_EQ(w.m_notebook->GetSelection(), 0);
     Check(w.m_documentNames, false);
 
-    // Nothing by the full-text search: the wildcard search is asked.
+    // Nothing by the full-text search: the wildcard search is asked. A "*"
+    // before a word is a pattern the full-text search leaves to it: "*ul*"
+    // finds the names that hold "ul", not only those beginning with it.
     g_SearchQueries.clear();
-    Search(w, "-pulsar");
-    EXPECT_EQ(g_SearchQueries, std::vector<std::string>{"-pulsar"});
-    EXPECT_EQ(g_WildcardQueries, std::vector<std::string>{"-pulsar"});
-    EXPECT_EQ(TopicRows(w), Ids{pulsar});
+    Search(w, "*ul*");
+    EXPECT_EQ(g_SearchQueries, std::vector<std::string>{"*ul*"});
+    EXPECT_EQ(g_WildcardQueries, std::vector<std::string>{"*ul*"});
+    EXPECT_EQ(TopicRows(w), (Ids{pulsar, ulster}));
 
     // Nothing at all: no row, the text selected for retyping.
     Search(w, "nebula");

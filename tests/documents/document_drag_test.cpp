@@ -387,6 +387,7 @@ protected:
             steps.push_back([] {});
         steps.push_back([&] { m_mouse.MouseUp(); });
         g_StoreCalls = StoreCalls();
+        m_launcher->started.clear();
         ASSERT_TRUE(RunSteps(steps, intervalMs));
         EXPECT_EQ(g_StoreCalls.links,
                   (std::vector<std::pair<int64_t, int64_t>>{{m_topic, m_ids[0]}}));
@@ -430,12 +431,20 @@ TEST_F(HitDragTest, AHitClickedThenDraggedStraightAwayIsLinkedAndNotOpened)
 // Moved along one axis only, straight from the press onto the topic's list,
 // 10 pixels every 20 ms: past the drag distance on that axis alone, the drag
 // begins. Level and leftwards, the search window beside the list; upwards,
-// the window below it. Either way the pointer leaves the search list before
-// the toolkit would begin a drag.
+// the window below it.
 TEST_F(HitDragTest, AHitDraggedAlongOneAxisIsLinkedAndNotOpened)
 {
     ASSERT_NO_FATAL_FAILURE(OpenSearch());
     ASSERT_NO_FATAL_FAILURE(PlaceSearch(wxPoint(0, 0)));
+    // Only the distance check may begin the drag. The list's own drag, which
+    // names the row, begins at the third move the list reports if that one
+    // lies on a row; the simulated mouse yields inside each move, so the
+    // list reports the moves late, repeated and out of order, and its own
+    // drag would stand in for a check of one axis at random.
+    m_search->m_documentsList->Bind(wxEVT_LIST_BEGIN_DRAG, [](wxListEvent& event) {
+        if (event.GetIndex() < 0)
+            event.Skip();
+    });
     // The press, from the window's corner.
     const wxPoint grip = HitGrip() - m_search->GetScreenPosition();
     const wxRect list = List().GetScreenRect();

@@ -302,6 +302,60 @@ TEST_F(SearchTest, PercentAloneMatchesAllButNotInTheExactSearch)
     EXPECT_EQ(Wildcard("", Everything()), List{});
 }
 
+// The fall-back search takes the text as a pattern on titles and document
+// names: "*" for any run of characters, anywhere; every other character,
+// "%", "_" and the backslash included, for itself. The full-text search cannot look
+// up a word by its end, and leaves a text with a leading "*" to it.
+TEST_F(SearchTest, TheWildcardSearchMatchesTitlesAndDocumentNamesAsAPattern)
+{
+    Topic("Apollo");
+    Topic("Banana split");
+    Topic("50% off");
+    Topic("50 cents");
+    Topic("snake_case");
+    Topic("snakeXcase");
+    Topic("back\\slash");
+    Topic("Hidden apollo", "w--", 1, 1);
+    Document("Apollo notes.pdf", 0, "wrr");
+    Document("report_2024.txt", 0, "wrr");
+    Document("report-2024.txt", 0, "wrr");
+    Document("apollo plans.pdf", 0, "w--");
+    Fillers();
+    Ask titles_and_documents;
+    titles_and_documents.documents = true;
+    titles_and_documents.user = 2;
+    titles_and_documents.groups = "(2) ";
+    OtherUser();
+    const List apollo = {"T Apollo", "D Apollo notes.pdf"};
+    struct Case {
+        const char* text;
+        List expected;
+    };
+    const Case cases[] = {
+        {"*ollo", apollo},
+        {"ap*lo", apollo},
+        {"apol*", apollo},
+        {"POLL", apollo},
+        {"*nan*", {"T Banana split"}},
+        {"b*n*a*t", {"T Banana split"}},
+        {"50%", {"T 50% off"}},
+        {"snake_case", {"T snake_case"}},
+        {"report_2024", {"D report_2024.txt"}},
+        {"k\\s", {"T back\\slash"}},
+        {"*zzz*", {}},
+        {"ollo notes", {"D Apollo notes.pdf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Wildcard(c.text, titles_and_documents), c.expected);
+    }
+    for (const char* leading : {"*ollo", "*nan*", "river *ollo"}) {
+        SCOPED_TRACE(leading);
+        EXPECT_EQ(Search(leading, titles_and_documents), List{}) << "left to the pattern";
+    }
+    EXPECT_EQ(Search("apol*", titles_and_documents), apollo);
+}
+
 TEST_F(SearchTest, QuotesAndBackslashesAreSearchedAsText)
 {
     const std::string name = "O'Brien's \"quoted\" back\\slash";
@@ -327,12 +381,14 @@ TEST_F(SearchTest, QuotesAndBackslashesAreSearchedAsText)
 
 TEST_F(SearchTest, ShortAndCommonWordsAreFound)
 {
-    Topic("AI lab");
-    Topic("The art of war");
-    Topic("About the house");
-    Topic("Go is a game");
-    Topic("What it is");
+    // The wildcard search looks for words in property values.
+    for (const char* title : {"AI lab", "The art of war", "About the house", "Go is a game",
+                              "What it is"})
+        Property(Topic(title), "misc", "title", title);
     Fillers();
+    Ask values;
+    values.titles = false;
+    values.property_values = true;
     struct Case {
         const char* word;
         List expected;
@@ -352,7 +408,7 @@ TEST_F(SearchTest, ShortAndCommonWordsAreFound)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
         EXPECT_EQ(Search(c.word), c.expected);
-        EXPECT_EQ(Wildcard(c.word).size(), c.expected.size());
+        EXPECT_EQ(Wildcard(c.word, values), c.expected);
     }
 }
 

@@ -185,6 +185,8 @@ std::string QueryBuilder::Build(std::string_view text)
             prefix_may_start = true;
         } else if (IsPrefix(c) && prefix_may_start) {
             m_prefix = c;
+        } else if (c == '*' && i < text.size() && IsWordByte(text[i])) {
+            return std::string();
         } else {
             // White space, or an operator with nothing to apply to.
             m_prefix = 0;

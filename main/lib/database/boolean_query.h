@@ -9,6 +9,10 @@
 // takes are left out. Every other operator character separates words, as
 // white space does. An unclosed quote runs to the end of the text; a phrase
 // longer than the server takes keeps its first words.
+//
+// A "*" before a word asks for words that end with it, or hold it, which a
+// full-text index cannot look up: such a text is a pattern and gives no
+// query, rather than a narrower one.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -171,6 +172,25 @@ std::string Matches(SearchMode mode, const std::string& column, const std::strin
     return column + " = '" + escaped + "'";
 }
 
+// The LIKE pattern of the names and titles that hold the typed text, where
+// "*" stands for any run of characters and every other character, "%" and
+// "_" included, for itself; not yet escaped for SQL. Backslash is the
+// server's LIKE escape.
+std::string ContainingPattern(std::string_view typed)
+{
+    std::string pattern = "%";
+    for (char c : typed) {
+        if (c == '*') {
+            pattern += '%';
+            continue;
+        }
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern + '%';
+}
+
 // " where a and b ..." of the conditions that are not empty.
 std::string Where(std::initializer_list<std::string> conditions)
 {
@@ -205,11 +225,17 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
     // "*" is the users' wildcard; the exact search compares literally.
     std::string prepared = text;
     if (mode == SearchMode::Wildcard) {
+        if (text.empty())
+            return;  // nothing to look for
         std::replace(prepared.begin(), prepared.end(), '*', '%');
         prepared = "%" + prepared + "%";
     }
     Connection& c = MainConnection();
     std::string escaped = c.Escape(prepared);
+    // The full-text index holds whole words, found at most by their start:
+    // the wildcard search matches names and titles as a pattern instead.
+    const std::string pattern =
+        mode == SearchMode::Wildcard ? c.Escape(ContainingPattern(text)) : std::string();
     const bool match_all = mode != SearchMode::Exact && escaped == "%";
     if (mode == SearchMode::FullText && !match_all) {
         // The server refuses an operator that applies to nothing, and the
@@ -222,6 +248,10 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
     auto condition = [&](const std::string& column) {
         return match_all ? std::string() : Matches(mode, column, escaped);
     };
+    auto name_condition = [&](const std::string& column) {
+        return mode == SearchMode::Wildcard ? column + " like '" + pattern + "'"
+                                            : condition(column);
+    };
     const std::string topic_filter = ReadFilter(*user, "t2", "user_id", FilterJoin::First);
     const std::string document_filter = DocumentReadFilter(*user, "t1", FilterJoin::First);
     const bool include_metadata = request.include_metadata;
@@ -229,7 +259,7 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
 
     if (request.titles) {
         if (auto rows = c.Query("select " + NodeColumns("t2") + " from node as t2" +
-                                Where({condition("t2.name"), topic_filter}) + " order by t2.name;"))
+                                Where({name_condition("t2.name"), topic_filter}) + " order by t2.name;"))
             ProcessTopicSearchResult(results, &*rows, include_metadata, scope_id, user_id,
                                      groups_sql, is_admin);
     }
@@ -264,7 +294,7 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
 
     if (request.document_names) {
         if (auto rows = c.Query(std::string("select ") + kDocumentColumns + " from documents as t1" +
-                                Where({"t1.doctype <> 'note'", condition("t1.title"),
+                                Where({"t1.doctype <> 'note'", name_condition("t1.title"),
                                        document_filter}) +
                                 ";"))
             ProcessDocumentSearchResult(results, &*rows, include_metadata, scope_id);
