@@ -28,13 +28,17 @@ inline std::filesystem::path OrdinaryUserFolder(const std::filesystem::path& bas
     const std::filesystem::path folder = base / "ordinary user";
     std::filesystem::create_directories(folder);
     if (geteuid() == 0) {
-        // The test's folders above it are root's (0700): nobody must pass them.
+        // The test's folders above it are root's (0700), and so may be the
+        // temporary folder itself (the test command's scratch folder): nobody
+        // must pass them.
         const std::filesystem::path temporary = std::filesystem::temp_directory_path();
-        for (std::filesystem::path above = base; above != temporary && above.has_relative_path();
+        for (std::filesystem::path above = base; above.has_relative_path();
              above = above.parent_path()) {
             struct stat info {};
             if (stat(above.c_str(), &info) == 0)
                 chmod(above.c_str(), (info.st_mode & 07777) | 0011);
+            if (above == temporary)
+                break;
         }
         EXPECT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
     }
