@@ -471,3 +471,42 @@ TEST_F(FullDiskTest, ALargeDeleteRefusedForRoomIsAFullDisk)
     EXPECT_EQ(Count(members), linked) << "taken back whole";
     EXPECT_EQ(Count("select count(*) from node where node_id = " + hub), 1);
 }
+
+// A read that fails on a full disk names its own fault, also when the
+// plug-in sends it prepared: neither its prepare nor, once it is prepared,
+// its execute tells the user the disk is full.
+TEST_F(FullDiskTest, APreparedReadThatFailsOnAFullDiskIsNoFullDisk)
+{
+    OpenRepository();
+    auto read = [](const char* step) {
+        TopicRecord head;
+        std::string note;
+        std::vector<int64_t> roleIds;
+        std::vector<std::string> roleNames;
+        // Root's link to Orphans makes the read ask for the scopes of its
+        // links (under a filter), prepared.
+        const int result = STORE(GetNode)(NodeIdRoot, &head, 1, &note, &roleIds, &roleNames, 1,
+                                          "(1) ", false, NodeIdMetadataScope);
+        if (result != TopicRead) {
+            EXPECT_EQ(head.first_link, nullptr) << step;
+        }
+        for (TopicRecord* link = head.first_link; link;) {
+            TopicRecord* next = link->next_link;
+            delete link;
+            link = next;
+        }
+        return result;
+    };
+    Exec("rename table assoc_scope to assoc_scope_gone");
+    FillDisk();
+    EXPECT_EQ(read("prepare"), TopicReadFailed);
+    EXPECT_EQ(STORE(WasDiskFull)(), 0) << "a failed prepare";
+
+    std::filesystem::remove(Filler());
+    Exec("rename table assoc_scope_gone to assoc_scope");
+    ASSERT_EQ(read("prepared"), TopicRead);
+    Exec("rename table assoc_scope to assoc_scope_gone");
+    FillDisk();
+    EXPECT_EQ(read("execute"), TopicReadFailed);
+    EXPECT_EQ(STORE(WasDiskFull)(), 0) << "a failed execute";
+}

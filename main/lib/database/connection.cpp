@@ -430,7 +430,7 @@ void Connection::Close()
 
 void Connection::ForgetPreparedLocked() { m_prepared.clear(); }
 
-bool Connection::SendLocked(std::string_view sql)
+bool Connection::SendLocked(std::string_view sql, std::string_view judged_as)
 {
     if (!m_handle || CurrentServerState() != ServerState::Running)
         return false;
@@ -438,7 +438,7 @@ bool Connection::SendLocked(std::string_view sql)
     if (!HasRoomFor(m_handle, sql, sql.size()))
         return false;
     if (mysql_real_query(m_handle, sql.data(), sql.size()) != 0) {
-        ReportFailure(m_handle, sql, sql.size());
+        ReportFailure(m_handle, judged_as.empty() ? sql : judged_as, sql.size());
         return false;
     }
     return true;
@@ -465,7 +465,7 @@ bool Connection::SendPreparedLocked(std::string_view sql, std::initializer_list<
         const std::string name = "lodestore_" + std::to_string(++m_preparedCount);
         std::string text(sql.size() * 2 + 1, '\0');
         text.resize(mysql_real_escape_string(m_handle, text.data(), sql.data(), sql.size()));
-        if (!SendLocked("prepare " + name + " from '" + text + "'"))
+        if (!SendLocked("prepare " + name + " from '" + text + "'", sql))
             return false;
         found = m_prepared.emplace(std::string(sql), name).first;
     }
@@ -475,7 +475,7 @@ bool Connection::SendPreparedLocked(std::string_view sql, std::initializer_list<
         execute += separator + Id(value);
         separator = ", ";
     }
-    return SendLocked(execute);
+    return SendLocked(execute, sql);
 }
 
 std::optional<uint64_t> Connection::Execute(std::string_view sql)

@@ -90,8 +90,10 @@ public:
 private:
     friend class Transaction;
 
-    // Sends one statement; the caller holds m_mutex.
-    bool SendLocked(std::string_view sql);
+    // Sends one statement; the caller holds m_mutex. A failure is judged
+    // (a full disk or not) as a failure of judged_as when given: the
+    // statement a prepare or execute stands for.
+    bool SendLocked(std::string_view sql, std::string_view judged_as = {});
     // Sends sql, prepared once, with values bound; the caller holds m_mutex.
     bool SendPreparedLocked(std::string_view sql, std::initializer_list<int64_t> values);
     // The rows of the read just sent; the caller holds m_mutex.
