@@ -329,12 +329,12 @@ void ReadAsTheExportDoes()
         if (read == TopicRead) {
             for (const int64_t doc : topic.doc_ids) {
                 std::string title;
-                bool inheritable = false;
                 if (map) {
                     benchmark::DoNotOptimize(map->DocumentScopes(doc));
-                    benchmark::DoNotOptimize(map->DocumentBody(doc, &title, &inheritable));
+                    benchmark::DoNotOptimize(map->DocumentBody(doc, &title));
                     continue;
                 }
+                bool inheritable = false;
                 std::vector<int64_t> scopes;
                 store::GetDocScope(&scopes, doc);
                 char* body = nullptr;

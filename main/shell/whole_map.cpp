@@ -134,7 +134,7 @@ WholeMap::WholeMap(MapTables tables) : m_tables(std::move(tables))
         m_docScopes[s.object_id].push_back(s.scope_id);
     for (size_t i = 0; i < m_tables.doc_links.size(); ++i) {
         m_linksByTopic[m_tables.doc_links[i].topic_id].push_back(i);
-        m_firstLinkOfDoc.emplace(m_tables.doc_links[i].doc_id, i);
+        m_linkedDocs.insert(m_tables.doc_links[i].doc_id);
     }
     for (size_t i = 0; i < m_tables.properties.size();) {
         const int64_t topic = m_tables.properties[i].topic_id;
@@ -169,16 +169,13 @@ std::vector<int64_t> WholeMap::AssociationScopes(int64_t assocId) const
     return ListOf(m_assocScopes, assocId);
 }
 
-const std::string* WholeMap::DocumentBody(int64_t docId, std::string* title,
-                                          bool* inheritable) const
+const std::string* WholeMap::DocumentBody(int64_t docId, std::string* title) const
 {
     const MapDocumentRow* doc = Document(docId);
     if (!doc)
         return nullptr;
-    if (auto link = m_firstLinkOfDoc.find(docId); link != m_firstLinkOfDoc.end()) {
+    if (m_linkedDocs.contains(docId))
         *title = doc->title;
-        *inheritable = m_tables.doc_links[link->second].inheritable;
-    }
     return &doc->body;
 }
 

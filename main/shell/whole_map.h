@@ -37,10 +37,10 @@ public:
     std::vector<int64_t> DocumentScopes(int64_t docId) const;
     std::vector<int64_t> AssociationScopes(int64_t assocId) const;
 
-    // As DownloadFile: the title and inheritable flag of the document's first
-    // link (untouched without one), and its stored body; null when the map
-    // holds no such document.
-    const std::string* DocumentBody(int64_t docId, std::string* title, bool* inheritable) const;
+    // As DownloadFile: the title of a document that has a link (untouched
+    // without one), and its stored body; null when the map holds no such
+    // document.
+    const std::string* DocumentBody(int64_t docId, std::string* title) const;
 
     // As GetAssociation: false when the association or its type topic is
     // missing, or no member is readable; else its type, its readable members
@@ -85,6 +85,7 @@ private:
     std::unordered_map<int64_t, std::vector<int64_t>> m_assocScopes;
     std::unordered_map<int64_t, std::vector<int64_t>> m_docScopes;
     std::unordered_map<int64_t, std::vector<size_t>> m_linksByTopic;
-    std::unordered_map<int64_t, size_t> m_firstLinkOfDoc;
+    // Documents with at least one link.
+    std::unordered_set<int64_t> m_linkedDocs;
     std::unordered_map<int64_t, Range> m_propertiesOf;
 };

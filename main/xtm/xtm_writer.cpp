@@ -210,21 +210,20 @@ void WriteXtmDocument(int64_t topicId, int64_t docId, bool inheritable, long* do
     AddReferencedTopics(scopes);
 
     std::string title;
-    // The flag of the document's first link, perhaps another topic's: the
-    // caller says whether this topic's own link is inheritable.
-    bool firstLinkInheritable = false;
     const char* stored = nullptr;
     size_t storedLength = 0;
     std::unique_ptr<char, decltype(&std::free)> downloaded(nullptr, &std::free);
     if (g_XtmExportMap) {
-        if (const std::string* body =
-                g_XtmExportMap->DocumentBody(docId, &title, &firstLinkInheritable)) {
+        if (const std::string* body = g_XtmExportMap->DocumentBody(docId, &title)) {
             stored = body->data();
             storedLength = body->size();
         }
     } else {
         char* raw = nullptr;
         int64_t length = 0;
+        // The flag of the document's first link may be another topic's: the
+        // caller says whether this topic's own link is inheritable.
+        bool firstLinkInheritable = false;
         store::DownloadFile(g_CurrentUserId, docId, &raw, &title, &firstLinkInheritable, &length);
         downloaded.reset(raw);
         stored = raw;
