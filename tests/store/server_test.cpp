@@ -1,8 +1,13 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -33,6 +38,19 @@ protected:
     }
     std::vector<std::unique_ptr<TempDir>> m_bases;
 };
+
+std::string ReadBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Fingerprint(const std::filesystem::path& file)
+{
+    const std::string bytes = ReadBytes(file);
+    return std::to_string(bytes.size()) + " bytes, hash " +
+           std::to_string(std::hash<std::string>{}(bytes));
+}
 
 bool StatisticsAnswer()
 {
@@ -461,10 +479,27 @@ TEST_F(NextStartTest, ARepositoryWithoutAVersionTableThatHoldsTheUsersRowsIsKept
     }
 }
 
-// The first start of a new data folder cut short leaves the server's own
-// files half-made, and the server never starts on them again. A folder
-// that holds no database holds nothing of the user's: it is made afresh
-// and the repository in it. A folder that holds one is left as it is.
+// A data folder's files, each with its size and a hash of its bytes (a
+// folder with neither), but for the names given: what a start must leave as
+// it found it.
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder,
+                                                  const std::set<std::string>& excluded = {})
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (!excluded.count(name))
+            contents[name] = entry.is_regular_file() ? Fingerprint(entry.path()) : "folder";
+    }
+    return contents;
+}
+
+// The first start of a new data folder cut short (a kill, a power loss, a
+// full disk) leaves the server's own files half-made, and the server never
+// starts on them again. The folder is marked until its first start is
+// through: a marked one is set aside beside it and made afresh, with the
+// repository in it. A folder without the mark is never changed.
 namespace {
 class HalfMadeDataFolderTest : public StoreTest {
 protected:
@@ -486,23 +521,28 @@ protected:
         const fs::path cut = DataFolder() / file;
         fs::resize_file(cut, fs::file_size(cut) / 4);
     }
-    // Every file of the data folder with its size.
-    std::map<std::string, uintmax_t> Files() const
+    // What lies beside the data folder in velmora.docs.
+    std::vector<std::filesystem::path> Beside() const
     {
-        std::map<std::string, uintmax_t> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
-            files[std::filesystem::relative(entry.path(), DataFolder()).string()] =
-                entry.is_regular_file() ? entry.file_size() : 0;
-        return files;
+        std::vector<std::filesystem::path> beside;
+        for (const auto& entry : std::filesystem::directory_iterator(DataFolder().parent_path()))
+            if (entry.path() != DataFolder())
+                beside.push_back(entry.path());
+        return beside;
     }
 };
 class HalfMadeServerFileTest : public HalfMadeDataFolderTest,
                                public ::testing::WithParamInterface<const char*> {};
+class UnmarkedFolderTest : public HalfMadeDataFolderTest,
+                           public ::testing::WithParamInterface<bool> {};
 }  // namespace
 
-TEST_P(HalfMadeServerFileTest, WithoutADatabaseTheFolderIsMadeAfreshAndLoggedInto)
+TEST_P(HalfMadeServerFileTest, AMarkedFolderIsSetAsideAndMadeAfreshAndLoggedInto)
 {
     MakeHalfMade(false, GetParam());
+    std::ofstream(DataFolder() / "lodestore.first-start");
+    auto cut = FolderContents(DataFolder());
+    cut.erase("lodestore.first-start");
     std::string version = kSchemaVersion;
     EXPECT_EQ(Test(kDatabase, true, false, &version), 2);
     ASSERT_EQ(Test(kDatabase, true, true, &version), 0);
@@ -510,22 +550,32 @@ TEST_P(HalfMadeServerFileTest, WithoutADatabaseTheFolderIsMadeAfreshAndLoggedInt
     EXPECT_GT(STORE(SaveNote)(1, 1, NodeIdRoot, {}, "in a folder made afresh", "plain", false,
                               FixedNow),
               0);
+    EXPECT_FALSE(std::filesystem::exists(DataFolder() / "lodestore.first-start"));
+    // Every half-made file beside, whole, in a folder that says what it holds.
+    const auto beside = Beside();
+    ASSERT_EQ(beside.size(), 1u);
+    EXPECT_TRUE(beside[0].filename().string().starts_with("datafiles.first-start-cut-short-"))
+        << beside[0];
+    EXPECT_EQ(std::filesystem::status(beside[0]).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(FolderContents(beside[0]), cut);
 }
 
-TEST_F(HalfMadeDataFolderTest, WithADatabaseNothingIsRemoved)
+// A system file cut short in a folder without the mark, with its database
+// or alone: the server cannot start on it, and every file keeps its bytes
+// but those the server writes at each start of its own: its temporary
+// tablespace, its cache list, its log of unfinished table changes, its lock,
+// and the other engine's log and control file.
+TEST_P(UnmarkedFolderTest, NothingIsChanged)
 {
-    MakeHalfMade(true, "ibdata1");
-    const auto before = Files();
+    MakeHalfMade(GetParam(), "ibdata1");
+    const std::set<std::string> runs = {"ibtmp1",         "ib_buffer_pool",    "ddl_recovery.log",
+                                        "lodestore.lock", "aria_log_control", "aria_log.00000001"};
+    const auto before = FolderContents(DataFolder(), runs);
     std::string version = kSchemaVersion;
-    EXPECT_EQ(Test(kDatabase, true, false, &version), 1);
-    auto after = Files();
-    after.erase("lodestore.lock");
-    // What the server's failed start may have added or grown is no loss.
-    for (const auto& [name, size] : before) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(after.count(name));
-        EXPECT_GE(after[name], size);
-    }
+    EXPECT_EQ(Test(kDatabase, true, true, &version), 1);
+    STORE(ShutdownEmbeddedServer)();
+    EXPECT_EQ(FolderContents(DataFolder(), runs), before);
+    EXPECT_TRUE(Beside().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(CutFile, HalfMadeServerFileTest,
@@ -534,3 +584,206 @@ INSTANTIATE_TEST_SUITE_P(CutFile, HalfMadeServerFileTest,
                              return std::string(info.param) == "ibdata1" ? "SystemFile"
                                                                          : "RedoLog";
                          });
+INSTANTIATE_TEST_SUITE_P(CutSystemFile, UnmarkedFolderTest, ::testing::Bool(),
+                         [](const auto& info) {
+                             return info.param ? "WithADatabase" : "Alone";
+                         });
+
+// Rows the server still holds in its system file, though it cannot list
+// their database or its tables (the folder moved away by the user, or not
+// yet back from a copy): no start deletes or changes them, nothing is
+// dropped or made over them even when the user agrees to "Create", and once
+// the files are back every row is there. Each start runs in a child of its
+// own, as the server starts once per process. The one whose answers are
+// checked ends as a killed program would: a clean stop writes the server's
+// own bookkeeping into the system file, and its bytes then show only what
+// the start and its answers wrote.
+namespace {
+class MovedAwayTest : public HalfMadeDataFolderTest {
+protected:
+    // The template again, with a topic of the user's in its repository.
+    int MakeRepositoryWithATopic()
+    {
+        std::filesystem::remove_all(DataFolder());
+        std::filesystem::copy(DATA_FOLDER_TEMPLATE, DataFolder(),
+                              std::filesystem::copy_options::recursive);
+        return InChild([this] {
+            std::string version = kSchemaVersion;
+            return Test(kDatabase, false, false, &version) == 0 &&
+                   mysql_query(Db(), "insert into node (name, date_cre, date_upd) values "
+                                     "('My topic', '20260101000000', '20260101000000')") == 0;
+        });
+    }
+    // The steps in a child process, which starts the server this one never
+    // does, and stops it or ends as a killed program would: 0 when they held.
+    int InChild(const std::function<bool()>& steps, bool stop = true)
+    {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            const bool held = steps();
+            if (stop)
+                TearDown();  // the test's connection closed first
+            std::_Exit(held ? 0 : 1);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+};
+}  // namespace
+
+TEST_F(MovedAwayTest, NoStartDeletesOrDropsTheRowsTheServerStillHolds)
+{
+    namespace fs = std::filesystem;
+    const fs::path repository = DataFolder() / kDatabase;
+    const fs::path outside = fs::path(Home()) / "moved";
+    const struct {
+        const char* label;
+        fs::path from, to;  // each file of from; the folder itself when empty
+        std::string file_kind;
+    } cases[] = {
+        {"the folder moved out of the data folder", repository, outside, ""},
+        {"the folder renamed in the data folder", repository, DataFolder() / "velmora_renamed", ""},
+        {"its table files moved away", repository, outside, ".frm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(MakeRepositoryWithATopic(), 0);
+        std::vector<std::pair<fs::path, fs::path>> moved;
+        if (c.file_kind.empty()) {
+            moved.emplace_back(c.from, c.to);
+        } else {
+            fs::create_directory(c.to);
+            for (const auto& entry : fs::directory_iterator(c.from))
+                if (entry.path().extension() == c.file_kind)
+                    moved.emplace_back(entry.path(), c.to / entry.path().filename());
+        }
+        for (const auto& [from, to] : moved)
+            fs::rename(from, to);
+        const std::string system_file = Fingerprint(DataFolder() / "ibdata1");
+        EXPECT_EQ(InChild([this] {
+                      std::string version = kSchemaVersion;
+                      return Test(kDatabase, true, false, &version) == 3 &&
+                             Test(kDatabase, true, true, &version) == 3 &&
+                             version == kSchemaVersion;
+                  }, false),
+                  0);
+        EXPECT_EQ(Fingerprint(DataFolder() / "ibdata1"), system_file);
+        EXPECT_TRUE(Beside().empty());
+        for (const auto& [from, to] : moved)
+            fs::rename(to, from);
+        EXPECT_EQ(InChild([this] {
+                      std::string version = kSchemaVersion;
+                      return Test(kDatabase, false, false, &version) == 0 &&
+                             Count("select count(*) from node where name = 'My topic'") == 1;
+                  }),
+                  0);
+        fs::remove_all(outside);
+    }
+}
+
+// A user's own files at the top of the data folder, whose names the
+// server's files begin with, keep their bytes through a start, with a
+// repository made there or opened.
+TEST_F(MovedAwayTest, TheUsersOwnFilesInTheDataFolderAreKept)
+{
+    namespace fs = std::filesystem;
+    for (const bool with_database : {true, false}) {
+        SCOPED_TRACE(with_database ? "with a database" : "without one");
+        ASSERT_EQ(MakeRepositoryWithATopic(), 0);
+        if (!with_database)
+            fs::remove_all(DataFolder() / kDatabase);
+        std::ofstream(DataFolder() / "ib_logfile0.bak") << "the user's copy of a log";
+        std::ofstream(DataFolder() / "undo-list.txt") << "the user's list";
+        const std::set<std::string> theirs = {"ib_logfile0.bak", "undo-list.txt"};
+        std::map<std::string, std::string> before;
+        for (const std::string& name : theirs)
+            before[name] = ReadBytes(DataFolder() / name);
+        const std::string database = with_database ? kDatabase : "velmora_other";
+        EXPECT_EQ(InChild([this, database] {
+                      std::string version = kSchemaVersion;
+                      const int found = Test(database, true, false, &version);
+                      return (found == 0 || (found == 2 && Test(database, true, true, &version) == 0)) &&
+                             Test(database, false, false, &version) == 0;
+                  }),
+                  0);
+        for (const std::string& name : theirs)
+            EXPECT_EQ(ReadBytes(DataFolder() / name), before[name]) << name;
+    }
+}
+
+// A first start killed as soon as the server's system file appears leaves
+// it half-made: the next start sets the half-made files aside beside the
+// data folder and makes it afresh, with a repository the user logs into.
+TEST_F(HalfMadeDataFolderTest, AFirstStartKilledIsMadeAtTheNextStart)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string version = kSchemaVersion;
+        Test(kDatabase, true, true, &version);
+        std::_Exit(0);
+    }
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(DataFolder() / "ibdata1") &&
+           std::chrono::steady_clock::now() < give_up)
+        std::this_thread::yield();
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the first start ended before the kill";
+
+    std::string version = kSchemaVersion;
+    EXPECT_EQ(Test(kDatabase, true, false, &version), 2);
+    ASSERT_EQ(Test(kDatabase, true, true, &version), 0);
+    ASSERT_EQ(Test(kDatabase, false, false, &version), 0);
+    EXPECT_GT(STORE(SaveNote)(1, 1, NodeIdRoot, {}, "after a kill", "plain", false, FixedNow), 0);
+    const auto beside = Beside();
+    ASSERT_EQ(beside.size(), 1u);
+    EXPECT_TRUE(beside[0].filename().string().starts_with("datafiles.first-start-cut-short-"));
+    EXPECT_TRUE(std::filesystem::exists(beside[0] / "ibdata1"));
+}
+
+// Another process making the folder holds its lock: a start answers at
+// once that the repository is open elsewhere and changes nothing, marked
+// though the folder is.
+TEST_F(HalfMadeDataFolderTest, AFirstStartOfAnotherProcessIsLeftAlone)
+{
+    std::filesystem::copy(DATA_FOLDER_TEMPLATE, DataFolder(),
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(DataFolder() / "lodestore.first-start");
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    std::fflush(nullptr);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        close(ready[0]);
+        close(release[1]);
+        const int lock = open((DataFolder() / "lodestore.lock").c_str(), O_RDWR | O_CREAT, 0600);
+        const char held = lock >= 0 && flock(lock, LOCK_EX) == 0 ? 'y' : 'n';
+        char byte;
+        if (write(ready[1], &held, 1) == 1)
+            while (read(release[0], &byte, 1) > 0) {
+            }
+        std::_Exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char held = 0;
+    ASSERT_EQ(read(ready[0], &held, 1), 1);
+    ASSERT_EQ(held, 'y');
+    const auto before = FolderContents(DataFolder());
+    std::string version = kSchemaVersion;
+    EXPECT_EQ(Test(kDatabase, true, false, &version), 5);
+    EXPECT_EQ(Test(kDatabase, true, true, &version), 5);
+    EXPECT_EQ(FolderContents(DataFolder()), before);
+    EXPECT_TRUE(Beside().empty());
+    close(release[1]);
+    close(ready[0]);
+    waitpid(holder, nullptr, 0);
+}

@@ -2,11 +2,18 @@
 // connections, and the small server-level exports.
 #include "server.h"
 
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
-#include <string.h>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <thread>
@@ -57,53 +64,87 @@ uint64_t RoomToFree(const std::string& folder, uint64_t start_room)
     return free_room && *free_room < needed ? needed - *free_room : 0;
 }
 
-// Whether the data folder holds a database, or may: a folder other than
-// the server's own, or a table's file anywhere; also when it cannot be read.
-bool MayHoldADatabase(const std::string& data_folder)
+// Beside the lock, the mark of a data folder whose first start is not
+// through: the server's files in it may be half-made, and a server never
+// starts on those again.
+constexpr const char* kLockFile = "lodestore.lock";
+constexpr const char* kFirstStartMark = "lodestore.first-start";
+
+bool Synced(const std::string& path)
 {
-    namespace fs = std::filesystem;
-    auto is_table_file = [](const fs::path& file) {
-        static const std::set<std::string> kinds = {".frm", ".ibd", ".isl", ".myd", ".myi",
-                                                    ".mad", ".mai", ".csv", ".csm", ".arz",
-                                                    ".arm", ".par", ".trg", ".trn"};
-        std::string kind = file.extension().string();
-        std::transform(kind.begin(), kind.end(), kind.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return kinds.count(kind) > 0;
-    };
-    std::error_code error;
-    for (fs::recursive_directory_iterator entry(data_folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const fs::file_status status = entry->symlink_status(error);
-        if (error)
-            return true;
-        if (fs::is_directory(status)) {
-            const std::string name = entry->path().filename().string();
-            if (entry.depth() > 0 ||
-                (name != "mysql" && name != "performance_schema" && name != "sys"))
-                return true;
-        } else if (!fs::is_regular_file(status) || is_table_file(entry->path())) {
-            return true;
-        }
-    }
-    return static_cast<bool>(error);
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool synced = fsync(file) == 0;
+    close(file);
+    return synced;
 }
 
-// The files the server makes for itself in a new data folder; a start cut
-// short leaves them half-made, and the server never starts on them again.
-void RemoveServerFiles(const std::string& data_folder)
+// The names in the data folder beside the lock and the mark; nothing when
+// it cannot be read.
+std::optional<std::vector<std::string>> FolderEntries(const std::string& data_folder)
 {
-    namespace fs = std::filesystem;
+    std::vector<std::string> names;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(data_folder, error)) {
-        const std::string name = entry.path().filename().string();
-        const bool server_file = name == "ibdata1" || name.starts_with("ib_logfile") ||
-                                 name == "ibtmp1" || name == "ib_buffer_pool" ||
-                                 name.starts_with("aria_log") ||
-                                 name.starts_with("ddl_recovery") || name.starts_with("undo");
-        if (server_file && entry.is_regular_file(error))
-            fs::remove(entry.path(), error);
+    for (std::filesystem::directory_iterator entry(data_folder, error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::string name = entry->path().filename().string();
+        if (name != kLockFile && name != kFirstStartMark)
+            names.push_back(std::move(name));
     }
+    if (error)
+        return std::nullopt;
+    return names;
+}
+
+// The mark, written through to the disk with its name, so that a start cut
+// short at any point afterwards finds it.
+bool WriteFirstStartMark(const std::string& data_folder)
+{
+    const std::string path = data_folder + "/" + kFirstStartMark;
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    const bool synced = fsync(file) == 0;
+    close(file);
+    return synced && Synced(data_folder);
+}
+
+bool RemoveFirstStartMark(const std::string& data_folder)
+{
+    const std::string path = data_folder + "/" + kFirstStartMark;
+    if (unlink(path.c_str()) != 0)
+        return errno == ENOENT;
+    return Synced(data_folder);
+}
+
+// The files of a first start cut short, moved whole into a new folder beside
+// the data folder, named for what they are and when: the user may have put
+// a file of their own there since, and nothing is ever deleted. False when
+// one could not be moved; the rest then stay where they are.
+bool SetAsideHalfMadeFiles(const std::string& data_folder)
+{
+    const std::optional<std::vector<std::string>> names = FolderEntries(data_folder);
+    if (!names)
+        return false;
+    if (names->empty())
+        return true;
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H-%M-%S", &local);
+    const std::string name = data_folder + ".first-start-cut-short-" + stamp;
+    std::string aside = name;
+    for (int n = 2; mkdir(aside.c_str(), 0700) != 0; ++n) {
+        if (errno != EEXIST || n > 1000)
+            return false;
+        aside = name + "-" + std::to_string(n);
+    }
+    for (const std::string& entry : *names)
+        if (std::rename((data_folder + "/" + entry).c_str(), (aside + "/" + entry).c_str()) != 0)
+            return false;
+    return Synced(aside) && Synced(data_folder);
 }
 
 MYSQL* ConnectEmbeddedHere();
@@ -111,9 +152,11 @@ MYSQL* ConnectEmbeddedHere();
 // A new system file holds its first pages only in the redo log until they
 // are flushed, and a crash before that leaves a data folder that never
 // starts again; so a new one is written out whole before it is used.
-void FlushNewDataFolder()
+// Whether every page reached the disk.
+bool FlushNewDataFolder()
 {
-    OnServerThread([] {
+    bool flushed = false;
+    OnServerThread([&flushed] {
         MYSQL* handle = ConnectEmbeddedHere();
         if (!handle)
             return;
@@ -130,12 +173,16 @@ void FlushNewDataFolder()
         };
         if (run("set global innodb_max_dirty_pages_pct = 0")) {
             const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (dirty_pages() > 0 && std::chrono::steady_clock::now() < give_up)
+            int64_t pages;
+            while ((pages = dirty_pages()) > 0 && std::chrono::steady_clock::now() < give_up)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            run("set global innodb_max_dirty_pages_pct = default");
+            flushed = pages == 0;
+            if (!run("set global innodb_max_dirty_pages_pct = default"))
+                flushed = false;
         }
         mysql_close(handle);
     });
+    return flushed;
 }
 
 // On NoRoom, *room_to_free tells what the disk lacks.
@@ -154,11 +201,18 @@ ServerStart StartServer(const std::string& home_folder, const std::string& base_
     case RepositoryLock::InUse: return ServerStart::InUse;
     case RepositoryLock::Failed: return ServerStart::Failed;
     }
-    // A data folder without a database holds nothing of the user's: its
-    // server files are made afresh, since a first start cut short leaves
-    // them half-made.
-    if (!MayHoldADatabase(data_folder))
-        RemoveServerFiles(data_folder);
+    // Only under the lock: another process may be making this folder.
+    // A first start cut short is set aside and made again; a folder without
+    // the mark is never changed here.
+    std::error_code error;
+    const bool marked = std::filesystem::exists(data_folder + "/" + kFirstStartMark, error);
+    if (error || (marked && !SetAsideHalfMadeFiles(data_folder)))
+        return ServerStart::Failed;
+    const std::optional<std::vector<std::string>> entries = FolderEntries(data_folder);
+    if (!entries)
+        return ServerStart::Failed;
+    if (entries->empty() && !marked && !WriteFirstStartMark(data_folder))
+        return ServerStart::Failed;
     const bool fresh = !std::filesystem::exists(data_folder + "/ibdata1");
     const uint64_t start_room = fresh ? kNewFolderRoom : kStartRoom;
     // A start that fails cannot be tried again in this process; on a disk
@@ -189,8 +243,10 @@ ServerStart StartServer(const std::string& home_folder, const std::string& base_
     }
     SetServerState(ServerState::Running);
     SetDataFolder(data_folder);
-    if (fresh)
-        FlushNewDataFolder();
+    // Through: the folder starts again whatever befalls it now. Should the
+    // mark stay, the repository's opening removes it or fails.
+    if (fresh && FlushNewDataFolder())
+        RemoveFirstStartMark(data_folder);
     return ServerStart::Running;
 }
 
@@ -247,6 +303,60 @@ std::optional<bool> HoldsVersionTable(Connection& connection, const std::string&
     if (!tables)
         return std::nullopt;
     return *tables > 0;
+}
+
+// A name as InnoDB's dictionary writes it: every character but a letter,
+// a digit and '_' as '@' and four hex digits (database names here are
+// ASCII; any other name then matches nothing, and counts as unlisted).
+std::string DictionaryName(const std::string& name)
+{
+    std::string written;
+    for (const unsigned char c : name) {
+        if (std::isalnum(c) || c == '_') {
+            written += static_cast<char>(c);
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "@%04x", c);
+            written += code;
+        }
+    }
+    return written;
+}
+
+// Whether InnoDB holds a table under the database name that the server
+// cannot list: its .frm file gone, or the database's whole folder. Its rows
+// are still there, and a drop or a creation under that name would meet
+// them. Nothing when that cannot be read, which the caller must take as so.
+std::optional<bool> HoldsUnlistedTables(Connection& connection, const std::string& name)
+{
+    const std::string schema = Quoted(connection, name);
+    auto listed = connection.Query("select table_name from information_schema.tables where "
+                                   "table_schema = " + schema + " and binary table_schema = " +
+                                   schema);
+    if (!listed)
+        return std::nullopt;
+    std::set<std::string> tables;
+    while (listed->Next())
+        tables.insert(DictionaryName(listed->Text(0)));
+    const std::string prefix = DictionaryName(name) + "/";
+    auto held = connection.Query(
+        "select substr(name, " + std::to_string(prefix.size() + 1) +
+        ") from information_schema.innodb_sys_tables where left(name, " +
+        std::to_string(prefix.size()) + ") = binary " + Quoted(connection, prefix));
+    if (!held)
+        return std::nullopt;
+    while (held->Next()) {
+        const std::string table = held->Text(0);
+        // A full-text index's own tables, named for its table's id, are
+        // never listed; their table is.
+        const bool index_table = table.starts_with("FTS_") && table.size() > 21 &&
+                                 table[20] == '_' &&
+                                 std::all_of(table.begin() + 4, table.begin() + 20,
+                                             [](unsigned char c) { return std::isxdigit(c); });
+        if (!index_table && !tables.count(table))
+            return true;
+    }
+    return false;
 }
 
 // The last association the creation script makes (the class link of
@@ -367,6 +477,13 @@ int OpenRepository(const std::string& name, const char* user, const char* passwo
         }
     }
     if (!*exists || half_made) {
+        // Tables InnoDB still holds under the name are the user's rows,
+        // whatever the server lists: nothing is dropped or made over them.
+        const auto unlisted = HoldsUnlistedTables(connection, name);
+        if (!unlisted || *unlisted) {
+            connection.Close();
+            return 3;
+        }
         if (!create_if_missing)
             return 2;
         if ((half_made && !connection.Run("drop database " + Backquoted(name) + ";")) ||
@@ -478,8 +595,16 @@ LODESTORE_EXPORT int TestConnection(const char* database, const char*, const cha
 
     // The server starts on the calling thread; the rest is one hand-over.
     const int result = OnServer([&] {
-        return OpenRepository(name, user, password, expected_version, further, test_only,
-                              password_prefix, create_if_missing, base_folder);
+        const int opened = OpenRepository(name, user, password, expected_version, further,
+                                          test_only, password_prefix, create_if_missing,
+                                          base_folder);
+        // No row of the user's is ever written under the mark, which a
+        // later start would take for a first start cut short.
+        if (opened == 0 && !RemoveFirstStartMark(DataFolder(home_folder))) {
+            MainConnection().Close();
+            return 1;
+        }
+        return opened;
     });
     // A repository that could not be made, brought up to date or opened
     // because a write found the disk full.
