@@ -436,6 +436,11 @@ TEST_F(NextStartTest, ARepositoryWithoutAVersionTableThatHoldsTheUsersRowsIsKept
     EXPECT_EQ(Test(kDatabase, true, true, &version), 3);
     EXPECT_EQ(version, kSchemaVersion);
     EXPECT_EQ(Count("select count(*) from node where name = 'My topic'"), 1);
+    // A check that cannot read a table counts it as the user's.
+    Exec("alter table node drop column rights");
+    EXPECT_EQ(Test(kDatabase, true, false, &version), 3);
+    EXPECT_EQ(Test(kDatabase, true, true, &version), 3);
+    EXPECT_EQ(Count("select count(*) from node where name = 'My topic'"), 1);
 
     const size_t whole = ScriptStatements().size() - 1;  // all but the version
     const struct {
@@ -665,15 +670,19 @@ TEST_F(MovedAwayTest, NoStartDeletesOrDropsTheRowsTheServerStillHolds)
         const std::string system_file = Fingerprint(DataFolder() / "ibdata1");
         EXPECT_EQ(InChild([this] {
                       std::string version = kSchemaVersion;
-                      return Test(kDatabase, true, false, &version) == 3 &&
-                             Test(kDatabase, true, true, &version) == 3 &&
-                             version == kSchemaVersion;
+                      const int refused = Test(kDatabase, true, false, &version);
+                      const int created = Test(kDatabase, true, true, &version);
+                      std::fprintf(stderr, "answers %d and %d\n", refused, created);
+                      return refused == 3 && created == 3 && version == kSchemaVersion;
                   }, false),
                   0);
         EXPECT_EQ(Fingerprint(DataFolder() / "ibdata1"), system_file);
         EXPECT_TRUE(Beside().empty());
-        for (const auto& [from, to] : moved)
+        for (const auto& [from, to] : moved) {
+            EXPECT_FALSE(fs::exists(from)) << "made over: " << from;
+            fs::remove_all(from);
             fs::rename(to, from);
+        }
         EXPECT_EQ(InChild([this] {
                       std::string version = kSchemaVersion;
                       return Test(kDatabase, false, false, &version) == 0 &&
