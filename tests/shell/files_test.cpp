@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "shell/platform/files.h"
+#include "ordinary_user.h"
 #include "small_disk.h"
 #include "test_files.h"
 
@@ -82,6 +83,42 @@ TEST(ReplacingFile, TheEarlierFileStaysUntilCommitAndNoTemporaryOutlivesTheObjec
     errno = 0;
     EXPECT_FALSE(file.Open((folder.path() / "missing" / "map.xtm").string(), 0600, false));
     EXPECT_EQ(errno, ENOENT);
+}
+
+// In a folder of the user's own, the rename would replace any file there:
+// one the user may not write is refused, whoever owns it, and keeps its
+// bytes. Root, who owns the second, makes it before the steps run.
+TEST(ReplacingFile, AFileTheUserMayNotWriteIsRefusedWhoeverOwnsIt)
+{
+    const TempDir place;
+    const std::filesystem::path folder = testsupport::OrdinaryUserFolder(place.path());
+    const std::string earlier = "earlier";
+    const std::filesystem::path roots = folder / "root's.xtm";
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        WriteWholeFile(roots, earlier);
+        ASSERT_EQ(chmod(roots.c_str(), 0644), 0);
+    }
+    testsupport::AsOrdinaryUser([&] {
+        const std::filesystem::path own = folder / "read-only.xtm";
+        WriteWholeFile(own, earlier);
+        ASSERT_EQ(chmod(own.c_str(), 0444), 0);
+        const struct {
+            const char* label;
+            std::filesystem::path path;
+        } cases[] = {{"the user's own, read-only", own}, {"root's, writable by root alone", roots}};
+        for (const auto& c : cases) {
+            if (c.path == roots && !asRoot)
+                continue;  // only root can make a file of another owner
+            SCOPED_TRACE(c.label);
+            ReplacingFile file;
+            errno = 0;
+            EXPECT_FALSE(file.Open(c.path.string(), 0600, false));
+            EXPECT_EQ(errno, EACCES);
+            EXPECT_EQ(ReadWholeFile(c.path), earlier);
+        }
+        EXPECT_EQ(NamesIn(folder).size(), asRoot ? 2u : 1u) << "no temporary file beside";
+    });
 }
 
 // The new bytes may still wait in the stream when Commit is called: a disk
