@@ -300,7 +300,10 @@ using IsMemberOfGroupFn = int(int64_t group_id);
 // Server and connection.
 
 // Starts the embedded server (once per process), opens the main connection
-// and finds, or creates from base_folder/initMysqldb.sql, the database.
+// and finds, or creates from base_folder/initMysqldb.sql, the database. The
+// start never deletes a file: a new data folder is marked until its first
+// start is through, and a marked one (that start cut short) is moved whole
+// into a folder beside it and made afresh; another is never changed.
 // database must be a plain identifier ([A-Za-z0-9_$-], at most 64); it is
 // compared with the existing names byte for byte. Without test_only the call
 // is the login itself: user and password_prefix + password must match a
@@ -319,7 +322,12 @@ using IsMemberOfGroupFn = int(int64_t group_id);
 //     which create_if_missing drops and makes again
 //   3 the version table does not hold exactly one row (connection closed,
 //     *expected_version unchanged), or holds another version (connection
-//     left open for UpgradeDb, *expected_version = the version found)
+//     left open for UpgradeDb, *expected_version = the version found); also,
+//     with or without create_if_missing and with nothing written, a
+//     database without a version table that holds rows of the user's, and
+//     a name under which InnoDB holds a table the server cannot list (its
+//     .frm file or the database's folder gone), or when either cannot be
+//     read (connection closed, *expected_version unchanged)
 //   4 the creation script could not be opened or one of its statements
 //     failed; the half-made database is dropped again
 //   5 another process has the repository (the data folder under home_folder)
