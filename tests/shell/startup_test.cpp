@@ -382,12 +382,13 @@ void MakeRepositoryWithATopic(const std::filesystem::path& home)
     Quit();
 }
 
-// A start on that repository with its version table set aside: the login
-// says the version is wrong and offers to create nothing; with the table
-// back, OK opens the repository with the user's topic in it.
-void StartWithoutTheVersionTable(const std::filesystem::path& home,
-                                 const std::filesystem::path& table,
-                                 const std::filesystem::path& aside)
+// A start on that repository with a file or folder of it set aside (its
+// version table, its whole folder): the login says the version is wrong and
+// offers to create nothing; with it back, OK opens the repository with the
+// user's topic in it.
+void StartWithPartSetAside(const std::filesystem::path& home,
+                           const std::filesystem::path& part,
+                           const std::filesystem::path& aside)
 {
     PrepareStart(home);
     const ExpectedMessage wrong{"Wrong database version : ?\n\nPlease make sure the Database and "
@@ -397,9 +398,9 @@ void StartWithoutTheVersionTable(const std::filesystem::path& home,
         WithMessages({wrong}, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });
         Require(!::testing::Test::HasFailure(), "the version is said wrong, and no more");
         Require(g_LoginDialog->IsModal(), "the login dialog stays open");
-        std::filesystem::rename(aside, table);
+        std::filesystem::rename(aside, part);
         WithMessages({}, [] { Click(g_LoginDialog, DlgLogin::IdConnect); });
-        Require(!::testing::Test::HasFailure(), "nothing said once the table is back");
+        Require(!::testing::Test::HasFailure(), "nothing said once it is back");
     });
     const ShownForReal login(IsA<DlgLogin>);
     Require(wxGetApp().OnInit(), "start-up returned false");
@@ -536,7 +537,25 @@ TEST(StartUp, ARepositoryWithoutItsVersionTableThatHoldsTheUsersTopicsIsKept)
     const std::filesystem::path aside = home / "version.frm";
     if (shared.Own())
         std::filesystem::rename(table, aside);
-    EXPECT_EXIT(StartWithoutTheVersionTable(home, table, aside), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(StartWithPartSetAside(home, table, aside), ::testing::ExitedWithCode(0),
+                "kept: ok");
+}
+
+// A repository whose folder was moved away (renamed, not yet back from a
+// copy) still has every row in the system file: the start deletes nothing,
+// and no creation is offered over it.
+TEST(StartUp, ARepositoryWhoseFolderWasMovedAwayIsKept)
+{
+    const SharedHome shared;
+    const std::filesystem::path& home = shared.path();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(MakeRepositoryWithATopic(home), ::testing::ExitedWithCode(0),
+                "repository made: ok");
+    const std::filesystem::path folder = home / "velmora.docs" / "datafiles" / "velmoradefault";
+    const std::filesystem::path aside = home / "velmoradefault";
+    if (shared.Own())
+        std::filesystem::rename(folder, aside);
+    EXPECT_EXIT(StartWithPartSetAside(home, folder, aside), ::testing::ExitedWithCode(0),
                 "kept: ok");
 }
 
