@@ -523,22 +523,28 @@ TEST(StartUp, TheWholeRoadAndASecondStartWhereTheFirstEnded)
                 "start after the toolkit's end: ok");
 }
 
-// A repository that lost its version table but holds the user's topics is
-// never offered for creation, which would drop it with them.
-TEST(StartUp, ARepositoryWithoutItsVersionTableThatHoldsTheUsersTopicsIsKept)
+// A repository made with a topic of the user's, then the part of it under
+// velmoradefault set aside (the folder itself when empty), and started on.
+void KeptWithPartSetAside(const std::filesystem::path& part)
 {
     const SharedHome shared;
     const std::filesystem::path& home = shared.path();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(MakeRepositoryWithATopic(home), ::testing::ExitedWithCode(0),
                 "repository made: ok");
-    const std::filesystem::path table =
-        home / "velmora.docs" / "datafiles" / "velmoradefault" / "version.frm";
-    const std::filesystem::path aside = home / "version.frm";
+    const std::filesystem::path from = home / "velmora.docs" / "datafiles" / "velmoradefault" / part;
+    const std::filesystem::path aside = home / "set aside";
     if (shared.Own())
-        std::filesystem::rename(table, aside);
-    EXPECT_EXIT(StartWithPartSetAside(home, table, aside), ::testing::ExitedWithCode(0),
+        std::filesystem::rename(from, aside);
+    EXPECT_EXIT(StartWithPartSetAside(home, from, aside), ::testing::ExitedWithCode(0),
                 "kept: ok");
+}
+
+// A repository that lost its version table but holds the user's topics is
+// never offered for creation, which would drop it with them.
+TEST(StartUp, ARepositoryWithoutItsVersionTableThatHoldsTheUsersTopicsIsKept)
+{
+    KeptWithPartSetAside("version.frm");
 }
 
 // A repository whose folder was moved away (renamed, not yet back from a
@@ -546,17 +552,7 @@ TEST(StartUp, ARepositoryWithoutItsVersionTableThatHoldsTheUsersTopicsIsKept)
 // and no creation is offered over it.
 TEST(StartUp, ARepositoryWhoseFolderWasMovedAwayIsKept)
 {
-    const SharedHome shared;
-    const std::filesystem::path& home = shared.path();
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(MakeRepositoryWithATopic(home), ::testing::ExitedWithCode(0),
-                "repository made: ok");
-    const std::filesystem::path folder = home / "velmora.docs" / "datafiles" / "velmoradefault";
-    const std::filesystem::path aside = home / "velmoradefault";
-    if (shared.Own())
-        std::filesystem::rename(folder, aside);
-    EXPECT_EXIT(StartWithPartSetAside(home, folder, aside), ::testing::ExitedWithCode(0),
-                "kept: ok");
+    KeptWithPartSetAside("");
 }
 
 TEST(StartUp, TheLanguageChosenInThePreferencesRelabelsTheOpenWindows)
