@@ -413,9 +413,9 @@ TEST_F(HitDragTest, AHitDraggedAlongOneAxisIsLinkedAndNotOpened)
     ASSERT_NO_FATAL_FAILURE(PlaceSearch(wxPoint(0, 0)));
     // Only the distance check may begin the drag. The list's own drag, which
     // names the row, begins at the third move the list reports if that one
-    // lies on a row; the simulated mouse yields inside each move, so the
-    // list reports the moves late, repeated and out of order, and its own
-    // drag would stand in for a check of one axis at random.
+    // lies on a row; which moves it reports depends on how soon the program
+    // takes them, so its own drag would stand in for a check of one axis at
+    // random.
     m_search->m_documentsList->Bind(wxEVT_LIST_BEGIN_DRAG, [](wxListEvent& event) {
         if (event.GetIndex() < 0)
             event.Skip();
