@@ -5,11 +5,8 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/thread.h>
-#include <wx/uiaction.h>
 
 #include <clocale>
-#include <cmath>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -615,22 +612,7 @@ TEST_F(SearchWindowTest, AFoundTopicDraggedAtOnceOntoTheLinksPaneIsLinked)
         ASSERT_TRUE(w.m_topicsList->GetItemRect(c.row, row)) << c.what;
         const wxPoint from = w.m_topicsList->ClientToScreen(
             wxPoint(row.x + 4, row.y + row.height / 2));
-        const wxPoint way = to - from;
-        const int moves = static_cast<int>(std::hypot(way.x, way.y) / 10) + 1;
-        wxUIActionSimulator mouse;
-        std::vector<std::function<void()>> steps{[&] { mouse.MouseMove(from); }};
-        if (c.clickFirst)
-            steps.push_back([&] { mouse.MouseClick(); });
-        steps.push_back([&] { mouse.MouseDown(); });
-        for (int k = 1; k <= moves; ++k)
-            steps.push_back([&, k] { mouse.MouseMove(from + way * k / moves); });
-        steps.push_back([&] { mouse.MouseUp(); });
-        // A drag that began late still waits for a release: it gets one, so
-        // that the test fails rather than waits.
-        for (int i = 0; i < 10; ++i)
-            steps.push_back([] {});
-        steps.push_back([&] { mouse.MouseUp(); });
-        ASSERT_TRUE(RunSteps(steps, 20)) << c.what;
+        DragForReal(from, StraightPath(from, to), 20, c.clickFirst ? 1 : 0);
         HandleEventsFor(200);
         EXPECT_EQ(g_CurrentTopicId, hub) << c.what << ": nothing opened";
         const int64_t dragged = found[static_cast<size_t>(c.row)];

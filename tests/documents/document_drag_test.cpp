@@ -5,9 +5,7 @@
 #include <wx/log.h>
 #include <wx/scrolwin.h>
 #include <wx/stattext.h>
-#include <wx/uiaction.h>
 
-#include <cmath>
 #include <optional>
 
 #include "document_actions_fixture.h"
@@ -303,18 +301,6 @@ private:
     std::vector<wxString> m_savedTypes, m_savedApplications;
 };
 
-// The pointer's way from one point straight to another, 10 pixels a move,
-// the last one on the end.
-std::vector<wxPoint> StraightPath(const wxPoint& from, const wxPoint& to)
-{
-    const wxPoint way = to - from;
-    const int moves = static_cast<int>(std::hypot(way.x, way.y) / 10) + 1;
-    std::vector<wxPoint> path;
-    for (int k = 1; k <= moves; ++k)
-        path.push_back(from + way * k / moves);
-    return path;
-}
-
 class HitDragTest : public DocumentDragTest {
 protected:
     // The three hits in the real search window of the main window, on its
@@ -370,25 +356,15 @@ protected:
 
     // The user's own mouse, through the X server: a click on the first hit
     // at from, the press of a drag soon after it (within the double click
-    // time), the pointer through the path and the release, one step every
-    // intervalMs; then the hit is linked to the topic, and nothing opened.
+    // time), the pointer through the path and the release, each step
+    // intervalMs after the one before (see DragForReal); then the hit is
+    // linked to the topic, and nothing opened.
     void DragFirstHitOntoTopic(const wxPoint& from, const std::vector<wxPoint>& path,
                                int intervalMs)
     {
-        std::vector<std::function<void()>> steps{[&] { m_mouse.MouseMove(from); },
-                                                 [&] { m_mouse.MouseClick(); },
-                                                 [&] { m_mouse.MouseDown(); }};
-        for (const wxPoint& at : path)
-            steps.push_back([&, at] { m_mouse.MouseMove(at); });
-        steps.push_back([&] { m_mouse.MouseUp(); });
-        // A drag that began late still waits for a release: it gets one, so
-        // that the test fails rather than waits.
-        for (int i = 0; i < 10; ++i)
-            steps.push_back([] {});
-        steps.push_back([&] { m_mouse.MouseUp(); });
         g_StoreCalls = StoreCalls();
         m_launcher->started.clear();
-        ASSERT_TRUE(RunSteps(steps, intervalMs));
+        DragForReal(from, path, intervalMs, 1);
         EXPECT_EQ(g_StoreCalls.links,
                   (std::vector<std::pair<int64_t, int64_t>>{{m_topic, m_ids[0]}}));
         EXPECT_TRUE(m_launcher->started.empty()) << "a drag opens nothing";
@@ -399,7 +375,6 @@ protected:
     int64_t m_topic = 0;
     std::optional<RecordingLauncher> m_launcher;
     SearchDlgClass* m_search = nullptr;
-    wxUIActionSimulator m_mouse;
     wxRect m_hit;
     wxPoint m_to;
 };
@@ -438,9 +413,9 @@ TEST_F(HitDragTest, AHitDraggedAlongOneAxisIsLinkedAndNotOpened)
     ASSERT_NO_FATAL_FAILURE(PlaceSearch(wxPoint(0, 0)));
     // Only the distance check may begin the drag. The list's own drag, which
     // names the row, begins at the third move the list reports if that one
-    // lies on a row; the simulated mouse yields inside each move, so the
-    // list reports the moves late, repeated and out of order, and its own
-    // drag would stand in for a check of one axis at random.
+    // lies on a row; which moves it reports depends on how soon the program
+    // takes them, so its own drag would stand in for a check of one axis at
+    // random.
     m_search->m_documentsList->Bind(wxEVT_LIST_BEGIN_DRAG, [](wxListEvent& event) {
         if (event.GetIndex() < 0)
             event.Skip();

@@ -1,7 +1,11 @@
 #include "dialog_testing.h"
 
 #include <dlfcn.h>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include <wx/radiobox.h>
 
@@ -10,6 +14,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/eventfilter.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
@@ -149,23 +154,6 @@ bool WaitFor(const std::function<bool()>& done, int milliseconds)
 
 void HandleEventsFor(int milliseconds) { WaitFor([] { return false; }, milliseconds); }
 
-bool RunSteps(const std::vector<std::function<void()>>& steps, int intervalMs)
-{
-    size_t ran = 0;
-    std::vector<std::unique_ptr<wxTimer>> timers;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        timers.push_back(std::make_unique<wxTimer>());
-        timers.back()->Bind(wxEVT_TIMER, [&, i](wxTimerEvent&) {
-            ++ran;
-            steps[i]();
-        });
-        timers.back()->StartOnce(static_cast<int>(i + 1) * intervalMs);
-    }
-    const bool all = WaitFor([&] { return ran == steps.size(); }, 30000);
-    HandleEventsFor(200);
-    return all;
-}
-
 void WithMessages(const std::vector<ExpectedMessage>& messages, const std::function<void()>& code,
                   const std::function<bool(wxDialog*)>& shownForReal)
 {
@@ -257,7 +245,328 @@ std::string GtkToolTip(void* widget)
     return text;
 }
 
+// GLib's GValue as it lies in memory, to step through a signal's values.
+struct SignalValue {
+    unsigned long type;
+    uint64_t data[2];
+};
+static_assert(sizeof(SignalValue) == 24);
+
+// The toolkit's drags while it lives, as every drag source and drop target
+// of the program signals them to GTK.
+class DragWatch {
+public:
+    DragWatch()
+    {
+        Hook("drag-begin", OnBegin);
+        Hook("drag-end", OnEnd);
+        Hook("drag-motion", OnMotion);
+    }
+    ~DragWatch()
+    {
+        using Remove = void(unsigned signal, unsigned long hook);
+        if (auto* remove = Gtk<Remove>("g_signal_remove_emission_hook"))
+            for (const auto& [signal, hook] : m_hooks)
+                remove(signal, hook);
+        Keep(nullptr);
+    }
+    DragWatch(const DragWatch&) = delete;
+    DragWatch& operator=(const DragWatch&) = delete;
+
+    bool Watching() const { return m_hooks.size() == 3; }
+    int Begun() const { return m_begun; }
+    int Ended() const { return m_ended; }
+    // Where on the screen the latest drag's last drop target was told the
+    // pointer is; none before a drop target has been told.
+    std::optional<wxPoint> LastMotion() const { return m_lastMotion; }
+    // Whether a release now would drop rather than cancel: the latest drag
+    // has a drop window, and its target answered the source with an action.
+    bool WouldDrop() const
+    {
+        using Action = int(void* context);
+        using DestWindow = void*(void* context);
+        auto* action = Gtk<Action>("gdk_drag_context_get_selected_action");
+        auto* dest = Gtk<DestWindow>("gdk_drag_context_get_dest_window");
+        return m_context && action && dest && action(m_context) != 0 && dest(m_context);
+    }
+
+private:
+    using EmissionHook = int(void* hint, unsigned count, const SignalValue* values, void* watch);
+
+    void Hook(const char* signal, EmissionHook* hook)
+    {
+        using TypeOf = unsigned long();
+        using Lookup = unsigned(const char* name, unsigned long type);
+        using AddHook = unsigned long(unsigned signal, unsigned detail, EmissionHook* hook,
+                                      void* data, void (*destroy)(void*));
+        auto* widgetType = Gtk<TypeOf>("gtk_widget_get_type");
+        auto* lookup = Gtk<Lookup>("g_signal_lookup");
+        auto* add = Gtk<AddHook>("g_signal_add_emission_hook");
+        const unsigned id = widgetType && lookup ? lookup(signal, widgetType()) : 0;
+        if (id && add)
+            m_hooks.emplace_back(id, add(id, 0, hook, this, nullptr));
+    }
+    static void* ObjectOf(const SignalValue& value)
+    {
+        using GetObject = void*(const SignalValue* value);
+        auto* get = Gtk<GetObject>("g_value_get_object");
+        return get ? get(&value) : nullptr;
+    }
+    // Holds the drag's context, which outlives the drag only while held.
+    void Keep(void* context)
+    {
+        using Reference = void*(void* object);
+        using Release = void(void* object);
+        auto* ref = Gtk<Reference>("g_object_ref");
+        auto* unref = Gtk<Release>("g_object_unref");
+        if (context && ref)
+            ref(context);
+        if (m_context && unref)
+            unref(m_context);
+        m_context = context;
+    }
+    static int OnBegin(void*, unsigned, const SignalValue* values, void* data)
+    {
+        auto* watch = static_cast<DragWatch*>(data);
+        ++watch->m_begun;
+        watch->m_lastMotion.reset();
+        watch->Keep(ObjectOf(values[1]));
+        return 1;
+    }
+    static int OnEnd(void*, unsigned, const SignalValue*, void* data)
+    {
+        ++static_cast<DragWatch*>(data)->m_ended;
+        return 1;
+    }
+    // A drop target's widget is told the pointer's place relative to its
+    // allocation, which lies in the widget's own window or, for a widget
+    // without one, in its parent's.
+    static int OnMotion(void*, unsigned, const SignalValue* values, void* data)
+    {
+        struct Allocation {
+            int x, y, width, height;
+        } allocation{};
+        using GetInt = int(const SignalValue* value);
+        using GetWindow = void*(void* widget);
+        using Origin = int(void* window, int* x, int* y);
+        using HasWindow = int(void* widget);
+        using GetAllocation = void(void* widget, Allocation* allocation);
+        auto* getInt = Gtk<GetInt>("g_value_get_int");
+        auto* getWindow = Gtk<GetWindow>("gtk_widget_get_window");
+        auto* origin = Gtk<Origin>("gdk_window_get_origin");
+        auto* hasWindow = Gtk<HasWindow>("gtk_widget_get_has_window");
+        auto* getAllocation = Gtk<GetAllocation>("gtk_widget_get_allocation");
+        void* widget = ObjectOf(values[0]);
+        void* window = widget && getWindow ? getWindow(widget) : nullptr;
+        if (!window || !getInt || !origin || !hasWindow || !getAllocation)
+            return 1;
+        wxPoint at;
+        origin(window, &at.x, &at.y);
+        if (!hasWindow(widget)) {
+            getAllocation(widget, &allocation);
+            at += wxPoint(allocation.x, allocation.y);
+        }
+        static_cast<DragWatch*>(data)->m_lastMotion =
+            at + wxPoint(getInt(&values[2]), getInt(&values[3]));
+        return 1;
+    }
+
+    std::vector<std::pair<unsigned, unsigned long>> m_hooks;
+    int m_begun = 0;
+    int m_ended = 0;
+    void* m_context = nullptr;
+    std::optional<wxPoint> m_lastMotion;
+};
+
+// The pointer, its left button and keys through XTest on the toolkit's own
+// connection to the display. Unlike wxUIActionSimulator it handles no
+// events itself: the program takes them when it comes to them, as it takes
+// a user's, and a step that sends them never finds itself inside the
+// toolkit's drag loop.
+class XTestInput {
+public:
+    bool Ready() const { return m_display && m_motion && m_button && m_key && m_flush; }
+    void Move(const wxPoint& to) const
+    {
+        m_motion(m_display, -1, to.x, to.y, 0);
+        m_flush(m_display);
+    }
+    void Button(bool down) const
+    {
+        m_button(m_display, 1, down, 0);
+        m_flush(m_display);
+    }
+    void Escape() const
+    {
+        using KeysymToKeycode = unsigned char(void* display, unsigned long keysym);
+        auto* keycode = Gtk<KeysymToKeycode>("XKeysymToKeycode");
+        constexpr unsigned long EscapeKeysym = 0xff1b;
+        if (!keycode)
+            return;
+        for (int down : {1, 0})
+            m_key(m_display, keycode(m_display, EscapeKeysym), down, 0);
+        m_flush(m_display);
+    }
+
+private:
+    using GetDisplay = void*();
+    using Motion = int(void* display, int screen, int x, int y, unsigned long delay);
+    using Press = int(void* display, unsigned button, int down, unsigned long delay);
+    using Flush = int(void* display);
+    static void* Display()
+    {
+        auto* display = Gtk<GetDisplay>("gdk_x11_get_default_xdisplay");
+        return display ? display() : nullptr;
+    }
+    void* m_display = Display();
+    Motion* m_motion = Gtk<Motion>("XTestFakeMotionEvent");
+    Press* m_button = Gtk<Press>("XTestFakeButtonEvent");
+    Press* m_key = Gtk<Press>("XTestFakeKeyEvent");
+    Flush* m_flush = Gtk<Flush>("XFlush");
+};
+
+// Counts the left button's releases that reach the program's windows.
+class ReleaseCount : public wxEventFilter {
+public:
+    ReleaseCount() { wxEvtHandler::AddFilter(this); }
+    ~ReleaseCount() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_LEFT_UP)
+            ++count;
+        return Event_Skip;
+    }
+    int count = 0;
+};
+
+// A step of RunChained: true once done, false to be asked again shortly.
+using ChainedStep = std::function<bool()>;
+
+// Runs the steps in order from one timer, each intervalMs after the one
+// before has run; a step not yet done runs again a moment later. Whether
+// they all ran within 30 s.
+bool RunChained(const std::vector<ChainedStep>& steps, int intervalMs)
+{
+    constexpr int AgainMs = 10;
+    size_t next = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!steps[next]())
+            timer.StartOnce(AgainMs);
+        else if (++next < steps.size())
+            timer.StartOnce(intervalMs);
+    });
+    if (!steps.empty())
+        timer.StartOnce(intervalMs);
+    const bool all = WaitFor([&] { return next == steps.size(); }, 30000);
+    timer.Stop();
+    return all;
+}
+
+// A step that is done once done() holds, or once the milliseconds from its
+// first run have passed; then it runs timedOut, which says whether to give
+// up (else it waits as long again).
+ChainedStep Awaiting(std::function<bool()> done, int milliseconds,
+                     std::function<bool()> timedOut)
+{
+    return [done, milliseconds, timedOut, deadline = std::optional<wxLongLong>()]() mutable {
+        if (done())
+            return true;
+        const wxLongLong now = wxGetLocalTimeMillis();
+        if (!deadline)
+            deadline = now + milliseconds;
+        if (now < *deadline)
+            return false;
+        deadline.reset();
+        return timedOut();
+    };
+}
+
+std::string PointText(const std::optional<wxPoint>& point)
+{
+    return point ? wxString::Format("(%d, %d)", point->x, point->y).utf8_string() : "nowhere";
+}
+
 }  // namespace
+
+void DragForReal(const wxPoint& from, const std::vector<wxPoint>& path, int intervalMs,
+                 int clicksFirst)
+{
+    // Long beside the stalls of a loaded machine (a quarter of a second),
+    // short beside the test's own time limit.
+    constexpr int WaitMs = 5000;
+    const DragWatch drags;
+    const XTestInput input;
+    ASSERT_TRUE(drags.Watching()) << "GTK's drag signals cannot be watched";
+    ASSERT_TRUE(input.Ready()) << "XTest cannot be reached";
+    const ReleaseCount releases;
+    const wxPoint end = path.empty() ? from : path.back();
+
+    std::vector<ChainedStep> steps{[&] {
+        input.Move(from);
+        return true;
+    }};
+    for (int i = 0; i < clicksFirst; ++i)
+        steps.push_back([&] {
+            input.Button(true);
+            input.Button(false);
+            return true;
+        });
+    steps.push_back([&] {
+        input.Button(true);
+        return true;
+    });
+    for (const wxPoint& at : path)
+        steps.push_back([&input, at] {
+            input.Move(at);
+            return true;
+        });
+    steps.push_back(Awaiting(
+        [&] { return drags.Begun() > 0 && drags.LastMotion() == end && drags.WouldDrop(); },
+        WaitMs, [&] {
+            if (drags.Begun() == 0)
+                ADD_FAILURE() << "the drag never began";
+            else if (drags.LastMotion() != end)
+                ADD_FAILURE() << "no drop target answered the drag at " << PointText(end)
+                              << "; the last was told " << PointText(drags.LastMotion());
+            else
+                ADD_FAILURE() << "the drop target at " << PointText(end) << " refused the drag";
+            return true;
+        }));
+    int releasesBefore = 0;
+    steps.push_back([&] {
+        releasesBefore = releases.count;
+        input.Button(false);
+        return true;
+    });
+    // Once the drag has ended, or the program has had the release with no
+    // drag begun, no drag can begin that would wait for another.
+    int tries = 0;
+    steps.push_back(Awaiting(
+        [&] {
+            return drags.Begun() > 0 ? drags.Ended() == drags.Begun()
+                                     : releases.count > releasesBefore;
+        },
+        WaitMs, [&] {
+            if (tries++ == 0)
+                ADD_FAILURE() << "the drag did not end at the release";
+            input.Button(false);
+            input.Escape();
+            return tries == 3;
+        }));
+    EXPECT_TRUE(RunChained(steps, intervalMs)) << "the drag's steps did not all run within 30 s";
+    HandleEventsFor(200);
+}
+
+std::vector<wxPoint> StraightPath(const wxPoint& from, const wxPoint& to)
+{
+    const wxPoint way = to - from;
+    const int moves = static_cast<int>(std::hypot(way.x, way.y) / 10) + 1;
+    std::vector<wxPoint> path;
+    for (int k = 1; k <= moves; ++k)
+        path.push_back(from + way * k / moves);
+    return path;
+}
 
 std::string ShownToolTip(wxWindow* window)
 {

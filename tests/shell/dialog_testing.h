@@ -92,11 +92,23 @@ bool OpenMenuForReal(wxFrame* frame, size_t menu);
 bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000);
 // Handles events for the milliseconds, whatever comes.
 void HandleEventsFor(int milliseconds);
-// Runs the steps in order, one every intervalMs, each from a timer of its
-// own, so that the later ones go on while an earlier one holds the program
-// in the toolkit's drag loop; then handles events a little longer. False
-// when they did not all run within 30 s.
-bool RunSteps(const std::vector<std::function<void()>>& steps, int intervalMs = 60);
+// A drag by the user's own mouse, through the display server: the pointer
+// to from, clicksFirst clicks there (a click before the press makes the
+// press a double click), the press, the pointer along the path with the
+// button held, and the release at the path's end; then events a little
+// longer, so that an open the drag wrongly caused shows. Each step comes
+// intervalMs after the one before has run, so that a stalled program
+// delays the rest rather than getting them at once. The release waits
+// until the toolkit's drag has begun and the drop target at the path's
+// end has answered there, as a user waits to see the drop allowed: a
+// release before that answer cancels the drag. A drag that never begins,
+// or a drop target that never answers or refuses, fails the test within
+// a few seconds, and the button comes up all the same.
+void DragForReal(const wxPoint& from, const std::vector<wxPoint>& path, int intervalMs,
+                 int clicksFirst = 0);
+// The pointer's way from one point straight to another, 10 pixels a move,
+// the last one on the end.
+std::vector<wxPoint> StraightPath(const wxPoint& from, const wxPoint& to);
 
 // The text the toolkit shows in a static text's label or a menu item, as
 // the user reads it: GTK's own text, mnemonics taken out. Empty when the
