@@ -163,6 +163,7 @@ WindowDocument::WindowDocument(wxWindow* parent)
     m_cancelButton->Bind(wxEVT_BUTTON, &WindowDocument::OnCancel, this);
     m_unlockButton->Bind(wxEVT_BUTTON, &WindowDocument::OnUnlock, this);
     m_uploadButton->Bind(wxEVT_BUTTON, &WindowDocument::OnUpload, this);
+    Bind(wxEVT_CHILD_FOCUS, &WindowDocument::OnChildFocus, this);
 
     for (wxWindow* window : {static_cast<wxWindow*>(m_editButton),
                              static_cast<wxWindow*>(m_okButton),
@@ -291,6 +292,13 @@ void WindowDocument::OnNoteWhole()
         m_editButton->Enable(m_mayEdit);
 }
 
+void WindowDocument::OnChildFocus(wxChildFocusEvent& event)
+{
+    if (event.GetWindow() != this)
+        m_keyboardHolder = event.GetWindow();
+    event.Skip();
+}
+
 bool WindowDocument::EndEditing()
 {
     if (!InEditMode())
@@ -308,8 +316,15 @@ bool WindowDocument::EndEditing()
         OnCancel(none);
         return true;
     }
-    if (answer != wxYES)
+    if (answer != wxYES) {
+        // The click that led here took the keyboard (a topic's button, which
+        // a space would press again): it goes back to the edit. The box has
+        // closed, so the window hands the keys to what is focused now.
+        wxWindow* holder = m_keyboardHolder.get();
+        if (holder && holder->IsShownOnScreen() && holder->IsEnabled())
+            holder->SetFocus();
         return false;
+    }
     wxBusyCursor busy;
     return SaveEdits();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <wx/panel.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
@@ -58,7 +59,8 @@ public:
     // the lock. False when the user cancelled the question, or a save was
     // asked for and did not finish (duplicated property names, a store that
     // refused): edit mode, the editors' text and the lock are kept, and the
-    // caller stays on the topic.
+    // caller stays on the topic. After a cancel the keyboard is back with
+    // what held it last in this window.
     bool EndEditing();
     // The main window's "&Edit", "F&ormat", "&Lists" and "&Insert" menus.
     void EnableEditMenus(bool enable);
@@ -171,6 +173,7 @@ private:
     // false when it stopped with edit mode and the lock kept.
     bool SaveEdits();
     void OnNoteWhole();
+    void OnChildFocus(wxChildFocusEvent& event);
     // The paragraph commands: the attribute of the selection's paragraphs,
     // else the paragraph at the caret, changed by `change` from its value
     // at the caret; `change` returns false to leave it as it is.
@@ -188,6 +191,10 @@ private:
     // long note once more.
     std::string m_shownNote;
     int64_t m_shownNoteTopic = 0;
+    // What had the keyboard last in this window (the note editor, a cell of
+    // the grid...), given it back when the user keeps an edit: the click
+    // that led to the question took it elsewhere.
+    wxWeakRef<wxWindow> m_keyboardHolder;
 
     wxDECLARE_EVENT_TABLE();
 };

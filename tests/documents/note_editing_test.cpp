@@ -2,9 +2,12 @@
 // real store: Edit, OK, Cancel, and leaving the topic while editing.
 #include <wx/combobox.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include "admin/new_topic_dialog.h"
+#include "browse/history_buttons.h"
 #include "browse/shortcuts_window.h"
+#include "browse/topic_click.h"
 #include "browse/topic_header.h"
 #include "document_actions_fixture.h"
 #include "edit_cycle_fixture.h"
@@ -339,6 +342,169 @@ TEST_F(KeptEditTest, EscapeAtTheQuestionKeepsTheEditAndStopsWhatAsked)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(NoteColumn(map.hub, "textsearch"), "Stored words, kept");
     EXPECT_EQ(LockUser(map.hub), "0");
+}
+
+// A click of the pointer on the window, through the display server.
+void ClickForReal(wxWindow* window)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
+    HandleEventsFor(50);
+    mouse.MouseClick();
+}
+
+// Runs take, which must lead to the question whether to save, and answers
+// it with a real Escape once it is asked; the box's buttons.
+long EscapeAtTheQuestion(const std::function<void()>& take,
+                         const std::function<bool(wxDialog*)>& alsoForReal = {})
+{
+    const wxString question = "Save your modifications ?";
+    bool asked = false;
+    return AnswerWithEscape(
+        question,
+        [&] {
+            take();
+            EXPECT_TRUE(WaitFor([&] { return asked; }));
+        },
+        [&](wxDialog* shown) {
+            if (auto* box = dynamic_cast<wxMessageDialog*>(shown))
+                asked = asked || box->GetMessage() == question;
+            return alsoForReal && alsoForReal(shown);
+        });
+}
+
+TEST_F(KeptEditTest, AfterEscapeAtTheQuestionTheKeysGoBackToTheNote)
+{
+    const SeasonalMap map = BuildSeasonalMap();
+    SeedNote(map.hub, "Stored words");
+    const int64_t always = Map().Value("SELECT node_id FROM node WHERE name = 'Always'");
+    LogIn();
+    OpenMainWindow();
+    // Hub is reached by clicks, with a topic before it and one after it in
+    // the history.
+    WithMessages({}, [&] {
+        for (const int64_t topic : {map.hub, always}) {
+            wxCommandEvent click = TopicClickEvent(topic);
+            Frame().ProcessWindowEvent(click);
+        }
+        Click(Frame().m_backButton, Frame().m_backButton->GetId());
+    });
+    ASSERT_EQ(Frame().m_currentTopic.node_id, map.hub);
+    ASSERT_TRUE(Frame().m_backButton->IsEnabled());
+    ASSERT_TRUE(Frame().m_forwardButton->IsEnabled());
+    AddShortcut(always, map.summer, "Always");
+    wxCommandEvent openShortcuts(wxEVT_MENU, IdShortcuts);
+    Frame().ProcessWindowEvent(openShortcuts);
+    HandlePendingEvents();
+    ASSERT_NE(g_ShortcutsWindow, nullptr);
+    // Beside the main window, where a click reaches it.
+    g_ShortcutsWindow->SetSize(1010, 50, 260, 300);
+    PressEdit();
+    TypeIntoNote(", kept");
+
+    struct Road {
+        const char* what;
+        std::function<void()> take;
+    };
+    const Road roads[] = {
+        {"a linked topic", [&] { ClickForReal(PaneButton(LinkPaneLinks, "Always")); }},
+        {"New topic", [&] { ClickForReal(NewButton(LinkPaneLinks)); }},
+        {"Back", [&] { ClickForReal(Frame().m_backButton); }},
+        {"Forward", [&] { ClickForReal(Frame().m_forwardButton); }},
+        {"the scope filter",
+         [&] {
+             // The arrow opens the list; Down and Return choose Summer.
+             wxUIActionSimulator mouse;
+             mouse.MouseMove(Frame().m_scopeCombo->GetScreenRect().GetRight() - 10,
+                             Frame().m_scopeCombo->GetScreenRect().GetTop() +
+                                 Frame().m_scopeCombo->GetSize().y / 2);
+             HandleEventsFor(50);
+             mouse.MouseClick();
+             HandleEventsFor(300);
+             PressKeyForReal(WXK_DOWN);
+             PressKeyForReal(WXK_RETURN);
+         }},
+        {"a shortcut, in a window of its own",
+         [&] {
+             g_ShortcutsWindow->Raise();
+             HandleEventsFor(100);
+             for (wxWindow* item : dynamic_cast<Shortcuts&>(*g_ShortcutsWindow).m_items)
+                 if (auto* button = dynamic_cast<ShortcutButton*>(item))
+                     ClickForReal(button);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        TakeKeyboard(&Frame());
+        Editor().SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == &Editor(); }));
+        const auto history = g_HistoryTopicIds;
+        const int historyPosition = g_HistoryPosition;
+
+        bool named = false;
+        const auto newTopicNamed = [&](wxDialog* shown) {
+            auto* dialog = dynamic_cast<DlgNew*>(shown);
+            if (dialog && !named) {
+                named = true;
+                dialog->CallAfter([dialog] {
+                    dialog->m_nameText->SetValue("Made meanwhile");
+                    Click(dialog, IdNewTopicOk);
+                });
+            }
+            return dialog != nullptr;
+        };
+        EXPECT_EQ(EscapeAtTheQuestion(road.take, newTopicNamed), wxYES_NO | wxCANCEL);
+        HandleEventsFor(200);
+        const wxWindow* focus = wxWindow::FindFocus();
+        EXPECT_EQ(focus, &Editor()) << (focus ? focus->GetClassInfo()->GetClassName() : L"none");
+
+        // A space would press the button again, a Return answer the next
+        // question with Yes: every key lands in the note.
+        const int64_t topics = Map().Value("SELECT COUNT(*) FROM node");
+        const wxString note = Editor().GetValue();
+        WithMessages({}, [&] {
+            wxUIActionSimulator().Text(" and more");
+            HandleEventsFor(300);
+        });
+        EXPECT_EQ(Editor().GetValue(), note + " and more");
+        EXPECT_EQ(Map().Value("SELECT COUNT(*) FROM node"), topics);
+        EXPECT_EQ(Frame().m_currentTopic.node_id, map.hub);
+        EXPECT_EQ(Frame().m_scopeFilterId, 0);
+        EXPECT_EQ(Frame().m_scopeCombo->GetSelection(), 0);
+        EXPECT_TRUE(InEditMode());
+        EXPECT_EQ(LockUser(map.hub), "1");
+        EXPECT_EQ(g_HistoryTopicIds, history);
+        EXPECT_EQ(g_HistoryPosition, historyPosition);
+    }
+    EXPECT_TRUE(SaveScreenshot(&Frame(), "note_keeps_the_keys_after_escape"));
+}
+
+TEST_F(KeptEditTest, AfterEscapeAtTheQuestionTheKeysGoBackToThePropertiesGrid)
+{
+    const SeasonalMap map = BuildSeasonalMap();
+    Map().Property(map.hub, "Specs", "Size", "Large");
+    LogIn();
+    OpenMainWindow();
+    WithMessages({}, [&] { Frame().ShowTopic(map.hub); });
+    PressEdit();
+    ASSERT_TRUE(TypeIntoCell(1, 1, "Small"));
+    TakeKeyboard(&Frame());
+    Grid().SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == &Grid(); }));
+
+    EXPECT_EQ(EscapeAtTheQuestion([&] { ClickForReal(PaneButton(LinkPaneLinks, "Always")); }),
+              wxYES_NO | wxCANCEL);
+    HandleEventsFor(200);
+    EXPECT_EQ(wxWindow::FindFocus(), &Grid());
+    WithMessages({}, [&] {
+        wxUIActionSimulator().Text("tiny");
+        HandleEventsFor(300);
+    });
+    ASSERT_TRUE(Grid().IsCellEditControlEnabled()) << "the keys never reached the grid";
+    Grid().DisableCellEditControl();
+    EXPECT_EQ(Grid().GetCellValue(1, 1), "tiny");
+    EXPECT_EQ(Frame().m_currentTopic.node_id, map.hub);
+    EXPECT_TRUE(InEditMode());
 }
 
 TEST_F(NoteEditingTest, ATopicWithoutANoteCanBeEdited)
