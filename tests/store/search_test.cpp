@@ -363,7 +363,7 @@ TEST_F(SearchTest, TheWildcardSearchMatchesTitlesAndDocumentNamesAsAPattern)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Wildcard(c.text, titles_and_documents), c.expected);
     }
-    for (const char* leading : {"*ollo", "*nan*", "river *ollo"}) {
+    for (const char* leading : {"*ollo", "*nan*", "*ollo *nan*"}) {
         SCOPED_TRACE(leading);
         EXPECT_EQ(Search(leading, titles_and_documents), List{}) << "left to the pattern";
     }
