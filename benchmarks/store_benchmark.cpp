@@ -4,9 +4,7 @@
 // connection of the benchmark's own; GetNode and the whole-map read before
 // and after a document of 100 MiB joins the topic, and that document's
 // rename, lock and unlock beside a small one's; Search over 100,000
-// topics with a note and three properties each; a search that finds
-// nothing as the search window runs it, over 100,000 topics with a note of
-// 1 KiB and a document each, beside Search alone; and the upload of a 10 MiB
+// topics with a note and three properties each; and the upload of a 10 MiB
 // file. All through the real plug-in loaded with dlopen, on a repository in
 // a temporary folder.
 //
@@ -25,6 +23,7 @@
 #include <vector>
 
 #include "body_text.h"
+#include "bulk_insert.h"
 #include "map_builder.h"
 #include "benchmark_start.h"
 #include "store_fixture.h"
@@ -36,41 +35,9 @@ namespace {
 constexpr const char* kDatabase = "velmora_benchmark";
 constexpr int kDocumentsPerTopic = 3;
 constexpr int kPropertiesPerTopic = 3;
-constexpr size_t kRowsPerStatement = 2000;
 
 std::unique_ptr<TempDir> g_Home;
 MYSQL* g_Db = nullptr;
-
-// Appends "(...)" rows to an insert and sends it every kRowsPerStatement rows.
-class BulkInsert {
-public:
-    BulkInsert(MapBuilder& map, std::string head) : m_map(map), m_head(std::move(head)) {}
-    ~BulkInsert() { Flush(); }
-    void Add(const std::string& row)
-    {
-        m_rows += (m_count++ ? ", (" : "(") + row + ")";
-        if (m_count == kRowsPerStatement)
-            Flush();
-    }
-    void Flush()
-    {
-        if (m_count)
-            m_map.Exec(m_head + " values " + m_rows);
-        m_rows.clear();
-        m_count = 0;
-    }
-
-private:
-    MapBuilder& m_map;
-    std::string m_head;
-    std::string m_rows;
-    size_t m_count = 0;
-};
-
-int64_t NextId(MapBuilder& map, const char* table, const char* column)
-{
-    return map.Value(std::string("select coalesce(max(") + column + "), 0) + 1 from " + table);
-}
 
 // A hub topic, instance of a class that passes down a document and a
 // property, with a note, documents and properties of its own, associated
@@ -220,12 +187,6 @@ void BM_GetNode(benchmark::State& state)
     state.counters["ratio"] = get_node_ms / raw_ms;
     if (n > 0)
         state.SetComplexityN(n);
-}
-
-double Median(std::vector<double> times)
-{
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
 }
 
 // The median time of runs calls of read, in milliseconds, after one call
@@ -466,110 +427,6 @@ void BM_Search(benchmark::State& state, SearchCase c)
     state.counters["statements"] = static_cast<double>(SelectStatements() - before - 1);
 }
 
-// 100,000 topics (1,000 in the smallest run), each with a note whose body
-// is 1 KiB and a document, notes and documents taking turns in the table,
-// as a map grows; no name holds the words searched below.
-int MissTopics() { return g_Smallest ? 1000 : 100000; }
-
-void FillMissMap()
-{
-    static bool filled = false;
-    if (filled)
-        return;
-    filled = true;
-    MapBuilder map(g_Db);
-    int64_t node = NextId(map, "node", "node_id");
-    int64_t doc = NextId(map, "documents", "id");
-    const std::string body = "<p>" + std::string(1017, 'n') + "</p>";
-    BulkInsert nodes(map, "insert into node (node_id, name, group_id, user_id, rights, date_cre, date_upd)");
-    BulkInsert docs(map, "insert into documents (id, user, group_id, rights, doctype, title, data, textsearch,"
-                         " size, date_cre, date_last_modif)");
-    BulkInsert links(map, "insert into node_doc (id_node, id_doc, inheritable)");
-    for (int i = 0, topics = MissTopics(); i < topics; ++i, ++node, doc += 2) {
-        const std::string t = std::to_string(node), note = std::to_string(doc),
-                          file = std::to_string(doc + 1);
-        char name[32];
-        std::snprintf(name, sizeof name, "Station %08x", static_cast<unsigned>(i) * 2654435761u);
-        nodes.Add(t + ", '" + name + "', 1, 1, 'wr-', '20260101000000', '20260101000000'");
-        docs.Add(note + ", 1, 1, 'www', 'note', '" + t + "', '" + body + "', 'about the station " +
-                 std::to_string(i) + "', " + std::to_string(body.size()) +
-                 ", '20260101000000', '20260101000000'");
-        docs.Add(file + ", 1, 1, 'wr-', 'pdf', '" + name + " survey.pdf', 'body', '', 4, "
-                 "'20260101000000', '20260101000000'");
-        links.Add(t + ", " + note + ", 0");
-        links.Add(t + ", " + file + ", 0");
-    }
-    // Here, where a failure reaches the caller, not in the destructors.
-    nodes.Flush();
-    docs.Flush();
-    links.Flush();
-}
-
-struct MissCase {
-    const char* name;
-    const char* text;
-    bool document_names;  // besides the topic titles
-};
-
-constexpr MissCase kMissCases[] = {
-    {"word_in_no_name_titles", "zeppelin", false},
-    {"word_in_no_name_with_documents", "zeppelin", true},
-    {"pattern_in_no_name_titles", "*zz*", false},
-    {"pattern_in_no_name_with_documents", "*zz*", true},
-};
-
-// A search that finds nothing, as the search window runs it: Search, then
-// WildcardSearch when Search found nothing; beside Search alone, in turns,
-// so that both meet the same load. Medians of the runs after one round that
-// warms the server's cache.
-void BM_SearchMiss(benchmark::State& state, MissCase c)
-{
-    try {
-        FillMissMap();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    auto* search = reinterpret_cast<SearchFn*>(FindExport("Search"));
-    auto* wildcard = reinterpret_cast<SearchFn*>(FindExport("WildcardSearch"));
-    const bool docs = c.document_names;
-    std::vector<SearchRecord> hits;
-    auto first = [&] {
-        search(&hits, c.text, true, false, docs, false, false, false, 0, 1, 0, 0, "  ", "  ", "  ",
-               "  ", 0, 1, "(1) ", false);
-    };
-    auto window = [&] {
-        first();
-        if (hits.empty())
-            wildcard(&hits, c.text, true, false, docs, false, false, false, 0, 1, 0, 0, " ", " ",
-                     " ", " ", 0, 1, "(1) ", false);
-    };
-    // A pattern reads every title, about a second a round.
-    const int runs = g_Smallest ? 1 : c.text[0] == '*' ? 9 : 101;
-    for (auto _ : state) {
-        std::vector<double> window_times, first_times;
-        for (int i = 0; i <= runs; ++i) {
-            auto start = BenchmarkClock::now();
-            window();
-            window_times.push_back(MillisecondsSince(start));
-            if (!hits.empty()) {
-                state.SkipWithError("the search found something");
-                return;
-            }
-            start = BenchmarkClock::now();
-            first();
-            first_times.push_back(MillisecondsSince(start));
-        }
-        // The first round warmed the cache.
-        window_times.erase(window_times.begin());
-        first_times.erase(first_times.begin());
-        const double window_ms = Median(window_times), first_ms = Median(first_times);
-        state.counters["window_ms"] = window_ms;
-        state.counters["first_search_ms"] = first_ms;
-        state.counters["ratio"] = window_ms / first_ms;
-    }
-}
-
 // One 10 MiB file of random bytes, escaped as the program escapes it, stored
 // and linked on the worker connection; each stored copy is deleted again
 // outside the measured time.
@@ -625,13 +482,6 @@ void RegisterBenchmarks()
         all.push_back(
             benchmark::RegisterBenchmark((std::string("BM_Search/") + c.name).c_str(), BM_Search, c)
                 ->Unit(benchmark::kMillisecond));
-    // On a map of their own, after the search map.
-    for (const MissCase& c : kMissCases)
-        all.push_back(benchmark::RegisterBenchmark((std::string("BM_SearchMiss/") + c.name).c_str(),
-                                                   BM_SearchMiss, c)
-                          ->Unit(benchmark::kMillisecond)
-                          ->UseRealTime()
-                          ->Iterations(1));
     // The work happens on the worker thread: wall-clock time is the measure.
     all.push_back(benchmark::RegisterBenchmark("BM_Upload", BM_Upload)
                       ->Unit(benchmark::kMillisecond)
