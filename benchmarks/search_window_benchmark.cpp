@@ -36,6 +36,26 @@ bool g_Smallest = false;
 
 using Clock = BenchmarkClock;
 
+// The plug-in's two searches as the program bound them, and the time the
+// window's calls of them took, so that a search of the window is measured
+// whole and in its store part without copying its logic.
+SearchFn* g_BoundSearch = nullptr;
+SearchFn* g_BoundWildcardSearch = nullptr;
+double g_StoreMs = 0;
+
+template <SearchFn** bound>
+void Timed(std::vector<SearchRecord>* results, std::string text, bool a, bool b, bool c, bool d,
+           bool e, bool f, int64_t u9, int64_t u10, int64_t u11, int64_t u12, std::string u13,
+           std::string u14, std::string u15, std::string u16, int64_t scope, int64_t user,
+           std::string groups, bool admin)
+{
+    const auto start = Clock::now();
+    (*bound)(results, std::move(text), a, b, c, d, e, f, u9, u10, u11, u12, std::move(u13),
+             std::move(u14), std::move(u15), std::move(u16), scope, user, std::move(groups),
+             admin);
+    g_StoreMs += MillisecondsSince(start);
+}
+
 std::string Digits(long value, int width)
 {
     std::string text = std::to_string(value);
@@ -135,7 +155,7 @@ public:
     long DocumentRows() const { return m_window->m_documentsList->GetItemCount(); }
 
     // The text typed and the topic titles alone ticked, with the document
-    // names or not, as a user would; false when "SEARCH" stays disabled.
+    // names or not, as a user would; false when the search stays disabled.
     bool Ask(const std::string& text, bool documentNames)
     {
         m_window->m_text->SetValue(wxString::FromUTF8(text));
@@ -144,17 +164,28 @@ public:
             Tick(box, false);
         Tick(m_window->m_topicTitles, true);
         Tick(m_window->m_documentNames, documentNames);
+        // The keyboard in the field, where the user typed and pressed Enter.
+        m_window->m_text->SetFocus();
         Paint();
         return m_window->m_searchButton->IsEnabled();
     }
 
-    // The window's whole search, as its "SEARCH" button runs it; the number
+    // The window's whole search, as its "SEARCH" button runs it, and the
+    // part of it spent in the searches it asked the store for; the number
     // of hits it kept.
-    size_t Search(double* ms)
+    size_t Search(double* ms, double* storeMs)
     {
+        if (!g_BoundSearch) {
+            g_BoundSearch = store::Search;
+            g_BoundWildcardSearch = store::WildcardSearch;
+            store::Search = Timed<&g_BoundSearch>;
+            store::WildcardSearch = Timed<&g_BoundWildcardSearch>;
+        }
+        g_StoreMs = 0;
         const auto start = Clock::now();
         m_window->RunSearch();
         *ms = MillisecondsSince(start);
+        *storeMs = g_StoreMs;
         Paint();
         return m_window->m_results.size();
     }
@@ -165,7 +196,9 @@ public:
         const std::string text = m_window->m_text->GetValue().utf8_string();
         const int64_t scope = m_window->ChosenScopeId();
         const auto start = Clock::now();
-        store::Search(&m_hits, text, m_window->m_topicTitles->IsChecked(),
+        // The plug-in's own, not the timed one the window calls.
+        SearchFn* search = g_BoundSearch ? g_BoundSearch : store::Search;
+        search(&m_hits, text, m_window->m_topicTitles->IsChecked(),
                       m_window->m_noteTexts->IsChecked(), m_window->m_documentNames->IsChecked(),
                       m_window->m_propertyNames->IsChecked(),
                       m_window->m_propertyValues->IsChecked(), m_window->m_metadata->IsChecked(),
@@ -309,24 +342,35 @@ void BM_SearchMiss(benchmark::State& state, MissCase c)
     // A pattern reads every title, about a second a round.
     const int runs = g_Smallest ? 1 : c.text[0] == '*' ? 9 : 101;
     for (auto _ : state) {
-        std::vector<double> window_times, first_times;
+        std::vector<double> window_times, store_times, first_times;
         for (int i = 0; i <= runs; ++i) {
-            double window_ms = 0, first_ms = 0;
-            if (g_Window->Search(&window_ms) != 0 || g_Window->FirstSearch(&first_ms) != 0) {
+            double window_ms = 0, store_ms = 0, first_ms = 0;
+            // Each goes first every other round: the one that follows the
+            // other at once meets a server still awake.
+            const bool windowFirst = i % 2 == 0;
+            if ((windowFirst && g_Window->Search(&window_ms, &store_ms) != 0) ||
+                g_Window->FirstSearch(&first_ms) != 0 ||
+                (!windowFirst && g_Window->Search(&window_ms, &store_ms) != 0)) {
                 state.SkipWithError("the search found something");
                 return;
             }
             window_times.push_back(window_ms);
+            store_times.push_back(store_ms);
             first_times.push_back(first_ms);
         }
         // The first round warmed the cache.
-        window_times.erase(window_times.begin());
-        first_times.erase(first_times.begin());
-        const double window_ms = Median(window_times), first_ms = Median(first_times);
+        for (auto* times : {&window_times, &store_times, &first_times})
+            times->erase(times->begin());
+        const double window_ms = Median(window_times), store_ms = Median(store_times),
+                     first_ms = Median(first_times);
         state.SetIterationTime(window_ms / 1000);
+        // The searches the window ran, and the whole of it with its busy
+        // cursor and the field made ready for the next text.
+        state.counters["window_searches_ms"] = store_ms;
         state.counters["window_ms"] = window_ms;
         state.counters["first_search_ms"] = first_ms;
-        state.counters["ratio"] = window_ms / first_ms;
+        state.counters["ratio"] = store_ms / first_ms;
+        state.counters["whole_ratio"] = window_ms / first_ms;
     }
 }
 
