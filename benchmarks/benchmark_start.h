@@ -2,9 +2,11 @@
 // Google Benchmark's flags.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,13 @@ using BenchmarkClock = std::chrono::steady_clock;
 inline double MillisecondsSince(BenchmarkClock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(BenchmarkClock::now() - start).count();
+}
+
+// The median of a list of times that is not empty.
+inline double Median(std::vector<double> times)
+{
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
 }
 
 // The resident memory of this process in KiB, or -1 when it cannot be read.

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "body_text.h"
+#include "bulk_insert.h"
 #include "map_builder.h"
 #include "benchmark_start.h"
 #include "store_fixture.h"
@@ -34,41 +35,9 @@ namespace {
 constexpr const char* kDatabase = "velmora_benchmark";
 constexpr int kDocumentsPerTopic = 3;
 constexpr int kPropertiesPerTopic = 3;
-constexpr size_t kRowsPerStatement = 2000;
 
 std::unique_ptr<TempDir> g_Home;
 MYSQL* g_Db = nullptr;
-
-// Appends "(...)" rows to an insert and sends it every kRowsPerStatement rows.
-class BulkInsert {
-public:
-    BulkInsert(MapBuilder& map, std::string head) : m_map(map), m_head(std::move(head)) {}
-    ~BulkInsert() { Flush(); }
-    void Add(const std::string& row)
-    {
-        m_rows += (m_count++ ? ", (" : "(") + row + ")";
-        if (m_count == kRowsPerStatement)
-            Flush();
-    }
-    void Flush()
-    {
-        if (m_count)
-            m_map.Exec(m_head + " values " + m_rows);
-        m_rows.clear();
-        m_count = 0;
-    }
-
-private:
-    MapBuilder& m_map;
-    std::string m_head;
-    std::string m_rows;
-    size_t m_count = 0;
-};
-
-int64_t NextId(MapBuilder& map, const char* table, const char* column)
-{
-    return map.Value(std::string("select coalesce(max(") + column + "), 0) + 1 from " + table);
-}
 
 // A hub topic, instance of a class that passes down a document and a
 // property, with a note, documents and properties of its own, associated
@@ -218,12 +187,6 @@ void BM_GetNode(benchmark::State& state)
     state.counters["ratio"] = get_node_ms / raw_ms;
     if (n > 0)
         state.SetComplexityN(n);
-}
-
-double Median(std::vector<double> times)
-{
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
 }
 
 // The median time of runs calls of read, in milliseconds, after one call

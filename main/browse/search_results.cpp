@@ -78,6 +78,19 @@ bool SearchAllowed(const wxString& text, const SearchCriteria& criteria)
     return trimmed.length() >= 3 && text != "***" && somewhere;
 }
 
+bool WildcardMayFindMore(const std::string& text)
+{
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '_' || c == ' ' || c == '\t' ||
+                           c == '\n' || c == '\r' || c == '\f' || c == '\v';
+        if (!plain)
+            return true;
+    }
+    return false;
+}
+
 SearchRows RowsOfHits(const std::vector<SearchRecord>& hits,
                       const std::function<wxString(int64_t)>& userName)
 {

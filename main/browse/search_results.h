@@ -1,6 +1,7 @@
 // What a search window does with its hits without a window: the rule that
-// allows a search, the rows made from the store's hits, their order by a
-// column, and the scope a chosen name stands for. GUI thread.
+// allows a search, whether the fall-back search may find more, the rows
+// made from the store's hits, their order by a column, and the scope a
+// chosen name stands for. GUI thread.
 #pragma once
 
 #include <wx/string.h>
@@ -57,6 +58,14 @@ struct SearchCriteria {
 // A search may run when the text holds at least three characters besides
 // surrounding blanks, is not exactly "***", and one place to look is chosen.
 bool SearchAllowed(const wxString& text, const SearchCriteria& criteria);
+
+// Whether the wildcard search may find what the full-text search did not,
+// for a UTF-8 text. A text of plain words alone (ASCII letters and digits,
+// "_" and bytes from 0x80 up, between white space) gives both the same
+// words, any of which may match, looked up in the same full-text indexes:
+// after a miss the other finds nothing too. Any other character ("*", an
+// operator, a quote, punctuation) may make them differ.
+bool WildcardMayFindMore(const std::string& text);
 
 // The rows of a list of hits, in the hits' order: topics (kind 1) for the
 // topics list, anything else for the documents list. A hit of the same kind

@@ -308,7 +308,9 @@ void SearchDlgClass::RunSearch()
     store::Search(&m_results, query, titles, notes, documents, propertyNames, propertyValues,
                   metadata, 0, g_CurrentUserId, 0, 0, "  ", "  ", "  ", "  ", scope,
                   g_CurrentUserId, g_GroupsSql, g_IsAdmin);
-    if (m_results.empty())
+    // The fall-back reads the same indexes again, for the same words, unless
+    // the text holds more than plain words: only then is it worth its time.
+    if (m_results.empty() && WildcardMayFindMore(query))
         store::WildcardSearch(&m_results, query, titles, notes, documents, propertyNames,
                               propertyValues, metadata, 0, g_CurrentUserId, 0, 0, " ", " ", " ",
                               " ", scope, g_CurrentUserId, g_GroupsSql, g_IsAdmin);

@@ -1,5 +1,6 @@
 // What a search window does with hits without a window: the rule that
-// allows a search, the rows made from hits, and their order by a column.
+// allows a search, whether the fall-back may find more, the rows made from
+// hits, and their order by a column.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +48,40 @@ TEST(SearchAllowed, NeedsThreeCharactersBesidesBlanksAndAPlaceToLook)
         *boxes[box] = true;
         EXPECT_TRUE(SearchAllowed("apple", one)) << box;
     }
+}
+
+// Plain words give both searches the same words; anything else may not.
+TEST(WildcardMayFindMore, OnlyForATextWithMoreThanPlainWords)
+{
+    struct Case {
+        const char* text;
+        bool more;
+    };
+    const Case cases[] = {
+        {"zeppelin", false},
+        {"two Words_2024", false},
+        {"na\xc3\xafve caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", false},
+        {" tab\tline\nfeed\r\f\v ", false},
+        {"", false},
+        {"*ul*", true},
+        {"ul*", true},
+        {"\"a phrase\"", true},
+        {"+must", true},
+        {"-not", true},
+        {"~less", true},
+        {"<low >high", true},
+        {"(group)", true},
+        {"\"near\"@3", true},
+        {"e-mail", true},
+        {"O'Brien", true},
+        {"50%", true},
+        {"end.", true},
+        {"comma,split", true},
+        {"back\\slash", true},
+        {"a\x01b", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WildcardMayFindMore(c.text), c.more) << c.text;
 }
 
 TEST(RowsOfHits, DropsRepeatedHitsOfOneKindOnly)

@@ -418,6 +418,53 @@ TEST_F(SearchWindowTest, SearchingASeededMap)
     EXPECT_EQ(TopicRows(w), Ids{frozen});
 }
 
+// Plain words that the full-text search misses are a miss: the wildcard
+// search would look the same words up in the same indexes, and is not
+// asked. A pattern, or a text with any other character, still falls back.
+TEST_F(SearchWindowTest, AMissOfPlainWordsRunsTheFirstSearchAlone)
+{
+    const int64_t quasar = Map().Topic("Quasar light");
+    const int64_t pulsar = Map().Topic("Pulsar");
+    const int64_t ulster = Map().Topic("Ulster");
+    const int64_t chart = Map().Document("Ulster chart.pdf");
+    Map().LinkDoc(pulsar, chart);
+    LogIn();
+    OpenMainWindow();
+    SearchDlgClass& w = Find();
+    Check(w.m_documentNames, true);
+    // The statements the server ran on every connection, this one's
+    // question about them included.
+    const auto selects = [this] {
+        return std::stoll(Select("show global status like 'Com_select'").at(0).at(1));
+    };
+
+    const int64_t asked = selects();
+    const int64_t asking = selects() - asked;
+    Search(w, "zeppelin airship");
+    EXPECT_EQ(selects() - asked - 2 * asking, 2) << "titles and document names, once each";
+    EXPECT_EQ(g_SearchQueries, std::vector<std::string>{"zeppelin airship"});
+    EXPECT_TRUE(g_WildcardQueries.empty());
+    EXPECT_TRUE(TopicRows(w).empty());
+
+    struct Case {
+        const char* text;
+        Ids topics, documents;
+    };
+    const Case cases[] = {
+        {"*ul*", {pulsar, ulster}, {chart}},
+        // An exclusion alone excludes from nothing; the other reads the word.
+        {"-quasar", {quasar}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        g_WildcardQueries.clear();
+        Search(w, c.text);
+        EXPECT_EQ(g_WildcardQueries, std::vector<std::string>{c.text});
+        EXPECT_EQ(TopicRows(w), c.topics);
+        EXPECT_EQ(DocumentRows(w), c.documents);
+    }
+}
+
 TEST_F(SearchWindowTest, CreationSortsByTimeAscendingThenDescendingWhateverTheDateFormat)
 {
     // In day-first and month-first forms alike, these texts sort otherwise

@@ -67,6 +67,16 @@ protected:
         }
     }
 
+    // The rows the server's tables have handed over, on every connection
+    // (the statement that asks adds a few of its own, the same each time).
+    int64_t RowsRead()
+    {
+        int64_t rows = 0;
+        for (const auto& counter : Select("show global status like 'Handler_read%'"))
+            rows += std::stoll(counter[1]);
+        return rows;
+    }
+
     int64_t Statements()
     {
         return std::stoll(Select("show global status like 'Com_select'")[0][1]);
@@ -302,10 +312,11 @@ TEST_F(SearchTest, PercentAloneMatchesAllButNotInTheExactSearch)
     EXPECT_EQ(Wildcard("", Everything()), List{});
 }
 
-// The fall-back search takes the text as a pattern on titles and document
-// names: "*" for any run of characters, anywhere; every other character,
-// "%", "_" and the backslash included, for itself. The full-text search cannot look
-// up a word by its end, and leaves a text with a leading "*" to it.
+// The fall-back search takes a text with a "*" as a pattern on titles and
+// document names: "*" for any run of characters, anywhere; every other
+// character, "%", "_" and the backslash included, for itself. The full-text
+// search cannot look up a word by its end, and leaves a text whose words all
+// have a leading "*" to it.
 TEST_F(SearchTest, TheWildcardSearchMatchesTitlesAndDocumentNamesAsAPattern)
 {
     Topic("Apollo");
@@ -335,25 +346,68 @@ TEST_F(SearchTest, TheWildcardSearchMatchesTitlesAndDocumentNamesAsAPattern)
         {"*ollo", apollo},
         {"ap*lo", apollo},
         {"apol*", apollo},
-        {"POLL", apollo},
+        {"*POLL", apollo},
         {"*nan*", {"T Banana split"}},
         {"b*n*a*t", {"T Banana split"}},
-        {"50%", {"T 50% off"}},
-        {"snake_case", {"T snake_case"}},
-        {"report_2024", {"D report_2024.txt"}},
-        {"k\\s", {"T back\\slash"}},
+        {"50%*", {"T 50% off"}},
+        {"snake_case*", {"T snake_case"}},
+        {"report_2024*", {"D report_2024.txt"}},
+        {"*k\\s", {"T back\\slash"}},
         {"*zzz*", {}},
-        {"ollo notes", {"D Apollo notes.pdf"}},
+        {"*ollo notes", {"D Apollo notes.pdf"}},
+        // Without a "*", whole words, as the full-text indexes hold them.
+        {"POLL", {}},
+        {"APOLLO", apollo},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Wildcard(c.text, titles_and_documents), c.expected);
     }
-    for (const char* leading : {"*ollo", "*nan*", "river *ollo"}) {
+    for (const char* leading : {"*ollo", "*nan*", "*ollo *nan*"}) {
         SCOPED_TRACE(leading);
         EXPECT_EQ(Search(leading, titles_and_documents), List{}) << "left to the pattern";
     }
     EXPECT_EQ(Search("apol*", titles_and_documents), apollo);
+}
+
+// The fall-back search follows every search that found nothing: a word in
+// no name costs it index look-ups alone, and a pattern reads the
+// documents' rows but never the notes', which hold their bodies.
+TEST_F(SearchTest, AMissReadsNoRowsAndAPatternNoNotes)
+{
+    // Topics each with a note and a document, as many documents as notes:
+    // where there are that many, the server would rather read the whole
+    // table than look the documents up by their type.
+    constexpr int kTopics = 300;
+    std::string topics, documents, links;
+    for (int i = 0; i < kTopics; ++i) {
+        const std::string topic = std::to_string(1000 + i), note = std::to_string(5000 + 2 * i),
+                          file = std::to_string(5001 + 2 * i);
+        const std::string comma = i ? ", " : "";
+        topics += comma + "(" + topic + ", 'Place " + topic + "', 1, 1, 'wrr')";
+        documents += comma + "(" + note + ", 'note', '" + topic + "', '" +
+                     std::string(1000, 'b') + "', 'about place " + topic + "', 'www'), (" + file +
+                     ", 'pdf', 'map of " + topic + ".pdf', 'body', '', 'wr-')";
+        links += comma + "(" + topic + ", " + note + ", 0), (" + topic + ", " + file + ", 0)";
+    }
+    Exec("insert into node (node_id, name, group_id, user_id, rights) values " + topics);
+    Exec("insert into documents (id, doctype, title, data, textsearch, rights) values " +
+         documents);
+    Exec("insert into node_doc (id_node, id_doc, inheritable) values " + links);
+
+    auto rows_read = [&](SearchFn* search, const std::string& text, const Ask& a) {
+        const int64_t before = RowsRead();
+        EXPECT_EQ(Names(Find(search, text, a)), List{}) << text;
+        return RowsRead() - before;
+    };
+    // A handful of rows beyond the first search's; the pattern reads the
+    // documents, never the notes.
+    const int64_t first = rows_read(STORE(Search), "nowhere", Everything());
+    EXPECT_LT(rows_read(STORE(WildcardSearch), "nowhere", Everything()), first + 30);
+    Ask documents_only;
+    documents_only.titles = false;
+    documents_only.documents = true;
+    EXPECT_LT(rows_read(STORE(WildcardSearch), "*zz*", documents_only), first + kTopics + 30);
 }
 
 TEST_F(SearchTest, QuotesAndBackslashesAreSearchedAsText)
@@ -466,6 +520,11 @@ TEST_F(SearchTest, OperatorCharactersAreKeptWhereTheyApplyAndDroppedElsewhere)
         {"+ river", rivers},
         {"river \"\"", rivers},
         {"river**", prefixed},
+        // A word looked up by its end looks for nothing; the others count.
+        {"lake *delta", lakes},
+        {"+*delta lake", lakes},
+        {"*delta", {}},
+        {"*elt*", {}},
         // Deeper brackets and longer phrases than the server takes.
         {deep, rivers},
         {long_phrase, rivers},

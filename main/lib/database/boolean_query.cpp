@@ -186,7 +186,13 @@ std::string QueryBuilder::Build(std::string_view text)
         } else if (IsPrefix(c) && prefix_may_start) {
             m_prefix = c;
         } else if (c == '*' && i < text.size() && IsWordByte(text[i])) {
-            return std::string();
+            // A word looked up by its end, which the index cannot do: the
+            // item looks for nothing, and its prefix with it.
+            take(IsWordByte);
+            if (i < text.size() && text[i] == '*')
+                ++i;
+            m_prefix = 0;
+            prefix_may_start = false;
         } else {
             // White space, or an operator with nothing to apply to.
             m_prefix = 0;

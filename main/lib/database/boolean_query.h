@@ -11,8 +11,8 @@
 // longer than the server takes keeps its first words.
 //
 // A "*" before a word asks for words that end with it, or hold it, which a
-// full-text index cannot look up: such a text is a pattern and gives no
-// query, rather than a narrower one.
+// full-text index cannot look up: that item is left out and the others
+// still count. A text of such items alone gives no query.
 #pragma once
 
 #include <string>

@@ -745,12 +745,14 @@ using Threaded_UploadFn = int64_t(
 // results is emptied and filled sorted by name; scope_id 0 is any scope; the
 // metadata scope is left out unless include_metadata. Search reads text as a
 // boolean full-text query, leaving out the operators that apply to nothing
-// (boolean_query.h); every text is searched, none fails the search. A "*"
-// before a word gives no query and no hits: WildcardSearch answers it.
-// WildcardSearch lists the topic titles and document names that hold the
-// text, "*" standing for any run of characters and "%" and "_" for
-// themselves, and the notes and properties that hold a word of it; an empty
-// text finds nothing.
+// (boolean_query.h); every text is searched, none fails the search. A word
+// with a "*" before it looks for nothing; a text of such words alone finds
+// nothing, and WildcardSearch answers it. WildcardSearch of a text with a
+// "*" lists the topic titles and document names that hold it as a pattern,
+// "*" standing for any run of characters and "%" and "_" for themselves;
+// of any other text, those that hold a word of it, looked up in the
+// full-text indexes; in both, the notes and properties that hold a word of
+// it. An empty text finds nothing.
 
 using SearchFn = void(std::vector<SearchRecord>* results, std::string text, bool search_titles,
                       bool search_notes, bool search_document_names, bool search_property_names,

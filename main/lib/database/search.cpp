@@ -232,10 +232,12 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
     }
     Connection& c = MainConnection();
     std::string escaped = c.Escape(prepared);
-    // The full-text index holds whole words, found at most by their start:
-    // the wildcard search matches names and titles as a pattern instead.
-    const std::string pattern =
-        mode == SearchMode::Wildcard ? c.Escape(ContainingPattern(text)) : std::string();
+    // The full-text index holds whole words, found at most by their start: a
+    // "*" makes the text a pattern on names and titles, which no index
+    // serves. Any other text keeps to the indexes, as this search follows
+    // every search that found nothing.
+    const bool as_pattern = mode == SearchMode::Wildcard && text.find('*') != std::string::npos;
+    const std::string pattern = as_pattern ? c.Escape(ContainingPattern(text)) : std::string();
     const bool match_all = mode != SearchMode::Exact && escaped == "%";
     if (mode == SearchMode::FullText && !match_all) {
         // The server refuses an operator that applies to nothing, and the
@@ -249,8 +251,7 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
         return match_all ? std::string() : Matches(mode, column, escaped);
     };
     auto name_condition = [&](const std::string& column) {
-        return mode == SearchMode::Wildcard ? column + " like '" + pattern + "'"
-                                            : condition(column);
+        return as_pattern ? column + " like '" + pattern + "'" : condition(column);
     };
     const std::string topic_filter = ReadFilter(*user, "t2", "user_id", FilterJoin::First);
     const std::string document_filter = DocumentReadFilter(*user, "t1", FilterJoin::First);
@@ -293,7 +294,13 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
     }
 
     if (request.document_names) {
-        if (auto rows = c.Query(std::string("select ") + kDocumentColumns + " from documents as t1" +
+        // A pattern reads every row it looks at. Through the doctype index
+        // it looks at the documents alone, never at the notes' rows, which
+        // hold their bodies; the optimizer would rather scan the table
+        // wherever documents are not much fewer than notes.
+        const char* documents =
+            as_pattern ? " from documents as t1 force index (doctype)" : " from documents as t1";
+        if (auto rows = c.Query(std::string("select ") + kDocumentColumns + documents +
                                 Where({"t1.doctype <> 'note'", name_condition("t1.title"),
                                        document_filter}) +
                                 ";"))
