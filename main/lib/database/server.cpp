@@ -305,6 +305,24 @@ std::optional<bool> HoldsVersionTable(Connection& connection, const std::string&
     return *tables > 0;
 }
 
+// The tables the server lists in the database, by their .frm files;
+// nothing when the list cannot be read. Names that differ in case are
+// different databases: the second comparison is byte for byte.
+std::optional<std::vector<std::string>> ListedTables(Connection& connection,
+                                                     const std::string& name)
+{
+    const std::string schema = Quoted(connection, name);
+    auto rows = connection.Query("select table_name from information_schema.tables where "
+                                 "table_schema = " + schema + " and binary table_schema = " +
+                                 schema);
+    if (!rows)
+        return std::nullopt;
+    std::vector<std::string> tables;
+    while (rows->Next())
+        tables.push_back(rows->Text(0));
+    return tables;
+}
+
 // A name as InnoDB's dictionary writes it: every character but a letter,
 // a digit and '_' as '@' and four hex digits (database names here are
 // ASCII; any other name then matches nothing, and counts as unlisted).
@@ -329,15 +347,12 @@ std::string DictionaryName(const std::string& name)
 // them. Nothing when that cannot be read, which the caller must take as so.
 std::optional<bool> HoldsUnlistedTables(Connection& connection, const std::string& name)
 {
-    const std::string schema = Quoted(connection, name);
-    auto listed = connection.Query("select table_name from information_schema.tables where "
-                                   "table_schema = " + schema + " and binary table_schema = " +
-                                   schema);
+    const std::optional<std::vector<std::string>> listed = ListedTables(connection, name);
     if (!listed)
         return std::nullopt;
     std::set<std::string> tables;
-    while (listed->Next())
-        tables.insert(DictionaryName(listed->Text(0)));
+    for (const std::string& table : *listed)
+        tables.insert(DictionaryName(table));
     const std::string prefix = DictionaryName(name) + "/";
     auto held = connection.Query(
         "select substr(name, " + std::to_string(prefix.size() + 1) +
@@ -395,14 +410,10 @@ std::optional<bool> HoldsUsersRows(Connection& connection, const std::string& na
         {"event_calendar", "true"},
         {"recurrence", "true"},
     };
-    const std::string schema = Quoted(connection, name);
-    auto tables = connection.Query("select table_name from information_schema.tables where "
-                                   "table_schema = " + schema + " and binary table_schema = " +
-                                   schema);
+    const std::optional<std::vector<std::string>> tables = ListedTables(connection, name);
     if (!tables)
         return std::nullopt;
-    while (tables->Next()) {
-        const std::string table = tables->Text(0);
+    for (const std::string& table : *tables) {
         const auto known = std::find_if(std::begin(beyond_script), std::end(beyond_script),
                                         [&table](const auto& t) { return table == t.first; });
         if (known == std::end(beyond_script))
