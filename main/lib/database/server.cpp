@@ -37,8 +37,12 @@ namespace {
 std::deque<std::vector<std::string>> g_ServerArgumentStore;
 std::deque<std::vector<char*>> g_ServerArgumentPointers;
 const char* g_ServerGroups[] = {"embedded", nullptr};
-// Guards the two stores, the start itself and the repository lock.
+// Guards the two stores, the start itself, the repository lock and
+// g_MarkedFolder.
 std::mutex g_ServerStartMutex;
+// The data folder this process started the server on while the mark of its
+// first start stands; empty otherwise.
+std::string g_MarkedFolder;
 
 enum class ServerStart { Running, InUse, NoRoom, Failed };
 
@@ -185,6 +189,16 @@ bool FlushNewDataFolder()
     return flushed;
 }
 
+// Ends the first start of the folder the server runs on: its pages flushed
+// and its system file and redo log on the disk, then the mark removed.
+// False, the mark kept, when any of that fails. Caller holds
+// g_ServerStartMutex.
+bool EndFirstStart(const std::string& data_folder)
+{
+    return FlushNewDataFolder() && Synced(data_folder + "/ibdata1") &&
+           Synced(data_folder + "/ib_logfile0") && RemoveFirstStartMark(data_folder);
+}
+
 // On NoRoom, *room_to_free tells what the disk lacks.
 ServerStart StartServer(const std::string& home_folder, const std::string& base_folder,
                         uint64_t* room_to_free)
@@ -244,10 +258,26 @@ ServerStart StartServer(const std::string& home_folder, const std::string& base_
     SetServerState(ServerState::Running);
     SetDataFolder(data_folder);
     // Through: the folder starts again whatever befalls it now. Should the
-    // mark stay, the repository's opening removes it or fails.
-    if (fresh && FlushNewDataFolder())
-        RemoveFirstStartMark(data_folder);
+    // mark stay, the repository's opening tries again or fails.
+    std::error_code still;
+    g_MarkedFolder.clear();
+    if ((fresh && !EndFirstStart(data_folder)) ||
+        std::filesystem::exists(data_folder + "/" + kFirstStartMark, still) || still)
+        g_MarkedFolder = data_folder;
     return ServerStart::Running;
+}
+
+// Whether the first start of the folder the server runs on is through,
+// ending it now if it is not yet.
+bool FirstStartEnded()
+{
+    std::lock_guard lock(g_ServerStartMutex);
+    if (g_MarkedFolder.empty())
+        return true;
+    if (!EndFirstStart(g_MarkedFolder))
+        return false;
+    g_MarkedFolder.clear();
+    return true;
 }
 
 // A new client handle connected to the running server, or null; made on
@@ -611,7 +641,7 @@ LODESTORE_EXPORT int TestConnection(const char* database, const char*, const cha
                                           base_folder);
         // No row of the user's is ever written under the mark, which a
         // later start would take for a first start cut short.
-        if (opened == 0 && !RemoveFirstStartMark(DataFolder(home_folder))) {
+        if (opened == 0 && !FirstStartEnded()) {
             MainConnection().Close();
             return 1;
         }
