@@ -370,9 +370,9 @@ TEST_F(SearchTest, TheWildcardSearchMatchesTitlesAndDocumentNamesAsAPattern)
     EXPECT_EQ(Search("apol*", titles_and_documents), apollo);
 }
 
-// The fall-back search follows every search that found nothing: a word in
-// no name costs it index look-ups alone, and a pattern reads the
-// documents' rows but never the notes', which hold their bodies.
+// The fall-back search follows a search that found nothing: a word in no
+// name costs it index look-ups alone, and a pattern reads the documents'
+// rows but never the notes', which hold their bodies.
 TEST_F(SearchTest, AMissReadsNoRowsAndAPatternNoNotes)
 {
     // Topics each with a note and a document, as many documents as notes:
@@ -525,6 +525,8 @@ TEST_F(SearchTest, OperatorCharactersAreKeptWhereTheyApplyAndDroppedElsewhere)
         {"+*delta lake", lakes},
         {"*delta", {}},
         {"*elt*", {}},
+        {"*elt*river", {}},
+        {"lake *del*river", lakes},
         // Deeper brackets and longer phrases than the server takes.
         {deep, rivers},
         {long_phrase, rivers},

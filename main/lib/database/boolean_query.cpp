@@ -187,9 +187,10 @@ std::string QueryBuilder::Build(std::string_view text)
             m_prefix = c;
         } else if (c == '*' && i < text.size() && IsWordByte(text[i])) {
             // A word looked up by its end, which the index cannot do: the
-            // item looks for nothing, and its prefix with it.
-            take(IsWordByte);
-            if (i < text.size() && text[i] == '*')
+            // item looks for nothing, and its prefix with it. The item runs
+            // through its further stars ("*gazer*beta" is one pattern), so
+            // no part of it is looked up as a word of its own.
+            while (i < text.size() && (IsWordByte(text[i]) || text[i] == '*'))
                 ++i;
             m_prefix = 0;
             prefix_may_start = false;

@@ -234,8 +234,8 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
     std::string escaped = c.Escape(prepared);
     // The full-text index holds whole words, found at most by their start: a
     // "*" makes the text a pattern on names and titles, which no index
-    // serves. Any other text keeps to the indexes, as this search follows
-    // every search that found nothing.
+    // serves. Any other text keeps to the indexes: the search window runs
+    // this search after a miss, where a scan would hold it.
     const bool as_pattern = mode == SearchMode::Wildcard && text.find('*') != std::string::npos;
     const std::string pattern = as_pattern ? c.Escape(ContainingPattern(text)) : std::string();
     const bool match_all = mode != SearchMode::Exact && escaped == "%";
