@@ -1,7 +1,9 @@
 // The edit cycle of note and properties under the topic's lock, against the
 // real store: Edit, OK, Cancel, and leaving the topic while editing.
 #include <wx/combobox.h>
+#include <wx/grid.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include "admin/new_topic_dialog.h"
@@ -414,13 +416,21 @@ TEST_F(KeptEditTest, AfterEscapeAtTheQuestionTheKeysGoBackToTheNote)
         {"the scope filter",
          [&] {
              // The arrow opens the list; Down and Return choose Summer.
+             bool open = false;
+             const auto opened = [&open](wxCommandEvent& event) {
+                 open = true;
+                 event.Skip();
+             };
+             Frame().m_scopeCombo->Bind(wxEVT_COMBOBOX_DROPDOWN, opened);
              wxUIActionSimulator mouse;
              mouse.MouseMove(Frame().m_scopeCombo->GetScreenRect().GetRight() - 10,
                              Frame().m_scopeCombo->GetScreenRect().GetTop() +
                                  Frame().m_scopeCombo->GetSize().y / 2);
              HandleEventsFor(50);
              mouse.MouseClick();
-             HandleEventsFor(300);
+             EXPECT_TRUE(WaitFor([&open] { return open; })) << "the list did not open";
+             Frame().m_scopeCombo->Unbind(wxEVT_COMBOBOX_DROPDOWN, opened);
+             HandleEventsFor(100);
              PressKeyForReal(WXK_DOWN);
              PressKeyForReal(WXK_RETURN);
          }},
@@ -454,7 +464,7 @@ TEST_F(KeptEditTest, AfterEscapeAtTheQuestionTheKeysGoBackToTheNote)
             return dialog != nullptr;
         };
         EXPECT_EQ(EscapeAtTheQuestion(road.take, newTopicNamed), wxYES_NO | wxCANCEL);
-        HandleEventsFor(200);
+        WaitFor([&] { return wxWindow::FindFocus() == &Editor(); }, 2000);
         const wxWindow* focus = wxWindow::FindFocus();
         EXPECT_EQ(focus, &Editor()) << (focus ? focus->GetClassInfo()->GetClassName() : L"none");
 
@@ -464,7 +474,8 @@ TEST_F(KeptEditTest, AfterEscapeAtTheQuestionTheKeysGoBackToTheNote)
         const wxString note = Editor().GetValue();
         WithMessages({}, [&] {
             wxUIActionSimulator().Text(" and more");
-            HandleEventsFor(300);
+            WaitFor([&] { return Editor().GetValue() == note + " and more"; }, 3000);
+            HandleEventsFor(100);
         });
         EXPECT_EQ(Editor().GetValue(), note + " and more");
         EXPECT_EQ(Map().Value("SELECT COUNT(*) FROM node"), topics);
@@ -494,11 +505,20 @@ TEST_F(KeptEditTest, AfterEscapeAtTheQuestionTheKeysGoBackToThePropertiesGrid)
 
     EXPECT_EQ(EscapeAtTheQuestion([&] { ClickForReal(PaneButton(LinkPaneLinks, "Always")); }),
               wxYES_NO | wxCANCEL);
-    HandleEventsFor(200);
+    WaitFor([&] { return wxWindow::FindFocus() == &Grid(); }, 2000);
     EXPECT_EQ(wxWindow::FindFocus(), &Grid());
     WithMessages({}, [&] {
         wxUIActionSimulator().Text("tiny");
-        HandleEventsFor(300);
+        WaitFor(
+            [&] {
+                wxGridCellEditor* editor = Grid().GetCellEditor(1, 1);
+                auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+                const bool typed = Grid().IsCellEditControlEnabled() && text &&
+                                   text->GetValue() == "tiny";
+                editor->DecRef();
+                return typed;
+            },
+            3000);
     });
     ASSERT_TRUE(Grid().IsCellEditControlEnabled()) << "the keys never reached the grid";
     Grid().DisableCellEditControl();

@@ -672,8 +672,10 @@ TEST_F(MovedAwayTest, NoStartDeletesOrDropsTheRowsTheServerStillHolds)
                       std::string version = kSchemaVersion;
                       const int refused = Test(kDatabase, true, false, &version);
                       const int created = Test(kDatabase, true, true, &version);
-                      std::fprintf(stderr, "answers %d and %d\n", refused, created);
-                      return refused == 3 && created == 3 && version == kSchemaVersion;
+                      const bool kept = refused == 3 && created == 3 && version == kSchemaVersion;
+                      if (!kept)  // the child's answer is one bit: say which
+                          std::fprintf(stderr, "answers %d and %d\n", refused, created);
+                      return kept;
                   }, false),
                   0);
         EXPECT_EQ(Fingerprint(DataFolder() / "ibdata1"), system_file);
