@@ -623,6 +623,17 @@ std::string Quoted(Connection& connection, std::string_view text)
     return "'" + connection.Escape(text) + "'";
 }
 
+std::optional<std::set<std::string>> TableNames(Connection& connection, const std::string& sql)
+{
+    auto rows = connection.Query(sql);
+    if (!rows)
+        return std::nullopt;
+    std::set<std::string> names;
+    while (rows->Next())
+        names.insert(rows->Text(0));
+    return names;
+}
+
 Transaction::Transaction(Connection& connection) : m_connection(connection)
 {
     m_connection.m_whole.lock();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -181,6 +182,10 @@ std::string EscapeText(std::string_view text);
 
 // A string literal for SQL: the text escaped and put between single quotes.
 std::string Quoted(Connection& connection, std::string_view text);
+
+// The texts of the first column of the rows the query gives (table names,
+// as the callers use it); nothing when it failed.
+std::optional<std::set<std::string>> TableNames(Connection& connection, const std::string& sql);
 
 // The client library needs every thread that uses a connection to announce
 // itself first; these do it once per thread, and end it at thread exit.

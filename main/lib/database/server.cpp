@@ -109,9 +109,8 @@ bool WriteFirstStartMark(const std::string& data_folder)
     const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (file < 0)
         return false;
-    const bool synced = fsync(file) == 0;
     close(file);
-    return synced && Synced(data_folder);
+    return Synced(path) && Synced(data_folder);
 }
 
 bool RemoveFirstStartMark(const std::string& data_folder)
@@ -257,13 +256,10 @@ ServerStart StartServer(const std::string& home_folder, const std::string& base_
     }
     SetServerState(ServerState::Running);
     SetDataFolder(data_folder);
-    // Through: the folder starts again whatever befalls it now. Should the
-    // mark stay, the repository's opening tries again or fails.
-    std::error_code still;
-    g_MarkedFolder.clear();
-    if ((fresh && !EndFirstStart(data_folder)) ||
-        std::filesystem::exists(data_folder + "/" + kFirstStartMark, still) || still)
-        g_MarkedFolder = data_folder;
+    // Through: the folder starts again whatever befalls it now. A marked
+    // folder is always a new one; should its mark stay, the repository's
+    // opening tries again or fails.
+    g_MarkedFolder = fresh && !EndFirstStart(data_folder) ? data_folder : std::string();
     return ServerStart::Running;
 }
 
@@ -320,37 +316,25 @@ std::optional<bool> DatabaseExists(Connection& connection, const std::string& na
 
 std::string Backquoted(const std::string& name) { return "`" + name + "`"; }
 
+// The tables the server lists in the database, by their .frm files;
+// nothing when the list cannot be read. Names that differ in case are
+// different databases: the second comparison is byte for byte.
+std::optional<std::set<std::string>> ListedTables(Connection& connection, const std::string& name)
+{
+    const std::string schema = Quoted(connection, name);
+    return TableNames(connection, "select table_name from information_schema.tables where "
+                                  "table_schema = " + schema + " and binary table_schema = " +
+                                  schema);
+}
+
 // Whether the database holds a version table, which a repository's
 // creation makes last; nothing when that cannot be read.
 std::optional<bool> HoldsVersionTable(Connection& connection, const std::string& name)
 {
-    // Names that differ in case are different databases: the second
-    // comparison is byte for byte.
-    const std::string schema = Quoted(connection, name);
-    const auto tables = connection.QueryInt(
-        "select count(*) from information_schema.tables where table_schema = " + schema +
-        " and binary table_schema = " + schema + " and table_name = 'version'");
+    const std::optional<std::set<std::string>> tables = ListedTables(connection, name);
     if (!tables)
         return std::nullopt;
-    return *tables > 0;
-}
-
-// The tables the server lists in the database, by their .frm files;
-// nothing when the list cannot be read. Names that differ in case are
-// different databases: the second comparison is byte for byte.
-std::optional<std::vector<std::string>> ListedTables(Connection& connection,
-                                                     const std::string& name)
-{
-    const std::string schema = Quoted(connection, name);
-    auto rows = connection.Query("select table_name from information_schema.tables where "
-                                 "table_schema = " + schema + " and binary table_schema = " +
-                                 schema);
-    if (!rows)
-        return std::nullopt;
-    std::vector<std::string> tables;
-    while (rows->Next())
-        tables.push_back(rows->Text(0));
-    return tables;
+    return tables->count("version") > 0;
 }
 
 // A name as InnoDB's dictionary writes it: every character but a letter,
@@ -377,7 +361,7 @@ std::string DictionaryName(const std::string& name)
 // them. Nothing when that cannot be read, which the caller must take as so.
 std::optional<bool> HoldsUnlistedTables(Connection& connection, const std::string& name)
 {
-    const std::optional<std::vector<std::string>> listed = ListedTables(connection, name);
+    const std::optional<std::set<std::string>> listed = ListedTables(connection, name);
     if (!listed)
         return std::nullopt;
     std::set<std::string> tables;
@@ -440,7 +424,7 @@ std::optional<bool> HoldsUsersRows(Connection& connection, const std::string& na
         {"event_calendar", "true"},
         {"recurrence", "true"},
     };
-    const std::optional<std::vector<std::string>> tables = ListedTables(connection, name);
+    const std::optional<std::set<std::string>> tables = ListedTables(connection, name);
     if (!tables)
         return std::nullopt;
     for (const std::string& table : *tables) {

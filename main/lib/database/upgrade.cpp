@@ -133,18 +133,6 @@ namespace lodestore {
 
 namespace {
 
-// The names of the tables the query lists; nothing when it failed.
-std::optional<std::set<std::string>> TableNames(Connection& c, const std::string& sql)
-{
-    auto rows = c.Query(sql);
-    if (!rows)
-        return std::nullopt;
-    std::set<std::string> names;
-    while (rows->Next())
-        names.insert(rows->Text(0));
-    return names;
-}
-
 // A name as kCollation compares it, whatever the column's character set.
 std::string Compared(const std::string& expression)
 {
