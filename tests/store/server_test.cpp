@@ -337,6 +337,48 @@ TEST_F(ServerTest, TheCopiedDataFolderHoldsWhatANewOneDoes)
     EXPECT_EQ(files(DATA_FOLDER_TEMPLATE), made);
 }
 
+// The server's record locks on its files keep a second server off them for
+// as long as this process runs, from a new folder's first start on as from
+// any other: a child asks for each lock as another process would.
+namespace {
+class ServerLockTest : public StoreTest, public ::testing::WithParamInterface<bool> {
+protected:
+    ServerLockTest() : StoreTest(GetParam()) {}
+};
+}  // namespace
+
+TEST_P(ServerLockTest, TheServersFilesStayLockedThroughTheLoginAndAWrite)
+{
+    std::string version = kSchemaVersion;
+    ASSERT_EQ(Test(kDatabase, true, true, &version), 0);
+    ASSERT_EQ(Test(kDatabase, false, false, &version), 0);
+    EXPECT_GT(STORE(SaveNote)(1, 1, NodeIdRoot, {}, "a write", "plain", false, FixedNow), 0);
+    const auto folder = std::filesystem::path(Home()) / "velmora.docs" / "datafiles";
+    for (const char* name : {"ibdata1", "aria_log_control"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (folder / name).string();
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
+            struct flock ask{};
+            ask.l_type = F_WRLCK;
+            ask.l_whence = SEEK_SET;
+            const bool held = file >= 0 && fcntl(file, F_GETLK, &ask) == 0 &&
+                              ask.l_type != F_UNLCK && ask.l_pid == getppid();
+            std::_Exit(held ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not locked by this process";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folder, ServerLockTest, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "ANewOne" : "AnExistingOne";
+});
+
 // A creation cut short at its first table (a full disk refused it, and the
 // clean-up too, or the program was killed) leaves a database without a
 // version table. At the next start it is no repository of another version:
@@ -606,17 +648,19 @@ INSTANTIATE_TEST_SUITE_P(CutSystemFile, UnmarkedFolderTest, ::testing::Bool(),
 namespace {
 class MovedAwayTest : public HalfMadeDataFolderTest {
 protected:
-    // The template again, with a topic of the user's in its repository.
-    int MakeRepositoryWithATopic()
+    // The template again, with a topic of the user's in the repository of
+    // that name, made there when it is not the template's.
+    int MakeRepositoryWithATopic(const std::string& database = kDatabase)
     {
         std::filesystem::remove_all(DataFolder());
         std::filesystem::copy(DATA_FOLDER_TEMPLATE, DataFolder(),
                               std::filesystem::copy_options::recursive);
-        return InChild([this] {
+        return InChild([this, database] {
             std::string version = kSchemaVersion;
-            return Test(kDatabase, false, false, &version) == 0 &&
-                   mysql_query(Db(), "insert into node (name, date_cre, date_upd) values "
-                                     "('My topic', '20260101000000', '20260101000000')") == 0;
+            return (database == kDatabase || Test(database, true, true, &version) == 0) &&
+                   Test(database, false, false, &version) == 0 &&
+                   mysql_query(Db(database), "insert into node (name, date_cre, date_upd) values "
+                                             "('My topic', '20260101000000', '20260101000000')") == 0;
         });
     }
     // The steps in a child process, which starts the server this one never
@@ -642,36 +686,45 @@ protected:
 TEST_F(MovedAwayTest, NoStartDeletesOrDropsTheRowsTheServerStillHolds)
 {
     namespace fs = std::filesystem;
-    const fs::path repository = DataFolder() / kDatabase;
     const fs::path outside = fs::path(Home()) / "moved";
+    // Names with characters the server writes otherwise in its file names
+    // and its dictionary, and one in upper case, go the first road.
     const struct {
         const char* label;
-        fs::path from, to;  // each file of from; the folder itself when empty
-        std::string file_kind;
+        std::string database, folder;  // the folder the server keeps it in
+        fs::path to;
+        std::string file_kind;  // each file of that kind; the folder itself when empty
     } cases[] = {
-        {"the folder moved out of the data folder", repository, outside, ""},
-        {"the folder renamed in the data folder", repository, DataFolder() / "velmora_renamed", ""},
-        {"its table files moved away", repository, outside, ".frm"},
+        {"the folder moved out of the data folder", kDatabase, kDatabase, outside, ""},
+        {"the folder renamed in the data folder", kDatabase, kDatabase,
+         DataFolder() / "velmora_renamed", ""},
+        {"its table files moved away", kDatabase, kDatabase, outside, ".frm"},
+        {"a name with '-' moved out", "my-db", "my@002ddb", outside, ""},
+        {"a name with '$' moved out", "a$b", "a@0024b", outside, ""},
+        {"a name in upper case moved out", "UPPER", "UPPER", outside, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        ASSERT_EQ(MakeRepositoryWithATopic(), 0);
+        ASSERT_EQ(MakeRepositoryWithATopic(c.database), 0);
+        const fs::path repository = DataFolder() / c.folder;
+        ASSERT_TRUE(fs::is_directory(repository));
         std::vector<std::pair<fs::path, fs::path>> moved;
         if (c.file_kind.empty()) {
-            moved.emplace_back(c.from, c.to);
+            moved.emplace_back(repository, c.to);
         } else {
             fs::create_directory(c.to);
-            for (const auto& entry : fs::directory_iterator(c.from))
+            for (const auto& entry : fs::directory_iterator(repository))
                 if (entry.path().extension() == c.file_kind)
                     moved.emplace_back(entry.path(), c.to / entry.path().filename());
         }
         for (const auto& [from, to] : moved)
             fs::rename(from, to);
         const std::string system_file = Fingerprint(DataFolder() / "ibdata1");
-        EXPECT_EQ(InChild([this] {
+        const std::string database = c.database;
+        EXPECT_EQ(InChild([this, database] {
                       std::string version = kSchemaVersion;
-                      const int refused = Test(kDatabase, true, false, &version);
-                      const int created = Test(kDatabase, true, true, &version);
+                      const int refused = Test(database, true, false, &version);
+                      const int created = Test(database, true, true, &version);
                       const bool kept = refused == 3 && created == 3 && version == kSchemaVersion;
                       if (!kept)  // the child's answer is one bit: say which
                           std::fprintf(stderr, "answers %d and %d\n", refused, created);
@@ -685,9 +738,10 @@ TEST_F(MovedAwayTest, NoStartDeletesOrDropsTheRowsTheServerStillHolds)
             fs::remove_all(from);
             fs::rename(to, from);
         }
-        EXPECT_EQ(InChild([this] {
+        EXPECT_EQ(InChild([this, database] {
                       std::string version = kSchemaVersion;
-                      return Test(kDatabase, false, false, &version) == 0 &&
+                      return Test(database, false, false, &version) == 0 &&
+                             Db(database) &&
                              Count("select count(*) from node where name = 'My topic'") == 1;
                   }),
                   0);
@@ -758,43 +812,116 @@ TEST_F(HalfMadeDataFolderTest, AFirstStartKilledIsMadeAtTheNextStart)
     EXPECT_TRUE(std::filesystem::exists(beside[0] / "ibdata1"));
 }
 
-// Another process making the folder holds its lock: a start answers at
-// once that the repository is open elsewhere and changes nothing, marked
-// though the folder is.
-TEST_F(HalfMadeDataFolderTest, AFirstStartOfAnotherProcessIsLeftAlone)
+// A repository the user brings back into a folder whose first start was
+// cut short (refused for room, or killed) is the user's, not the half-made
+// files of that start: a first start makes no database folder while its
+// mark stands. It opens with its topics, nothing set aside, and the mark
+// goes once the start is through.
+TEST_F(MovedAwayTest, ARepositoryRestoredIntoAMarkedFolderOpensWithItsTopics)
 {
-    std::filesystem::copy(DATA_FOLDER_TEMPLATE, DataFolder(),
-                          std::filesystem::copy_options::recursive);
+    namespace fs = std::filesystem;
+    ASSERT_EQ(MakeRepositoryWithATopic(), 0);
+    const fs::path backup = fs::path(Home()) / "backup";
+    fs::copy(DataFolder(), backup, fs::copy_options::recursive);
+    fs::remove(backup / "lodestore.lock");
+    fs::remove_all(DataFolder());
+    fs::create_directory(DataFolder());
     std::ofstream(DataFolder() / "lodestore.first-start");
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
+    fs::copy(backup, DataFolder(), fs::copy_options::recursive);
+
+    std::string version = kSchemaVersion;
+    ASSERT_EQ(Test(kDatabase, false, false, &version), 0);
+    Db(kDatabase);
+    EXPECT_EQ(Count("select count(*) from node where name = 'My topic'"), 1);
+    EXPECT_FALSE(fs::exists(DataFolder() / "lodestore.first-start"));
+    EXPECT_TRUE(Beside().empty());
+}
+
+// A first start killed just after its mark goes leaves a folder that starts
+// again: the mark goes only once the new folder is whole on the disk.
+TEST_F(HalfMadeDataFolderTest, AFirstStartKilledJustAfterItsMarkGoesStartsAgain)
+{
+    const auto mark = DataFolder() / "lodestore.first-start";
     std::fflush(nullptr);
-    const pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        close(ready[0]);
-        close(release[1]);
-        const int lock = open((DataFolder() / "lodestore.lock").c_str(), O_RDWR | O_CREAT, 0600);
-        const char held = lock >= 0 && flock(lock, LOCK_EX) == 0 ? 'y' : 'n';
-        char byte;
-        if (write(ready[1], &held, 1) == 1)
-            while (read(release[0], &byte, 1) > 0) {
-            }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string version = kSchemaVersion;
+        Test(kDatabase, true, true, &version);
         std::_Exit(0);
     }
-    close(ready[1]);
-    close(release[0]);
-    char held = 0;
-    ASSERT_EQ(read(ready[0], &held, 1), 1);
-    ASSERT_EQ(held, 'y');
-    const auto before = FolderContents(DataFolder());
+    // The mark is written before the server makes its system file.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(DataFolder() / "ibdata1") &&
+           std::chrono::steady_clock::now() < give_up)
+        std::this_thread::yield();
+    EXPECT_TRUE(std::filesystem::exists(mark));
+    while (std::filesystem::exists(mark) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::yield();
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the first start ended before the kill";
+
+    // The kill may have come inside the repository's creation: then it is
+    // made again.
     std::string version = kSchemaVersion;
-    EXPECT_EQ(Test(kDatabase, true, false, &version), 5);
-    EXPECT_EQ(Test(kDatabase, true, true, &version), 5);
-    EXPECT_EQ(FolderContents(DataFolder()), before);
+    const int found = Test(kDatabase, true, false, &version);
+    EXPECT_TRUE(found == 0 || found == 2) << found;
+    if (found == 2) {
+        EXPECT_EQ(Test(kDatabase, true, true, &version), 0);
+    }
+    ASSERT_EQ(Test(kDatabase, false, false, &version), 0);
+    EXPECT_GT(STORE(SaveNote)(1, 1, NodeIdRoot, {}, "after a kill", "plain", false, FixedNow), 0);
     EXPECT_TRUE(Beside().empty());
-    close(release[1]);
-    close(ready[0]);
-    waitpid(holder, nullptr, 0);
+}
+
+// Another process making the folder holds its lock: a start answers at
+// once that the repository is open elsewhere and changes nothing, neither
+// marking a new folder nor setting aside a marked one.
+TEST_F(HalfMadeDataFolderTest, AFirstStartOfAnotherProcessIsLeftAlone)
+{
+    namespace fs = std::filesystem;
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "its server's files made, the mark standing" : "a new folder");
+        fs::remove_all(DataFolder());
+        fs::create_directory(DataFolder());
+        if (marked) {
+            for (const auto& entry : fs::directory_iterator(DATA_FOLDER_TEMPLATE))
+                if (!entry.is_directory())
+                    fs::copy(entry.path(), DataFolder() / entry.path().filename());
+            std::ofstream(DataFolder() / "lodestore.first-start");
+        }
+        int ready[2], release[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(release), 0);
+        std::fflush(nullptr);
+        const pid_t holder = fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            close(ready[0]);
+            close(release[1]);
+            const int lock = open((DataFolder() / "lodestore.lock").c_str(), O_RDWR | O_CREAT, 0600);
+            const char held = lock >= 0 && flock(lock, LOCK_EX) == 0 ? 'y' : 'n';
+            char byte;
+            if (write(ready[1], &held, 1) == 1)
+                while (read(release[0], &byte, 1) > 0) {
+                }
+            std::_Exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        char held = 0;
+        EXPECT_EQ(read(ready[0], &held, 1), 1);
+        EXPECT_EQ(held, 'y');
+        const auto before = FolderContents(DataFolder());
+        std::string version = kSchemaVersion;
+        EXPECT_EQ(Test(kDatabase, true, false, &version), 5);
+        EXPECT_EQ(Test(kDatabase, true, true, &version), 5);
+        EXPECT_EQ(FolderContents(DataFolder()), before);
+        EXPECT_TRUE(Beside().empty());
+        close(release[1]);
+        close(ready[0]);
+        waitpid(holder, nullptr, 0);
+    }
 }

@@ -303,7 +303,9 @@ using IsMemberOfGroupFn = int(int64_t group_id);
 // and finds, or creates from base_folder/initMysqldb.sql, the database. The
 // start never deletes a file: a new data folder is marked until its first
 // start is through, and a marked one (that start cut short) is moved whole
-// into a folder beside it and made afresh; another is never changed.
+// into a folder beside it and made afresh, unless it holds a folder (a
+// repository brought back), which is started as it is; another is never
+// changed.
 // database must be a plain identifier ([A-Za-z0-9_$-], at most 64); it is
 // compared with the existing names byte for byte. Without test_only the call
 // is the login itself: user and password_prefix + password must match a

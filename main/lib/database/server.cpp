@@ -74,6 +74,8 @@ uint64_t RoomToFree(const std::string& folder, uint64_t start_room)
 constexpr const char* kLockFile = "lodestore.lock";
 constexpr const char* kFirstStartMark = "lodestore.first-start";
 
+// A file or folder of our own on the disk; never one of the server's files
+// (see FileSystemSynced).
 bool Synced(const std::string& path)
 {
     const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -101,6 +103,31 @@ std::optional<std::vector<std::string>> FolderEntries(const std::string& data_fo
     return names;
 }
 
+// Everything written on the folder's file system so far reaches the disk,
+// through a descriptor of the folder alone: closing a descriptor of a file
+// drops every record lock this process holds on it, and the server's own
+// lock on its system file keeps a second server off the live files.
+bool FileSystemSynced(const std::string& folder)
+{
+    const int file = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool synced = syncfs(file) == 0;
+    close(file);
+    return synced;
+}
+
+// A first start makes no folder while its mark stands (the repository is
+// made once it has gone): a marked folder holding one holds what the user
+// put there, a repository brought back, and nothing in it is half-made.
+bool HoldsAFolder(const std::string& data_folder, const std::vector<std::string>& names)
+{
+    std::error_code error;
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        return std::filesystem::is_directory(data_folder + "/" + name, error);
+    });
+}
+
 // The mark, written through to the disk with its name, so that a start cut
 // short at any point afterwards finds it.
 bool WriteFirstStartMark(const std::string& data_folder)
@@ -125,12 +152,10 @@ bool RemoveFirstStartMark(const std::string& data_folder)
 // the data folder, named for what they are and when: the user may have put
 // a file of their own there since, and nothing is ever deleted. False when
 // one could not be moved; the rest then stay where they are.
-bool SetAsideHalfMadeFiles(const std::string& data_folder)
+bool SetAsideHalfMadeFiles(const std::string& data_folder,
+                           const std::vector<std::string>& names)
 {
-    const std::optional<std::vector<std::string>> names = FolderEntries(data_folder);
-    if (!names)
-        return false;
-    if (names->empty())
+    if (names.empty())
         return true;
     char stamp[32];
     const std::time_t now = std::time(nullptr);
@@ -144,9 +169,11 @@ bool SetAsideHalfMadeFiles(const std::string& data_folder)
             return false;
         aside = name + "-" + std::to_string(n);
     }
-    for (const std::string& entry : *names)
+    for (const std::string& entry : names)
         if (std::rename((data_folder + "/" + entry).c_str(), (aside + "/" + entry).c_str()) != 0)
             return false;
+    std::fprintf(stderr, "Lodestore: the files of a first start cut short were moved to %s\n",
+                 aside.c_str());
     return Synced(aside) && Synced(data_folder);
 }
 
@@ -194,8 +221,8 @@ bool FlushNewDataFolder()
 // g_ServerStartMutex.
 bool EndFirstStart(const std::string& data_folder)
 {
-    return FlushNewDataFolder() && Synced(data_folder + "/ibdata1") &&
-           Synced(data_folder + "/ib_logfile0") && RemoveFirstStartMark(data_folder);
+    return FlushNewDataFolder() && FileSystemSynced(data_folder) &&
+           RemoveFirstStartMark(data_folder);
 }
 
 // On NoRoom, *room_to_free tells what the disk lacks.
@@ -216,14 +243,19 @@ ServerStart StartServer(const std::string& home_folder, const std::string& base_
     }
     // Only under the lock: another process may be making this folder.
     // A first start cut short is set aside and made again; a folder without
-    // the mark is never changed here.
+    // the mark, or holding what the user put there, is never changed here.
     std::error_code error;
     const bool marked = std::filesystem::exists(data_folder + "/" + kFirstStartMark, error);
-    if (error || (marked && !SetAsideHalfMadeFiles(data_folder)))
+    if (error)
         return ServerStart::Failed;
-    const std::optional<std::vector<std::string>> entries = FolderEntries(data_folder);
+    std::optional<std::vector<std::string>> entries = FolderEntries(data_folder);
     if (!entries)
         return ServerStart::Failed;
+    if (marked && !HoldsAFolder(data_folder, *entries)) {
+        if (!SetAsideHalfMadeFiles(data_folder, *entries))
+            return ServerStart::Failed;
+        entries->clear();
+    }
     if (entries->empty() && !marked && !WriteFirstStartMark(data_folder))
         return ServerStart::Failed;
     const bool fresh = !std::filesystem::exists(data_folder + "/ibdata1");
@@ -256,10 +288,9 @@ ServerStart StartServer(const std::string& home_folder, const std::string& base_
     }
     SetServerState(ServerState::Running);
     SetDataFolder(data_folder);
-    // Through: the folder starts again whatever befalls it now. A marked
-    // folder is always a new one; should its mark stay, the repository's
-    // opening tries again or fails.
-    g_MarkedFolder = fresh && !EndFirstStart(data_folder) ? data_folder : std::string();
+    // Through: the folder starts again whatever befalls it now. Should its
+    // mark stay, the repository's opening tries again or fails.
+    g_MarkedFolder = (fresh || marked) && !EndFirstStart(data_folder) ? data_folder : std::string();
     return ServerStart::Running;
 }
 
@@ -620,16 +651,12 @@ LODESTORE_EXPORT int TestConnection(const char* database, const char*, const cha
 
     // The server starts on the calling thread; the rest is one hand-over.
     const int result = OnServer([&] {
-        const int opened = OpenRepository(name, user, password, expected_version, further,
-                                          test_only, password_prefix, create_if_missing,
-                                          base_folder);
-        // No row of the user's is ever written under the mark, which a
-        // later start would take for a first start cut short.
-        if (opened == 0 && !FirstStartEnded()) {
-            MainConnection().Close();
+        // No repository is made or written under the mark, which a later
+        // start would take for a first start cut short.
+        if (!FirstStartEnded())
             return 1;
-        }
-        return opened;
+        return OpenRepository(name, user, password, expected_version, further, test_only,
+                              password_prefix, create_if_missing, base_folder);
     });
     // A repository that could not be made, brought up to date or opened
     // because a write found the disk full.
