@@ -25,15 +25,20 @@ bool HoldsId(const std::vector<int64_t>& list, int64_t value)
 }
 
 // A refusal by the store comes with its own message; anything else changed
-// the links on display.
-void LinkAndRefresh(int64_t assocType, int64_t currentRole, int64_t droppedId,
+// the links on display. An edit of the note ends first, as the redisplay
+// that shows the link would end it: an edit the user keeps stops the drop
+// before anything is stored. False when it did.
+bool LinkAndRefresh(int64_t assocType, int64_t currentRole, int64_t droppedId,
                     int64_t droppedRole, bool rolesFromConstraints)
 {
+    if (!g_MainFrame->EndDocumentEditing())
+        return false;
     const int64_t result =
         LinkTopics(assocType, g_CurrentTopicId, currentRole, droppedId, droppedRole,
                    g_MainFrame->m_scopeFilterId, rolesFromConstraints);
     if (result != 1 && g_RefreshTopicEvent)
         wxPostEvent(g_MainFrame, *g_RefreshTopicEvent);
+    return true;
 }
 
 // The pane that holds a label or a button: they sit on its background panel.
@@ -112,8 +117,8 @@ int CheckClassLink(int64_t droppedId, int64_t assocType, int64_t currentRole, in
     }
     if (rolesFromConstraints)
         *rolesFromConstraints = fromConstraints;
-    LinkAndRefresh(assocType, currentRole, droppedId, droppedRole, fromConstraints);
-    return 0;
+    return LinkAndRefresh(assocType, currentRole, droppedId, droppedRole, fromConstraints) ? 0
+                                                                                            : 1;
 }
 
 bool WindowBouton::OnTopicDrop(int, int, TopicRef topic)

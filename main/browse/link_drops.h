@@ -29,8 +29,9 @@ LinkRoleChoice ProgramLinkRoleChoice();
 // the topic on display playing currentRole, in an association of assocType
 // under the main window's scope filter, then has the topic shown again.
 // 0 when the link was attempted, 1 when nothing was linked (the orphans
-// holder, or "Weird association" declined), -1 when the role choice was
-// cancelled. rolesFromConstraints receives the flag handed to LinkTopics.
+// holder, "Weird association" declined, or an edit the user kept), -1 when
+// the role choice was cancelled. rolesFromConstraints receives the flag
+// handed to LinkTopics.
 int CheckClassLink(int64_t droppedId, int64_t assocType, int64_t currentRole, int64_t droppedRole,
                    bool* rolesFromConstraints, wxWindow* parent);
 

@@ -309,9 +309,13 @@ bool WindowDocument::EndEditing()
         return true;
     }
     // Cancel, which Escape and closing the box also answer, keeps the edit
-    // and stops whatever asked.
+    // and stops whatever asked. The box belongs to the window the user is in
+    // (the search window a topic was dragged from): a window manager stacks
+    // it above that one and gives it the keys, not behind it.
+    wxWindow* focus = FindFocus();
+    wxWindow* asking = focus ? wxGetTopLevelParent(focus) : this;
     const int answer = wxMessageBox(_("Save your modifications ?"), _("Saving note modifications"),
-                                     wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+                                     wxYES_NO | wxCANCEL | wxICON_QUESTION, asking);
     if (answer == wxNO) {
         OnCancel(none);
         return true;

@@ -1,12 +1,15 @@
 // Search windows as real windows on a real repository: the criteria rule,
 // searching a seeded map, sorting, the topics list's menu and drag, closing
 // and the restore of the windows open at the last quit.
+#include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/thread.h>
 
+#include <algorithm>
 #include <clocale>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "browse/topic_header.h"
 #include "browse/topics_list.h"
 #include "documents/documents_list.h"
+#include "documents/window_document.h"
 #include "main_window_fixture.h"
 #include "shell/globals.h"
 #include "shell/platform/process.h"
@@ -117,6 +121,25 @@ protected:
     {
         Type(w, text);
         WithMessages({}, [&] { Click(&w, IdSearchRun); });
+    }
+    // Puts the window beside the main window's links pane, so that a drop
+    // falls on the pane; the middle of the pane, on screen.
+    wxPoint BesideTheLinksPane(SearchDlgClass& w)
+    {
+        const wxRect pane = Pane(LinkPaneLinks).GetScreenRect();
+        const wxPoint middle(pane.x + pane.width / 2, pane.y + pane.height / 2);
+        w.Move(pane.GetRight() + 40, Frame().GetScreenRect().GetTop());
+        w.Raise();
+        HandleEventsFor(200);
+        EXPECT_FALSE(w.GetScreenRect().Contains(middle));
+        return middle;
+    }
+    // Where a user takes a found topic: the start of its name, on screen.
+    static wxPoint RowGrip(SearchDlgClass& w, long row)
+    {
+        wxRect rect;
+        EXPECT_TRUE(w.m_topicsList->GetItemRect(row, rect)) << row;
+        return w.m_topicsList->ClientToScreen(wxPoint(rect.x + 4, rect.y + rect.height / 2));
     }
     static Ids TopicRows(SearchDlgClass& w)
     {
@@ -639,13 +662,7 @@ TEST_F(SearchWindowTest, AFoundTopicDraggedAtOnceOntoTheLinksPaneIsLinked)
     SearchDlgClass& w = Find();
     Search(w, "comet");
     ASSERT_EQ(TopicRows(w), found);
-    const wxRect pane = Pane(LinkPaneLinks).GetScreenRect();
-    const wxPoint to(pane.x + pane.width / 2, pane.y + pane.height / 2);
-    // Beside the pane, so that the drop falls on it.
-    w.Move(pane.GetRight() + 40, frame.GetScreenRect().GetTop());
-    w.Raise();
-    HandleEventsFor(200);
-    ASSERT_FALSE(w.GetScreenRect().Contains(to));
+    const wxPoint to = BesideTheLinksPane(w);
 
     struct Case {
         const char* what;
@@ -655,10 +672,7 @@ TEST_F(SearchWindowTest, AFoundTopicDraggedAtOnceOntoTheLinksPaneIsLinked)
     for (const Case& c : {Case{"clicked, then dragged", 0, true},
                           Case{"dragged at the first press", 1, false}}) {
         WithMessages({}, [&] { frame.ShowTopic(hub); });
-        wxRect row;
-        ASSERT_TRUE(w.m_topicsList->GetItemRect(c.row, row)) << c.what;
-        const wxPoint from = w.m_topicsList->ClientToScreen(
-            wxPoint(row.x + 4, row.y + row.height / 2));
+        const wxPoint from = RowGrip(w, c.row);
         DragForReal(from, StraightPath(from, to), 20, c.clickFirst ? 1 : 0);
         HandleEventsFor(200);
         EXPECT_EQ(g_CurrentTopicId, hub) << c.what << ": nothing opened";
@@ -667,6 +681,81 @@ TEST_F(SearchWindowTest, AFoundTopicDraggedAtOnceOntoTheLinksPaneIsLinked)
                   (std::vector<std::string>{
                       Link(NodeIdDefaultAssocType, NodeIdDefaultRole, NodeIdDefaultRole)}))
             << c.what;
+    }
+}
+
+// The same drag while the note of the topic on display is edited: the edit
+// ends first, by the question, which comes over the search window the user
+// is in; Cancel (which Escape answers) keeps the edit and links nothing, Yes
+// and No end it and link, shown at once.
+TEST_F(SearchWindowTest, ADropWhileTheNoteIsEditedLinksOnlyOnceTheEditHasEnded)
+{
+    const int64_t hub = Map().Topic("Hub");
+    const std::string names[] = {"Comet one", "Comet two", "Comet three"};
+    Ids found;
+    for (const std::string& name : names)
+        found.push_back(Map().Topic(name));
+    LogIn();
+    MyFrame& frame = OpenMainWindow();
+    // The redisplay after a link, which start-up makes possible.
+    CountRefreshes();
+    WithMessages({}, [&] { frame.ShowTopic(hub); });
+    SetTopicDragRunner(nullptr);
+    SearchDlgClass& w = Find();
+    Search(w, "comet");
+    const Ids rows = TopicRows(w);
+    ASSERT_EQ(rows.size(), found.size());
+    const wxPoint to = BesideTheLinksPane(w);
+    WindowDocument& doc = *frame.m_documentWindow;
+    const auto press = [](wxButton* button) {
+        ASSERT_TRUE(button->IsEnabled()) << button->GetLabel();
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        WithMessages({}, [&] { button->ProcessWindowEvent(click); });
+    };
+
+    struct Case {
+        const char* what;
+        int answer;
+        bool linked;
+    };
+    const Case cases[] = {{"Cancel", wxID_CANCEL, false},
+                          {"Yes", wxID_YES, true},
+                          {"No", wxID_NO, true}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const int64_t dragged = found[i];
+        const std::string& name = names[i];
+        press(doc.m_editButton);
+        doc.m_noteEditor->SetInsertionPointEnd();
+        doc.m_noteEditor->WriteText(" changed");
+        // The press on the row gives the search window the keys, as a
+        // window manager does.
+        ASSERT_TRUE(GiveDisplayFocus(&w)) << c.what;
+        const auto row = std::find(rows.begin(), rows.end(), dragged);
+        ASSERT_NE(row, rows.end()) << name;
+        const wxPoint from = RowGrip(w, row - rows.begin());
+        wxWindow* over = nullptr;
+        WithMessages({{"Save your modifications ?", "Saving note modifications", wxICON_QUESTION,
+                       c.answer}},
+                     [&] { DragForReal(from, StraightPath(from, to), 20); },
+                     [&](wxDialog* box) {
+                         over = box->GetParent();
+                         return false;
+                     });
+        EXPECT_EQ(over == &w ? "search" : over == &frame ? "main" : "other", std::string("search"))
+            << c.what << ": the window the question belongs to";
+        EXPECT_EQ(LinksBetween(hub, dragged),
+                  c.linked ? std::vector<std::string>{Link(NodeIdDefaultAssocType,
+                                                           NodeIdDefaultRole, NodeIdDefaultRole)}
+                           : std::vector<std::string>{})
+            << c.what;
+        const std::vector<std::string> shown = PaneLabels(LinkPaneLinks);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), name), c.linked ? 1 : 0) << c.what;
+        EXPECT_EQ(doc.m_okButton->IsEnabled(), !c.linked) << c.what << ": the edit kept";
+        EXPECT_EQ(g_CurrentTopicId, hub) << c.what;
+        if (doc.m_okButton->IsEnabled())
+            press(doc.m_cancelButton);
     }
 }
 
