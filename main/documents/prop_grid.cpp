@@ -4,6 +4,7 @@
 
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <utility>
@@ -135,8 +136,11 @@ void PropGrid::Fill(TopicRecord& topic, int ownerWidth, bool inEditMode)
 
 void PropGrid::StoreProperties()
 {
-    if (IsCellEditControlEnabled())
+    if (IsCellEditControlEnabled()) {
+        m_closingEditorToRead = true;
         DisableCellEditControl();
+        m_closingEditorToRead = false;
+    }
     std::vector<PropertyCategory>& properties = MainWindow()->ShownTopic().properties;
     properties.clear();
     for (int row = 0; row < GetNumberRows(); ++row) {
@@ -156,6 +160,29 @@ void PropGrid::StoreProperties()
         category.inheritable_loaded.push_back(false);
         category.overrides_inherited.push_back(false);
     }
+}
+
+bool PropGrid::IsCellEditorControl(const wxWindow* window)
+{
+    if (!window || GetGridCursorRow() < 0 || GetGridCursorCol() < 0)
+        return false;
+    wxGridCellEditor* editor = GetCellEditor(GetGridCursorRow(), GetGridCursorCol());
+    const bool control = editor->IsCreated() && editor->GetControl() == window;
+    editor->DecRef();
+    return control;
+}
+
+void PropGrid::ReopenCellEditor()
+{
+    if (!CanEnableCellControl())
+        return;
+    EnableCellEditControl();
+    wxGridCellEditor* editor = GetCellEditor(GetGridCursorRow(), GetGridCursorCol());
+    // Opening selects the whole text, which the next key would replace.
+    if (auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+        text && IsCellEditControlEnabled())
+        text->SetInsertionPointEnd();
+    editor->DecRef();
 }
 
 void PropGrid::HighlightDuplicates(std::vector<PropertyPosition> duplicates)

@@ -68,6 +68,14 @@ public:
 
     // True for a category row (its first cell is pure green).
     bool IsCategoryRow(int row);
+    // Whether the window is the text control of the cell editor.
+    bool IsCellEditorControl(const wxWindow* window);
+    // True while a read of the grid closes the cell being typed in: the keys
+    // the grid then takes from it did not move by the user's hand.
+    bool ClosingEditorToRead() const { return m_closingEditorToRead; }
+    // Opens the cell at the cursor for editing again after its editor was
+    // closed: the text it holds, the caret at its end, the keys in it.
+    void ReopenCellEditor();
 
     // One entry per grid row.
     std::vector<bool> m_rowInheritable;
@@ -81,6 +89,7 @@ private:
     void TellEdited(bool rowsChanged);
 
     PropGridOwner m_owner;
+    bool m_closingEditorToRead = false;
 
     wxDECLARE_EVENT_TABLE();
 };

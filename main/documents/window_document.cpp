@@ -294,7 +294,7 @@ void WindowDocument::OnNoteWhole()
 
 void WindowDocument::OnChildFocus(wxChildFocusEvent& event)
 {
-    if (event.GetWindow() != this)
+    if (event.GetWindow() != this && !m_propGrid->ClosingEditorToRead())
         m_keyboardHolder = event.GetWindow();
     event.Skip();
 }
@@ -325,7 +325,12 @@ bool WindowDocument::EndEditing()
         // a space would press again): it goes back to the edit. The box has
         // closed, so the window hands the keys to what is focused now.
         wxWindow* holder = m_keyboardHolder.get();
-        if (holder && holder->IsShownOnScreen() && holder->IsEnabled())
+        // A cell being typed in closed on the way here, when the grid was
+        // read or the click took its keys: its edit goes on.
+        if (holder && !holder->IsShown() && m_propGrid->IsShownOnScreen() &&
+            m_propGrid->IsCellEditorControl(holder))
+            m_propGrid->ReopenCellEditor();
+        else if (holder && holder->IsShownOnScreen() && holder->IsEnabled())
             holder->SetFocus();
         return false;
     }

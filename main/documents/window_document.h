@@ -60,7 +60,7 @@ public:
     // asked for and did not finish (duplicated property names, a store that
     // refused): edit mode, the editors' text and the lock are kept, and the
     // caller stays on the topic. After a cancel the keyboard is back with
-    // what held it last in this window.
+    // what held it last in this window, a cell being typed in open again.
     bool EndEditing();
     // The main window's "&Edit", "F&ormat", "&Lists" and "&Insert" menus.
     void EnableEditMenus(bool enable);

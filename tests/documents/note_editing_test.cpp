@@ -232,6 +232,17 @@ protected:
         return -1;
     }
 
+    // Quits, answering Yes at the question; the exit code.
+    int QuitSaving()
+    {
+        wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+        int code = -1;
+        WithMessages({{"Save your modifications ?", "Saving note modifications", wxICON_QUESTION,
+                       wxID_YES}},
+                     [&] { code = EndCodeOf([&] { Frame().ProcessWindowEvent(quit); }); });
+        return code;
+    }
+
     void (*m_shutdown)() = nullptr;
     ReportWindowOpeners m_openers;
 };
@@ -336,12 +347,7 @@ TEST_F(KeptEditTest, EscapeAtTheQuestionKeepsTheEditAndStopsWhatAsked)
     }
 
     // Yes still saves, and the quit goes on.
-    wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
-    int code = -1;
-    WithMessages({{"Save your modifications ?", "Saving note modifications", wxICON_QUESTION,
-                   wxID_YES}},
-                 [&] { code = EndCodeOf([&] { Frame().ProcessWindowEvent(quit); }); });
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(QuitSaving(), 0);
     EXPECT_EQ(NoteColumn(map.hub, "textsearch"), "Stored words, kept");
     EXPECT_EQ(LockUser(map.hub), "0");
 }
@@ -355,15 +361,17 @@ void ClickForReal(wxWindow* window)
     mouse.MouseClick();
 }
 
-// Runs take, which must lead to the question whether to save, and answers
-// it with a real Escape once it is asked; the box's buttons.
+// Runs take, which must lead to the question whether to save, and turns
+// it down for real once it is asked (a real Escape unless told); the box's
+// buttons.
 long EscapeAtTheQuestion(const std::function<void()>& take,
-                         const std::function<bool(wxDialog*)>& alsoForReal = {})
+                         const std::function<bool(wxDialog*)>& alsoForReal = {},
+                         TurnDown how = TurnDown::Escape)
 {
     const wxString question = "Save your modifications ?";
     bool asked = false;
-    return AnswerWithEscape(
-        question,
+    return TurnDownQuestion(
+        how, question,
         [&] {
             take();
             EXPECT_TRUE(WaitFor([&] { return asked; }));
@@ -490,41 +498,131 @@ TEST_F(KeptEditTest, AfterEscapeAtTheQuestionTheKeysGoBackToTheNote)
     EXPECT_TRUE(SaveScreenshot(&Frame(), "note_keeps_the_keys_after_escape"));
 }
 
-TEST_F(KeptEditTest, AfterEscapeAtTheQuestionTheKeysGoBackToThePropertiesGrid)
+// The text control of the grid's cell editor at the cursor, while it is
+// open; null otherwise.
+wxTextCtrl* OpenCellEditor(wxGrid& grid)
+{
+    if (!grid.IsCellEditControlEnabled())
+        return nullptr;
+    wxGridCellEditor* editor = grid.GetCellEditor(grid.GetGridCursorRow(), grid.GetGridCursorCol());
+    auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+    editor->DecRef();
+    return text;
+}
+
+TEST_F(KeptEditTest, AfterEscapeOrCancelAtTheQuestionTheKeysGoBackToThePropertiesGrid)
 {
     const SeasonalMap map = BuildSeasonalMap();
-    Map().Property(map.hub, "Specs", "Size", "Large");
+    Map().Property(map.hub, "Specs", "Size", "Small");
+    const int64_t always = Map().Value("SELECT node_id FROM node WHERE name = 'Always'");
     LogIn();
     OpenMainWindow();
-    WithMessages({}, [&] { Frame().ShowTopic(map.hub); });
-    PressEdit();
-    ASSERT_TRUE(TypeIntoCell(1, 1, "Small"));
-    TakeKeyboard(&Frame());
-    Grid().SetFocus();
-    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == &Grid(); }));
-
-    EXPECT_EQ(EscapeAtTheQuestion([&] { ClickForReal(PaneButton(LinkPaneLinks, "Always")); }),
-              wxYES_NO | wxCANCEL);
-    WaitFor([&] { return wxWindow::FindFocus() == &Grid(); }, 2000);
-    EXPECT_EQ(wxWindow::FindFocus(), &Grid());
+    // Hub is reached by clicks, with a topic after it in the history.
     WithMessages({}, [&] {
-        wxUIActionSimulator().Text("tiny");
-        WaitFor(
-            [&] {
-                wxGridCellEditor* editor = Grid().GetCellEditor(1, 1);
-                auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
-                const bool typed = Grid().IsCellEditControlEnabled() && text &&
-                                   text->GetValue() == "tiny";
-                editor->DecRef();
-                return typed;
-            },
-            3000);
+        for (const int64_t topic : {map.hub, always}) {
+            wxCommandEvent click = TopicClickEvent(topic);
+            Frame().ProcessWindowEvent(click);
+        }
+        Click(Frame().m_backButton, Frame().m_backButton->GetId());
     });
-    ASSERT_TRUE(Grid().IsCellEditControlEnabled()) << "the keys never reached the grid";
-    Grid().DisableCellEditControl();
-    EXPECT_EQ(Grid().GetCellValue(1, 1), "tiny");
-    EXPECT_EQ(Frame().m_currentTopic.node_id, map.hub);
-    EXPECT_TRUE(InEditMode());
+    ASSERT_EQ(Frame().m_currentTopic.node_id, map.hub);
+    PressEdit();
+    Doc().m_notebook->SetSelection(DocumentPageProperties);
+
+    // A value typed into a cell without Return closes its editor on the way
+    // to the question: it must be open again, as it was.
+    struct Road {
+        const char* what;
+        bool cellBeingTyped;  // else the value was entered and the grid has the keys
+        TurnDown answer;
+        std::function<void()> take;
+    };
+    const auto linkedTopic = [&] { ClickForReal(PaneButton(LinkPaneLinks, "Always")); };
+    const auto back = [&] { ClickForReal(Frame().m_backButton); };
+    const auto quit = [] { PressKeyForReal('Q', wxMOD_CONTROL); };
+    const Road roads[] = {
+        {"a linked topic, the value entered", false, TurnDown::Escape, linkedTopic},
+        {"a linked topic, Escape", true, TurnDown::Escape, linkedTopic},
+        {"a linked topic, Cancel", true, TurnDown::CancelButton, linkedTopic},
+        {"Back, Escape", true, TurnDown::Escape, back},
+        {"Back, Cancel", true, TurnDown::CancelButton, back},
+        {"Ctrl+Q, Escape", true, TurnDown::Escape, quit},
+        {"Ctrl+Q, Cancel", true, TurnDown::CancelButton, quit},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        TakeKeyboard(&Frame());
+        if (!road.cellBeingTyped) {
+            ASSERT_TRUE(TypeIntoCell(1, 1, "Medium"));
+            Grid().SetFocus();
+            ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == &Grid(); }));
+        } else if (!OpenCellEditor(Grid())) {
+            // A double click on the value opens its editor.
+            const wxRect cell = Grid().CellToRect(1, 1);
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(Grid().GetGridWindow()->ClientToScreen(
+                Grid().CalcScrolledPosition(cell.GetPosition()) + cell.GetSize() / 2));
+            HandleEventsFor(50);
+            mouse.MouseDblClick();
+            ASSERT_TRUE(WaitFor([&] {
+                return OpenCellEditor(Grid()) && wxWindow::FindFocus() == OpenCellEditor(Grid());
+            }));
+            wxUIActionSimulator().Text("Large");
+            ASSERT_TRUE(
+                WaitFor([&] { return OpenCellEditor(Grid())->GetValue().EndsWith("Large"); }));
+        }
+        const wxString typed = road.cellBeingTyped ? OpenCellEditor(Grid())->GetValue() : "";
+        const auto history = g_HistoryTopicIds;
+        const int historyPosition = g_HistoryPosition;
+
+        EXPECT_EQ(EscapeAtTheQuestion(road.take, {}, road.answer), wxYES_NO | wxCANCEL);
+        const auto keysBack = [&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return road.cellBeingTyped ? focus && focus == OpenCellEditor(Grid())
+                                       : focus == &Grid();
+        };
+        WaitFor(keysBack, 2000);
+        const wxWindow* focus = wxWindow::FindFocus();
+        EXPECT_TRUE(keysBack()) << (focus ? focus->GetClassInfo()->GetClassName() : L"none");
+        if (wxTextCtrl* text = OpenCellEditor(Grid()); road.cellBeingTyped && text) {
+            EXPECT_EQ(text->GetValue().utf8_string(), typed.utf8_string());
+            long from = 0;
+            long to = 0;
+            text->GetSelection(&from, &to);
+            EXPECT_EQ(from, to) << "the typed text is selected";
+            EXPECT_EQ(text->GetInsertionPoint(), text->GetLastPosition());
+        }
+
+        // The letters continue the value (or, on the grid, begin a new one),
+        // and press no button.
+        WithMessages({}, [&] {
+            wxUIActionSimulator().Text("tiny");
+            WaitFor(
+                [&] {
+                    wxTextCtrl* text = OpenCellEditor(Grid());
+                    return text && text->GetValue() == typed + "tiny";
+                },
+                3000);
+        });
+        const wxTextCtrl* text = OpenCellEditor(Grid());
+        EXPECT_EQ(text ? text->GetValue().utf8_string() : "(no cell being edited)",
+                  (typed + "tiny").utf8_string());
+        EXPECT_EQ(Frame().m_currentTopic.node_id, map.hub);
+        EXPECT_TRUE(InEditMode());
+        EXPECT_EQ(LockUser(map.hub), "1");
+        EXPECT_EQ(StoredProperties(map.hub), (std::vector<std::string>{"Specs/Size=Small"}));
+        EXPECT_EQ(g_HistoryTopicIds, history);
+        EXPECT_EQ(g_HistoryPosition, historyPosition);
+    }
+    EXPECT_TRUE(SaveScreenshot(&Frame(), "cell_keeps_the_keys_after_cancel"));
+
+    // Yes stores the value being typed, and the quit goes on.
+    wxTextCtrl* text = OpenCellEditor(Grid());
+    ASSERT_NE(text, nullptr);
+    const std::string typed = text->GetValue().utf8_string();
+    EXPECT_EQ(QuitSaving(), 0);
+    EXPECT_EQ(StoredProperties(map.hub), (std::vector<std::string>{"Specs/Size=" + typed}));
+    EXPECT_EQ(LockUser(map.hub), "0");
 }
 
 TEST_F(NoteEditingTest, ATopicWithoutANoteCanBeEdited)

@@ -52,6 +52,35 @@ private:
     ExpectedMessage m_expected;
 };
 
+// Where the box's "Cancel" button lies on the screen, its centre; the
+// button has no window of its own, so its allocation lies in its parent's.
+wxPoint CancelButtonCentre(wxMessageDialog* box)
+{
+    struct Allocation {
+        int x, y, width, height;
+    } allocation{};
+    using ForResponse = void*(void* dialog, int response);
+    using GetWindow = void*(void* widget);
+    using Origin = int(void* window, int* x, int* y);
+    using GetAllocation = void(void* widget, Allocation* allocation);
+    auto* forResponse =
+        reinterpret_cast<ForResponse*>(dlsym(RTLD_DEFAULT, "gtk_dialog_get_widget_for_response"));
+    auto* getWindow = reinterpret_cast<GetWindow*>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    auto* origin = reinterpret_cast<Origin*>(dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
+    auto* getAllocation =
+        reinterpret_cast<GetAllocation*>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+    constexpr int GtkResponseCancel = -6;
+    void* button = box && forResponse ? forResponse(box->GetHandle(), GtkResponseCancel) : nullptr;
+    void* window = button && getWindow ? getWindow(button) : nullptr;
+    EXPECT_NE(window, nullptr) << "the box shows no Cancel button";
+    if (!window || !origin || !getAllocation)
+        return {};
+    wxPoint at;
+    origin(window, &at.x, &at.y);
+    getAllocation(button, &allocation);
+    return at + wxPoint(allocation.x + allocation.width / 2, allocation.y + allocation.height / 2);
+}
+
 }  // namespace
 
 void Click(wxWindow* window, int id, wxEventType type)
@@ -168,15 +197,24 @@ void WithMessages(const std::vector<ExpectedMessage>& messages, const std::funct
     hook.CheckUnmetExpectations();
 }
 
-long AnswerWithEscape(const wxString& question, const std::function<void()>& code,
+long TurnDownQuestion(TurnDown how, const wxString& question, const std::function<void()>& code,
                       const std::function<bool(wxDialog*)>& alsoForReal)
 {
     long buttons = 0;
     wxMessageDialog* asked = nullptr;
-    wxTimer escape, giveUp;
-    escape.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    wxTimer answer, click, giveUp;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (how == TurnDown::Escape) {
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            return;
+        }
+        // The pointer settles on the button before it is pressed.
+        wxUIActionSimulator().MouseMove(CancelButtonCentre(asked));
+        click.StartOnce(100);
+    });
+    click.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().MouseClick(); });
     giveUp.Bind(wxEVT_TIMER, [&asked](wxTimerEvent&) {
-        ADD_FAILURE() << "Escape did not reach the question";
+        ADD_FAILURE() << "the answer did not reach the question";
         using Respond = void(void* dialog, int response);
         auto* respond = reinterpret_cast<Respond*>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
         constexpr int GtkResponseNo = -9;
@@ -191,11 +229,12 @@ long AnswerWithEscape(const wxString& question, const std::function<void()>& cod
             return false;
         asked = box;
         buttons = box->GetMessageDialogStyle() & (wxYES_NO | wxCANCEL);
-        escape.StartOnce(300);
+        answer.StartOnce(300);
         giveUp.StartOnce(5000);
         return true;
     });
-    escape.Stop();
+    answer.Stop();
+    click.Stop();
     giveUp.Stop();
     EXPECT_NE(asked, nullptr) << "not asked: " << question.utf8_string();
     return buttons;

@@ -144,13 +144,23 @@ struct ExpectedMessage {
     int answer = wxID_OK;
 };
 
+// How a user turns down a question for real: the Escape key, or a click
+// of the pointer on the box's "Cancel" button.
+enum class TurnDown { Escape, CancelButton };
+
 // Runs code, which must ask the question (a message box with that text);
-// the real box is answered by a real Escape key, as a user answers it.
-// Dialogs for which alsoForReal says yes run for real in between. The box's
-// buttons, its wxYES_NO and wxCANCEL style bits; 0 when it was not asked. A
-// box the key never reaches fails the test and is answered No.
-long AnswerWithEscape(const wxString& question, const std::function<void()>& code,
+// the real box is answered by a real Escape key, or a real click on its
+// Cancel button, as a user answers it. Dialogs for which alsoForReal says
+// yes run for real in between. The box's buttons, its wxYES_NO and wxCANCEL
+// style bits; 0 when it was not asked. A box the answer never reaches fails
+// the test and is answered No.
+long TurnDownQuestion(TurnDown how, const wxString& question, const std::function<void()>& code,
                       const std::function<bool(wxDialog*)>& alsoForReal = {});
+inline long AnswerWithEscape(const wxString& question, const std::function<void()>& code,
+                             const std::function<bool(wxDialog*)>& alsoForReal = {})
+{
+    return TurnDownQuestion(TurnDown::Escape, question, code, alsoForReal);
+}
 
 // Runs code and answers the message boxes it shows, in order; each must
 // match its expectation, and every one must be shown.
