@@ -315,8 +315,9 @@ TEST_F(SearchTest, PercentAloneMatchesAllButNotInTheExactSearch)
 // The fall-back search takes a text with a "*" as a pattern on titles and
 // document names: "*" for any run of characters, anywhere; every other
 // character, "%", "_" and the backslash included, for itself. The full-text
-// search cannot look up a word by its end, and leaves a text whose words all
-// have a leading "*" to it.
+// search cannot look up a word by its end, and leaves to it a text whose
+// words all have a leading "*", or where one of those is required or
+// excluded.
 TEST_F(SearchTest, TheWildcardSearchMatchesTitlesAndDocumentNamesAsAPattern)
 {
     Topic("Apollo");
@@ -486,6 +487,10 @@ TEST_F(SearchTest, OperatorCharactersAreKeptWhereTheyApplyAndDroppedElsewhere)
     for (int i = 0; i < 200; ++i)
         long_phrase += "w" + std::to_string(i) + " ";
     long_phrase += '"';
+    // Brackets deeper than the server takes lose their operators, not the
+    // pattern's meaning.
+    const std::string deep_excluded = "river " + std::string(33, '(') + "-(mouth *elt*)";
+    const std::string deep_required = "river " + std::string(33, '(') + "+(*elt*)";
     struct Case {
         std::string text;
         List expected;
@@ -520,13 +525,29 @@ TEST_F(SearchTest, OperatorCharactersAreKeptWhereTheyApplyAndDroppedElsewhere)
         {"+ river", rivers},
         {"river \"\"", rivers},
         {"river**", prefixed},
-        // A word looked up by its end looks for nothing; the others count.
+        // A word looked up by its end looks for nothing; the others count,
+        // where leaving it out can only narrow the list.
         {"lake *delta", lakes},
-        {"+*delta lake", lakes},
         {"*delta", {}},
         {"*elt*", {}},
         {"*elt*river", {}},
         {"lake *del*river", lakes},
+        {"river ~*elta", rivers},
+        {"+river (*elta)", rivers},
+        {"river +(mouth *elta)", {"T River mouth"}},
+        // Excluded or required, it would widen the list: nothing is looked
+        // up, and the pattern search answers.
+        {"river -*elta", {}},
+        {"delta -*iver", {}},
+        {"+river +*elta", {}},
+        {"+*delta lake", {}},
+        {"river (mouth -*elta)", {}},
+        {"river -(mouth *elta)", {}},
+        {"river -(mouth (*elta))", {}},
+        {"river +(*elta)", {}},
+        {"river +((*elta) (*outh))", {}},
+        {deep_excluded, {}},
+        {deep_required, {}},
         // Deeper brackets and longer phrases than the server takes.
         {deep, rivers},
         {long_phrase, rivers},
