@@ -373,12 +373,11 @@ TEST_F(SearchTest, TheWildcardSearchMatchesTitlesAndDocumentNamesAsAPattern)
 
 // The fall-back search follows a search that found nothing: a word in no
 // name costs it index look-ups alone, and a pattern reads the documents'
-// rows but never the notes', which hold their bodies.
-TEST_F(SearchTest, AMissReadsNoRowsAndAPatternNoNotes)
+// table once at most, the notes' rows with it where the server would
+// rather scan it than look the documents up by their type.
+TEST_F(SearchTest, AMissReadsNoRowsAndAPatternTheDocumentsOnce)
 {
-    // Topics each with a note and a document, as many documents as notes:
-    // where there are that many, the server would rather read the whole
-    // table than look the documents up by their type.
+    // Topics each with a note and a document, as many documents as notes.
     constexpr int kTopics = 300;
     std::string topics, documents, links;
     for (int i = 0; i < kTopics; ++i) {
@@ -401,14 +400,14 @@ TEST_F(SearchTest, AMissReadsNoRowsAndAPatternNoNotes)
         EXPECT_EQ(Names(Find(search, text, a)), List{}) << text;
         return RowsRead() - before;
     };
-    // A handful of rows beyond the first search's; the pattern reads the
-    // documents, never the notes.
+    // A handful of rows beyond the first search's; the pattern reads each
+    // row of the table once at most.
     const int64_t first = rows_read(STORE(Search), "nowhere", Everything());
     EXPECT_LT(rows_read(STORE(WildcardSearch), "nowhere", Everything()), first + 30);
     Ask documents_only;
     documents_only.titles = false;
     documents_only.documents = true;
-    EXPECT_LT(rows_read(STORE(WildcardSearch), "*zz*", documents_only), first + kTopics + 30);
+    EXPECT_LT(rows_read(STORE(WildcardSearch), "*zz*", documents_only), first + 2 * kTopics + 30);
 }
 
 TEST_F(SearchTest, QuotesAndBackslashesAreSearchedAsText)
