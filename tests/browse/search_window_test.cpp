@@ -467,8 +467,9 @@ TEST_F(SearchWindowTest, AMissOfPlainWordsRunsTheFirstSearchAlone)
 
 // A pattern the full-text search cannot look up is left out of it only
 // where that narrows the list; excluded or required, the text is left to
-// the fall-back, which reads it whole as one pattern. Neither lists a name
-// the text excludes, nor one without a pattern it requires.
+// the fall-back, which reads it whole as one pattern on titles and
+// document names. Neither lists there a name the text excludes, nor one
+// without a pattern it requires.
 TEST_F(SearchWindowTest, AnExcludedOrRequiredPatternIsLeftToTheFallBack)
 {
     const int64_t alpha = Map().Topic("Alpha");
