@@ -488,6 +488,47 @@ TEST_F(SearchWindowTest, AMissOfPlainWordsRunsTheFirstSearchAlone)
     }
 }
 
+// A pattern the full-text search cannot look up is left out of it only
+// where that narrows the list; excluded or required, the text is left to
+// the fall-back, which reads it whole as one pattern on titles and
+// document names. Neither lists there a name the text excludes, nor one
+// without a pattern it requires.
+TEST_F(SearchWindowTest, AnExcludedOrRequiredPatternIsLeftToTheFallBack)
+{
+    const int64_t alpha = Map().Topic("Alpha");
+    const int64_t both = Map().Topic("Alpha stargazer");
+    Map().Topic("Stargazer");
+    const int64_t chart = Map().Document("Alpha stargazer chart.pdf");
+    Map().LinkDoc(both, chart);
+    LogIn();
+    OpenMainWindow();
+    SearchDlgClass& w = Find();
+    Check(w.m_documentNames, true);
+
+    struct Case {
+        const char* text;
+        Ids topics, documents;
+        bool fellBack;
+    };
+    const Case cases[] = {
+        {"alpha -*gazer", {}, {}, true},
+        {"stargazer -*lpha", {}, {}, true},
+        {"+alpha +*gazer", {}, {}, true},
+        {"alpha -(chart *gazer)", {}, {}, true},
+        // Left out, the pattern narrows the list at most.
+        {"alpha *gazer", {alpha, both}, {chart}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        g_WildcardQueries.clear();
+        Search(w, c.text);
+        EXPECT_EQ(g_WildcardQueries,
+                  c.fellBack ? std::vector<std::string>{c.text} : std::vector<std::string>{});
+        EXPECT_EQ(TopicRows(w), c.topics);
+        EXPECT_EQ(DocumentRows(w), c.documents);
+    }
+}
+
 TEST_F(SearchWindowTest, CreationSortsByTimeAscendingThenDescendingWhateverTheDateFormat)
 {
     // In day-first and month-first forms alike, these texts sort otherwise

@@ -315,8 +315,9 @@ TEST_F(SearchTest, PercentAloneMatchesAllButNotInTheExactSearch)
 // The fall-back search takes a text with a "*" as a pattern on titles and
 // document names: "*" for any run of characters, anywhere; every other
 // character, "%", "_" and the backslash included, for itself. The full-text
-// search cannot look up a word by its end, and leaves a text whose words all
-// have a leading "*" to it.
+// search cannot look up a word by its end, and leaves to it a text whose
+// words all have a leading "*", or where one of those is required or
+// excluded.
 TEST_F(SearchTest, TheWildcardSearchMatchesTitlesAndDocumentNamesAsAPattern)
 {
     Topic("Apollo");
@@ -372,12 +373,11 @@ TEST_F(SearchTest, TheWildcardSearchMatchesTitlesAndDocumentNamesAsAPattern)
 
 // The fall-back search follows a search that found nothing: a word in no
 // name costs it index look-ups alone, and a pattern reads the documents'
-// rows but never the notes', which hold their bodies.
-TEST_F(SearchTest, AMissReadsNoRowsAndAPatternNoNotes)
+// table once at most, the notes' rows with it where the server would
+// rather scan it than look the documents up by their type.
+TEST_F(SearchTest, AMissReadsNoRowsAndAPatternTheDocumentsOnce)
 {
-    // Topics each with a note and a document, as many documents as notes:
-    // where there are that many, the server would rather read the whole
-    // table than look the documents up by their type.
+    // Topics each with a note and a document, as many documents as notes.
     constexpr int kTopics = 300;
     std::string topics, documents, links;
     for (int i = 0; i < kTopics; ++i) {
@@ -400,14 +400,14 @@ TEST_F(SearchTest, AMissReadsNoRowsAndAPatternNoNotes)
         EXPECT_EQ(Names(Find(search, text, a)), List{}) << text;
         return RowsRead() - before;
     };
-    // A handful of rows beyond the first search's; the pattern reads the
-    // documents, never the notes.
+    // A handful of rows beyond the first search's; the pattern reads each
+    // row of the table once at most.
     const int64_t first = rows_read(STORE(Search), "nowhere", Everything());
     EXPECT_LT(rows_read(STORE(WildcardSearch), "nowhere", Everything()), first + 30);
     Ask documents_only;
     documents_only.titles = false;
     documents_only.documents = true;
-    EXPECT_LT(rows_read(STORE(WildcardSearch), "*zz*", documents_only), first + kTopics + 30);
+    EXPECT_LT(rows_read(STORE(WildcardSearch), "*zz*", documents_only), first + 2 * kTopics + 30);
 }
 
 TEST_F(SearchTest, QuotesAndBackslashesAreSearchedAsText)
@@ -486,6 +486,10 @@ TEST_F(SearchTest, OperatorCharactersAreKeptWhereTheyApplyAndDroppedElsewhere)
     for (int i = 0; i < 200; ++i)
         long_phrase += "w" + std::to_string(i) + " ";
     long_phrase += '"';
+    // Brackets deeper than the server takes lose their operators, not the
+    // pattern's meaning.
+    const std::string deep_excluded = "river " + std::string(33, '(') + "-(mouth *elt*)";
+    const std::string deep_required = "river " + std::string(33, '(') + "+(*elt*)";
     struct Case {
         std::string text;
         List expected;
@@ -520,13 +524,29 @@ TEST_F(SearchTest, OperatorCharactersAreKeptWhereTheyApplyAndDroppedElsewhere)
         {"+ river", rivers},
         {"river \"\"", rivers},
         {"river**", prefixed},
-        // A word looked up by its end looks for nothing; the others count.
+        // A word looked up by its end looks for nothing; the others count,
+        // where leaving it out can only narrow the list.
         {"lake *delta", lakes},
-        {"+*delta lake", lakes},
         {"*delta", {}},
         {"*elt*", {}},
         {"*elt*river", {}},
         {"lake *del*river", lakes},
+        {"river ~*elta", rivers},
+        {"+river (*elta)", rivers},
+        {"river +(mouth *elta)", {"T River mouth"}},
+        // Excluded or required, it would widen the list: nothing is looked
+        // up, and the pattern search answers.
+        {"river -*elta", {}},
+        {"delta -*iver", {}},
+        {"+river +*elta", {}},
+        {"+*delta lake", {}},
+        {"river (mouth -*elta)", {}},
+        {"river -(mouth *elta)", {}},
+        {"river -(mouth (*elta))", {}},
+        {"river +(*elta)", {}},
+        {"river +((*elta) (*outh))", {}},
+        {deep_excluded, {}},
+        {deep_required, {}},
         // Deeper brackets and longer phrases than the server takes.
         {deep, rivers},
         {long_phrase, rivers},

@@ -68,17 +68,26 @@ private:
     void BeginItem();
     // A word or a phrase.
     void Add(std::string_view item);
+    // A word looked up by its end, with the prefix waiting.
+    void SkipPattern();
     void OpenGroup();
     void CloseGroup();
 
     struct Group {
         size_t start;  // where its text begins in m_query, before its prefix
         bool empty;
+        char prefix;
+        bool skipped;  // a pattern inside it was left out
     };
     std::string m_query;
     std::vector<Group> m_groups;
-    size_t m_ignoredGroups = 0;  // opened beyond kMaxGroupDepth, innermost
+    std::vector<char> m_ignoredGroups;  // the prefixes of those opened beyond kMaxGroupDepth
+    size_t m_excluding = 0;             // open groups with a "-", ignored ones included
+    size_t m_ignoredRequired = 0;       // ignored open groups with a "+"
     char m_prefix = 0;
+    // The text holds a pattern whose leaving out would let through what
+    // it excludes, or what lacks it though it is required.
+    bool m_unanswerable = false;
 };
 
 void QueryBuilder::BeginItem()
@@ -98,32 +107,63 @@ void QueryBuilder::Add(std::string_view item)
         m_groups.back().empty = false;
 }
 
+void QueryBuilder::SkipPattern()
+{
+    // Left out, a pattern that may count narrows the list at most; one
+    // that must or must not be there, or that excludes from inside a
+    // bracket, would widen it.
+    if (m_prefix == '+' || m_prefix == '-' || m_excluding > 0 || m_ignoredRequired > 0)
+        m_unanswerable = true;
+    else if (!m_groups.empty())
+        m_groups.back().skipped = true;
+    m_prefix = 0;
+}
+
 void QueryBuilder::OpenGroup()
 {
+    const char prefix = m_prefix;
+    if (prefix == '-')
+        ++m_excluding;
     if (m_groups.size() == kMaxGroupDepth) {
-        ++m_ignoredGroups;
+        m_ignoredGroups.push_back(prefix);
+        if (prefix == '+')
+            ++m_ignoredRequired;
         m_prefix = 0;
         return;
     }
     const size_t start = m_query.size();
     BeginItem();
     m_query += '(';
-    m_groups.push_back({start, true});
+    m_groups.push_back({start, true, prefix, false});
 }
 
 void QueryBuilder::CloseGroup()
 {
     m_prefix = 0;
-    if (m_ignoredGroups > 0) {
-        --m_ignoredGroups;
+    if (!m_ignoredGroups.empty()) {
+        if (m_ignoredGroups.back() == '-')
+            --m_excluding;
+        if (m_ignoredGroups.back() == '+')
+            --m_ignoredRequired;
+        m_ignoredGroups.pop_back();
         return;
     }
     if (m_groups.empty())
         return;
     const Group group = m_groups.back();
     m_groups.pop_back();
+    if (group.prefix == '-')
+        --m_excluding;
     if (group.empty) {
         m_query.erase(group.start);
+        if (group.skipped) {
+            // A required bracket of patterns alone cannot be looked up; an
+            // optional one leaves out a pattern of the bracket around it.
+            if (group.prefix == '+')
+                m_unanswerable = true;
+            else if (!m_groups.empty())
+                m_groups.back().skipped = true;
+        }
         return;
     }
     m_query += ')';
@@ -186,13 +226,12 @@ std::string QueryBuilder::Build(std::string_view text)
         } else if (IsPrefix(c) && prefix_may_start) {
             m_prefix = c;
         } else if (c == '*' && i < text.size() && IsWordByte(text[i])) {
-            // A word looked up by its end, which the index cannot do: the
-            // item looks for nothing, and its prefix with it. The item runs
-            // through its further stars ("*gazer*beta" is one pattern), so
-            // no part of it is looked up as a word of its own.
+            // A word looked up by its end, which the index cannot do. The
+            // item runs through its further stars ("*gazer*beta" is one
+            // pattern), so no part of it is looked up as a word of its own.
             while (i < text.size() && (IsWordByte(text[i]) || text[i] == '*'))
                 ++i;
-            m_prefix = 0;
+            SkipPattern();
             prefix_may_start = false;
         } else {
             // White space, or an operator with nothing to apply to.
@@ -201,9 +240,9 @@ std::string QueryBuilder::Build(std::string_view text)
         }
     }
     m_prefix = 0;
-    while (!m_groups.empty() || m_ignoredGroups > 0)
+    while (!m_groups.empty() || !m_ignoredGroups.empty())
         CloseGroup();
-    return m_query;
+    return m_unanswerable ? std::string() : m_query;
 }
 
 }  // namespace

@@ -12,7 +12,11 @@
 //
 // A "*" before a word asks for words that end with it, or hold it, which a
 // full-text index cannot look up: that item is left out and the others
-// still count. A text of such items alone gives no query.
+// still count, where leaving it out can only narrow the list. A text of
+// such items alone gives no query, and so does one where such an item
+// carries "+" or "-", lies in a bracket carrying "-", or alone makes up a
+// bracket carrying "+": left out, it would let through what it excludes,
+// or what lacks it though it is required.
 #pragma once
 
 #include <string>

@@ -294,13 +294,7 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
     }
 
     if (request.document_names) {
-        // A pattern reads every row it looks at. Through the doctype index
-        // it looks at the documents alone, never at the notes' rows, which
-        // hold their bodies; the optimizer would rather scan the table
-        // wherever documents are not much fewer than notes.
-        const char* documents =
-            as_pattern ? " from documents as t1 force index (doctype)" : " from documents as t1";
-        if (auto rows = c.Query(std::string("select ") + kDocumentColumns + documents +
+        if (auto rows = c.Query(std::string("select ") + kDocumentColumns + " from documents as t1" +
                                 Where({"t1.doctype <> 'note'", name_condition("t1.title"),
                                        document_filter}) +
                                 ";"))
