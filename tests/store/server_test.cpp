@@ -591,7 +591,9 @@ TEST_P(HalfMadeServerFileTest, AMarkedFolderIsSetAsideAndMadeAfreshAndLoggedInto
     auto cut = FolderContents(DataFolder());
     cut.erase("lodestore.first-start");
     std::string version = kSchemaVersion;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Test(kDatabase, true, false, &version), 2);
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_EQ(Test(kDatabase, true, true, &version), 0);
     ASSERT_EQ(Test(kDatabase, false, false, &version), 0);
     EXPECT_GT(STORE(SaveNote)(1, 1, NodeIdRoot, {}, "in a folder made afresh", "plain", false,
@@ -605,6 +607,8 @@ TEST_P(HalfMadeServerFileTest, AMarkedFolderIsSetAsideAndMadeAfreshAndLoggedInto
         << beside[0];
     EXPECT_EQ(std::filesystem::status(beside[0]).permissions(), std::filesystem::perms::owner_all);
     EXPECT_EQ(FolderContents(beside[0]), cut);
+    // The user is told where the files went.
+    EXPECT_NE(log.find(beside[0].string()), std::string::npos) << log;
 }
 
 // A system file cut short in a folder without the mark, with its database
