@@ -232,6 +232,21 @@ protected:
         return -1;
     }
 
+    // Logs in and shows topic by clicks, from the start topic through it to
+    // next and back: a topic before it and one after it in the history.
+    void OpenOnByClicks(int64_t topic, int64_t next)
+    {
+        LogIn();
+        OpenMainWindow();
+        WithMessages({}, [&] {
+            for (const int64_t shown : {topic, next}) {
+                wxCommandEvent click = TopicClickEvent(shown);
+                Frame().ProcessWindowEvent(click);
+            }
+            Click(Frame().m_backButton, Frame().m_backButton->GetId());
+        });
+    }
+
     // Quits, answering Yes at the question; the exit code.
     int QuitSaving()
     {
@@ -388,17 +403,7 @@ TEST_F(KeptEditTest, AfterEscapeAtTheQuestionTheKeysGoBackToTheNote)
     const SeasonalMap map = BuildSeasonalMap();
     SeedNote(map.hub, "Stored words");
     const int64_t always = Map().Value("SELECT node_id FROM node WHERE name = 'Always'");
-    LogIn();
-    OpenMainWindow();
-    // Hub is reached by clicks, with a topic before it and one after it in
-    // the history.
-    WithMessages({}, [&] {
-        for (const int64_t topic : {map.hub, always}) {
-            wxCommandEvent click = TopicClickEvent(topic);
-            Frame().ProcessWindowEvent(click);
-        }
-        Click(Frame().m_backButton, Frame().m_backButton->GetId());
-    });
+    OpenOnByClicks(map.hub, always);
     ASSERT_EQ(Frame().m_currentTopic.node_id, map.hub);
     ASSERT_TRUE(Frame().m_backButton->IsEnabled());
     ASSERT_TRUE(Frame().m_forwardButton->IsEnabled());
@@ -515,16 +520,7 @@ TEST_F(KeptEditTest, AfterEscapeOrCancelAtTheQuestionTheKeysGoBackToThePropertie
     const SeasonalMap map = BuildSeasonalMap();
     Map().Property(map.hub, "Specs", "Size", "Small");
     const int64_t always = Map().Value("SELECT node_id FROM node WHERE name = 'Always'");
-    LogIn();
-    OpenMainWindow();
-    // Hub is reached by clicks, with a topic after it in the history.
-    WithMessages({}, [&] {
-        for (const int64_t topic : {map.hub, always}) {
-            wxCommandEvent click = TopicClickEvent(topic);
-            Frame().ProcessWindowEvent(click);
-        }
-        Click(Frame().m_backButton, Frame().m_backButton->GetId());
-    });
+    OpenOnByClicks(map.hub, always);
     ASSERT_EQ(Frame().m_currentTopic.node_id, map.hub);
     PressEdit();
     Doc().m_notebook->SetSelection(DocumentPageProperties);

@@ -568,6 +568,27 @@ protected:
         const fs::path cut = DataFolder() / file;
         fs::resize_file(cut, fs::file_size(cut) / 4);
     }
+    // A first start of the new folder in a child, killed once until holds
+    // (a minute at most): whether the kill came before the start ended.
+    bool KillAFirstStartOnce(const std::function<bool()>& until)
+    {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child < 0)
+            return false;
+        if (child == 0) {
+            std::string version = kSchemaVersion;
+            Test(kDatabase, true, true, &version);
+            std::_Exit(0);
+        }
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!until() && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::yield();
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFSIGNALED(status);
+    }
     // What lies beside the data folder in velmora.docs.
     std::vector<std::filesystem::path> Beside() const
     {
@@ -788,22 +809,9 @@ TEST_F(MovedAwayTest, TheUsersOwnFilesInTheDataFolderAreKept)
 // data folder and makes it afresh, with a repository the user logs into.
 TEST_F(HalfMadeDataFolderTest, AFirstStartKilledIsMadeAtTheNextStart)
 {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::string version = kSchemaVersion;
-        Test(kDatabase, true, true, &version);
-        std::_Exit(0);
-    }
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(DataFolder() / "ibdata1") &&
-           std::chrono::steady_clock::now() < give_up)
-        std::this_thread::yield();
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the first start ended before the kill";
+    ASSERT_TRUE(KillAFirstStartOnce([this] {
+        return std::filesystem::exists(DataFolder() / "ibdata1");
+    })) << "the first start ended before the kill";
 
     std::string version = kSchemaVersion;
     EXPECT_EQ(Test(kDatabase, true, false, &version), 2);
@@ -846,26 +854,18 @@ TEST_F(MovedAwayTest, ARepositoryRestoredIntoAMarkedFolderOpensWithItsTopics)
 TEST_F(HalfMadeDataFolderTest, AFirstStartKilledJustAfterItsMarkGoesStartsAgain)
 {
     const auto mark = DataFolder() / "lodestore.first-start";
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::string version = kSchemaVersion;
-        Test(kDatabase, true, true, &version);
-        std::_Exit(0);
-    }
     // The mark is written before the server makes its system file.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(DataFolder() / "ibdata1") &&
-           std::chrono::steady_clock::now() < give_up)
-        std::this_thread::yield();
-    EXPECT_TRUE(std::filesystem::exists(mark));
-    while (std::filesystem::exists(mark) && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::yield();
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the first start ended before the kill";
+    bool marked_first = false;
+    bool seen = false;
+    ASSERT_TRUE(KillAFirstStartOnce([&] {
+        const bool mark_there = std::filesystem::exists(mark);
+        if (!seen && std::filesystem::exists(DataFolder() / "ibdata1")) {
+            seen = true;
+            marked_first = mark_there;
+        }
+        return seen && !mark_there;
+    })) << "the first start ended before the kill";
+    EXPECT_TRUE(marked_first);
 
     // The kill may have come inside the repository's creation: then it is
     // made again.

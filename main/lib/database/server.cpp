@@ -122,9 +122,10 @@ bool FileSystemSynced(const std::string& folder)
 // put there, a repository brought back, and nothing in it is half-made.
 bool HoldsAFolder(const std::string& data_folder, const std::vector<std::string>& names)
 {
-    std::error_code error;
+    // One that cannot be looked at counts as the user's too.
     return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-        return std::filesystem::is_directory(data_folder + "/" + name, error);
+        std::error_code error;
+        return std::filesystem::is_directory(data_folder + "/" + name, error) || error;
     });
 }
 
@@ -136,8 +137,9 @@ bool WriteFirstStartMark(const std::string& data_folder)
     const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (file < 0)
         return false;
+    const bool written = fsync(file) == 0;
     close(file);
-    return Synced(path) && Synced(data_folder);
+    return written && Synced(data_folder);
 }
 
 bool RemoveFirstStartMark(const std::string& data_folder)
