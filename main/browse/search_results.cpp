@@ -80,15 +80,25 @@ bool SearchAllowed(const wxString& text, const SearchCriteria& criteria)
 
 bool WildcardMayFindMore(const std::string& text)
 {
+    bool pattern = false, plain = true;
+    bool requires_or_excludes = false;
+    // Where a "+" or "-" starts an item, as the full-text search reads it.
+    bool item_may_start = true;
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool plain = byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '_' || c == ' ' || c == '\t' ||
-                           c == '\n' || c == '\r' || c == '\f' || c == '\v';
-        if (!plain)
-            return true;
+        const bool space =
+            c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+        const bool word = byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '_';
+        const bool prefix = c == '+' || c == '-' || c == '~' || c == '<' || c == '>';
+        plain = plain && (word || space);
+        pattern = pattern || c == '*';
+        requires_or_excludes = requires_or_excludes || ((c == '+' || c == '-') && item_may_start);
+        item_may_start = space || prefix || c == '(' || c == ')';
     }
-    return false;
+    // The full-text search gives a "+" or "-" its meaning on patterns too;
+    // the fall-back reads a pattern text whole, operators and all.
+    return !plain && !(pattern && requires_or_excludes);
 }
 
 SearchRows RowsOfHits(const std::vector<SearchRecord>& hits,

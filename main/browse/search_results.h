@@ -64,7 +64,9 @@ bool SearchAllowed(const wxString& text, const SearchCriteria& criteria);
 // "_" and bytes from 0x80 up, between white space) gives both the same
 // words, any of which may match, looked up in the same full-text indexes:
 // after a miss the other finds nothing too. Any other character ("*", an
-// operator, a quote, punctuation) may make them differ.
+// operator, a quote, punctuation) may make them differ, except in a text
+// with a "*" where a "+" or "-" requires or excludes: the full-text search
+// has answered it whole, and the fall-back would read it as one pattern.
 bool WildcardMayFindMore(const std::string& text);
 
 // The rows of a list of hits, in the hits' order: topics (kind 1) for the

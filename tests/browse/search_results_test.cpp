@@ -79,6 +79,14 @@ TEST(WildcardMayFindMore, OnlyForATextWithMoreThanPlainWords)
         {"comma,split", true},
         {"back\\slash", true},
         {"a\x01b", true},
+        // The full-text search gives "+" and "-" their meaning on patterns.
+        {"alpha *gazer", true},
+        {"e-mail *gazer", true},
+        {"alpha -*gazer", false},
+        {"+alpha +*gazer", false},
+        {"alpha -(chart *gazer)", false},
+        {"alpha* -beta", false},
+        {"\t-*gazer", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WildcardMayFindMore(c.text), c.more) << c.text;

@@ -488,22 +488,23 @@ TEST_F(SearchWindowTest, AMissOfPlainWordsRunsTheFirstSearchAlone)
     }
 }
 
-// A pattern the full-text search cannot look up is left out of it only
-// where that narrows the list; excluded or required, the text is left to
-// the fall-back, which reads it whole as one pattern on titles and
-// document names. Neither lists there a name the text excludes, nor one
-// without a pattern it requires.
-TEST_F(SearchWindowTest, AnExcludedOrRequiredPatternIsLeftToTheFallBack)
+// A pattern with "+" or "-" is required or excluded by the first search,
+// in every list ticked; the fall-back, which would read the text whole as
+// one pattern and its notes as words, is not asked. Left out beside words,
+// a pattern with no operator narrows the list at most.
+TEST_F(SearchWindowTest, AnExcludedOrRequiredPatternIsAnsweredByTheFirstSearch)
 {
     const int64_t alpha = Map().Topic("Alpha");
     const int64_t both = Map().Topic("Alpha stargazer");
-    Map().Topic("Stargazer");
+    const int64_t stargazer = Map().Topic("Stargazer");
     const int64_t chart = Map().Document("Alpha stargazer chart.pdf");
     Map().LinkDoc(both, chart);
+    Map().LinkDoc(stargazer, Map().Document(std::to_string(stargazer), "gazer", "note", "www"));
     LogIn();
     OpenMainWindow();
     SearchDlgClass& w = Find();
     Check(w.m_documentNames, true);
+    Check(w.m_noteTexts, true);
 
     struct Case {
         const char* text;
@@ -511,11 +512,13 @@ TEST_F(SearchWindowTest, AnExcludedOrRequiredPatternIsLeftToTheFallBack)
         bool fellBack;
     };
     const Case cases[] = {
-        {"alpha -*gazer", {}, {}, true},
-        {"stargazer -*lpha", {}, {}, true},
-        {"+alpha +*gazer", {}, {}, true},
-        {"alpha -(chart *gazer)", {}, {}, true},
-        // Left out, the pattern narrows the list at most.
+        {"alpha -*gazer", {alpha}, {}, false},
+        {"stargazer -*lpha", {stargazer}, {}, false},
+        {"+alpha +*gazer", {both}, {chart}, false},
+        {"+*gazer", {both, stargazer}, {chart}, false},
+        // Nothing to find, and nothing the text excludes found after.
+        {"-*gazer", {}, {}, false},
+        {"alpha -(chart *gazer)", {}, {}, false},
         {"alpha *gazer", {alpha, both}, {chart}, false},
     };
     for (const Case& c : cases) {

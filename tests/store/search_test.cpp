@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "map_seed.h"
 
@@ -404,10 +405,19 @@ TEST_F(SearchTest, AMissReadsNoRowsAndAPatternTheDocumentsOnce)
     // row of the table once at most.
     const int64_t first = rows_read(STORE(Search), "nowhere", Everything());
     EXPECT_LT(rows_read(STORE(WildcardSearch), "nowhere", Everything()), first + 30);
+    // A pattern beside a word is read only on the rows the word finds.
+    for (const char* text : {"+nowhere +*zz*", "nowhere -*zz*"})
+        EXPECT_LT(rows_read(STORE(Search), text, Everything()), first + 30) << text;
     Ask documents_only;
     documents_only.titles = false;
     documents_only.documents = true;
     EXPECT_LT(rows_read(STORE(WildcardSearch), "*zz*", documents_only), first + 2 * kTopics + 30);
+    // The pattern is read on document names alone: a note, named by its
+    // topic's id, is no document here.
+    Ask every_document = documents_only;
+    every_document.admin = true;
+    EXPECT_EQ(Names(Find(STORE(WildcardSearch), "*1001*", every_document)),
+              List{"D map of 1001.pdf"});
 }
 
 TEST_F(SearchTest, QuotesAndBackslashesAreSearchedAsText)
@@ -534,12 +544,13 @@ TEST_F(SearchTest, OperatorCharactersAreKeptWhereTheyApplyAndDroppedElsewhere)
         {"river ~*elta", rivers},
         {"+river (*elta)", rivers},
         {"river +(mouth *elta)", {"T River mouth"}},
-        // Excluded or required, it would widen the list: nothing is looked
-        // up, and the pattern search answers.
-        {"river -*elta", {}},
+        // Excluded or required, it counts as a word would.
+        {"river -*elta", {"T River mouth"}},
         {"delta -*iver", {}},
-        {"+river +*elta", {}},
-        {"+*delta lake", {}},
+        {"+river +*elta", {"T River delta"}},
+        {"+*delta lake", {"T River delta"}},
+        // Inside a bracket, where it would widen the list left out, the
+        // text finds nothing.
         {"river (mouth -*elta)", {}},
         {"river -(mouth *elta)", {}},
         {"river -(mouth (*elta))", {}},
@@ -589,6 +600,75 @@ TEST_F(SearchTest, OperatorCharactersAreKeptWhereTheyApplyAndDroppedElsewhere)
     for (const char* text : {"river )", "river +", "(river"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(Search(text, Everything()), all);
+    }
+}
+
+// A pattern required or excluded keeps the boolean meaning of its operator
+// in every list: a row holds every "+" item and no "-" item and, where
+// nothing is required, one other item at least.
+TEST_F(SearchTest, ARequiredOrExcludedPatternCountsAsAWordInEveryList)
+{
+    const std::vector<std::string> texts = {
+        "alpha",         "alpha beta",      "alpha beta gamma", "alpha stargazer",
+        "alpha gazer",   "gazer",           "river bank",       "river delta",
+        "river mouth",   "Apollo mission",  "Apollo of Apollonia", "mountain range",
+        "mountain chains", "Sean O'Brien", "Sean Obrien"};
+    // Each text as a title, a document name, a note and a property value;
+    // the topics that hold a note or a value are named by number alone.
+    for (size_t i = 0; i < texts.size(); ++i) {
+        Topic(texts[i]);
+        Document(texts[i] + ".pdf");
+        Note(Topic("n" + std::to_string(i)), texts[i]);
+        Property(Topic("v" + std::to_string(i)), "misc", "about", texts[i]);
+    }
+    struct List {
+        const char* label;
+        Ask ask;
+        std::function<std::string(size_t)> hit;
+    };
+    Ask titles, documents, notes, values;
+    documents.titles = notes.titles = values.titles = false;
+    documents.documents = notes.notes = values.property_values = true;
+    const List lists[] = {
+        {"titles", titles, [&](size_t i) { return "T " + texts[i]; }},
+        {"document names", documents, [&](size_t i) { return "D " + texts[i] + ".pdf"; }},
+        {"note texts", notes, [](size_t i) { return "T n" + std::to_string(i); }},
+        {"property values", values, [](size_t i) { return "T v" + std::to_string(i); }},
+    };
+    struct Case {
+        const char* text;
+        std::vector<size_t> found;  // indexes in texts
+    };
+    const Case cases[] = {
+        {"alpha -*gazer", {0, 1, 2}},
+        {"+alpha +*gazer", {3, 4}},
+        {"+*gazer", {3, 4, 5}},
+        {"+*gazer -stargazer", {4, 5}},
+        {"*gazer -alpha", {5}},
+        {"-*gazer", {}},
+        {"-*gazer -alpha", {}},
+        // Beside words, a pattern with no operator is left out.
+        {"alpha *gazer", {0, 1, 2, 3, 4}},
+        {"alpha -*zzz", {0, 1, 2, 3, 4}},
+        {"river -*ank", {7, 8}},
+        {"river -(mouth) *elta", {6, 7}},
+        {"river -(mouth) (bank *elta)", {6, 7}},
+        {"Apollo -*onia", {9}},
+        {"mountain -*ains", {11}},
+        {"+O'Brien +*rien", {13}},
+        {"+*rien -O'Brien", {14}},
+    };
+    for (const List& list : lists) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(list.label) + ": " + c.text);
+            std::vector<std::string> expected;
+            for (size_t i : c.found)
+                expected.push_back(list.hit(i));
+            std::sort(expected.begin(), expected.end());
+            std::vector<std::string> found = Search(c.text, list.ask);
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, expected);
+        }
     }
 }
 

@@ -60,7 +60,7 @@ std::string PhraseText(std::string_view inside)
 
 class QueryBuilder {
 public:
-    std::string Build(std::string_view text);
+    TextQuery Build(std::string_view text);
 
 private:
     // The blank and the prefix waiting that go before a word, a phrase or a
@@ -68,13 +68,17 @@ private:
     void BeginItem();
     // A word or a phrase.
     void Add(std::string_view item);
-    // A word looked up by its end, with the prefix waiting.
-    void SkipPattern();
+    // A word looked up by its letters anywhere ("*" and what follows), with
+    // the prefix waiting.
+    void AddPattern(std::string_view pattern);
     void OpenGroup();
     void CloseGroup();
+    // Notes what an item outside brackets asks of a row.
+    void Count(char prefix, std::string_view item);
 
     struct Group {
         size_t start;  // where its text begins in m_query, before its prefix
+        size_t open;   // where its "(" stands
         bool empty;
         char prefix;
         bool skipped;  // a pattern inside it was left out
@@ -85,6 +89,11 @@ private:
     size_t m_excluding = 0;             // open groups with a "-", ignored ones included
     size_t m_ignoredRequired = 0;       // ignored open groups with a "+"
     char m_prefix = 0;
+    // Outside brackets: what is required, what may match, what is excluded.
+    bool m_wordRequired = false;
+    bool m_wordOptional = false;
+    std::string m_excludedWords;
+    std::vector<std::string> m_requiredPatterns, m_excludedPatterns, m_optionalPatterns;
     // The text holds a pattern whose leaving out would let through what
     // it excludes, or what lacks it though it is required.
     bool m_unanswerable = false;
@@ -99,24 +108,47 @@ void QueryBuilder::BeginItem()
     m_prefix = 0;
 }
 
+void QueryBuilder::Count(char prefix, std::string_view item)
+{
+    if (prefix == '+') {
+        m_wordRequired = true;
+    } else if (prefix == '-') {
+        m_excludedWords += m_excludedWords.empty() ? "" : " ";
+        m_excludedWords.append(item);
+    } else {
+        m_wordOptional = true;
+    }
+}
+
 void QueryBuilder::Add(std::string_view item)
 {
+    const char prefix = m_prefix;
     BeginItem();
     m_query.append(item);
-    if (!m_groups.empty())
+    if (m_groups.empty())
+        Count(prefix, item);
+    else
         m_groups.back().empty = false;
 }
 
-void QueryBuilder::SkipPattern()
+void QueryBuilder::AddPattern(std::string_view pattern)
 {
+    const char prefix = m_prefix;
+    m_prefix = 0;
+    if (m_groups.empty()) {
+        auto& patterns = prefix == '+'   ? m_requiredPatterns
+                         : prefix == '-' ? m_excludedPatterns
+                                         : m_optionalPatterns;
+        patterns.push_back(ContainingPattern(pattern));
+        return;
+    }
     // Left out, a pattern that may count narrows the list at most; one
     // that must or must not be there, or that excludes from inside a
     // bracket, would widen it.
-    if (m_prefix == '+' || m_prefix == '-' || m_excluding > 0 || m_ignoredRequired > 0)
+    if (prefix == '+' || prefix == '-' || m_excluding > 0 || m_ignoredRequired > 0)
         m_unanswerable = true;
-    else if (!m_groups.empty())
+    else
         m_groups.back().skipped = true;
-    m_prefix = 0;
 }
 
 void QueryBuilder::OpenGroup()
@@ -133,8 +165,8 @@ void QueryBuilder::OpenGroup()
     }
     const size_t start = m_query.size();
     BeginItem();
+    m_groups.push_back({start, m_query.size(), true, prefix, false});
     m_query += '(';
-    m_groups.push_back({start, true, prefix, false});
 }
 
 void QueryBuilder::CloseGroup()
@@ -167,11 +199,13 @@ void QueryBuilder::CloseGroup()
         return;
     }
     m_query += ')';
-    if (!m_groups.empty())
+    if (m_groups.empty())
+        Count(group.prefix, std::string_view(m_query).substr(group.open));
+    else
         m_groups.back().empty = false;
 }
 
-std::string QueryBuilder::Build(std::string_view text)
+TextQuery QueryBuilder::Build(std::string_view text)
 {
     // Whether a prefix operator here would start what follows: at the start,
     // after white space or a bracket, or after another prefix (the last of
@@ -229,9 +263,10 @@ std::string QueryBuilder::Build(std::string_view text)
             // A word looked up by its end, which the index cannot do. The
             // item runs through its further stars ("*gazer*beta" is one
             // pattern), so no part of it is looked up as a word of its own.
+            const size_t from = i - 1;
             while (i < text.size() && (IsWordByte(text[i]) || text[i] == '*'))
                 ++i;
-            SkipPattern();
+            AddPattern(text.substr(from, i - from));
             prefix_may_start = false;
         } else {
             // White space, or an operator with nothing to apply to.
@@ -242,11 +277,51 @@ std::string QueryBuilder::Build(std::string_view text)
     m_prefix = 0;
     while (!m_groups.empty() || !m_ignoredGroups.empty())
         CloseGroup();
-    return m_unanswerable ? std::string() : m_query;
+
+    // The server's boolean meaning: a row holds every required item and no
+    // excluded one and, where nothing is required, one other item at least.
+    TextQuery query;
+    if (m_unanswerable)
+        return query;
+    query.excluded = std::move(m_excludedPatterns);
+    if (m_wordRequired) {
+        // The query keeps its exclusions; the patterns are read only on the
+        // rows its required words find.
+        query.words = std::move(m_query);
+        query.required = std::move(m_requiredPatterns);
+    } else if (!m_requiredPatterns.empty()) {
+        // The optional words only rank, which no list does: the query is
+        // not asked, its exclusions are.
+        query.required = std::move(m_requiredPatterns);
+        query.excluded_words = std::move(m_excludedWords);
+    } else if (m_wordOptional) {
+        query.words = std::move(m_query);
+    } else if (!query.excluded.empty() || !m_excludedWords.empty()) {
+        // Patterns alone are left to the wildcard search; beside
+        // exclusions, one of them must be held.
+        query.any = std::move(m_optionalPatterns);
+        query.excluded_words = std::move(m_excludedWords);
+    }
+    return query;
 }
 
 }  // namespace
 
-std::string BooleanQuery(std::string_view typed) { return QueryBuilder().Build(typed); }
+TextQuery BooleanQuery(std::string_view typed) { return QueryBuilder().Build(typed); }
+
+std::string ContainingPattern(std::string_view typed)
+{
+    std::string pattern = "%";
+    for (char c : typed) {
+        if (c == '*') {
+            pattern += '%';
+            continue;
+        }
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern + '%';
+}
 
 }  // namespace lodestore

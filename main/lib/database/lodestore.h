@@ -748,11 +748,12 @@ using Threaded_UploadFn = int64_t(
 // metadata scope is left out unless include_metadata. Search reads text as a
 // boolean full-text query, leaving out the operators that apply to nothing
 // (boolean_query.h); every text is searched, none fails the search. A word
-// with a "*" before it looks for nothing; a text of such words alone, or
-// where one of them is required or excluded, finds nothing, and
-// WildcardSearch answers it. WildcardSearch of a text with a "*" lists the
-// topic titles and document names that hold it as a pattern, "*" standing
-// for any run of characters and "%" and "_" for themselves;
+// with a "*" before it is a pattern, its letters anywhere in that order:
+// with "+" or "-" it is required or excluded as a word is; with neither it
+// is left out beside words, and a text of such patterns alone finds
+// nothing, which WildcardSearch answers. WildcardSearch of a text with a
+// "*" lists the topic titles and document names that hold it as a pattern,
+// "*" standing for any run of characters and "%" and "_" for themselves;
 // of any other text, those that hold a word of it, looked up in the
 // full-text indexes; in both, the notes and properties that hold a word of
 // it. An empty text finds nothing.

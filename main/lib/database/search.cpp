@@ -160,35 +160,53 @@ void InsertInScope(std::vector<SearchRecord>* results, std::vector<SearchRecord>
     InsertHits(*results, std::move(hits));
 }
 
-// The search condition on one column, with the text escaped once.
+// The fall-back's and the exact search's condition on one column, with the
+// text escaped once.
 std::string Matches(SearchMode mode, const std::string& column, const std::string& escaped)
 {
-    switch (mode) {
-    case SearchMode::FullText:
-        return "match (" + column + ") against ('" + escaped + "' in boolean mode)";
-    case SearchMode::Wildcard: return "match (" + column + ") against ('" + escaped + "')";
-    case SearchMode::Exact: break;
-    }
+    if (mode == SearchMode::Wildcard)
+        return "match (" + column + ") against ('" + escaped + "')";
     return column + " = '" + escaped + "'";
 }
 
-// The LIKE pattern of the names and titles that hold the typed text, where
-// "*" stands for any run of characters and every other character, "%" and
-// "_" included, for itself; not yet escaped for SQL. Backslash is the
-// server's LIKE escape.
-std::string ContainingPattern(std::string_view typed)
+// A typed text as the full-text search asks for it, every text in it
+// escaped once.
+TextQuery EscapedQuery(TextQuery query, Connection& c)
 {
-    std::string pattern = "%";
-    for (char c : typed) {
-        if (c == '*') {
-            pattern += '%';
-            continue;
-        }
-        if (c == '%' || c == '_' || c == '\\')
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern + '%';
+    query.words = c.Escape(query.words);
+    query.excluded_words = c.Escape(query.excluded_words);
+    for (auto* patterns : {&query.required, &query.excluded, &query.any})
+        for (std::string& pattern : *patterns)
+            pattern = c.Escape(pattern);
+    return query;
+}
+
+// The full-text search's condition on one column. Its words are looked up
+// in the column's index, and its patterns read on the rows they find; a
+// text whose words cannot match alone reads the patterns on every row.
+std::string BooleanCondition(const TextQuery& escaped, const std::string& column)
+{
+    std::vector<std::string> parts;
+    if (!escaped.words.empty())
+        parts.push_back("match (" + column + ") against ('" + escaped.words + "' in boolean mode)");
+    if (!escaped.excluded_words.empty())
+        parts.push_back("not match (" + column + ") against ('" + escaped.excluded_words +
+                        "' in boolean mode)");
+    for (const std::string& pattern : escaped.required)
+        parts.push_back(column + " like '" + pattern + "'");
+    for (const std::string& pattern : escaped.excluded)
+        parts.push_back(column + " not like '" + pattern + "'");
+    std::string any;
+    for (const std::string& pattern : escaped.any)
+        any += (any.empty() ? "" : " or ") + column + " like '" + pattern + "'";
+    if (!any.empty())
+        parts.push_back("(" + any + ")");
+    if (parts.size() == 1)
+        return parts.front();
+    std::string all;
+    for (const std::string& part : parts)
+        all += (all.empty() ? "(" : " and ") + part;
+    return all + ")";
 }
 
 // " where a and b ..." of the conditions that are not empty.
@@ -231,7 +249,7 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
         prepared = "%" + prepared + "%";
     }
     Connection& c = MainConnection();
-    std::string escaped = c.Escape(prepared);
+    const std::string escaped = c.Escape(prepared);
     // The full-text index holds whole words, found at most by their start: a
     // "*" makes the text a pattern on names and titles, which no index
     // serves. Any other text keeps to the indexes: the search window runs
@@ -239,16 +257,18 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
     const bool as_pattern = mode == SearchMode::Wildcard && text.find('*') != std::string::npos;
     const std::string pattern = as_pattern ? c.Escape(ContainingPattern(text)) : std::string();
     const bool match_all = mode != SearchMode::Exact && escaped == "%";
+    TextQuery query;
     if (mode == SearchMode::FullText && !match_all) {
-        // The server refuses an operator that applies to nothing, and the
-        // whole statement with it.
-        const std::string query = BooleanQuery(text);
-        if (query.empty())
+        query = BooleanQuery(text);
+        if (query.FindsNothing())
             return;  // nothing to look for
-        escaped = c.Escape(query);
+        query = EscapedQuery(std::move(query), c);
     }
     auto condition = [&](const std::string& column) {
-        return match_all ? std::string() : Matches(mode, column, escaped);
+        if (match_all)
+            return std::string();
+        return mode == SearchMode::FullText ? BooleanCondition(query, column)
+                                            : Matches(mode, column, escaped);
     };
     auto name_condition = [&](const std::string& column) {
         return as_pattern ? column + " like '" + pattern + "'" : condition(column);
@@ -280,8 +300,9 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
             std::string match;
             if (!match_all) {
                 match = condition(columns[i]);
+                // A pattern on an empty column is neither true nor false.
                 for (size_t earlier = 0; earlier < i; ++earlier)
-                    match += " and not " + condition(columns[earlier]);
+                    match += " and (" + condition(columns[earlier]) + ") is not true";
             }
             sql += std::string(sql.empty() ? "" : " union all ") + "select " + NodeColumns("t2") +
                    " from properties as t1, node as t2" +
