@@ -321,6 +321,8 @@ constexpr MissCase kMissCases[] = {
     {"word_in_no_name_with_documents", "zeppelin", true},
     {"pattern_in_no_name_titles", "*zz*", false},
     {"pattern_in_no_name_with_documents", "*zz*", true},
+    // The pattern is read only on the rows the required word finds.
+    {"word_in_no_name_excluding_a_pattern_with_documents", "+zeppelin -*zz*", true},
 };
 
 // A search that finds nothing, run by the window as its "SEARCH" button
