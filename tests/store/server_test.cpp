@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -5,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -878,6 +880,53 @@ TEST_F(HalfMadeDataFolderTest, AFirstStartKilledJustAfterItsMarkGoesStartsAgain)
     ASSERT_EQ(Test(kDatabase, false, false, &version), 0);
     EXPECT_GT(STORE(SaveNote)(1, 1, NodeIdRoot, {}, "after a kill", "plain", false, FixedNow), 0);
     EXPECT_TRUE(Beside().empty());
+}
+
+namespace {
+// While set, every syncfs of this process fails as a failing disk's would.
+// The plug-in alone calls it (the server syncs file by file), and its calls
+// into the C library land here first: -Bsymbolic binds only its own names.
+std::atomic<bool> g_RefuseSyncs{false};
+std::atomic<int> g_SyncsRefused{0};
+}  // namespace
+
+extern "C" int syncfs(int file)
+{
+    if (g_RefuseSyncs) {
+        ++g_SyncsRefused;
+        errno = EIO;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "syncfs"));
+    return real(file);
+}
+
+// A new folder whose sync fails keeps its mark while the server runs on it,
+// and no login makes a repository there, with "Create" or without: the next
+// start would take a marked folder holding one for the user's, never for a
+// first start cut short. Once the sync goes through, the next login ends
+// the first start first, then the repository is made.
+TEST_F(HalfMadeDataFolderTest, NoRepositoryIsMadeWhileTheNewFolderCannotBeSynced)
+{
+    namespace fs = std::filesystem;
+    const fs::path mark = DataFolder() / "lodestore.first-start";
+    const fs::path repository = DataFolder() / kDatabase;
+    std::string version = kSchemaVersion;
+    g_RefuseSyncs = true;
+    for (const bool create : {false, true}) {
+        SCOPED_TRACE(create ? "with Create" : "without");
+        EXPECT_EQ(Test(kDatabase, true, create, &version), 1);
+        EXPECT_TRUE(fs::exists(mark));
+        EXPECT_FALSE(fs::exists(repository)) << "made under the mark";
+    }
+    g_RefuseSyncs = false;
+    ASSERT_GT(g_SyncsRefused, 0) << "the plug-in's sync did not come to this syncfs";
+
+    EXPECT_EQ(Test(kDatabase, true, false, &version), 2);
+    EXPECT_FALSE(fs::exists(mark));
+    ASSERT_EQ(Test(kDatabase, true, true, &version), 0);
+    ASSERT_EQ(Test(kDatabase, false, false, &version), 0);
+    EXPECT_GT(STORE(SaveNote)(1, 1, NodeIdRoot, {}, "once synced", "plain", false, FixedNow), 0);
 }
 
 // Another process making the folder holds its lock: a start answers at
