@@ -1,7 +1,7 @@
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -897,8 +897,9 @@ extern "C" int syncfs(int file)
         errno = EIO;
         return -1;
     }
-    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "syncfs"));
-    return real(file);
+    // The call itself: no look-up of the C library's, which a child forked
+    // while another thread held the loader's lock could wait for forever.
+    return static_cast<int>(syscall(SYS_syncfs, file));
 }
 
 // A new folder whose sync fails keeps its mark while the server runs on it,
