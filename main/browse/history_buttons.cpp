@@ -78,7 +78,6 @@ void HistoryButton::OnClick(wxCommandEvent&)
     const int target = g_HistoryPosition + m_step;
     if (target < 0 || target >= HistoryCount() || !g_MainFrame)
         return;
-    g_MainFrame->StorePropertiesGrid();
     if (!g_MainFrame->PropertyNamesAllowLeaving(true))
         return;
     ShowEntry(target);

@@ -318,7 +318,6 @@ void MyFrame::OnScopeFilter(wxCommandEvent&)
 
 bool MyFrame::GoToTopic(int64_t topicId)
 {
-    StorePropertiesGrid();
     if (!PropertyNamesAllowLeaving(true) || !ShowTopic(topicId))
         return false;
     if (m_backButton)

@@ -78,9 +78,8 @@ public:
     // does not load the topic.
     void ShowHistoryEntry();
 
-    // Copies the properties grid back into m_currentTopic.
-    void StorePropertiesGrid();
-    // False, after highlighting them, while two property names clash; with
+    // Reads the properties grid into m_currentTopic, then false, after
+    // highlighting them, while two property names clash; with
     // onlyAfterAnEdit, only when the properties were edited.
     bool PropertyNamesAllowLeaving(bool onlyAfterAnEdit);
     // Rebuilds the open shortcuts window after the shortcuts changed.
@@ -136,12 +135,14 @@ public:
     // Undo, redo, cut, copy, paste and select all: they act on the focused
     // text field, else on the note editor.
     void OnEditCommand(wxCommandEvent& event);
-    // The check of the XTM commands and the access-rights button: stores
+    // The check of the XTM commands and the access-rights button: reads
     // the properties grid; false, with the clashing names highlighted,
     // while two property names clash.
     bool PropertiesCheck();
-    // The document area's share of leaving, showing and quitting a topic.
-    // False when an edit could not be closed: the topic stays on display.
+    // The document area's share of leaving, showing and quitting a topic,
+    // the one road every caller takes: it reads the properties grid itself,
+    // a value still being typed in included, before it asks. False when an
+    // edit could not be closed: the topic stays on display.
     bool EndDocumentEditing() override;
     // Opens the access-rights dialog of the topic on display.
     void OpenTopicSecurityDialog();

@@ -263,11 +263,7 @@ void MyFrame::OnFind(wxCommandEvent&)
     ReopenSearchWindow(taken.slot, taken.position, m_scopeFilterId);
 }
 
-bool MyFrame::PropertiesCheck()
-{
-    StorePropertiesGrid();
-    return PropertyNamesAllowLeaving(false);
-}
+bool MyFrame::PropertiesCheck() { return PropertyNamesAllowLeaving(false); }
 
 void MyFrame::OnImportXtm(wxCommandEvent&)
 {

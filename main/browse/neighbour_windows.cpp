@@ -28,16 +28,12 @@
 #include "xtm/xtm_export_dialog.h"
 #include "xtm/xtm_import_dialog.h"
 
-void MyFrame::StorePropertiesGrid()
-{
-    if (m_documentWindow)
-        m_documentWindow->m_propGrid->StoreProperties();
-}
-
 bool MyFrame::PropertyNamesAllowLeaving(bool onlyAfterAnEdit)
 {
     if (!m_documentWindow)
         return true;
+    // The names are the grid's, a value still being typed in included.
+    m_documentWindow->m_propGrid->StoreProperties();
     if (onlyAfterAnEdit && !m_documentWindow->m_propertiesModified)
         return true;
     std::vector<PropertyPosition> duplicates = FindDuplicateProperties();

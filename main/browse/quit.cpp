@@ -41,7 +41,6 @@ void MyFrame::Quit()
         if (store::ModifTitle(&id, m_currentTopic.name, MakeTimestamp) != 0)
             ReportTitleNotStored(this);
     }
-    StorePropertiesGrid();
     if (!PropertyNamesAllowLeaving(true))
         return;
     if (!EndDocumentEditing())

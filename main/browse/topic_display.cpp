@@ -23,7 +23,6 @@
 
 bool MyFrame::ShowTopic(int64_t topicId)
 {
-    StorePropertiesGrid();
     if (!EndDocumentEditing())
         return false;
     bool loaded = false;
@@ -128,7 +127,6 @@ bool MyFrame::LoadTopic(int64_t topicId)
 
 void MyFrame::OnTopicButton(wxCommandEvent& event)
 {
-    StorePropertiesGrid();
     if (!PropertyNamesAllowLeaving(true))
         return;
     if (!ShowTopic(ClickedTopicId(event)))

@@ -303,6 +303,9 @@ bool WindowDocument::EndEditing()
 {
     if (!InEditMode())
         return true;
+    // A value still being typed in counts, whatever road led here: the grid
+    // is read before anything is decided.
+    m_propGrid->StoreProperties();
     wxCommandEvent none;
     if (!m_noteEditor->IsModified() && !m_propertiesModified && !m_noteModified) {
         OnUnlock(none);

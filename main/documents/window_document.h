@@ -55,12 +55,14 @@ public:
     // documents and the properties.
     void LoadCurrentTopic(bool reloadNote);
     // Closes an open edit before the topic on display is left or read as a
-    // whole: asks whether to save when something changed, else just frees
-    // the lock. False when the user cancelled the question, or a save was
-    // asked for and did not finish (duplicated property names, a store that
-    // refused): edit mode, the editors' text and the lock are kept, and the
-    // caller stays on the topic. After a cancel the keyboard is back with
-    // what held it last in this window, a cell being typed in open again.
+    // whole: reads the properties grid into m_currentTopic, a cell still
+    // being typed in included, then asks whether to save when something
+    // changed, else just frees the lock. False when the user cancelled the
+    // question, or a save was asked for and did not finish (duplicated
+    // property names, a store that refused): edit mode, the editors' text
+    // and the lock are kept, and the caller stays on the topic. After a
+    // cancel the keyboard is back with what held it last in this window, a
+    // cell being typed in open again.
     bool EndEditing();
     // The main window's "&Edit", "F&ormat", "&Lists" and "&Insert" menus.
     void EnableEditMenus(bool enable);

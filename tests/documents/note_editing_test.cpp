@@ -1,5 +1,7 @@
 // The edit cycle of note and properties under the topic's lock, against the
 // real store: Edit, OK, Cancel, and leaving the topic while editing.
+#include <algorithm>
+
 #include <wx/combobox.h>
 #include <wx/grid.h>
 #include <wx/stattext.h>
@@ -192,6 +194,18 @@ TEST_F(NoteEditingTest, LeavingTheTopicWhileEditingAsksOnceWhenSomethingChanged)
     }
 }
 
+// The text control of the grid's cell editor at the cursor, while it is
+// open; null otherwise.
+wxTextCtrl* OpenCellEditor(wxGrid& grid)
+{
+    if (!grid.IsCellEditControlEnabled())
+        return nullptr;
+    wxGridCellEditor* editor = grid.GetCellEditor(grid.GetGridCursorRow(), grid.GetGridCursorCol());
+    auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+    editor->DecRef();
+    return text;
+}
+
 // A quit that goes through ends the test, not the process.
 struct QuitEnded {
     int code;
@@ -247,6 +261,26 @@ protected:
         });
     }
 
+    // Opens the Shortcuts window with one shortcut, to Always under the
+    // scope, beside the main window, where a click reaches it.
+    void OpenShortcutToAlways(int64_t always, int64_t scope)
+    {
+        AddShortcut(always, scope, "Always");
+        wxCommandEvent openShortcuts(wxEVT_MENU, IdShortcuts);
+        Frame().ProcessWindowEvent(openShortcuts);
+        HandlePendingEvents();
+        ASSERT_NE(g_ShortcutsWindow, nullptr);
+        g_ShortcutsWindow->SetSize(1010, 50, 260, 300);
+    }
+    // Its button, as the window shows it now: it rebuilds its buttons.
+    static ShortcutButton* ShortcutShown()
+    {
+        for (wxWindow* item : dynamic_cast<Shortcuts&>(*g_ShortcutsWindow).m_items)
+            if (auto* button = dynamic_cast<ShortcutButton*>(item))
+                return button;
+        return nullptr;
+    }
+
     // Quits, answering Yes at the question; the exit code.
     int QuitSaving()
     {
@@ -266,19 +300,18 @@ TEST_F(KeptEditTest, EscapeAtTheQuestionKeepsTheEditAndStopsWhatAsked)
 {
     const SeasonalMap map = BuildSeasonalMap();
     SeedNote(map.hub, "Stored words");
+    Map().Property(map.hub, "Specs", "Size", "Small");
     Map().LinkDoc(map.hub, Map().Document("plan.VelmoraReport", "<report/>", "VelmoraReport"));
     Show(map.hub, false);
     int reportsOpened = 0;
     CurrentReportWindowOpeners().generation = [&](wxWindow*, const wxString&,
                                                   const std::string&) { ++reportsOpened; };
     const int64_t always = Map().Value("SELECT node_id FROM node WHERE name = 'Always'");
-    AddShortcut(always, map.summer, "Always");
-    wxCommandEvent openShortcuts(wxEVT_MENU, IdShortcuts);
-    Frame().ProcessWindowEvent(openShortcuts);
-    HandlePendingEvents();
-    ASSERT_NE(g_ShortcutsWindow, nullptr);
+    OpenShortcutToAlways(always, map.summer);
+    ASSERT_FALSE(HasFatalFailure());
     const auto history = g_HistoryTopicIds;
     const int historyPosition = g_HistoryPosition;
+    int made = 0;
 
     struct Step {
         const char* what;
@@ -303,9 +336,9 @@ TEST_F(KeptEditTest, EscapeAtTheQuestionKeepsTheEditAndStopsWhatAsked)
          {}},
         {"a shortcut",
          [&] {
-             for (wxWindow* item : dynamic_cast<Shortcuts&>(*g_ShortcutsWindow).m_items)
-                 if (auto* button = dynamic_cast<ShortcutButton*>(item))
-                     Click(button, button->GetId());
+             ShortcutButton* button = ShortcutShown();
+             ASSERT_NE(button, nullptr);
+             Click(button, button->GetId());
              HandlePendingEvents();
          },
          {}},
@@ -313,7 +346,8 @@ TEST_F(KeptEditTest, EscapeAtTheQuestionKeepsTheEditAndStopsWhatAsked)
          [&] {
              WithDialog<DlgNew>([&] { Click(NewButton(LinkPaneLinks), IdNewLinkedTopic); },
                                 [&](DlgNew& dialog) {
-                                    dialog.m_nameText->SetValue("Made meanwhile");
+                                    dialog.m_nameText->SetValue(
+                                        wxString::Format("Made meanwhile %d", ++made));
                                     Click(&dialog, IdNewTopicOk);
                                 });
              HandlePendingEvents();
@@ -338,27 +372,50 @@ TEST_F(KeptEditTest, EscapeAtTheQuestionKeepsTheEditAndStopsWhatAsked)
          },
          {}},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        if (!InEditMode()) {
-            PressEdit();
-            TypeIntoNote(", kept");
+    // What each road meets changed: a value still being typed into the
+    // properties grid and nothing else, or the note.
+    for (const bool typing : {true, false}) {
+        if (!typing && InEditMode())
+            PressCancel();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            SCOPED_TRACE(typing ? "a value being typed" : "the note changed");
+            if (typing && InEditMode())
+                PressCancel();
+            if (!InEditMode()) {
+                PressEdit();
+                if (typing) {
+                    Doc().m_notebook->SetSelection(DocumentPageProperties);
+                    Grid().SetGridCursor(1, 1);
+                    Grid().EnableCellEditControl();
+                    wxTextCtrl* text = OpenCellEditor(Grid());
+                    ASSERT_NE(text, nullptr);
+                    text->SetValue("Typed");
+                } else {
+                    TypeIntoNote(", kept");
+                }
+            }
+            TakeKeyboard(&Frame());
+            EXPECT_EQ(AnswerWithEscape("Save your modifications ?", step.run, step.alsoForReal),
+                      wxYES_NO | wxCANCEL);
+            EXPECT_EQ(Frame().m_currentTopic.node_id, map.hub);
+            EXPECT_EQ(g_CurrentTopicId, map.hub);
+            EXPECT_TRUE(InEditMode());
+            EXPECT_TRUE(Editor().IsEditable());
+            EXPECT_EQ(Editor().GetValue(), typing ? "Stored words" : "Stored words, kept");
+            if (typing) {
+                const wxTextCtrl* text = OpenCellEditor(Grid());
+                EXPECT_EQ(text ? text->GetValue() : Grid().GetCellValue(1, 1), "Typed");
+            }
+            EXPECT_EQ(LockUser(map.hub), "1");
+            EXPECT_EQ(NoteColumn(map.hub, "textsearch"), "Stored words");
+            EXPECT_EQ(StoredProperties(map.hub), (std::vector<std::string>{"Specs/Size=Small"}));
+            EXPECT_EQ(Frame().m_scopeFilterId, 0);
+            EXPECT_EQ(Frame().m_scopeCombo->GetSelection(), 0);
+            EXPECT_EQ(g_HistoryTopicIds, history);
+            EXPECT_EQ(g_HistoryPosition, historyPosition);
+            EXPECT_EQ(reportsOpened, 0);
         }
-        TakeKeyboard(&Frame());
-        EXPECT_EQ(AnswerWithEscape("Save your modifications ?", step.run, step.alsoForReal),
-                  wxYES_NO | wxCANCEL);
-        EXPECT_EQ(Frame().m_currentTopic.node_id, map.hub);
-        EXPECT_EQ(g_CurrentTopicId, map.hub);
-        EXPECT_TRUE(InEditMode());
-        EXPECT_TRUE(Editor().IsEditable());
-        EXPECT_EQ(Editor().GetValue(), "Stored words, kept");
-        EXPECT_EQ(LockUser(map.hub), "1");
-        EXPECT_EQ(NoteColumn(map.hub, "textsearch"), "Stored words");
-        EXPECT_EQ(Frame().m_scopeFilterId, 0);
-        EXPECT_EQ(Frame().m_scopeCombo->GetSelection(), 0);
-        EXPECT_EQ(g_HistoryTopicIds, history);
-        EXPECT_EQ(g_HistoryPosition, historyPosition);
-        EXPECT_EQ(reportsOpened, 0);
     }
 
     // Yes still saves, and the quit goes on.
@@ -407,13 +464,8 @@ TEST_F(KeptEditTest, AfterEscapeAtTheQuestionTheKeysGoBackToTheNote)
     ASSERT_EQ(Frame().m_currentTopic.node_id, map.hub);
     ASSERT_TRUE(Frame().m_backButton->IsEnabled());
     ASSERT_TRUE(Frame().m_forwardButton->IsEnabled());
-    AddShortcut(always, map.summer, "Always");
-    wxCommandEvent openShortcuts(wxEVT_MENU, IdShortcuts);
-    Frame().ProcessWindowEvent(openShortcuts);
-    HandlePendingEvents();
-    ASSERT_NE(g_ShortcutsWindow, nullptr);
-    // Beside the main window, where a click reaches it.
-    g_ShortcutsWindow->SetSize(1010, 50, 260, 300);
+    OpenShortcutToAlways(always, map.summer);
+    ASSERT_FALSE(HasFatalFailure());
     PressEdit();
     TypeIntoNote(", kept");
 
@@ -451,9 +503,9 @@ TEST_F(KeptEditTest, AfterEscapeAtTheQuestionTheKeysGoBackToTheNote)
          [&] {
              g_ShortcutsWindow->Raise();
              HandleEventsFor(100);
-             for (wxWindow* item : dynamic_cast<Shortcuts&>(*g_ShortcutsWindow).m_items)
-                 if (auto* button = dynamic_cast<ShortcutButton*>(item))
-                     ClickForReal(button);
+             ShortcutButton* button = ShortcutShown();
+             ASSERT_NE(button, nullptr);
+             ClickForReal(button);
          }},
     };
     for (const Road& road : roads) {
@@ -503,75 +555,134 @@ TEST_F(KeptEditTest, AfterEscapeAtTheQuestionTheKeysGoBackToTheNote)
     EXPECT_TRUE(SaveScreenshot(&Frame(), "note_keeps_the_keys_after_escape"));
 }
 
-// The text control of the grid's cell editor at the cursor, while it is
-// open; null otherwise.
-wxTextCtrl* OpenCellEditor(wxGrid& grid)
-{
-    if (!grid.IsCellEditControlEnabled())
-        return nullptr;
-    wxGridCellEditor* editor = grid.GetCellEditor(grid.GetGridCursorRow(), grid.GetGridCursorCol());
-    auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
-    editor->DecRef();
-    return text;
-}
-
 TEST_F(KeptEditTest, AfterEscapeOrCancelAtTheQuestionTheKeysGoBackToThePropertiesGrid)
 {
     const SeasonalMap map = BuildSeasonalMap();
     Map().Property(map.hub, "Specs", "Size", "Small");
+    // An inherited entry without a value: typing one in makes it the hub's.
+    const int64_t kind = Map().Topic("Kind");
+    Map().ClassLink(kind, map.hub);
+    Map().Property(kind, "Specs", "Weight", "", true);
     const int64_t always = Map().Value("SELECT node_id FROM node WHERE name = 'Always'");
     OpenOnByClicks(map.hub, always);
     ASSERT_EQ(Frame().m_currentTopic.node_id, map.hub);
-    PressEdit();
-    Doc().m_notebook->SetSelection(DocumentPageProperties);
+    OpenShortcutToAlways(always, map.summer);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto edit = [&] {
+        PressEdit();
+        Doc().m_notebook->SetSelection(DocumentPageProperties);
+    };
+    // After OK, Yes or No: back on the hub, as a user comes back to it.
+    const auto editAgain = [&] {
+        if (Frame().m_currentTopic.node_id != map.hub)
+            WithMessages({}, [&] { Click(Frame().m_backButton, Frame().m_backButton->GetId()); });
+        ASSERT_EQ(Frame().m_currentTopic.node_id, map.hub);
+        edit();
+    };
+    edit();
+    ASSERT_EQ(GridRows(), (std::vector<std::string>{"#Specs", "Size=Small", "Weight= inherited"}));
+
+    // A double click on the value opens its editor, and letters follow.
+    const auto typeIntoValue = [&](int row, const wxString& letters) {
+        const wxRect cell = Grid().CellToRect(row, 1);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(Grid().GetGridWindow()->ClientToScreen(
+            Grid().CalcScrolledPosition(cell.GetPosition()) + cell.GetSize() / 2));
+        HandleEventsFor(50);
+        mouse.MouseDblClick();
+        ASSERT_TRUE(WaitFor([&] {
+            return OpenCellEditor(Grid()) && wxWindow::FindFocus() == OpenCellEditor(Grid());
+        }));
+        ASSERT_EQ(Grid().GetGridCursorRow(), row);
+        const wxString opened = OpenCellEditor(Grid())->GetValue();
+        wxUIActionSimulator().Text(letters.utf8_str());
+        ASSERT_TRUE(WaitFor([&] {
+            const wxString value = OpenCellEditor(Grid())->GetValue();
+            return value != opened && value.EndsWith(letters);
+        }));
+    };
 
     // A value typed into a cell without Return closes its editor on the way
-    // to the question: it must be open again, as it was.
+    // to the question: it must be open again, as it was. Yes and No end the
+    // edit and leave for the shortcut's or the linked topic, Always.
+    enum class Answer { Escape, CancelButton, No, Yes };
     struct Road {
         const char* what;
+        int row;
         bool cellBeingTyped;  // else the value was entered and the grid has the keys
-        TurnDown answer;
+        Answer answer;
         std::function<void()> take;
     };
     const auto linkedTopic = [&] { ClickForReal(PaneButton(LinkPaneLinks, "Always")); };
     const auto back = [&] { ClickForReal(Frame().m_backButton); };
     const auto quit = [] { PressKeyForReal('Q', wxMOD_CONTROL); };
+    // Not raised first: that would take the keys from the cell and close its
+    // editor before the click, as a click straight onto the window does not.
+    const auto shortcut = [] {
+        ShortcutButton* button = ShortcutShown();
+        ASSERT_NE(button, nullptr);
+        ClickForReal(button);
+    };
     const Road roads[] = {
-        {"a linked topic, the value entered", false, TurnDown::Escape, linkedTopic},
-        {"a linked topic, Escape", true, TurnDown::Escape, linkedTopic},
-        {"a linked topic, Cancel", true, TurnDown::CancelButton, linkedTopic},
-        {"Back, Escape", true, TurnDown::Escape, back},
-        {"Back, Cancel", true, TurnDown::CancelButton, back},
-        {"Ctrl+Q, Escape", true, TurnDown::Escape, quit},
-        {"Ctrl+Q, Cancel", true, TurnDown::CancelButton, quit},
+        {"a shortcut, No", 1, true, Answer::No, shortcut},
+        {"another cell, a shortcut, Cancel", 2, true, Answer::CancelButton, shortcut},
+        {"a shortcut, Escape", 1, true, Answer::Escape, shortcut},
+        {"a linked topic, the value entered", 1, false, Answer::Escape, linkedTopic},
+        {"a linked topic, Escape", 1, true, Answer::Escape, linkedTopic},
+        {"a linked topic, Cancel", 1, true, Answer::CancelButton, linkedTopic},
+        {"Back, Escape", 1, true, Answer::Escape, back},
+        {"Back, Cancel", 1, true, Answer::CancelButton, back},
+        {"Ctrl+Q, Escape", 1, true, Answer::Escape, quit},
+        {"Ctrl+Q, Cancel", 1, true, Answer::CancelButton, quit},
+        {"a linked topic, No", 1, true, Answer::No, linkedTopic},
+        {"another cell, a shortcut, Yes", 2, true, Answer::Yes, shortcut},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.what);
+        if (!InEditMode())
+            editAgain();
+        ASSERT_FALSE(HasFatalFailure());
         TakeKeyboard(&Frame());
         if (!road.cellBeingTyped) {
-            ASSERT_TRUE(TypeIntoCell(1, 1, "Medium"));
+            ASSERT_TRUE(TypeIntoCell(road.row, 1, "Medium"));
             Grid().SetFocus();
             ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == &Grid(); }));
-        } else if (!OpenCellEditor(Grid())) {
-            // A double click on the value opens its editor.
-            const wxRect cell = Grid().CellToRect(1, 1);
-            wxUIActionSimulator mouse;
-            mouse.MouseMove(Grid().GetGridWindow()->ClientToScreen(
-                Grid().CalcScrolledPosition(cell.GetPosition()) + cell.GetSize() / 2));
-            HandleEventsFor(50);
-            mouse.MouseDblClick();
-            ASSERT_TRUE(WaitFor([&] {
-                return OpenCellEditor(Grid()) && wxWindow::FindFocus() == OpenCellEditor(Grid());
-            }));
-            wxUIActionSimulator().Text("Large");
-            ASSERT_TRUE(
-                WaitFor([&] { return OpenCellEditor(Grid())->GetValue().EndsWith("Large"); }));
         }
+        if (road.cellBeingTyped)
+            typeIntoValue(road.row, "Large");
+        ASSERT_FALSE(HasFatalFailure());
         const wxString typed = road.cellBeingTyped ? OpenCellEditor(Grid())->GetValue() : "";
+        const std::string entry = "Specs/" + Grid().GetCellValue(road.row, 0).utf8_string() + "=";
+        const bool inheritable = Grid().m_rowInheritable.at(road.row);
+        const std::vector<std::string> stored = StoredProperties(map.hub);
         const auto history = g_HistoryTopicIds;
         const int historyPosition = g_HistoryPosition;
 
-        EXPECT_EQ(EscapeAtTheQuestion(road.take, {}, road.answer), wxYES_NO | wxCANCEL);
+        if (road.answer == Answer::No || road.answer == Answer::Yes) {
+            WithMessages({{"Save your modifications ?", "Saving note modifications",
+                           wxICON_QUESTION, road.answer == Answer::Yes ? wxID_YES : wxID_NO}},
+                         [&] {
+                             road.take();
+                             WaitFor([&] { return Frame().m_currentTopic.node_id == always; });
+                         });
+            EXPECT_EQ(Frame().m_currentTopic.node_id, always);
+            EXPECT_FALSE(InEditMode());
+            EXPECT_EQ(LockUser(map.hub), "0");
+            std::vector<std::string> expected = stored;
+            if (road.answer == Answer::Yes) {
+                std::erase_if(expected, [&](const std::string& kept) {
+                    return kept.rfind(entry, 0) == 0;
+                });
+                expected.push_back(entry + typed.utf8_string() + (inheritable ? " (i)" : ""));
+                std::sort(expected.begin(), expected.end());
+            }
+            EXPECT_EQ(StoredProperties(map.hub), expected);
+            continue;
+        }
+
+        const TurnDown turnDown =
+            road.answer == Answer::Escape ? TurnDown::Escape : TurnDown::CancelButton;
+        EXPECT_EQ(EscapeAtTheQuestion(road.take, {}, turnDown), wxYES_NO | wxCANCEL);
         const auto keysBack = [&] {
             wxWindow* focus = wxWindow::FindFocus();
             return road.cellBeingTyped ? focus && focus == OpenCellEditor(Grid())
@@ -581,6 +692,7 @@ TEST_F(KeptEditTest, AfterEscapeOrCancelAtTheQuestionTheKeysGoBackToThePropertie
         const wxWindow* focus = wxWindow::FindFocus();
         EXPECT_TRUE(keysBack()) << (focus ? focus->GetClassInfo()->GetClassName() : L"none");
         if (wxTextCtrl* text = OpenCellEditor(Grid()); road.cellBeingTyped && text) {
+            EXPECT_EQ(Grid().GetGridCursorRow(), road.row);
             EXPECT_EQ(text->GetValue().utf8_string(), typed.utf8_string());
             long from = 0;
             long to = 0;
@@ -606,18 +718,24 @@ TEST_F(KeptEditTest, AfterEscapeOrCancelAtTheQuestionTheKeysGoBackToThePropertie
         EXPECT_EQ(Frame().m_currentTopic.node_id, map.hub);
         EXPECT_TRUE(InEditMode());
         EXPECT_EQ(LockUser(map.hub), "1");
-        EXPECT_EQ(StoredProperties(map.hub), (std::vector<std::string>{"Specs/Size=Small"}));
+        EXPECT_EQ(StoredProperties(map.hub), stored);
         EXPECT_EQ(g_HistoryTopicIds, history);
         EXPECT_EQ(g_HistoryPosition, historyPosition);
+
+        // Closed, for the next road's typing.
+        PressKeyForReal(WXK_ESCAPE);
+        EXPECT_TRUE(WaitFor([&] { return !Grid().IsCellEditControlEnabled(); }, 2000));
     }
     EXPECT_TRUE(SaveScreenshot(&Frame(), "cell_keeps_the_keys_after_cancel"));
 
-    // Yes stores the value being typed, and the quit goes on.
-    wxTextCtrl* text = OpenCellEditor(Grid());
-    ASSERT_NE(text, nullptr);
-    const std::string typed = text->GetValue().utf8_string();
+    // Yes at the quit stores the value being typed, and the quit goes on.
+    editAgain();
+    TakeKeyboard(&Frame());
+    typeIntoValue(1, "Vast");
+    ASSERT_FALSE(HasFatalFailure());
+    const wxString typed = OpenCellEditor(Grid())->GetValue();
     EXPECT_EQ(QuitSaving(), 0);
-    EXPECT_EQ(StoredProperties(map.hub), (std::vector<std::string>{"Specs/Size=" + typed}));
+    EXPECT_EQ(StoredProperties(map.hub).at(0), "Specs/Size=" + typed.utf8_string());
     EXPECT_EQ(LockUser(map.hub), "0");
 }
 
