@@ -57,6 +57,7 @@ void RequestRefresh()
 PropGrid::PropGrid(wxWindow* parent, int id)
     : wxGrid(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "grid")
 {
+    Bind(wxEVT_GRID_EDITOR_SHOWN, &PropGrid::OnEditorShown, this);
 }
 
 PropGrid::~PropGrid() = default;
@@ -87,6 +88,7 @@ void PropGrid::Fill(TopicRecord& topic, int ownerWidth, bool inEditMode)
     grid.m_rowInheritable.clear();
     grid.m_rowInherited.clear();
     grid.m_rowOverrides.clear();
+    grid.m_typingStart = {};
 
     MergePropertyCategories(&topic.properties, &topic.inherited_properties);
     if (topic.properties.empty())
@@ -162,26 +164,49 @@ void PropGrid::StoreProperties()
     }
 }
 
-bool PropGrid::IsCellEditorControl(const wxWindow* window)
+bool PropGrid::CanReopenCellEditor(const wxWindow* window)
 {
-    if (!window || GetGridCursorRow() < 0 || GetGridCursorCol() < 0)
+    const TypingStart& start = m_typingStart;
+    if (!window || window->IsShown() || start.row < 0 || start.row >= GetNumberRows() ||
+        start.col < 0 || start.col >= GetNumberCols() || !IsEditable() ||
+        IsReadOnly(start.row, start.col))
         return false;
-    wxGridCellEditor* editor = GetCellEditor(GetGridCursorRow(), GetGridCursorCol());
+    wxGridCellEditor* editor = GetCellEditor(start.row, start.col);
     const bool control = editor->IsCreated() && editor->GetControl() == window;
     editor->DecRef();
     return control;
 }
 
+void PropGrid::OnEditorShown(wxGridEvent& event)
+{
+    // The cell still holds its value: the editor takes it only afterwards.
+    const int row = event.GetRow();
+    m_typingStart = {row, event.GetCol(), GetCellValue(row, event.GetCol()),
+                     row >= 0 && FlagAt(m_rowInherited, static_cast<size_t>(row))};
+    event.Skip();
+}
+
 void PropGrid::ReopenCellEditor()
 {
-    if (!CanEnableCellControl())
-        return;
+    const TypingStart start = m_typingStart;
+    // Closing the editor entered the typed text into the cell: it goes back
+    // into the editor alone, and the cell, its row and the record are as
+    // they were before the typing.
+    const wxString typed = GetCellValue(start.row, start.col);
+    SetCellValue(start.row, start.col, start.value);
+    if (static_cast<size_t>(start.row) < m_rowInherited.size())
+        m_rowInherited[start.row] = start.inherited;
+    StoreProperties();
+    if (GetGridCursorRow() != start.row || GetGridCursorCol() != start.col)
+        SetGridCursor(start.row, start.col);
     EnableCellEditControl();
-    wxGridCellEditor* editor = GetCellEditor(GetGridCursorRow(), GetGridCursorCol());
+    wxGridCellEditor* editor = GetCellEditor(start.row, start.col);
     // Opening selects the whole text, which the next key would replace.
     if (auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
-        text && IsCellEditControlEnabled())
+        text && IsCellEditControlEnabled()) {
+        text->ChangeValue(typed);
         text->SetInsertionPointEnd();
+    }
     editor->DecRef();
 }
 
@@ -314,6 +339,7 @@ void PropGrid::OnDeleteEntry(wxCommandEvent&)
     for (std::vector<bool>* flags : {&m_rowInheritable, &m_rowInherited, &m_rowOverrides})
         if (static_cast<size_t>(row) < flags->size())
             flags->erase(flags->begin() + row);
+    m_typingStart = {};
     DeleteRows(row, 1);
     StoreProperties();
 }

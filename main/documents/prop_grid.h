@@ -68,13 +68,16 @@ public:
 
     // True for a category row (its first cell is pure green).
     bool IsCategoryRow(int row);
-    // Whether the window is the text control of the cell editor.
-    bool IsCellEditorControl(const wxWindow* window);
+    // Whether the window is the text control of the editor of the cell last
+    // typed in, closed since, and that cell may be edited again.
+    bool CanReopenCellEditor(const wxWindow* window);
     // True while a read of the grid closes the cell being typed in: the keys
     // the grid then takes from it did not move by the user's hand.
     bool ClosingEditorToRead() const { return m_closingEditorToRead; }
-    // Opens the cell at the cursor for editing again after its editor was
-    // closed: the text it holds, the caret at its end, the keys in it.
+    // After CanReopenCellEditor: opens that cell's editor again with the
+    // typed text, the caret at its end, the keys in it. The cell itself
+    // holds its value from before the typing once more, which Escape gives
+    // back and Return replaces.
     void ReopenCellEditor();
 
     // One entry per grid row.
@@ -87,9 +90,19 @@ public:
 private:
     bool OwnerInEditMode() const;
     void TellEdited(bool rowsChanged);
+    void OnEditorShown(wxGridEvent& event);
+
+    // A cell as it was when its editor last opened.
+    struct TypingStart {
+        int row = -1;
+        int col = -1;
+        wxString value;
+        bool inherited = false;
+    };
 
     PropGridOwner m_owner;
     bool m_closingEditorToRead = false;
+    TypingStart m_typingStart;
 
     wxDECLARE_EVENT_TABLE();
 };

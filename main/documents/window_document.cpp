@@ -140,6 +140,10 @@ WindowDocument::WindowDocument(wxWindow* parent)
                               m_propertiesModified = true;
                           }});
     m_propGrid->CreateGrid(0, 2, wxGrid::wxGridSelectCells);
+    m_propGrid->Bind(wxEVT_GRID_EDITOR_SHOWN, [this](wxGridEvent& event) {
+        m_modifiedWhenTypingBegan = m_propertiesModified;
+        event.Skip();
+    });
     m_notebook->AddPage(m_propGrid, _("Properties"));
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -330,10 +334,12 @@ bool WindowDocument::EndEditing()
         wxWindow* holder = m_keyboardHolder.get();
         // A cell being typed in closed on the way here, when the grid was
         // read or the click took its keys: its edit goes on.
-        if (holder && !holder->IsShown() && m_propGrid->IsShownOnScreen() &&
-            m_propGrid->IsCellEditorControl(holder))
+        if (m_propGrid->IsShownOnScreen() && m_propGrid->CanReopenCellEditor(holder)) {
+            // Its text is not entered yet: the properties are changed only
+            // as far as they were when the typing began.
+            m_propertiesModified = m_modifiedWhenTypingBegan;
             m_propGrid->ReopenCellEditor();
-        else if (holder && holder->IsShownOnScreen() && holder->IsEnabled())
+        } else if (holder && holder->IsShownOnScreen() && holder->IsEnabled())
             holder->SetFocus();
         return false;
     }

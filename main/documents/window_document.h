@@ -62,7 +62,7 @@ public:
     // property names, a store that refused): edit mode, the editors' text
     // and the lock are kept, and the caller stays on the topic. After a
     // cancel the keyboard is back with what held it last in this window, a
-    // cell being typed in open again.
+    // cell being typed in open again with its typed text.
     bool EndEditing();
     // The main window's "&Edit", "F&ormat", "&Lists" and "&Insert" menus.
     void EnableEditMenus(bool enable);
@@ -197,6 +197,9 @@ private:
     // the grid...), given it back when the user keeps an edit: the click
     // that led to the question took it elsewhere.
     wxWeakRef<wxWindow> m_keyboardHolder;
+    // m_propertiesModified when a cell's editor last opened: a kept edit
+    // takes the typed text back out of the cell and this with it.
+    bool m_modifiedWhenTypingBegan = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -648,6 +648,10 @@ TEST_F(KeptEditTest, AfterEscapeOrCancelAtTheQuestionTheKeysGoBackToThePropertie
             Grid().SetFocus();
             ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == &Grid(); }));
         }
+        // What Escape in the cell gives back: the grid as it was before the
+        // typing.
+        const std::vector<std::string> rowsBefore = GridRows();
+        const bool modifiedBefore = Doc().m_propertiesModified;
         if (road.cellBeingTyped)
             typeIntoValue(road.row, "Large");
         ASSERT_FALSE(HasFatalFailure());
@@ -722,11 +726,43 @@ TEST_F(KeptEditTest, AfterEscapeOrCancelAtTheQuestionTheKeysGoBackToThePropertie
         EXPECT_EQ(g_HistoryTopicIds, history);
         EXPECT_EQ(g_HistoryPosition, historyPosition);
 
-        // Closed, for the next road's typing.
+        // Escape there gives back what the cell held before the typing, as
+        // it does when no question came between.
         PressKeyForReal(WXK_ESCAPE);
         EXPECT_TRUE(WaitFor([&] { return !Grid().IsCellEditControlEnabled(); }, 2000));
+        EXPECT_EQ(GridRows(), rowsBefore);
+        EXPECT_EQ(Doc().m_propertiesModified, modifiedBefore);
     }
     EXPECT_TRUE(SaveScreenshot(&Frame(), "cell_keeps_the_keys_after_cancel"));
+
+    // OK after Escape in the cell opened again stores nothing and shows the
+    // value from before the typing; after Return it stores the typed text.
+    for (const int key : {WXK_ESCAPE, WXK_RETURN}) {
+        SCOPED_TRACE(key == WXK_ESCAPE ? "Escape, OK" : "Return, OK");
+        if (!InEditMode())
+            editAgain();
+        ASSERT_FALSE(HasFatalFailure());
+        TakeKeyboard(&Frame());
+        const std::vector<std::string> rowsBefore = GridRows();
+        const std::vector<std::string> stored = StoredProperties(map.hub);
+        typeIntoValue(1, "Huge");
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string typed = OpenCellEditor(Grid())->GetValue().utf8_string();
+        EXPECT_EQ(EscapeAtTheQuestion(back, {}, TurnDown::CancelButton), wxYES_NO | wxCANCEL);
+        ASSERT_TRUE(WaitFor([&] {
+            return OpenCellEditor(Grid()) && wxWindow::FindFocus() == OpenCellEditor(Grid());
+        }));
+        PressKeyForReal(key);
+        EXPECT_TRUE(WaitFor([&] { return !Grid().IsCellEditControlEnabled(); }, 2000));
+        PressOk();
+        EXPECT_FALSE(InEditMode());
+        if (key == WXK_ESCAPE) {
+            EXPECT_EQ(GridRows(), rowsBefore);
+            EXPECT_EQ(StoredProperties(map.hub), stored);
+        } else {
+            EXPECT_EQ(StoredProperties(map.hub).at(0), "Specs/Size=" + typed);
+        }
+    }
 
     // Yes at the quit stores the value being typed, and the quit goes on.
     editAgain();
