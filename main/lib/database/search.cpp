@@ -259,6 +259,8 @@ void RunSearch(SearchMode mode, std::vector<SearchRecord>* results, const std::s
     const bool match_all = mode != SearchMode::Exact && escaped == "%";
     TextQuery query;
     if (mode == SearchMode::FullText && !match_all) {
+        // The server refuses an operator that applies to nothing, and the
+        // whole statement with it.
         query = BooleanQuery(text);
         if (query.FindsNothing())
             return;  // nothing to look for
